@@ -1,0 +1,2 @@
+#pragma once
+// placeholder: the format radio button of page 1

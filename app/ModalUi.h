@@ -1,0 +1,49 @@
+#pragma once
+// Everything modal the window shows goes through this interface, so tests can stand in for
+// the user and see what would have been shown.
+
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+class QDialog;
+
+namespace korv {
+
+class ModalUi {
+public:
+    virtual ~ModalUi() = default;
+    // A plain message box: OK only, no icon, captioned with the application title.
+    virtual void showMessage(QWidget* parent, const QString& text) = 0;
+    // An error box: error icon, captioned with the application title. The text is shown as
+    // given; use errorBoxText() to add the closing full stop.
+    virtual void showError(QWidget* parent, const QString& text) = 0;
+    // A file-open dialog; nullopt when cancelled.
+    virtual std::optional<QString> openFile(QWidget* parent, const QString& title,
+                                            const QString& initialFolder,
+                                            const QString& filter) = 0;
+    // A folder browser with a preselected folder; nullopt when cancelled.
+    virtual std::optional<QString> browseFolder(QWidget* parent, const QString& preselected) = 0;
+    // Asks the system to open a web address (only http and https are passed on).
+    virtual void openWebAddress(const QString& address) = 0;
+    // Shows a dialog modally and returns its result.
+    virtual int execDialog(QDialog* dialog) = 0;
+};
+
+// The text of an error box: a full stop is appended when the last character sorts after ".".
+QString errorBoxText(const QString& message);
+
+// The real dialogs.
+class QtModalUi : public ModalUi {
+public:
+    void showMessage(QWidget* parent, const QString& text) override;
+    void showError(QWidget* parent, const QString& text) override;
+    std::optional<QString> openFile(QWidget* parent, const QString& title,
+                                    const QString& initialFolder, const QString& filter) override;
+    std::optional<QString> browseFolder(QWidget* parent, const QString& preselected) override;
+    void openWebAddress(const QString& address) override;
+    int execDialog(QDialog* dialog) override;
+};
+
+} // namespace korv

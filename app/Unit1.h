@@ -1,0 +1,150 @@
+#pragma once
+// The wizard's main window: four pages, their controls (laid out in Unit1.ui) and the
+// values the pages share.
+//
+// This header is shared by two areas of work: the window itself (creation, close, language,
+// listing, page advance, About) and the pages' behaviour (page 1 to 4 handlers). Add members
+// only inside your own section below.
+
+#include "app/DataFolderDiscovery.h"
+#include "app/ModalUi.h"
+#include "sources/Errors.h"
+#include "texts/LanguageTexts.h"
+#include "sources/SourceFormat.h"
+#include "sources/UnboundReader.h"
+#include "target/ConvertBible.h"
+
+#include <QMainWindow>
+#include <QStringList>
+
+#include <array>
+#include <memory>
+#include <optional>
+
+QT_BEGIN_NAMESPACE
+namespace Ui {
+class TForm1;
+}
+class QLineEdit;
+QT_END_NAMESPACE
+
+class TAboutBox;
+
+// What the window is started with; tests point every path at temporary folders.
+struct TForm1Environment {
+    korv::ModalUi* modalUi = nullptr;            // required
+    QString executablePath;                      // the settings file lies beside it
+    const korv::HostRegistry* registry = nullptr; // null: the native registry
+    QString fixedFolderRoot;                      // empty: the platform's default
+};
+
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit TForm1(TForm1Environment environment, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // False when the creation sequence ended the program (no installation found): the
+    // caller must then end without showing the window.
+    bool shouldRun() const { return shouldRun_; }
+    Ui::TForm1* form() const { return ui.get(); } // the controls, for tests
+    QLineEdit* BookNameEdit = nullptr;
+
+    // ---- values the pages share (the window's module values) --------------------------
+    QString DataFolder;  // ends in the native separator once set
+    QString StartFolder; // the current folder at start-up
+    QString UiLanguage;  // "UK", "NL" or "DE" in normal use
+    QString BibleKey;
+    QString BibleTitle;
+    int EditIndex = -1;
+    std::shared_ptr<TXMLXMLBIBLEType> XmlBible;
+    QStringList FieldList;
+    std::array<bool, 3> DownloadPageOpened{}; // indexed by korv::SourceFormat
+    bool XmlFilesListed = false;
+    bool BibleDbFilesListed = false;
+    QString MsgFollowInstructions, MsgSelectBible, MsgNeedAbbreviation, MsgNeedBibleToConvert,
+        MsgNoInstallation, TxtAvailableFilesIn, TxtExpectedFilesUnbound, TxtExpectedFilesXml,
+        TxtExpectedFilesBibleDb;
+    korv::UnboundLineStore Memo1Lines; // the line store behind Memo1
+
+    // ---- the window (creation, close, listing, language, About) -------------------------
+public:
+    void ListFolderFiles();
+    void advanceToPage(int pageIndex); // make page pageIndex's tab visible, select the next visible page
+    void applyLanguage(korv::UiLanguageCode language);
+    QString settingsFile() const;
+    korv::ModalUi& modalUi() const { return *env_.modalUi; }
+    // Runs a handler body; an error ends it and is shown in the error box.
+    template <typename F> void guarded(F&& body);
+
+public slots:
+    void UK1Click();
+    void NL1Click();
+    void DE1Click();
+    void About2Click();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormCreate();
+    void FormClose();
+    TForm1Environment env_;
+    bool shouldRun_ = true;
+    // ---- end of the window's section ------------------------------------------------------
+
+    // ---- the pages ------------------------------------------------------------------------
+public:
+    std::optional<korv::SourceFormat> chosenFormat() const; // from the three radio buttons
+    void LoadBookNameListsFromPage();
+    void ListBibleFiles();
+    void ConvertBible();
+    bool runInProgress() const { return runInProgress_; }
+
+public slots:
+    void LMDRadioButton1Click();
+    void LMDRadioButton2Click();
+    void LMDRadioButton3Click();
+    void Label2Click();
+    void Label23Click();
+    void Label24Click();
+    void LMDRadioButton1MouseEnter();
+    void LMDRadioButton2MouseEnter();
+    void LMDRadioButton3MouseEnter();
+    void LMDRadioButton1MouseExit();
+    void LMDRadioButton2MouseExit();
+    void LMDRadioButton3MouseExit();
+    void Button3Click();
+    void Button1Click();
+    void ListBox4Click();
+    void ListBox1Click();
+    void BookNameEditKeyPress(QKeyEvent* event);
+    void BookNameEditExit();
+    void ListBox1Exit();
+    void ListBox2Click();
+    void Button5Click();
+    void Button2Click();
+    void Button4Click();
+    void BitBtn1Click();
+
+private:
+    void connectPages(); // called once by the creation sequence
+    bool runInProgress_ = false;
+    bool cancelRequested_ = false;
+    // ---- end of the pages' section --------------------------------------------------------
+
+private:
+    std::unique_ptr<Ui::TForm1> ui;
+};
+
+template <typename F> void TForm1::guarded(F&& body) {
+    try {
+        body();
+    } catch (const korv::Error& e) {
+        modalUi().showError(this, korv::errorBoxText(e.message()));
+    } catch (const std::exception& e) {
+        modalUi().showError(this, korv::errorBoxText(QString::fromUtf8(e.what())));
+    }
+}

@@ -1,0 +1,31 @@
+# korv_add_test(<name> SOURCES <files...> [LIBS <libs...>] [GUI] [LABELS <labels...>])
+# Makes one QtTest executable per test class and registers it with ctest.
+# GUI tests run on the offscreen platform; every test gets its own HOME and
+# configuration folders so the user's real settings are never touched.
+function(korv_add_test name)
+    cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS;LABELS" ${ARGN})
+    add_executable(${name} ${T_SOURCES})
+    if(T_GUI)
+        target_link_libraries(${name} PRIVATE korvgui Qt6::Test ${T_LIBS})
+    else()
+        target_link_libraries(${name} PRIVATE korvcore Qt6::Test ${T_LIBS})
+    endif()
+    target_compile_definitions(${name} PRIVATE
+        KORV_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+        KORV_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures"
+        KORV_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared"
+        KORV_BINARY_DIR="${PROJECT_BINARY_DIR}")
+    add_test(NAME ${name} COMMAND ${name})
+    set(home "${CMAKE_CURRENT_BINARY_DIR}/${name}.home")
+    set(env "HOME=${home}" "XDG_CONFIG_HOME=${home}/.config" "XDG_DATA_HOME=${home}/.local/share"
+            "XDG_CACHE_HOME=${home}/.cache" "XDG_RUNTIME_DIR=${home}/.runtime" "LC_ALL=C.UTF-8")
+    if(T_GUI)
+        list(APPEND env "QT_QPA_PLATFORM=offscreen")
+    endif()
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600)
+    if(T_LABELS)
+        set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
+    endif()
+    add_custom_command(TARGET ${name} PRE_LINK COMMAND ${CMAKE_COMMAND} -E make_directory "${home}/.runtime"
+                       COMMAND chmod 700 "${home}/.runtime")
+endfunction()

@@ -1,0 +1,2 @@
+#pragma once
+// placeholder: the conversion log of a run

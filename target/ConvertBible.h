@@ -1,0 +1,77 @@
+#pragma once
+// The conversion run: a new target database with its information rows, its book-name rows
+// and one row per verse of the chosen source bible, and the conversion log beside the source.
+
+#include "sources/SourceFormat.h"
+#include "target/TargetDatabase.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class TXMLXMLBIBLEType;
+
+namespace korv {
+
+class UnboundLineStore;
+
+struct ConversionInput {
+    SourceFormat format = SourceFormat::Unbound;
+    QString sourceFolder;       // Edit1, no trailing separator
+    QString fileName;           // the entry chosen in ListBox4
+    QString bibleKey;           // BibleKey
+    QString abbreviation;       // BoekAfko
+    QString language;           // Taalkeus
+    QString copyright;          // Edit2
+    bool noSpaces = false;      // CheckBox1
+    QStringList userBookNames;  // ListBox1: the translation's names, book b is entry b - 1
+    QStringList availableBooks; // ListBox2
+    const UnboundLineStore* unboundLines = nullptr;   // Unbound: the line store loaded on page 2
+    std::shared_ptr<TXMLXMLBIBLEType> xmlBible;       // XML: XmlBible
+    QString bibleDbTitle;                             // bible database: BibleName
+    QString dataFolder;                               // DataFolder, ends in a separator
+    QString templatePath;                             // structure.mdb
+    QString hostWebAddress;                           // HostWebAddress
+    QString previousBibleTitle;                       // BibleTitle as the last run left it
+    DatabaseSettings database;
+};
+
+// What the window (or the command line) shows while a run goes on.
+class ProgressSink {
+public:
+    virtual ~ProgressSink() = default;
+    // Called after every information row and every verse row written (cheap: a sink that
+    // shows progress decides itself how often it repaints). bookName is the user's name of
+    // the book, or the number when the list has no entry for it; chapter and verse are in the
+    // four-wide form. Return false to cancel the run.
+    virtual bool rowWritten(const QString& bookName, const QString& chapter4,
+                            const QString& verse4) = 0;
+    // Called between rows that show no verse; return false to cancel.
+    virtual bool keepGoing() { return true; }
+};
+
+struct ConversionResult {
+    QString targetPath;
+    QString logPath;
+    QString bibleTitle;     // BibleTitle after the run
+    qint64 rowsWritten = 0; // information rows, book-name rows and verse rows
+    qint64 versesWritten = 0;
+    qint64 duplicatesLogged = 0;
+    bool duplicatesFound() const { return duplicatesLogged > 0; }
+};
+
+// Four blanks followed by the text, of which the last four characters remain.
+QString fourWide(const QString& text);
+
+// The information-row notices.
+QString UnboundNotice();
+QString XmlNotice();
+QString LiabilityNotice(const QString& hostWebAddress);
+QString NoSpacesNotice();
+
+// Runs the whole conversion. Throws Error with a message a user can act on; a failed or
+// cancelled run leaves HolyBibles as it was (Error(Cancelled) for a cancel).
+ConversionResult ConvertBible(const ConversionInput& input, ProgressSink& progress);
+
+} // namespace korv
