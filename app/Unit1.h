@@ -130,7 +130,13 @@ public slots:
     void BitBtn1Click();
 
 private:
-    void connectPages(); // called once by the creation sequence
+    void connectPages(); // called once by the creation sequence (after the controls exist)
+    // Events of page controls (label clicks, focus changes, keys of BookNameEdit); called
+    // first by eventFilter(). True when the event was handled and must go no further.
+    bool pagesEventFilter(QObject* watched, QEvent* event);
+    // Called by the close sequence while a run is in progress: cancels the run; the window
+    // closes once the run has ended.
+    void cancelRunAndCloseLater();
     bool runInProgress_ = false;
     bool cancelRequested_ = false;
     // ---- end of the pages' section --------------------------------------------------------
