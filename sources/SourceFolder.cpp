@@ -1,0 +1,56 @@
+#include "sources/SourceFolder.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace korv {
+
+namespace {
+
+constexpr auto everyEntry = QDir::AllEntries | QDir::Hidden | QDir::System;
+
+QStringList entriesMatching(const QString& folder, const QString& pattern) {
+    QDir dir(folder);
+    if (folder.isEmpty() || !dir.exists())
+        return {};
+    const auto filters = pattern.isEmpty() ? QStringList{} : QStringList{pattern};
+    return dir.entryList(filters, everyEntry, QDir::Unsorted);
+}
+
+} // namespace
+
+QStringList listFolderEntries(const QString& folder) { return entriesMatching(folder, QString()); }
+
+QString bibleFilePattern(SourceFormat format) {
+    switch (format) {
+    case SourceFormat::Unbound:
+        return QStringLiteral("*utf8.txt");
+    case SourceFormat::Xml:
+        return QStringLiteral("*.xml");
+    case SourceFormat::BibleDatabase:
+        return QStringLiteral("b_*.txt");
+    }
+    return {};
+}
+
+QStringList listBibleFiles(SourceFormat format, const QString& folder) {
+    auto names = entriesMatching(folder, bibleFilePattern(format));
+    names.removeAll(QStringLiteral("."));
+    names.removeAll(QStringLiteral(".."));
+    return names;
+}
+
+bool folderHoldsFormat(SourceFormat format, const QString& folder) {
+    if (format == SourceFormat::Unbound)
+        return QFileInfo(QDir(folder).filePath(QStringLiteral("book_names.txt"))).isFile();
+    return !listBibleFiles(format, folder).isEmpty();
+}
+
+QString bibleKeyFor(SourceFormat format, const QString& entry) {
+    if (format == SourceFormat::Unbound)
+        return entry.left(qMax(0, entry.size() - 9));
+    const auto dot = entry.lastIndexOf(u'.');
+    return dot < 0 ? entry : entry.left(dot);
+}
+
+} // namespace korv
