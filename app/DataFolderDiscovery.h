@@ -2,6 +2,7 @@
 // Finding the host installation's data folder: the host's registry entry, the settings
 // file, three fixed folders and, as the last resort, a file-open dialog.
 
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -21,6 +22,10 @@ public:
     virtual std::optional<QString> rootDirectory() const = 0;
 };
 
+// On Windows the key is opened with full access (a key the user may only read counts as not
+// openable) and a plain or expandable text is taken as it stands, unexpanded. Elsewhere the
+// key is there when the native settings file exists (QSettings::NativeFormat, user scope,
+// no system-wide fallbacks); a value that is not a single text is of the wrong type.
 class NativeHostRegistry : public HostRegistry {
 public:
     std::optional<QString> rootDirectory() const override;
@@ -33,17 +38,32 @@ struct FileDialogRequest {
 };
 
 struct DiscoveryEnvironment {
-    const HostRegistry* registry = nullptr;
-    QString fixedFolderRoot; // "C:\" on Windows, the user's home folder elsewhere
+    const HostRegistry* registry = nullptr; // null: NativeHostRegistry
+    QString fixedFolderRoot; // "C:\" on Windows, the user's home folder elsewhere; empty: default
     // Shows the file-open dialog; nullopt when cancelled. Empty function: no dialog.
     std::function<std::optional<QString>(const FileDialogRequest&)> askForMarkerFile;
 };
 
-// The fixed-folder root of this platform.
+// The fixed-folder root of this platform, ending in the native separator.
 QString defaultFixedFolderRoot();
 
+// The three marker files in the order they are tried, with the data folder each one gives.
+struct FixedFolder {
+    QString markerFile;
+    QString dataFolder;
+};
+QList<FixedFolder> fixedFolders(const QString& fixedFolderRoot);
+
+// The dialog shown as the last resort.
+FileDialogRequest markerFileDialogRequest(const QString& fixedFolderRoot);
+
+// The data folder of a chosen marker file: everything before the first case-sensitive
+// separator + "Admin" + separator + "Database", with the separator that opens it; empty when
+// the path holds none. On Windows "/" counts as a separator too.
+QString dataFolderOfMarkerFile(const QString& chosenPath);
+
 // Returns the data folder (empty, or ending in the native separator) and makes sure its
-// "utils" folder exists (a failure to create it is silent).
+// "utils" folder exists (a failure to create it is silent). Throws what the registry throws.
 QString discoverDataFolder(const QString& fromSettings, const DiscoveryEnvironment& env);
 
 } // namespace korv

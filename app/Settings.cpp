@@ -1,1 +1,120 @@
-// placeholder: implementation to come
+#include "app/Settings.h"
+
+#include "app/PrivateProfile.h"
+
+#include <QUrl>
+
+#include <algorithm>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace korv {
+
+namespace {
+
+const QString& settingsSection() {
+    static const QString s = u"Settings"_s;
+    return s;
+}
+
+// A web address from the settings file, or the default when it is missing or not http(s).
+QString webAddressSetting(const QString& settingsFile, const QString& section, const QString& key,
+                          const QString& fallback) {
+    const QString stored = PrivateProfile(settingsFile).readString(section, key, QString());
+    return isWebAddress(stored) ? stored : fallback;
+}
+
+} // namespace
+
+QString settingsFilePath(const QString& executablePath) {
+    qsizetype nameStart = executablePath.lastIndexOf(u'/') + 1;
+#ifdef Q_OS_WIN
+    nameStart = std::max(nameStart, executablePath.lastIndexOf(u'\\') + 1);
+#endif
+    const qsizetype dot = executablePath.lastIndexOf(u'.');
+    // A dot that opens the file name (a hidden file) starts no extension.
+    const qsizetype baseEnd = dot > nameStart ? dot : executablePath.size();
+    return executablePath.first(baseEnd) + u".INI"_s;
+}
+
+StoredSettings readSettings(const QString& settingsFile) {
+    const StoredSettings defaults;
+    const QStringList values =
+        PrivateProfile(settingsFile)
+            .readStrings(settingsSection(), {u"Taal"_s, u"KorvanelleDataFolder"_s},
+                         {defaults.uiLanguage, defaults.dataFolder});
+    return {values.at(0), values.at(1)};
+}
+
+void writeDataFolder(const QString& settingsFile, const QString& dataFolder) {
+    PrivateProfile(settingsFile)
+        .writeString(settingsSection(), u"KorvanelleDataFolder"_s, dataFolder);
+}
+
+void writeUiLanguage(const QString& settingsFile, const QString& uiLanguage) {
+    PrivateProfile(settingsFile).writeString(settingsSection(), u"Taal"_s, uiLanguage);
+}
+
+QString defaultUnboundDownloadAddress() {
+    return u"https://unbound.biola.edu/index.cfm?method=downloads.showDownloadMain"_s;
+}
+
+QString defaultXmlDownloadAddress() {
+    return u"https://sourceforge.net/projects/zefania-sharp/files/Zefania%20XML%20Modules%20%28new%29/"_s;
+}
+
+QString defaultBibleDbDownloadAddress() {
+    return u"https://www.bibledatabase.net/"_s;
+}
+
+QString defaultHostWebAddress() {
+    return u"https://www.korvanelle.com"_s;
+}
+
+QString defaultOdbcConnectionPattern() {
+    return u"DRIVER={Microsoft Access Driver (*.mdb)};DBQ=%1"_s;
+}
+
+QString unboundDownloadAddress(const QString& settingsFile) {
+    return webAddressSetting(settingsFile, u"Downloads"_s, u"Unbound"_s,
+                             defaultUnboundDownloadAddress());
+}
+
+QString xmlDownloadAddress(const QString& settingsFile) {
+    return webAddressSetting(settingsFile, u"Downloads"_s, u"Xml"_s, defaultXmlDownloadAddress());
+}
+
+QString bibleDbDownloadAddress(const QString& settingsFile) {
+    return webAddressSetting(settingsFile, u"Downloads"_s, u"BibleDatabase"_s,
+                             defaultBibleDbDownloadAddress());
+}
+
+QString hostWebAddress(const QString& settingsFile) {
+    return webAddressSetting(settingsFile, settingsSection(), u"HostWebAddress"_s,
+                             defaultHostWebAddress());
+}
+
+DatabaseSettings databaseSettings(const QString& settingsFile) {
+    const QStringList values =
+        PrivateProfile(settingsFile)
+            .readStrings(u"Database"_s, {u"Driver"_s, u"ConnectionString"_s}, {});
+    const QString driver = values.at(0).toUpper();
+    DatabaseSettings settings;
+    if (driver == "QODBC"_L1) {
+        settings.driver = driver;
+        settings.connectionPattern =
+            values.at(1).contains("%1"_L1) ? values.at(1) : defaultOdbcConnectionPattern();
+    }
+    // Any other driver name, a missing one or QSQLITE: the built-in SQLite database.
+    return settings;
+}
+
+bool isWebAddress(const QString& address) {
+    if (address.isEmpty())
+        return false;
+    const QUrl url(address, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == "http"_L1 || scheme == "https"_L1) && !url.host().isEmpty();
+}
+
+} // namespace korv

@@ -1,8 +1,24 @@
 #pragma once
 // The interface texts of the three languages, held once as a table of targets by language.
+//
+// A language routine walks the table in order. Most rows set the text of a control of the main
+// window (found by its object name: the caption of a label, button or check box, the tab text of
+// a page); the others set one of the window's nine message texts, named after the window member
+// that holds it. Two steps of the routine are not rows: recomposing Label8 from
+// TxtAvailableFilesIn and the folder text, and placing Edit1 and Button3 behind Label3.
+// runLanguageRoutine() drives the whole routine in the right order through callbacks, so the
+// window only says how to set a text:
+//
+//     korv::runLanguageRoutine(language, {
+//         .setControlText = [&](const char* name, const QString& text) { ... },
+//         .setMessageText = [&](const char* name, const QString& text) { ... },
+//         .recomposeLabel8 = [&] { ... },      // Label8 := TxtAvailableFilesIn + Edit1's text
+//         .placeFolderField = [&] { ... },     // Edit1 and Button3 5 pixels behind Label3
+//     });
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <span>
 
@@ -10,7 +26,7 @@ namespace korv {
 
 enum class UiLanguageCode { UK, NL, DE };
 
-// "UK", "NL", "DE" compared exactly; nullopt for any other code.
+// "UK", "NL", "DE" compared exactly (case-sensitively); nullopt for any other code.
 std::optional<UiLanguageCode> languageFromCode(const QString& code);
 QString codeOfLanguage(UiLanguageCode language);
 
@@ -29,13 +45,25 @@ struct LanguageRow {
 
 // The rows in the order a routine applies them: first up to TxtAvailableFilesIn (the three
 // expected-files texts right after Label3), then from Label9 to CheckBox1, then
-// MsgNoInstallation last. Label8 and the layout of Edit1/Button3 come between the first
-// and the second group (see languageRowsBeforeLabel8()).
+// MsgNoInstallation last. Label8 is recomposed after the first group, Edit1 and Button3 are
+// placed after the second.
 std::span<const LanguageRow> languageRows();
 qsizetype languageRowsBeforeLabel8(); // rows [0, n) come before Label8 is recomposed
-qsizetype languageRowsBeforeLayout(); // rows [n, m) come after Label8, before the layout
+qsizetype languageRowsBeforeLayout(); // rows [n, m) come after Label8, before the layout;
+                                      // rows [m, end) come after the layout
 
 // One text of the table by target name, or an empty text when the name is unknown.
 QString languageText(UiLanguageCode language, const char* targetName);
+
+// What a language routine does to the window. Every callback may be left empty.
+struct LanguageRoutineSteps {
+    std::function<void(const char* objectName, const QString& text)> setControlText;
+    std::function<void(const char* messageName, const QString& text)> setMessageText;
+    std::function<void()> recomposeLabel8;  // after TxtAvailableFilesIn has been set
+    std::function<void()> placeFolderField; // after CheckBox1, before MsgNoInstallation
+};
+
+// Runs the routine of one language: the rows in order, with the two steps in between.
+void runLanguageRoutine(UiLanguageCode language, const LanguageRoutineSteps& steps);
 
 } // namespace korv
