@@ -1,0 +1,249 @@
+#include "fuzz/FuzzHarnesses.h"
+
+#include "app/PrivateProfile.h"
+#include "sources/BibleDbReader.h"
+#include "sources/BookNameFiles.h"
+#include "sources/Errors.h"
+#include "sources/UnboundReader.h"
+#include "sources/XMlBibleDef.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace korv::fuzz {
+namespace {
+
+[[noreturn]] void fail(const QString& what) {
+    std::fprintf(stderr, "invariant broken: %s\n", what.toUtf8().constData());
+    std::fflush(stderr);
+    std::abort();
+}
+
+// One scratch folder per process, with a source folder and a data folder inside.
+class Scratch {
+public:
+    static Scratch& instance() {
+        static Scratch scratch;
+        return scratch;
+    }
+    QString path(const QString& relative) const { return dir_.filePath(relative); }
+    QString sourceFolder() const { return dir_.filePath(QStringLiteral("source")); }
+    QString dataFolder() const { return dir_.filePath(QStringLiteral("data")) + QLatin1Char('/'); }
+
+    void write(const QString& relative, const std::uint8_t* data, std::size_t size) const {
+        QFile file(path(relative));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            fail(QStringLiteral("cannot write the scratch file ") + file.fileName());
+        if (size > 0 &&
+            file.write(reinterpret_cast<const char*>(data), qint64(size)) != qint64(size))
+            fail(QStringLiteral("short write to ") + file.fileName());
+    }
+    void write(const QString& relative, const QByteArray& bytes) const {
+        write(relative, reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+              std::size_t(bytes.size()));
+    }
+    void remove(const QString& relative) const { QFile::remove(path(relative)); }
+
+private:
+    Scratch() {
+        if (!dir_.isValid())
+            fail(QStringLiteral("no scratch folder"));
+        QDir root(dir_.path());
+        root.mkpath(QStringLiteral("source"));
+        root.mkpath(QStringLiteral("data/HolyBibles"));
+    }
+    QTemporaryDir dir_;
+};
+
+// An error the program reports is an expected outcome, provided it says what and where.
+void checkReported(const Error& error, const QString& fileName) {
+    if (error.message().trimmed().isEmpty())
+        fail(QStringLiteral("an error without a message"));
+    if (!fileName.isEmpty() && !error.message().contains(fileName))
+        fail(QStringLiteral("an error that does not name the file: ") + error.message());
+}
+
+template <typename Step> void attempt(const QString& fileName, Step step) {
+    try {
+        step();
+    } catch (const Error& error) {
+        checkReported(error, fileName);
+    }
+}
+
+const QByteArray kTwoStandardBooks = QByteArrayLiteral("01O\tGenesis\r\n02O\tExodus\r\n");
+
+} // namespace
+
+void unboundVerseFile(const std::uint8_t* data, std::size_t size) {
+    const QString name = QStringLiteral("fuzz_utf8.txt");
+    Scratch& scratch = Scratch::instance();
+    scratch.write(name, data, size);
+    const QString path = scratch.path(name);
+
+    attempt(name, [&] { (void)readUnboundTitle(path); });
+    attempt(name, [&] {
+        const UnboundLineStore store = UnboundLineStore::load(path);
+        if (store.lineCount() > qsizetype(size) + 1)
+            fail(QStringLiteral("more lines than bytes"));
+        (void)store.languageCode();
+        QStringList fields;
+        for (qsizetype i = 0; i < store.lineCount(); ++i) {
+            const QStringView line = store.line(i);
+            if (!isUnboundDataLine(line))
+                continue;
+            attempt(name,
+                    [&] { (void)readUnboundDataLine(line, i + 1, store.fileName(), fields); });
+        }
+    });
+}
+
+void bibleDbFile(const std::uint8_t* data, std::size_t size) {
+    const QString name = QStringLiteral("b_fuzz.txt");
+    Scratch& scratch = Scratch::instance();
+    scratch.write(name, data, size);
+
+    attempt(name, [&] {
+        BibleDbReader reader(scratch.path(name));
+        VerseRecord record;
+        std::size_t records = 0;
+        while (reader.next(record)) {
+            if (++records > size + 1)
+                fail(QStringLiteral("more records than bytes"));
+            const double fraction = reader.fractionRead();
+            if (!(fraction >= 0.0 && fraction <= 1.0))
+                fail(QStringLiteral("progress outside 0..1"));
+        }
+    });
+}
+
+void xmlBibleFile(const std::uint8_t* data, std::size_t size) {
+    const QString name = QStringLiteral("fuzz.xml");
+    Scratch& scratch = Scratch::instance();
+    scratch.write(name, data, size);
+
+    attempt(name, [&] {
+        const auto bible = BindXMLBIBLE(LoadXmlBibleDocument(scratch.path(name)));
+        // What page 2 shows.
+        attempt(name, [&] {
+            const TXMLINFORMATIONType& info = bible->INFORMATION();
+            attempt(name, [&] { (void)info.title(); });
+            attempt(name, [&] { (void)info.language(); });
+            attempt(name, [&] { (void)info.rights(); });
+            attempt(name, [&] { (void)info.identifier(); });
+        });
+        attempt(name, [&] { (void)bible->biblename(); });
+        // The walk of a run, one position at a time so that one bad verse hides nothing else.
+        const TXMLBIBLEBOOKTypeList& books = bible->BIBLEBOOK();
+        const int bookCount = books.count();
+        if (bookCount < 0 || std::size_t(bookCount) > size)
+            fail(QStringLiteral("a book count the document cannot hold"));
+        for (int b = 0; b < bookCount; ++b) {
+            attempt(name, [&] {
+                const TXMLBIBLEBOOKType& book = books.item(b);
+                attempt(name, [&] { (void)book.bname(); });
+                attempt(name, [&] { (void)book.bnumber(); });
+                const int chapterCount = book.count();
+                if (chapterCount < 0 || std::size_t(chapterCount) > size)
+                    fail(QStringLiteral("a chapter count the document cannot hold"));
+                for (int c = 0; c < chapterCount; ++c) {
+                    attempt(name, [&] {
+                        const TXMLCHAPTERType& chapter = book.CHAPTER(c);
+                        const int verseCount = chapter.count();
+                        if (verseCount < 0 || std::size_t(verseCount) > size)
+                            fail(QStringLiteral("a verse count the document cannot hold"));
+                        for (int v = 0; v < verseCount; ++v) {
+                            attempt(name, [&] {
+                                const TXMLVERSType& verse = chapter.VERS(v);
+                                attempt(name, [&] { (void)verse.vnumber(); });
+                                attempt(name, [&] { (void)verse.text(); });
+                            });
+                        }
+                    });
+                }
+            });
+        }
+        // Positions just outside the collections are refused, never read.
+        attempt(name, [&] { (void)books.item(bookCount); });
+        attempt(name, [&] { (void)books.item(-1); });
+    });
+}
+
+void settingsFile(const std::uint8_t* data, std::size_t size) {
+    const QString name = QStringLiteral("fuzz.INI");
+    Scratch& scratch = Scratch::instance();
+    scratch.write(name, data, size);
+    const PrivateProfile profile(scratch.path(name));
+    const QString section = QStringLiteral("Settings");
+    const QString folderKey = QStringLiteral("KorvanelleDataFolder");
+    const QString languageKey = QStringLiteral("Taal");
+
+    QString language;
+    try {
+        language = profile.readString(section, languageKey, QStringLiteral("UK"));
+        const QString folder = profile.readString(section, folderKey, QString());
+        if (language.size() > 2047 || folder.size() > 2047)
+            fail(QStringLiteral("a value longer than 2047 characters"));
+    } catch (const Error& error) {
+        fail(QStringLiteral("the settings reader threw: ") + error.message());
+    }
+
+    // Writing one key keeps what the other reads and gives back what was written.
+    const QString written = QStringLiteral("/srv/korvanelle data/");
+    try {
+        profile.writeString(section, folderKey, written);
+    } catch (const Error& error) {
+        checkReported(error, name);
+        return;
+    }
+    if (profile.readString(section, folderKey, QString()) != written)
+        fail(QStringLiteral("the written value does not read back"));
+    if (profile.readString(section, languageKey, QStringLiteral("UK")) != language)
+        fail(QStringLiteral("writing one key changed another"));
+}
+
+void bookNamesFile(const std::uint8_t* data, std::size_t size) {
+    Scratch& scratch = Scratch::instance();
+    scratch.write(QStringLiteral("source/book_names.txt"), data, size);
+    // Both ways in: with the user's names already saved, and without (they are then made).
+    const QString userNames = QStringLiteral("data/HolyBibles/UserBooknames.txt");
+    if (size > 0 && (data[0] & 1) != 0)
+        scratch.remove(userNames);
+    else
+        scratch.write(userNames, kTwoStandardBooks);
+
+    QStringList scratchList, left, right;
+    attempt(QString(), [&] {
+        LoadBookNameLists(scratch.sourceFolder(), scratch.dataFolder(), scratchList, left, right);
+    });
+}
+
+void userBookNamesFile(const std::uint8_t* data, std::size_t size) {
+    Scratch& scratch = Scratch::instance();
+    scratch.write(QStringLiteral("source/book_names.txt"), kTwoStandardBooks);
+    scratch.write(QStringLiteral("data/HolyBibles/UserBooknames.txt"), data, size);
+
+    QStringList scratchList, left, right;
+    bool loaded = false;
+    attempt(QString(), [&] {
+        LoadBookNameLists(scratch.sourceFolder(), scratch.dataFolder(), scratchList, left, right);
+        loaded = true;
+    });
+    if (!loaded)
+        return;
+    // What was read can be saved again and reads back the same.
+    attempt(QString(), [&] {
+        SaveUserBookNames(left, right, scratch.dataFolder());
+        QStringList scratch2, left2, right2;
+        LoadBookNameLists(scratch.sourceFolder(), scratch.dataFolder(), scratch2, left2, right2);
+        if (left2 != left)
+            fail(QStringLiteral("saving the user's names changed the available books"));
+    });
+}
+
+} // namespace korv::fuzz

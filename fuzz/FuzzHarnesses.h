@@ -1,0 +1,26 @@
+#pragma once
+// One entry per reader that takes bytes from outside: each writes the bytes where the reader
+// expects its file, runs the reader over everything it offers, and returns normally for every
+// outcome the program handles (a result, or a korv::Error whose message a user can act on).
+// Anything else (a crash, a sanitizer report, an error without a usable message) aborts, so
+// libFuzzer and the regression test see it.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace korv::fuzz {
+
+// The Unbound verse file: line store, language line, title line and every data line.
+void unboundVerseFile(const std::uint8_t* data, std::size_t size);
+// The bible database file "b_*.txt", read to its end.
+void bibleDbFile(const std::uint8_t* data, std::size_t size);
+// An XML bible: the load for page 2 and the walk over every verse.
+void xmlBibleFile(const std::uint8_t* data, std::size_t size);
+// The settings file, read through the private-profile reader.
+void settingsFile(const std::uint8_t* data, std::size_t size);
+// book_names.txt of a source folder, read by LoadBookNameLists.
+void bookNamesFile(const std::uint8_t* data, std::size_t size);
+// HolyBibles/UserBooknames.txt, read by LoadBookNameLists.
+void userBookNamesFile(const std::uint8_t* data, std::size_t size);
+
+} // namespace korv::fuzz
