@@ -71,12 +71,16 @@ public:
     // ---- the window (creation, close, listing, language, About) -------------------------
 public:
     void ListFolderFiles();
-    void advanceToPage(int pageIndex); // make page pageIndex's tab visible, select the next visible page
+    // Makes the tab of page pageIndex (0-based: 1 is TabSheet2) visible, then selects the next
+    // page with a visible tab going forward from the current page (wrapping round at the end).
+    void advanceToPage(int pageIndex);
     void applyLanguage(korv::UiLanguageCode language);
     QString settingsFile() const;
     korv::ModalUi& modalUi() const { return *env_.modalUi; }
     // Runs a handler body; an error ends it and is shown in the error box.
     template <typename F> void guarded(F&& body);
+    // The About window shown by About2Click; made on first use when none was given.
+    void setAboutBox(TAboutBox* aboutBox) { aboutBox_ = aboutBox; }
 
 public slots:
     void UK1Click();
@@ -91,7 +95,17 @@ protected:
 private:
     void FormCreate();
     void FormClose();
+    void applyLook();
+    void createBookNameEdit();
+    void hideLaterTabs();
+    void switchLanguage(korv::UiLanguageCode language);
+    void tickLanguage(std::optional<korv::UiLanguageCode> language);
+    void setControlText(const char* objectName, const QString& text);
+    void setMessageText(const char* messageName, const QString& text);
+    void placeFolderField();
     TForm1Environment env_;
+    korv::NativeHostRegistry nativeRegistry_;
+    TAboutBox* aboutBox_ = nullptr;
     bool shouldRun_ = true;
     // ---- end of the window's section ------------------------------------------------------
 

@@ -1,1 +1,39 @@
-int main() { return 0; }
+// The program: the main window, then the hidden About window, then the event loop.
+#include "app/ModalUi.h"
+#include "app/Unit1.h"
+#include "texts/About.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+int main(int argc, char* argv[]) {
+    // The program takes no arguments: none are handed on, not even to the toolkit.
+    Q_UNUSED(argc);
+    int toolkitArgc = 1;
+    char* toolkitArgv[] = {argv[0], nullptr};
+    QApplication application(toolkitArgc, toolkitArgv);
+    // The caption of every message and error box.
+    QApplication::setApplicationName(u"Korvanelle Bible Convertor"_s);
+    QApplication::setWindowIcon(QIcon(korv::programPicture(64, 56)));
+
+    korv::QtModalUi modalUi;
+    TForm1Environment environment;
+    environment.modalUi = &modalUi;
+    environment.executablePath = QCoreApplication::applicationFilePath();
+    TForm1 mainWindow(environment);
+    if (!mainWindow.shouldRun())
+        return 0;
+
+    auto* aboutBox = new TAboutBox(&mainWindow);
+    aboutBox->setObjectName(u"AboutBox"_s);
+    mainWindow.setAboutBox(aboutBox);
+    mainWindow.show();
+
+    // For the start-up smoke test only: close the window once the event loop runs.
+    if (qEnvironmentVariableIsSet("KORV_TEST_CLOSE_AT_START"))
+        QTimer::singleShot(0, &mainWindow, &QWidget::close);
+    return application.exec();
+}

@@ -1,2 +1,36 @@
 #pragma once
-// placeholder: the About window
+// The About window: the program's name, version and maker. Made once at start, hidden, and
+// shown modally from the main menu.
+
+#include <QDialog>
+#include <QPixmap>
+
+#include <memory>
+
+QT_BEGIN_NAMESPACE
+namespace Ui {
+class TAboutBox;
+}
+QT_END_NAMESPACE
+
+class TAboutBox : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TAboutBox(QWidget* parent = nullptr);
+    ~TAboutBox() override;
+
+    Ui::TAboutBox* form() const { return ui.get(); } // the controls, for tests
+
+protected:
+    // Enter presses the OK button; Escape does nothing (there is no cancel button).
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    std::unique_ptr<Ui::TAboutBox> ui;
+};
+
+namespace korv {
+// The program's picture (an open book with a cross), drawn at the given size.
+QPixmap programPicture(int width, int height);
+} // namespace korv
