@@ -1,1 +1,325 @@
-// placeholder: implementation to come
+#include "sources/XMlBibleDef.h"
+
+#include "sources/Errors.h"
+#include "sources/XmlBibleModel.h"
+
+#include <QFileInfo>
+
+#include <limits>
+
+using korv::Error;
+using korv::ErrorKind;
+using korv::XmlBibleModel;
+using korv::XmlInteger;
+
+namespace korv {
+
+XmlInteger XmlInteger::parse(const char* text, qsizetype length) {
+    XmlInteger result;
+    auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    qsizetype begin = 0;
+    qsizetype end = length;
+    while (begin < end && isBlank(text[begin]))
+        ++begin;
+    while (end > begin && isBlank(text[end - 1]))
+        --end;
+    if (begin == end) {
+        result.state = State::Empty;
+        return result;
+    }
+    qsizetype pos = begin;
+    bool negative = false;
+    if (text[pos] == '+' || text[pos] == '-') {
+        negative = text[pos] == '-';
+        ++pos;
+    }
+    bool digits = pos < end;
+    qint64 magnitude = 0;
+    bool overflow = false;
+    for (qsizetype i = pos; i < end && digits; ++i) {
+        const char c = text[i];
+        if (c < '0' || c > '9') {
+            digits = false;
+            break;
+        }
+        if (!overflow) {
+            magnitude = magnitude * 10 + (c - '0');
+            if (magnitude > qint64(std::numeric_limits<qint32>::max()) + 1)
+                overflow = true;
+        }
+    }
+    if (!digits) {
+        result.state = State::NotNumber;
+    } else {
+        const qint64 value = negative ? -magnitude : magnitude;
+        if (overflow || value > std::numeric_limits<qint32>::max())
+            result.state = negative ? State::TooSmall : State::TooLarge;
+        else if (value < std::numeric_limits<qint32>::min())
+            result.state = State::TooSmall;
+        else {
+            result.state = State::Ok;
+            result.value = qint32(value);
+            return result;
+        }
+    }
+    result.raw = QString::fromUtf8(text + begin, end - begin);
+    return result;
+}
+
+void XmlBibleModel::makeHandles() {
+    informationHandle.model_ = this;
+    bookListHandle.model_ = this;
+    bookHandles.resize(books.size());
+    for (size_t i = 0; i < books.size(); ++i) {
+        bookHandles[i].model_ = this;
+        bookHandles[i].index_ = int(i);
+    }
+    chapterHandles.resize(chapters.size());
+    for (size_t i = 0; i < chapters.size(); ++i) {
+        chapterHandles[i].model_ = this;
+        chapterHandles[i].index_ = int(i);
+    }
+    verseHandles.resize(verses.size());
+    for (size_t i = 0; i < verses.size(); ++i) {
+        verseHandles[i].model_ = this;
+        verseHandles[i].index_ = int(i);
+    }
+}
+
+QString XmlBibleModel::bookPosition(int book) const {
+    const QString& name = books[size_t(book)].bname;
+    QString position = QStringLiteral("%1, book %2").arg(fileName).arg(book + 1);
+    if (!name.isEmpty())
+        position += QStringLiteral(" (\"%1\")").arg(name);
+    return position;
+}
+
+QString XmlBibleModel::chapterPosition(int chapter) const {
+    const Chapter& c = chapters[size_t(chapter)];
+    const int inBook = chapter - books[size_t(c.book)].firstChapter;
+    return QStringLiteral("%1, chapter %2").arg(bookPosition(c.book)).arg(inBook + 1);
+}
+
+QString XmlBibleModel::versePosition(int verse) const {
+    const Verse& v = verses[size_t(verse)];
+    const int inChapter = verse - chapters[size_t(v.chapter)].firstVerse;
+    return QStringLiteral("%1, verse %2").arg(chapterPosition(v.chapter)).arg(inChapter + 1);
+}
+
+qint32 XmlBibleModel::integerOrThrow(const XmlInteger& number, const QString& position,
+                                     const char* attribute, int line) const {
+    if (number.state == XmlInteger::State::Ok)
+        return number.value;
+    const QString name = QString::fromLatin1(attribute);
+    QString what;
+    switch (number.state) {
+    case XmlInteger::State::Missing:
+        what = QStringLiteral("the %1 is missing").arg(name);
+        break;
+    case XmlInteger::State::Empty:
+        what = QStringLiteral("the %1 is empty").arg(name);
+        break;
+    case XmlInteger::State::NotNumber:
+        what = QStringLiteral("the %1 \"%2\" is not a whole number").arg(name, number.raw);
+        break;
+    case XmlInteger::State::TooLarge:
+        what = QStringLiteral("the %1 \"%2\" is too large").arg(name, number.raw);
+        break;
+    case XmlInteger::State::TooSmall:
+        what = QStringLiteral("the %1 \"%2\" is too small").arg(name, number.raw);
+        break;
+    case XmlInteger::State::Ok:
+        break;
+    }
+    const QString where =
+        line > 0 ? QStringLiteral("%1 (line %2)").arg(position).arg(line) : position;
+    throw Error(ErrorKind::Conversion, QStringLiteral("%1: %2").arg(where, what));
+}
+
+} // namespace korv
+
+namespace {
+
+[[noreturn]] void throwNoItem(const QString& where, const char* item, int index, int count,
+                              const char* plural) {
+    throw Error(ErrorKind::ListIndex, QStringLiteral("%1: there is no %2 %3; it holds %4 %5")
+                                          .arg(where, QString::fromLatin1(item))
+                                          .arg(qint64(index) + 1)
+                                          .arg(count)
+                                          .arg(QString::fromLatin1(count == 1 ? item : plural)));
+}
+
+} // namespace
+
+std::shared_ptr<korv::XmlBibleModel> LoadXmlBibleDocument(const QString& path) {
+    auto model = std::make_shared<XmlBibleModel>();
+    model->fileName = QFileInfo(path).fileName();
+    korv::parseXmlBibleFile(path, *model);
+    model->makeHandles();
+    return model;
+}
+
+std::shared_ptr<TXMLXMLBIBLEType> BindXMLBIBLE(std::shared_ptr<korv::XmlBibleModel> document) {
+    if (!document || !document->rootIsXmlBible)
+        throw Error(ErrorKind::InterfaceNotSupported, QStringLiteral("Interface not supported"));
+    return std::shared_ptr<TXMLXMLBIBLEType>(new TXMLXMLBIBLEType(std::move(document)));
+}
+
+// The root
+
+QString TXMLXMLBIBLEType::version() const {
+    return document_->version;
+}
+QString TXMLXMLBIBLEType::status() const {
+    return document_->status;
+}
+QString TXMLXMLBIBLEType::biblename() const {
+    return document_->biblename;
+}
+QString TXMLXMLBIBLEType::type() const {
+    return document_->type;
+}
+
+int TXMLXMLBIBLEType::revision() const {
+    return document_->integerOrThrow(document_->revision,
+                                     QStringLiteral("%1, XMLBIBLE").arg(document_->fileName),
+                                     "revision", 0);
+}
+
+const TXMLINFORMATIONType& TXMLXMLBIBLEType::INFORMATION() const {
+    return document_->informationHandle;
+}
+
+const TXMLBIBLEBOOKTypeList& TXMLXMLBIBLEType::BIBLEBOOK() const {
+    return document_->bookListHandle;
+}
+
+QString TXMLXMLBIBLEType::fileName() const {
+    return document_->fileName;
+}
+
+// INFORMATION
+
+QString TXMLINFORMATIONType::field(int which) const {
+    if (!model_ || !model_->hasInformation)
+        return {};
+    const korv::XmlInfoField& f = model_->information[size_t(which)];
+    if (f.state == korv::XmlInfoField::State::NotSingleText)
+        throw Error(ErrorKind::SingleTextNode,
+                    QStringLiteral("%1, INFORMATION: the element \"%2\" does not contain a single "
+                                   "text node (it holds other elements or mixed content)")
+                        .arg(model_->fileName,
+                             QString::fromLatin1(korv::kInformationFields[size_t(which)])));
+    return f.text;
+}
+
+QString TXMLINFORMATIONType::title() const {
+    return field(0);
+}
+QString TXMLINFORMATIONType::creator() const {
+    return field(1);
+}
+QString TXMLINFORMATIONType::subject() const {
+    return field(2);
+}
+QString TXMLINFORMATIONType::description() const {
+    return field(3);
+}
+QString TXMLINFORMATIONType::format() const {
+    return field(4);
+}
+QString TXMLINFORMATIONType::identifier() const {
+    return field(5);
+}
+QString TXMLINFORMATIONType::language() const {
+    return field(6);
+}
+QString TXMLINFORMATIONType::rights() const {
+    return field(7);
+}
+QString TXMLINFORMATIONType::contributors() const {
+    return field(8);
+}
+QString TXMLINFORMATIONType::publisher() const {
+    return field(9);
+}
+QString TXMLINFORMATIONType::date() const {
+    return field(10);
+}
+QString TXMLINFORMATIONType::type() const {
+    return field(11);
+}
+QString TXMLINFORMATIONType::source() const {
+    return field(12);
+}
+QString TXMLINFORMATIONType::coverage() const {
+    return field(13);
+}
+
+// BIBLEBOOK collection
+
+int TXMLBIBLEBOOKTypeList::count() const {
+    return model_ ? int(model_->books.size()) : 0;
+}
+
+const TXMLBIBLEBOOKType& TXMLBIBLEBOOKTypeList::item(int index) const {
+    const int n = count();
+    if (index < 0 || index >= n)
+        throwNoItem(model_ ? model_->fileName : QString(), "book", index, n, "books");
+    return model_->bookHandles[size_t(index)];
+}
+
+// BIBLEBOOK
+
+int TXMLBIBLEBOOKType::count() const {
+    return model_->books[size_t(index_)].chapterCount;
+}
+
+int TXMLBIBLEBOOKType::bnumber() const {
+    const auto& b = model_->books[size_t(index_)];
+    return model_->integerOrThrow(b.bnumber, model_->bookPosition(index_), "bnumber", b.line);
+}
+
+QString TXMLBIBLEBOOKType::bname() const {
+    return model_->books[size_t(index_)].bname;
+}
+QString TXMLBIBLEBOOKType::bsname() const {
+    return model_->books[size_t(index_)].bsname;
+}
+
+const TXMLCHAPTERType& TXMLBIBLEBOOKType::CHAPTER(int index) const {
+    const auto& b = model_->books[size_t(index_)];
+    if (index < 0 || index >= b.chapterCount)
+        throwNoItem(model_->bookPosition(index_), "chapter", index, b.chapterCount, "chapters");
+    return model_->chapterHandles[size_t(b.firstChapter + index)];
+}
+
+// CHAPTER
+
+int TXMLCHAPTERType::count() const {
+    return model_->chapters[size_t(index_)].verseCount;
+}
+
+int TXMLCHAPTERType::cnumber() const {
+    const auto& c = model_->chapters[size_t(index_)];
+    return model_->integerOrThrow(c.cnumber, model_->chapterPosition(index_), "cnumber", c.line);
+}
+
+const TXMLVERSType& TXMLCHAPTERType::VERS(int index) const {
+    const auto& c = model_->chapters[size_t(index_)];
+    if (index < 0 || index >= c.verseCount)
+        throwNoItem(model_->chapterPosition(index_), "verse", index, c.verseCount, "verses");
+    return model_->verseHandles[size_t(c.firstVerse + index)];
+}
+
+// VERS
+
+int TXMLVERSType::vnumber() const {
+    const auto& v = model_->verses[size_t(index_)];
+    return model_->integerOrThrow(v.vnumber, model_->versePosition(index_), "vnumber", v.line);
+}
+
+QString TXMLVERSType::text() const {
+    const auto& v = model_->verses[size_t(index_)];
+    return QString::fromUtf8(model_->textPool.data() + v.textOffset, v.textLength);
+}

@@ -3,10 +3,26 @@
 // CHAPTER, VERS, BR. Collections count only their own item elements, in document order;
 // other elements (captions, notes, markup) never shift positions.
 //
-// Errors: "Interface not supported" for a root that is not XMLBIBLE; Error(Conversion) for an
-// integer attribute that is missing, empty or not a whole number; Error(ListIndex) for an index
-// outside a collection; Error(SingleTextNode) for an INFORMATION child with mixed content.
-// Every message names the file and the book/chapter/verse position where it applies.
+// An element is bound when its local name equals the tag exactly (so a prefixed XMLBIBLE is
+// accepted, a lower-case xmlbible is not) and, where its parent has a namespace, it carries
+// the same namespace.
+//
+// Missing items: a missing text attribute, INFORMATION or INFORMATION child reads as empty
+// text. Errors: "Interface not supported" for a root that is not XMLBIBLE; Error(Conversion)
+// for an integer attribute that is missing, empty or not a whole number; Error(ListIndex) for
+// an index outside a collection; Error(SingleTextNode) for an INFORMATION child with mixed
+// content or child elements. Every message names the file and the book/chapter/verse position
+// (1-based, as shown to users) where it applies.
+//
+// Verse text: a VERS without child elements gives its text unchanged (empty when it holds
+// none or only white space). A VERS with child elements gives all its text in document order,
+// descendants included, leaving out the content of NOTE, XREF, xref, DIV, CAPTION, REMARK,
+// PROLOG and MEDIA, each BR one blank; runs of space, tab, CR and LF fold to one blank and the
+// result is trimmed. CDATA is text. Comments, processing instructions and references to
+// entities other than the predefined ones are never verse text.
+//
+// The handles returned by reference stay valid as long as the root binding (or the document)
+// is held.
 
 #include <QString>
 
@@ -32,19 +48,6 @@ std::shared_ptr<korv::XmlBibleModel> LoadXmlBibleDocument(const QString& path);
 // document element is not XMLBIBLE (qualified or local name, exact case).
 std::shared_ptr<TXMLXMLBIBLEType> BindXMLBIBLE(std::shared_ptr<korv::XmlBibleModel> document);
 
-class TXMLXMLBIBLEType {
-public:
-    QString version() const;
-    QString status() const;
-    QString biblename() const;
-    QString type() const;
-    int revision() const;
-    const TXMLINFORMATIONType& INFORMATION() const;
-    const TXMLBIBLEBOOKTypeList& BIBLEBOOK() const;
-    QString fileName() const; // bare name of the file it was loaded from
-    // implementation-defined members follow
-};
-
 class TXMLINFORMATIONType {
 public:
     QString title() const;
@@ -61,12 +64,40 @@ public:
     QString type() const;
     QString source() const;
     QString coverage() const;
+
+    TXMLINFORMATIONType() = default; // detached; the document hands out bound ones
+
+private:
+    friend class korv::XmlBibleModel;
+    QString field(int which) const;
+    const korv::XmlBibleModel* model_ = nullptr;
 };
 
-class TXMLBIBLEBOOKTypeList {
+class TXMLVERSType {
 public:
-    int count() const;
-    const TXMLBIBLEBOOKType& item(int index) const;
+    int vnumber() const;
+    QString text() const; // the verse text, see above
+
+    TXMLVERSType() = default;
+
+private:
+    friend class korv::XmlBibleModel;
+    const korv::XmlBibleModel* model_ = nullptr;
+    int index_ = 0; // among all verses of the document
+};
+
+class TXMLCHAPTERType {
+public:
+    int count() const; // verses
+    int cnumber() const;
+    const TXMLVERSType& VERS(int index) const;
+
+    TXMLCHAPTERType() = default;
+
+private:
+    friend class korv::XmlBibleModel;
+    const korv::XmlBibleModel* model_ = nullptr;
+    int index_ = 0; // among all chapters of the document
 };
 
 class TXMLBIBLEBOOKType {
@@ -76,22 +107,49 @@ public:
     QString bname() const;
     QString bsname() const;
     const TXMLCHAPTERType& CHAPTER(int index) const;
+
+    TXMLBIBLEBOOKType() = default;
+
+private:
+    friend class korv::XmlBibleModel;
+    const korv::XmlBibleModel* model_ = nullptr;
+    int index_ = 0;
 };
 
-class TXMLCHAPTERType {
+class TXMLBIBLEBOOKTypeList {
 public:
-    int count() const; // verses
-    int cnumber() const;
-    const TXMLVERSType& VERS(int index) const;
-};
+    int count() const;
+    const TXMLBIBLEBOOKType& item(int index) const;
 
-class TXMLVERSType {
-public:
-    int vnumber() const;
-    QString text() const; // the verse text (markup rule in the implementation)
+    TXMLBIBLEBOOKTypeList() = default;
+
+private:
+    friend class korv::XmlBibleModel;
+    const korv::XmlBibleModel* model_ = nullptr;
 };
 
 class TXMLBRType {
 public:
-    QString art() const;
+    QString art() const { return art_; }
+
+private:
+    QString art_;
+};
+
+class TXMLXMLBIBLEType {
+public:
+    QString version() const;
+    QString status() const;
+    QString biblename() const;
+    QString type() const;
+    int revision() const;
+    const TXMLINFORMATIONType& INFORMATION() const;
+    const TXMLBIBLEBOOKTypeList& BIBLEBOOK() const;
+    QString fileName() const; // bare name of the file it was loaded from
+
+private:
+    friend std::shared_ptr<TXMLXMLBIBLEType> BindXMLBIBLE(std::shared_ptr<korv::XmlBibleModel>);
+    explicit TXMLXMLBIBLEType(std::shared_ptr<const korv::XmlBibleModel> document)
+        : document_(std::move(document)) {}
+    std::shared_ptr<const korv::XmlBibleModel> document_;
 };

@@ -1,0 +1,102 @@
+#pragma once
+// The compact model of an XML bible that the binding of XMlBibleDef.h reads: the root's names
+// and attributes, the INFORMATION fields, and books, chapters and verses in flat arrays in
+// document order. Verse texts are kept as UTF-8 in one pool. Filled by XmlBibleParser.
+
+#include "sources/XMlBibleDef.h"
+
+#include <QString>
+#include <QtGlobal>
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace korv {
+
+// An integer attribute as read: its value when it is a whole number, otherwise why not. The
+// error is raised only when the value is asked for.
+struct XmlInteger {
+    enum class State : quint8 { Missing, Empty, NotNumber, TooLarge, TooSmall, Ok };
+    static XmlInteger parse(const char* text, qsizetype length);
+
+    qint32 value = 0;
+    State state = State::Missing;
+    QString raw; // kept only when the value is not usable, for the message
+};
+
+// One of the fourteen INFORMATION children.
+struct XmlInfoField {
+    enum class State : quint8 { Missing, Text, NotSingleText };
+    State state = State::Missing;
+    QString text;
+};
+
+// The fourteen INFORMATION children, in the order of the accessors.
+inline constexpr std::array<const char*, 14> kInformationFields = {
+    "title",  "creator",      "subject",   "description", "format", "identifier", "language",
+    "rights", "contributors", "publisher", "date",        "type",   "source",     "coverage"};
+
+class XmlBibleModel {
+public:
+    struct Verse {
+        XmlInteger vnumber;
+        qsizetype textOffset = 0; // in textPool, bytes
+        qsizetype textLength = 0;
+        int chapter = 0; // index into chapters
+        int line = 0;
+    };
+    struct Chapter {
+        XmlInteger cnumber;
+        int firstVerse = 0;
+        int verseCount = 0;
+        int book = 0;
+        int line = 0;
+    };
+    struct Book {
+        QString bname;
+        QString bsname;
+        XmlInteger bnumber;
+        int firstChapter = 0;
+        int chapterCount = 0;
+        int line = 0;
+    };
+
+    QString fileName; // bare name, for messages
+
+    QString rootQualifiedName;
+    QString rootLocalName;
+    QString rootNamespace;
+    bool rootIsXmlBible = false;
+    QString version, status, biblename, type;
+    XmlInteger revision;
+
+    bool hasInformation = false;
+    std::array<XmlInfoField, kInformationFields.size()> information;
+
+    std::vector<Book> books;
+    std::vector<Chapter> chapters;
+    std::vector<Verse> verses;
+    std::string textPool;
+
+    // Makes the handles the binding hands out; called once the model is filled.
+    void makeHandles();
+
+    // Messages and errors with the position of an item, 1-based as users count.
+    QString bookPosition(int book) const;
+    QString chapterPosition(int chapter) const;
+    QString versePosition(int verse) const;
+    qint32 integerOrThrow(const XmlInteger& number, const QString& position, const char* attribute,
+                          int line) const;
+
+    TXMLINFORMATIONType informationHandle;
+    TXMLBIBLEBOOKTypeList bookListHandle;
+    std::vector<TXMLBIBLEBOOKType> bookHandles;
+    std::vector<TXMLCHAPTERType> chapterHandles;
+    std::vector<TXMLVERSType> verseHandles;
+};
+
+// Fills a model from the file at path in one streaming pass (XmlBibleParser.cpp).
+void parseXmlBibleFile(const QString& path, XmlBibleModel& model);
+
+} // namespace korv

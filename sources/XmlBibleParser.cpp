@@ -1,0 +1,537 @@
+// One streaming pass of libxml2's SAX2 push parser over an XML bible, filling the compact
+// model. No tree is built. The parser loads no DTD and no external entity, substitutes no
+// entity beyond the predefined ones, makes no network access and keeps its own limits; the
+// file's BOM or declaration gives the encoding.
+
+#include "sources/Errors.h"
+#include "sources/XmlBibleModel.h"
+
+#include <QFile>
+
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+#include <libxml/xmlerror.h>
+
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+namespace korv {
+namespace {
+
+using std::string_view;
+
+bool isXmlBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+bool allBlank(string_view s) {
+    for (char c : s)
+        if (!isXmlBlank(c))
+            return false;
+    return true;
+}
+
+string_view view(const xmlChar* s) {
+    return s ? string_view(reinterpret_cast<const char*>(s)) : string_view();
+}
+
+// Elements inside a verse whose content is not verse text.
+bool isSkippedInVerse(string_view name) {
+    static constexpr string_view skipped[] = {"NOTE",    "XREF",   "xref",   "DIV",
+                                              "CAPTION", "REMARK", "PROLOG", "MEDIA"};
+    for (string_view s : skipped)
+        if (name == s)
+            return true;
+    return false;
+}
+
+// Folds runs of space, tab, CR and LF into one blank and trims; other characters stay.
+void appendFolded(std::string& out, string_view text) {
+    bool pendingBlank = false;
+    bool any = false;
+    for (char c : text) {
+        if (isXmlBlank(c)) {
+            pendingBlank = any;
+            continue;
+        }
+        if (pendingBlank)
+            out.push_back(' ');
+        pendingBlank = false;
+        any = true;
+        out.push_back(c);
+    }
+}
+
+enum class Kind : quint8 {
+    Other,          // not bound: its content is of no interest
+    Root,           // XMLBIBLE
+    Information,    // the first INFORMATION of the root
+    InfoField,      // the first of one of the fourteen INFORMATION children
+    InfoFieldInner, // anything inside an INFORMATION child
+    Book,
+    Chapter,
+    Verse,
+    VerseInner,   // markup inside a verse
+    VerseSkipped, // NOTE, XREF, ... inside a verse
+};
+
+struct Frame {
+    Kind kind = Kind::Other;
+    std::string ns; // namespace of a bound element, for the binding of its children
+};
+
+// Collects the children of one INFORMATION child: a value when it holds a single text or
+// CDATA node (text nodes of white space only do not count), otherwise "not a single text".
+struct InfoCollector {
+    int field = -1;
+    int nodes = 0;
+    bool nonText = false;
+    std::string value;
+    std::string pendingText;
+    bool inText = false;
+    bool inCdata = false;
+
+    void start(int which) { *this = InfoCollector{}, field = which; }
+    void flushText() {
+        if (inText && !allBlank(pendingText)) {
+            ++nodes;
+            value = pendingText;
+        }
+        pendingText.clear();
+        inText = false;
+    }
+    void text(string_view s) {
+        inCdata = false;
+        inText = true;
+        pendingText.append(s);
+    }
+    void cdata(string_view s) {
+        flushText();
+        if (!inCdata) {
+            ++nodes;
+            value.clear();
+            inCdata = true;
+        }
+        value.append(s);
+    }
+    void otherNode() {
+        flushText();
+        inCdata = false;
+        ++nodes;
+        nonText = true;
+    }
+    XmlInfoField finish() {
+        flushText();
+        XmlInfoField f;
+        if (nodes == 0) {
+            f.state = XmlInfoField::State::Text;
+        } else if (nodes == 1 && !nonText) {
+            f.state = XmlInfoField::State::Text;
+            f.text = QString::fromUtf8(value.data(), qsizetype(value.size()));
+        } else {
+            f.state = XmlInfoField::State::NotSingleText;
+        }
+        return f;
+    }
+};
+
+struct ParseState {
+    xmlParserCtxtPtr ctxt = nullptr;
+    XmlBibleModel* model = nullptr;
+    std::vector<Frame> stack;
+    bool rootSeen = false;
+    InfoCollector info;
+    std::string verseText;
+    bool verseHasElements = false;
+    int skippedDepth = 0;
+    bool haveError = false;
+    QString errorMessage;
+    int errorLine = 0;
+};
+
+// Only the document's own parser context counts; libxml2 may run nested contexts (for
+// example to check an entity's content) with the same callbacks.
+ParseState* stateOf(void* ctx) {
+    auto* ctxt = static_cast<xmlParserCtxtPtr>(ctx);
+    auto* state = static_cast<ParseState*>(ctxt->_private);
+    return state && state->ctxt == ctxt ? state : nullptr;
+}
+
+// An attribute without prefix of that name; its value as the parser gave it. Without entity
+// substitution libxml2 writes an "&" that came from a reference as "&#38;": decode that.
+bool findAttribute(int count, const xmlChar** attributes, string_view name, std::string& out) {
+    for (int i = 0; i < count; ++i) {
+        const xmlChar** a = attributes + 5 * i;
+        if (a[1] != nullptr || view(a[0]) != name)
+            continue;
+        const char* begin = reinterpret_cast<const char*>(a[3]);
+        const char* end = reinterpret_cast<const char*>(a[4]);
+        out.assign(begin, size_t(end - begin));
+        if (out.find('&') != std::string::npos) {
+            std::string decoded;
+            for (size_t p = 0; p < out.size();) {
+                if (out.compare(p, 5, "&#38;") == 0) {
+                    decoded.push_back('&');
+                    p += 5;
+                } else {
+                    decoded.push_back(out[p++]);
+                }
+            }
+            out.swap(decoded);
+        }
+        return true;
+    }
+    return false;
+}
+
+QString textAttribute(int count, const xmlChar** attributes, string_view name) {
+    std::string value;
+    if (!findAttribute(count, attributes, name, value))
+        return {};
+    return QString::fromUtf8(value.data(), qsizetype(value.size()));
+}
+
+XmlInteger integerAttribute(int count, const xmlChar** attributes, string_view name) {
+    std::string value;
+    if (!findAttribute(count, attributes, name, value))
+        return {};
+    return XmlInteger::parse(value.data(), qsizetype(value.size()));
+}
+
+// The binding rule: the local name equals the tag and, where the parent has a namespace,
+// the child carries the same one.
+bool binds(const Frame& parent, string_view local, const xmlChar* uri, string_view tag) {
+    return local == tag && (parent.ns.empty() || view(uri) == parent.ns);
+}
+
+int currentLine(ParseState& s) {
+    return xmlSAX2GetLineNumber(s.ctxt);
+}
+
+void onStartElement(void* ctx, const xmlChar* localname, const xmlChar* prefix, const xmlChar* uri,
+                    int, const xmlChar**, int attributeCount, int, const xmlChar** attributes) {
+    ParseState* s = stateOf(ctx);
+    if (!s)
+        return;
+    XmlBibleModel& m = *s->model;
+    const string_view local = view(localname);
+
+    if (!s->rootSeen) {
+        s->rootSeen = true;
+        m.rootLocalName = QString::fromUtf8(local.data(), qsizetype(local.size()));
+        m.rootQualifiedName = prefix ? QString::fromUtf8(reinterpret_cast<const char*>(prefix)) +
+                                           u':' + m.rootLocalName
+                                     : m.rootLocalName;
+        m.rootNamespace = QString::fromUtf8(reinterpret_cast<const char*>(uri));
+        m.rootIsXmlBible = local == "XMLBIBLE";
+        if (!m.rootIsXmlBible) {
+            s->stack.push_back({Kind::Other, {}});
+            return;
+        }
+        m.version = textAttribute(attributeCount, attributes, "version");
+        m.status = textAttribute(attributeCount, attributes, "status");
+        m.biblename = textAttribute(attributeCount, attributes, "biblename");
+        m.type = textAttribute(attributeCount, attributes, "type");
+        m.revision = integerAttribute(attributeCount, attributes, "revision");
+        s->stack.push_back({Kind::Root, std::string(view(uri))});
+        return;
+    }
+
+    const Frame& parent = s->stack.back();
+    Frame frame;
+    switch (parent.kind) {
+    case Kind::Root:
+        if (!m.hasInformation && binds(parent, local, uri, "INFORMATION")) {
+            m.hasInformation = true;
+            frame = {Kind::Information, std::string(view(uri))};
+        } else if (binds(parent, local, uri, "BIBLEBOOK")) {
+            XmlBibleModel::Book book;
+            book.bname = textAttribute(attributeCount, attributes, "bname");
+            book.bsname = textAttribute(attributeCount, attributes, "bsname");
+            book.bnumber = integerAttribute(attributeCount, attributes, "bnumber");
+            book.firstChapter = int(m.chapters.size());
+            book.line = currentLine(*s);
+            m.books.push_back(std::move(book));
+            frame = {Kind::Book, std::string(view(uri))};
+        }
+        break;
+    case Kind::Information:
+        for (size_t i = 0; i < kInformationFields.size(); ++i) {
+            if (binds(parent, local, uri, kInformationFields[i]) &&
+                m.information[i].state == XmlInfoField::State::Missing) {
+                s->info.start(int(i));
+                frame.kind = Kind::InfoField;
+                break;
+            }
+        }
+        break;
+    case Kind::InfoField:
+        s->info.otherNode();
+        frame.kind = Kind::InfoFieldInner;
+        break;
+    case Kind::Book:
+        if (binds(parent, local, uri, "CHAPTER")) {
+            XmlBibleModel::Chapter chapter;
+            chapter.cnumber = integerAttribute(attributeCount, attributes, "cnumber");
+            chapter.firstVerse = int(m.verses.size());
+            chapter.book = int(m.books.size()) - 1;
+            chapter.line = currentLine(*s);
+            m.chapters.push_back(std::move(chapter));
+            ++m.books.back().chapterCount;
+            frame = {Kind::Chapter, std::string(view(uri))};
+        }
+        break;
+    case Kind::Chapter:
+        if (binds(parent, local, uri, "VERS")) {
+            XmlBibleModel::Verse verse;
+            verse.vnumber = integerAttribute(attributeCount, attributes, "vnumber");
+            verse.chapter = int(m.chapters.size()) - 1;
+            verse.line = currentLine(*s);
+            m.verses.push_back(std::move(verse));
+            ++m.chapters.back().verseCount;
+            s->verseText.clear();
+            s->verseHasElements = false;
+            s->skippedDepth = 0;
+            frame.kind = Kind::Verse;
+        }
+        break;
+    case Kind::Verse:
+    case Kind::VerseInner:
+    case Kind::VerseSkipped:
+        s->verseHasElements = true;
+        if (s->skippedDepth > 0 || isSkippedInVerse(local)) {
+            ++s->skippedDepth;
+            frame.kind = Kind::VerseSkipped;
+        } else {
+            if (local == "BR")
+                s->verseText.push_back(' ');
+            frame.kind = Kind::VerseInner;
+        }
+        break;
+    case Kind::InfoFieldInner:
+    case Kind::Other:
+        break;
+    }
+    s->stack.push_back(std::move(frame));
+}
+
+void finishVerse(ParseState& s) {
+    XmlBibleModel& m = *s.model;
+    XmlBibleModel::Verse& verse = m.verses.back();
+    verse.textOffset = qsizetype(m.textPool.size());
+    if (s.verseHasElements)
+        appendFolded(m.textPool, s.verseText);
+    else if (!allBlank(s.verseText))
+        m.textPool.append(s.verseText);
+    verse.textLength = qsizetype(m.textPool.size()) - verse.textOffset;
+}
+
+void onEndElement(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
+    ParseState* s = stateOf(ctx);
+    if (!s || s->stack.empty())
+        return;
+    const Kind kind = s->stack.back().kind;
+    s->stack.pop_back();
+    switch (kind) {
+    case Kind::InfoField:
+        s->model->information[size_t(s->info.field)] = s->info.finish();
+        break;
+    case Kind::Verse:
+        finishVerse(*s);
+        break;
+    case Kind::VerseSkipped:
+        --s->skippedDepth;
+        break;
+    default:
+        break;
+    }
+}
+
+void onCharacters(void* ctx, const xmlChar* text, int length) {
+    ParseState* s = stateOf(ctx);
+    if (!s || s->stack.empty())
+        return;
+    const string_view piece(reinterpret_cast<const char*>(text), size_t(length));
+    switch (s->stack.back().kind) {
+    case Kind::Verse:
+    case Kind::VerseInner:
+        s->verseText.append(piece);
+        break;
+    case Kind::InfoField:
+        s->info.text(piece);
+        break;
+    default:
+        break;
+    }
+}
+
+void onCdata(void* ctx, const xmlChar* text, int length) {
+    ParseState* s = stateOf(ctx);
+    if (!s || s->stack.empty())
+        return;
+    const string_view piece(reinterpret_cast<const char*>(text), size_t(length));
+    switch (s->stack.back().kind) {
+    case Kind::Verse:
+    case Kind::VerseInner:
+        s->verseText.append(piece);
+        break;
+    case Kind::InfoField:
+        s->info.cdata(piece);
+        break;
+    default:
+        break;
+    }
+}
+
+// Comments, processing instructions and entity references are never verse text; inside an
+// INFORMATION child they are nodes that are not text.
+void onOtherNode(ParseState* s) {
+    if (s && !s->stack.empty() && s->stack.back().kind == Kind::InfoField)
+        s->info.otherNode();
+}
+void onComment(void* ctx, const xmlChar*) {
+    onOtherNode(stateOf(ctx));
+}
+void onProcessingInstruction(void* ctx, const xmlChar*, const xmlChar*) {
+    onOtherNode(stateOf(ctx));
+}
+void onReference(void* ctx, const xmlChar*) {
+    onOtherNode(stateOf(ctx));
+}
+
+void onError(void* userData, xmlErrorPtr error) {
+    auto* ctxt = static_cast<xmlParserCtxtPtr>(userData);
+    if (!ctxt || !error || error->level < XML_ERR_ERROR)
+        return;
+    // Nested contexts share _private; the first error wins either way.
+    auto* s = static_cast<ParseState*>(ctxt->_private);
+    if (!s || s->haveError)
+        return;
+    if (error->level < XML_ERR_FATAL && error->domain == XML_FROM_NAMESPACE)
+        return; // namespace slips do not stop the parse and do not matter to the binding
+    s->haveError = true;
+    s->errorMessage = QString::fromUtf8(error->message ? error->message : "").trimmed();
+    s->errorLine = error->line;
+}
+
+// Nothing outside the file itself is ever read: no DTD, no external entity, no URL. The
+// parser options already ask for none; this loader makes sure of it.
+xmlParserInputPtr refuseExternal(const char*, const char*, xmlParserCtxtPtr) {
+    return nullptr;
+}
+
+void installRefusingLoader() {
+    static std::once_flag once;
+    std::call_once(once, [] { xmlSetExternalEntityLoader(refuseExternal); });
+}
+
+struct ContextDeleter {
+    void operator()(xmlParserCtxtPtr ctxt) const {
+        if (ctxt->myDoc)
+            xmlFreeDoc(ctxt->myDoc);
+        ctxt->myDoc = nullptr;
+        xmlFreeParserCtxt(ctxt);
+    }
+};
+
+constexpr int kChunkSize = 256 * 1024;
+// Safe form: no XML_PARSE_NOENT, XML_PARSE_DTDLOAD, XML_PARSE_HUGE or XML_PARSE_NOBLANKS.
+constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_NOERROR;
+
+} // namespace
+
+void parseXmlBibleFile(const QString& path, XmlBibleModel& model) {
+    installRefusingLoader();
+    const QString name = model.fileName;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(
+            ErrorKind::File,
+            QStringLiteral("%1: the file cannot be opened (%2)").arg(name, file.errorString()));
+
+    xmlSAXHandler sax;
+    std::memset(&sax, 0, sizeof sax);
+    xmlSAXVersion(&sax, 2); // the default handlers keep DTD declarations; elements are ours
+    sax.startElementNs = onStartElement;
+    sax.endElementNs = onEndElement;
+    sax.startElement = nullptr;
+    sax.endElement = nullptr;
+    sax.characters = onCharacters;
+    sax.ignorableWhitespace = onCharacters;
+    sax.cdataBlock = onCdata;
+    sax.comment = onComment;
+    sax.processingInstruction = onProcessingInstruction;
+    sax.reference = onReference;
+    sax.serror = onError;
+    sax.warning = nullptr;
+    sax.error = nullptr;
+    sax.fatalError = nullptr;
+    sax.externalSubset = nullptr; // never fetch the external DTD
+    sax.resolveEntity = nullptr;
+
+    ParseState state;
+    state.model = &model;
+    state.stack.reserve(32);
+
+    auto readChunk = [&](QByteArray& buffer) {
+        buffer.resize(kChunkSize);
+        const qint64 got = file.read(buffer.data(), kChunkSize);
+        if (got < 0)
+            throw Error(
+                ErrorKind::File,
+                QStringLiteral("%1: the file cannot be read (%2)").arg(name, file.errorString()));
+        buffer.resize(qsizetype(got));
+    };
+
+    QByteArray buffer;
+    readChunk(buffer);
+    // The first bytes let libxml2 see a byte-order mark before anything else.
+    const int head = int(qMin<qsizetype>(buffer.size(), 4));
+    std::unique_ptr<xmlParserCtxt, ContextDeleter> ctxt(
+        xmlCreatePushParserCtxt(&sax, nullptr, buffer.constData(), head, nullptr));
+    if (!ctxt)
+        throw Error(ErrorKind::Xml,
+                    QStringLiteral("%1: the XML parser cannot be started").arg(name));
+    xmlCtxtUseOptions(ctxt.get(), kParseOptions);
+    ctxt->_private = &state;
+    ctxt->userData = ctxt.get();
+    state.ctxt = ctxt.get();
+
+    auto failed = [&] { return state.haveError || !ctxt->wellFormed; };
+    int rc = 0;
+    qsizetype offset = head;
+    while (rc == 0 && !failed()) {
+        if (offset < buffer.size()) {
+            rc = xmlParseChunk(ctxt.get(), buffer.constData() + offset, int(buffer.size() - offset),
+                               0);
+        }
+        if (buffer.size() == 0 || file.atEnd())
+            break;
+        readChunk(buffer);
+        offset = 0;
+    }
+    if (rc == 0 && !failed())
+        rc = xmlParseChunk(ctxt.get(), nullptr, 0, 1);
+
+    if (rc != 0 || failed()) {
+        QString message = state.errorMessage;
+        int line = state.errorLine;
+        if (message.isEmpty()) {
+            const xmlError* last = xmlCtxtGetLastError(ctxt.get());
+            if (last && last->message) {
+                message = QString::fromUtf8(last->message).trimmed();
+                line = last->line;
+            } else {
+                message = QStringLiteral("the document is not well-formed");
+            }
+        }
+        const QString where = line > 0 ? QStringLiteral("%1, line %2").arg(name).arg(line) : name;
+        throw Error(ErrorKind::Xml,
+                    QStringLiteral("%1: this is not a readable XML file: %2").arg(where, message));
+    }
+}
+
+} // namespace korv
