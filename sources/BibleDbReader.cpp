@@ -1,1 +1,75 @@
-// placeholder: implementation to come
+#include "sources/BibleDbReader.h"
+
+#include "sources/TextFile.h"
+
+namespace korv {
+
+namespace {
+
+// 1-based position of the first tab at or after the 1-based position from; 0 when none.
+qsizetype tabAtOrAfter(QStringView line, qsizetype from) {
+    const qsizetype found = line.indexOf(u'\t', from - 1);
+    return found < 0 ? 0 : found + 1;
+}
+
+// The characters from the 1-based position first to last; empty when last lies before first.
+QString range(QStringView line, qsizetype first, qsizetype last) {
+    if (last < first)
+        return {};
+    return line.sliced(first - 1, last - first + 1).toString();
+}
+
+} // namespace
+
+VerseRecord splitBibleDbLine(QStringView line, qsizetype lineNumber) {
+    // Each search starts after the tab found before it; after a search that found nothing
+    // (0) the next one starts again at position 1. For a line with fewer than four tabs
+    // this gives odd but long-standing results (with three tabs VERSE is empty and the text
+    // is the whole line), which existing libraries were converted with.
+    const qsizetype t1 = tabAtOrAfter(line, 1);
+    const qsizetype t2 = tabAtOrAfter(line, t1 + 1);
+    const qsizetype t3 = tabAtOrAfter(line, t2 + 1);
+    const qsizetype t4 = tabAtOrAfter(line, t3 + 1);
+
+    VerseRecord record;
+    record.book = range(line, t1 + 1, t2 - 1);
+    record.chapter = range(line, t2 + 1, t3 - 1);
+    record.verse = range(line, t3 + 1, t4 - 1);
+    record.text = line.sliced(t4).toString();
+    record.line = lineNumber;
+    return record;
+}
+
+struct BibleDbReader::Impl {
+    QString fileName;
+    TextLineReader lines;
+    QString line;
+};
+
+BibleDbReader::BibleDbReader(const QString& path) : d(std::make_unique<Impl>()) {
+    d->fileName = bareFileName(path);
+    d->lines = TextLineReader(decodeTextBytes(readFileBytes(path)));
+}
+
+BibleDbReader::~BibleDbReader() = default;
+
+bool BibleDbReader::next(VerseRecord& out) {
+    while (d->lines.next(d->line)) {
+        if (d->line.isEmpty())
+            continue; // a blank line (often the last one) is no verse
+        out = splitBibleDbLine(d->line, d->lines.lineNumber());
+        return true;
+    }
+    return false;
+}
+
+const QString& BibleDbReader::fileName() const {
+    return d->fileName;
+}
+
+double BibleDbReader::fractionRead() const {
+    const qsizetype size = d->lines.size();
+    return size == 0 ? 1.0 : double(d->lines.position()) / double(size);
+}
+
+} // namespace korv

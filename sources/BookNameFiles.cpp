@@ -1,1 +1,79 @@
-// placeholder: implementation to come
+#include "sources/BookNameFiles.h"
+
+#include "sources/BookNames.h"
+#include "sources/TextFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace korv {
+
+namespace {
+
+const QString kBookNamesFile = QStringLiteral("book_names.txt");
+
+// Entries of the folder named book_names.txt, of any kind (hidden and system ones included).
+QStringList findBookNameFiles(const QString& sourceFolder) {
+    const QDir folder(sourceFolder);
+    if (!folder.exists())
+        return {};
+    return folder.entryList({kBookNamesFile},
+                            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+} // namespace
+
+QString userBookNamesPath(const QString& dataFolder) {
+    return joinPath(joinPath(dataFolder, QStringLiteral("HolyBibles")),
+                    QStringLiteral("UserBooknames.txt"));
+}
+
+void LoadBookNameLists(const QString& sourceFolder, const QString& dataFolder, QStringList& scratch,
+                       QStringList& left, QStringList& right) {
+    right.clear();
+    left.clear();
+
+    const QString bookNamesPath = joinPath(sourceFolder, kBookNamesFile);
+    scratch.append(findBookNameFiles(sourceFolder));
+    if (scratch.isEmpty()) {
+        writeTextFile(bookNamesPath, standardBookNamesText());
+        scratch.append(QDir::separator() + kBookNamesFile);
+    }
+
+    if (scratch.size() <= 1) {
+        TextLineReader reader(decodeTextBytes(readFileBytes(bookNamesPath)));
+        QString line;
+        while (reader.next(line))
+            if (!line.isEmpty())
+                left.append(line);
+    }
+
+    const QString userPath = userBookNamesPath(dataFolder);
+    const QFileInfo userFile(userPath);
+    if (userFile.exists() && !userFile.isDir()) {
+        const QStringList lines = readTextFileLines(userPath);
+        right.reserve(lines.size());
+        for (const QString& line : lines)
+            right.append(nameOfEntry(line));
+        return;
+    }
+
+    // First import into this data folder: the names start as those of the left list. The file
+    // is written first, so a failure leaves the right list empty.
+    writeTextFileLines(userPath, left);
+    right.reserve(left.size());
+    for (const QString& entry : std::as_const(left))
+        right.append(nameOfEntry(entry));
+}
+
+void SaveUserBookNames(const QStringList& left, const QStringList& right,
+                       const QString& dataFolder) {
+    const qsizetype n = std::min(left.size(), right.size());
+    QStringList lines;
+    lines.reserve(n);
+    for (qsizetype i = 0; i < n; ++i)
+        lines.append(left[i].left(4) + right[i]);
+    writeTextFileLines(userBookNamesPath(dataFolder), lines);
+}
+
+} // namespace korv

@@ -16,6 +16,9 @@ QString standardBookNamesText();
 // The name derived from an entry: the entry without its first four characters.
 QString nameOfEntry(const QString& entry);
 
+// True for an entry of the standard form: two digits, a testament letter (O, N or A), a tab.
+bool isStandardFormEntry(const QString& entry);
+
 // What "Copy List" puts in the right list for a left entry: an entry of the standard form
 // (two digits, a testament letter, a tab) loses that prefix; any other entry stays as it is.
 QString copiedBookName(const QString& entry);

@@ -1,1 +1,157 @@
-// placeholder: implementation to come
+#include "sources/UnboundReader.h"
+
+#include "sources/Errors.h"
+#include "sources/TextFile.h"
+
+namespace korv {
+
+namespace {
+
+char16_t asciiUpper(char16_t c) {
+    return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c;
+}
+
+// True when the first characters of line, ASCII letters compared without case, are the
+// upper-case ASCII word.
+bool startsWithAsciiWord(QStringView line, QLatin1StringView upperWord) {
+    if (line.size() < upperWord.size())
+        return false;
+    for (qsizetype i = 0; i < upperWord.size(); ++i)
+        if (asciiUpper(line[i].unicode()) != upperWord[i].unicode())
+            return false;
+    return true;
+}
+
+QString asciiUpperCased(QStringView text) {
+    QString out = text.toString();
+    for (QChar& c : out)
+        c = QChar(asciiUpper(c.unicode()));
+    return out;
+}
+
+QString linePrefix(const QString& fileName, qsizetype lineNumber) {
+    return QStringLiteral("%1, line %2: ").arg(fileName).arg(lineNumber);
+}
+
+} // namespace
+
+UnboundLineStore UnboundLineStore::load(const QString& path) {
+    QByteArray bytes = readFileBytes(path);
+    QByteArrayView view(bytes);
+    if (view.startsWith("\xEF\xBB\xBF"))
+        view = view.sliced(3);
+    return fromText(QString::fromUtf8(view), bareFileName(path));
+}
+
+UnboundLineStore UnboundLineStore::fromText(QString text, QString fileName) {
+    UnboundLineStore store;
+    store.text_ = std::move(text);
+    store.fileName_ = std::move(fileName);
+    if (store.text_.startsWith(QChar(0xFEFF)))
+        store.text_.remove(0, 1);
+
+    const QString& t = store.text_;
+    const char16_t* const data = reinterpret_cast<const char16_t*>(t.constData());
+    const qsizetype size = t.size();
+    // A verse line is rarely shorter than 40 characters: reserve once instead of growing.
+    store.lines_.reserve(size_t(size / 40 + 16));
+    qsizetype start = 0;
+    qsizetype i = 0;
+    while (i < size) {
+        const char16_t c = data[i];
+        if (c == u'\n' || c == u'\r') {
+            store.lines_.emplace_back(start, i - start);
+            i += (c == u'\r' && i + 1 < size && data[i + 1] == u'\n') ? 2 : 1;
+            start = i;
+        } else {
+            ++i;
+        }
+    }
+    if (start < size)
+        store.lines_.emplace_back(start, size - start);
+    store.lines_.shrink_to_fit();
+    return store;
+}
+
+QStringView UnboundLineStore::line(qsizetype index) const {
+    const auto& [start, length] = lines_.at(size_t(index));
+    return QStringView(text_).sliced(start, length);
+}
+
+std::optional<QString> UnboundLineStore::languageCode() const {
+    for (qsizetype i = 0; i < lineCount(); ++i) {
+        const QStringView l = line(i);
+        if (!startsWithAsciiWord(l, QLatin1StringView("#LANGUAGE")))
+            continue;
+        const qsizetype tab = l.indexOf(u'\t');
+        if (tab < 0)
+            return QString();
+        return asciiUpperCased(l.sliced(tab + 1));
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> UnboundLineStore::title() const {
+    for (qsizetype i = 0; i < lineCount(); ++i) {
+        const QStringView l = line(i);
+        if (!startsWithAsciiWord(l, QLatin1StringView("#NAME")))
+            continue;
+        const qsizetype tab = l.lastIndexOf(u'\t');
+        if (tab < 0)
+            return std::nullopt;
+        return l.sliced(tab + 1).toString();
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> readUnboundTitle(const QString& path) {
+    return UnboundLineStore::load(path).title();
+}
+
+void SplitVerseLine(QStringView line, QStringList& fieldList) {
+    fieldList.clear();
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype tab = line.indexOf(u'\t', start);
+        if (tab < 0)
+            break;
+        fieldList.append(line.sliced(start, tab - start).toString());
+        start = tab + 1;
+    }
+    fieldList.append(line.sliced(start).toString());
+}
+
+bool isUnboundDataLine(QStringView line) {
+    return !line.isEmpty() && line[0] != u'#';
+}
+
+VerseRecord readUnboundDataLine(QStringView line, qsizetype lineNumber, const QString& fileName,
+                                QStringList& fieldList) {
+    SplitVerseLine(line, fieldList);
+
+    const auto isDigit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    if (line.size() < 2 || !isDigit(line[0]) || !isDigit(line[1]))
+        throw Error(
+            ErrorKind::Conversion,
+            linePrefix(fileName, lineNumber) +
+                QStringLiteral("the book code \"%1\" does not start with a two-digit number")
+                    .arg(fieldList.constFirst()));
+    if (fieldList.size() < 3)
+        throw Error(ErrorKind::ListIndex,
+                    linePrefix(fileName, lineNumber) +
+                        QStringLiteral("the verse line has only %1 %2; it needs at least the book "
+                                       "code, the chapter and the verse, separated by tabs")
+                            .arg(fieldList.size())
+                            .arg(fieldList.size() == 1 ? QStringLiteral("field")
+                                                       : QStringLiteral("fields")));
+
+    VerseRecord record;
+    record.book = QString::number((line[0].unicode() - u'0') * 10 + (line[1].unicode() - u'0'));
+    record.chapter = fieldList[1];
+    record.verse = fieldList[2];
+    record.text = fieldList.constLast();
+    record.line = lineNumber;
+    return record;
+}
+
+} // namespace korv

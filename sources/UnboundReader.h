@@ -13,7 +13,9 @@
 namespace korv {
 
 // The whole verse file decoded as UTF-8 (a byte-order mark skipped), held as one text with
-// the positions of its lines. A line ends at CR LF, LF or a CR alone.
+// the positions of its lines. A line ends at CR LF, LF or a CR alone; a line end at the very
+// end of the text does not start one more (empty) line. Lines are never cut, whatever their
+// length. Bytes that are not UTF-8 become U+FFFD.
 class UnboundLineStore {
 public:
     UnboundLineStore() = default;
@@ -26,9 +28,15 @@ public:
     QStringView line(qsizetype index) const; // 0-based
     bool isEmpty() const { return lines_.empty(); }
 
-    // The value after the first tab of the first "#language" line (any case), its ASCII
-    // letters upper-cased; nullopt when there is no such line. A line without a tab: "".
+    // The value after the first tab of the first line whose first nine characters, lower-cased,
+    // are "#language" (so "#LANGUAGE" and "#languages" match too), with its ASCII letters a-z
+    // upper-cased; nullopt when there is no such line. A language line without a tab gives ""
+    // (the header word itself is no language code; page 3 then asks for an abbreviation).
     std::optional<QString> languageCode() const;
+
+    // The title: the text after the last tab of the first line whose first five characters,
+    // upper-cased, are "#NAME"; nullopt without such a line or when it has no tab.
+    std::optional<QString> title() const;
 
 private:
     QString text_;
@@ -36,10 +44,8 @@ private:
     std::vector<std::pair<qsizetype, qsizetype>> lines_; // start, length
 };
 
-// The title of an Unbound verse file: the text after the last tab of the first line whose
-// first five characters, upper-cased, are "#NAME". The file is read from the start, decoded
-// like the line store, until that line. nullopt when the file has no title line or the
-// title line has no tab. Throws Error(File) when the file cannot be read.
+// The title of an Unbound verse file (see UnboundLineStore::title), read from the file with
+// the same decoding as the line store. Throws Error(File) when the file cannot be read.
 std::optional<QString> readUnboundTitle(const QString& path);
 
 // Fills fieldList with the tab-separated fields of line (k tabs give k + 1 fields).
@@ -48,9 +54,10 @@ void SplitVerseLine(QStringView line, QStringList& fieldList);
 // A data line is a line that is not empty and does not begin with "#".
 bool isUnboundDataLine(QStringView line);
 
-// BOOK from the first two characters (decimal, written back without leading zeros),
-// CHAPTER field 2, VERSE field 3, text the last field. Throws Error(Conversion) or
-// Error(ListIndex) with the file name, the 1-based line number and what is wrong.
+// BOOK from the first two characters (two decimal digits, written back without leading
+// zeros), CHAPTER field 2, VERSE field 3, text the last field. Throws Error(Conversion) when
+// the book code does not start with two digits, Error(ListIndex) when the line has fewer than
+// three fields; both messages name the file, the 1-based line number and what is wrong.
 VerseRecord readUnboundDataLine(QStringView line, qsizetype lineNumber, const QString& fileName,
                                 QStringList& fieldList);
 
