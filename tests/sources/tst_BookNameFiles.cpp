@@ -1,0 +1,283 @@
+#include "TestFiles.h"
+
+#include "sources/BookNameFiles.h"
+#include "sources/BookNames.h"
+#include "sources/Errors.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace korv;
+using korvtest::readBytes;
+using korvtest::writeBytes;
+
+namespace {
+
+// A source folder and a data folder (with its HolyBibles folder) in one temporary folder.
+struct Folders {
+    QTemporaryDir root;
+    QString source;
+    QString data;
+    Folders() {
+        QDir(root.path()).mkpath(u"src"_qs);
+        QDir(root.path()).mkpath(u"data/HolyBibles"_qs);
+        source = root.filePath(u"src"_qs);
+        data = root.filePath(u"data"_qs) + QDir::separator();
+    }
+    QString bookNames() const { return source + u"/book_names.txt"_qs; }
+    QString userNames() const { return userBookNamesPath(data); }
+};
+
+QStringList standardNames() {
+    QStringList names;
+    for (const QString& e : standardBookEntries())
+        names.append(e.mid(4));
+    return names;
+}
+
+QStringList numbered(int count, const QString& stem) {
+    QStringList list;
+    for (int i = 1; i <= count; ++i)
+        list.append(QStringLiteral("%1O\t%2 %3").arg(i, 2, 10, QLatin1Char('0')).arg(stem).arg(i));
+    return list;
+}
+
+} // namespace
+
+class TestBookNameFiles : public QObject {
+    Q_OBJECT
+
+private slots:
+    void missingBookNamesGetsTheStandardList();
+    void readsBookNamesLikeTheFileHasThem_data();
+    void readsBookNamesLikeTheFileHasThem();
+    void userFileDecidesTheRightList_data();
+    void userFileDecidesTheRightList();
+    void saveWritesPrefixAndName_data();
+    void saveWritesPrefixAndName();
+    void savedNamesComeBackOnTheNextImport();
+    void missingHolyBiblesFailsAndKeepsLeftList();
+    void unwritableSourceFolderFails();
+    void saveIntoFileInsteadOfFolderFails();
+    void failedSaveLeavesOldFileIntact();
+};
+
+void TestBookNameFiles::missingBookNamesGetsTheStandardList() {
+    Folders f;
+    QStringList scratch, left, right{u"old"_qs};
+    LoadBookNameLists(f.source, f.data, scratch, left, right);
+    QCOMPARE(readBytes(f.bookNames()), standardBookNamesText().toLatin1());
+    QCOMPARE(scratch.size(), 1);
+    QCOMPARE(left, standardBookEntries());
+    QCOMPARE(right, standardNames());
+    QCOMPARE(right.at(70), u"Ecclesiasticus (Sira"_qs);
+    // The user's file is created from the left list, one entry per line.
+    QCOMPARE(readBytes(f.userNames()),
+             (standardBookEntries().join(u"\r\n"_qs) + u"\r\n"_qs).toLatin1());
+
+    // book_names.txt is never rewritten once there.
+    writeBytes(f.bookNames(), "01O\tOne\r\n");
+    scratch.clear();
+    LoadBookNameLists(f.source, f.data, scratch, left, right);
+    QCOMPARE(scratch, QStringList{u"book_names.txt"_qs});
+    QCOMPARE(left, QStringList{u"01O\tOne"_qs});
+    QCOMPARE(readBytes(f.bookNames()), QByteArray("01O\tOne\r\n"));
+}
+
+void TestBookNameFiles::readsBookNamesLikeTheFileHasThem_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("left");
+    QTest::newRow("empty lines skipped")
+        << QByteArray("01O\tGenesis\r\n\r\n02O\tExodus\r\n\r\n\r\n")
+        << QStringList{u"01O\tGenesis"_qs, u"02O\tExodus"_qs};
+    QTest::newRow("bare lf") << QByteArray("01O\tGenesis\n02O\tExodus")
+                             << QStringList{u"01O\tGenesis"_qs, u"02O\tExodus"_qs};
+    QTest::newRow("utf-8 with bom") << QByteArray("\xEF\xBB\xBF"
+                                                  "01O\t1. Mose\r\n77A\t1. Makkab\xC3\xA4"
+                                                  "er\r\n")
+                                    << QStringList{u"01O\t1. Mose"_qs, u"77A\t1. Makkabäer"_qs};
+    QTest::newRow("windows-1252") << korvtest::readBytes(korvtest::fixture("book_names_cp1252.txt"))
+                                  << QStringList{u"01O\t1. Mose"_qs, u"02O\t2. Mose"_qs,
+                                                 u"77A\t1. Makkabäer"_qs};
+    QTest::newRow("lone cr dropped, ctrl-z ends")
+        << QByteArray("01O\tGen\resis\r\n02O\tExodus\r\n\x1A"
+                      "03O\tLeviticus\r\n")
+        << QStringList{u"01O\tGenesis"_qs, u"02O\tExodus"_qs};
+    QTest::newRow("entries of any form") << QByteArray("Genesis\r\n  \r\nJob\t\t\r\n")
+                                         << QStringList{u"Genesis"_qs, u"  "_qs, u"Job\t\t"_qs};
+}
+
+void TestBookNameFiles::readsBookNamesLikeTheFileHasThem() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, left);
+    Folders f;
+    writeBytes(f.bookNames(), bytes);
+    QStringList scratch, l, r;
+    LoadBookNameLists(f.source, f.data, scratch, l, r);
+    QCOMPARE(l, left);
+    QCOMPARE(r.size(), left.size());
+    for (qsizetype i = 0; i < left.size(); ++i)
+        QCOMPARE(r[i], left[i].mid(4));
+}
+
+void TestBookNameFiles::userFileDecidesTheRightList_data() {
+    QTest::addColumn<QByteArray>("userFile");
+    QTest::addColumn<QStringList>("right");
+    QStringList sixtySix;
+    QByteArray sixtySixBytes;
+    for (int i = 1; i <= 66; ++i) {
+        sixtySix.append(QStringLiteral("Buch %1").arg(i));
+        sixtySixBytes +=
+            QStringLiteral("%1O\tBuch %2\r\n").arg(i, 2, 10, QLatin1Char('0')).arg(i).toLatin1();
+    }
+    QTest::newRow("66 lines") << sixtySixBytes << sixtySix;
+    QTest::newRow("short and empty lines")
+        << QByteArray("01O\r\n\r\n03O\tLevitikus\r\nJob\r\n05O\t\r\n")
+        << QStringList{QString(), QString(), u"Levitikus"_qs, QString(), QString()};
+    QTest::newRow("tab in a name")
+        << QByteArray("01O\tErstes\tBuch\r\n") << QStringList{u"Erstes\tBuch"_qs};
+    QTest::newRow("windows-1252 of an earlier version")
+        << QByteArray("01O\t1. Mose\r\n40N\tMatth\xE4us\r\n")
+        << QStringList{u"1. Mose"_qs, u"Matthäus"_qs};
+    QTest::newRow("utf-8") << QByteArray("40N\tMatth\xC3\xA4us\r\n19O\t\xE8\xA9\xA9\xE7\xAF\x87\n")
+                           << QStringList{u"Matthäus"_qs, u"詩篇"_qs};
+    QTest::newRow("empty file") << QByteArray() << QStringList{};
+}
+
+void TestBookNameFiles::userFileDecidesTheRightList() {
+    QFETCH(QByteArray, userFile);
+    QFETCH(QStringList, right);
+    Folders f;
+    writeBytes(f.userNames(), userFile);
+    QStringList scratch, left, r;
+    LoadBookNameLists(f.source, f.data, scratch, left, r);
+    QCOMPARE(left.size(), 86);
+    QCOMPARE(r, right);
+    QCOMPARE(readBytes(f.userNames()), userFile); // only read, never rewritten on load
+}
+
+void TestBookNameFiles::saveWritesPrefixAndName_data() {
+    QTest::addColumn<QStringList>("left");
+    QTest::addColumn<QStringList>("right");
+    QTest::addColumn<QByteArray>("saved");
+    QTest::addColumn<QStringList>("readBack");
+    QTest::newRow("accented name after the standard prefix")
+        << QStringList{u"01O\tGenesis"_qs} << QStringList{u"Genèse"_qs}
+        << QByteArray("01O\tGen\xC3\xA8se\r\n") << QStringList{u"Genèse"_qs};
+    QTest::newRow("short left entry loses a character on the way back")
+        << QStringList{u"Job"_qs} << QStringList{u"Hiob"_qs} << QByteArray("JobHiob\r\n")
+        << QStringList{u"iob"_qs};
+    QTest::newRow("tab in a name") << QStringList{u"02O\tExodus"_qs} << QStringList{u"Ex\tod"_qs}
+                                   << QByteArray("02O\tEx\tod\r\n") << QStringList{u"Ex\tod"_qs};
+    QTest::newRow("empty name") << QStringList{u"03O\tLeviticus"_qs} << QStringList{QString()}
+                                << QByteArray("03O\t\r\n") << QStringList{QString()};
+    QTest::newRow("longer left list")
+        << numbered(3, u"L"_qs) << QStringList{u"a"_qs, u"b"_qs}
+        << QByteArray("01O\ta\r\n02O\tb\r\n") << QStringList{u"a"_qs, u"b"_qs};
+    QTest::newRow("longer right list") << numbered(1, u"L"_qs) << QStringList{u"a"_qs, u"b"_qs}
+                                       << QByteArray("01O\ta\r\n") << QStringList{u"a"_qs};
+    QTest::newRow("chinese") << QStringList{u"01O\tGenesis"_qs} << QStringList{u"創世記"_qs}
+                             << QByteArray("01O\t\xE5\x89\xB5\xE4\xB8\x96\xE8\xA8\x98\r\n")
+                             << QStringList{u"創世記"_qs};
+    QTest::newRow("nothing") << QStringList{} << QStringList{u"a"_qs} << QByteArray()
+                             << QStringList{};
+}
+
+void TestBookNameFiles::saveWritesPrefixAndName() {
+    QFETCH(QStringList, left);
+    QFETCH(QStringList, right);
+    QFETCH(QByteArray, saved);
+    QFETCH(QStringList, readBack);
+    Folders f;
+    writeBytes(f.userNames(), "99X\tan older and longer file\r\n99X\tsecond line\r\n");
+    SaveUserBookNames(left, right, f.data);
+    QCOMPARE(readBytes(f.userNames()), saved);
+    QStringList scratch, l, r;
+    LoadBookNameLists(f.source, f.data, scratch, l, r);
+    QCOMPARE(r, readBack);
+}
+
+void TestBookNameFiles::savedNamesComeBackOnTheNextImport() {
+    Folders f;
+    QStringList scratch, left, right;
+    LoadBookNameLists(f.source, f.data, scratch, left, right);
+    right[0] = u"1. Mose"_qs;
+    right[39] = u"Matthäus"_qs;
+    SaveUserBookNames(left, right, f.data);
+
+    // A second import from another source folder into the same data folder.
+    QDir(f.root.path()).mkpath(u"src2"_qs);
+    QStringList scratch2, left2, right2;
+    LoadBookNameLists(f.root.filePath(u"src2"_qs), f.data, scratch2, left2, right2);
+    QCOMPARE(left2, standardBookEntries());
+    QCOMPARE(right2, right);
+}
+
+void TestBookNameFiles::missingHolyBiblesFailsAndKeepsLeftList() {
+    Folders f;
+    QVERIFY(QDir(f.data).rmdir(u"HolyBibles"_qs));
+    QStringList scratch, left, right{u"stale"_qs};
+    try {
+        LoadBookNameLists(f.source, f.data, scratch, left, right);
+        QFAIL("no error");
+    } catch (const Error& e) {
+        QCOMPARE(e.kind(), ErrorKind::File);
+        QVERIFY2(e.message().contains(u"UserBooknames.txt"_qs), qPrintable(e.message()));
+        QVERIFY2(e.message().contains(u"HolyBibles\" does not exist"_qs), qPrintable(e.message()));
+    }
+    QCOMPARE(left.size(), 86);
+    QVERIFY(right.isEmpty());
+    QVERIFY_THROWS_EXCEPTION(Error, SaveUserBookNames(left, standardNames(), f.data));
+}
+
+void TestBookNameFiles::unwritableSourceFolderFails() {
+    Folders f;
+    const QString missing = f.root.filePath(u"no such folder"_qs);
+    QStringList scratch, left{u"stale"_qs}, right{u"stale"_qs};
+    try {
+        LoadBookNameLists(missing, f.data, scratch, left, right);
+        QFAIL("no error");
+    } catch (const Error& e) {
+        QCOMPARE(e.kind(), ErrorKind::File);
+        QVERIFY2(e.message().contains(u"book_names.txt"_qs), qPrintable(e.message()));
+        QVERIFY2(e.message().contains(u"does not exist"_qs), qPrintable(e.message()));
+    }
+    QVERIFY(left.isEmpty());
+    QVERIFY(right.isEmpty());
+    QVERIFY(!QFile::exists(f.userNames()));
+}
+
+void TestBookNameFiles::saveIntoFileInsteadOfFolderFails() {
+    Folders f;
+    QVERIFY(QDir(f.data).rmdir(u"HolyBibles"_qs));
+    writeBytes(f.data + u"HolyBibles"_qs, "not a folder");
+    try {
+        SaveUserBookNames({u"01O\tGenesis"_qs}, {u"Genesis"_qs}, f.data);
+        QFAIL("no error");
+    } catch (const Error& e) {
+        QCOMPARE(e.kind(), ErrorKind::File);
+        QVERIFY2(e.message().contains(u"is not a folder"_qs), qPrintable(e.message()));
+    }
+    QCOMPARE(readBytes(f.data + u"HolyBibles"_qs), QByteArray("not a folder"));
+}
+
+void TestBookNameFiles::failedSaveLeavesOldFileIntact() {
+    Folders f;
+    const QByteArray old = "01O\tErstes Buch Mose\r\n";
+    writeBytes(f.userNames(), old);
+    const QStringList left = numbered(80, u"Book"_qs);
+    const QStringList right(80, QString(200, u'x'));
+    {
+        korvtest::FileSizeLimit limit(2048);
+        if (!limit.active())
+            QSKIP("cannot limit the file size on this system");
+        QVERIFY_THROWS_EXCEPTION(Error, SaveUserBookNames(left, right, f.data));
+    }
+    QCOMPARE(readBytes(f.userNames()), old);
+    QCOMPARE(QDir(f.data + u"HolyBibles"_qs).entryList(QDir::Files),
+             QStringList{u"UserBooknames.txt"_qs});
+}
+
+QTEST_GUILESS_MAIN(TestBookNameFiles)
+#include "tst_BookNameFiles.moc"
