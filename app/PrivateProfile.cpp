@@ -256,7 +256,9 @@ void PrivateProfile::writeString(const QString& section, const QString& key,
     if (profile.state == LoadState::Loaded) {
         // A file marked read-only is left alone, as Windows does, whoever runs the program.
         const QFileDevice::Permissions perms = QFileInfo(path_).permissions();
-        if (!(perms & (QFileDevice::WriteOwner | QFileDevice::WriteUser)))
+        const bool markedReadOnly = !(
+            perms & (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther));
+        if (markedReadOnly || !(perms & QFileDevice::WriteUser))
             throwUnableToWrite(path_);
     }
 

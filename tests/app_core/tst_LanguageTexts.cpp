@@ -1,0 +1,382 @@
+// The interface texts of the three languages and the order a language routine applies them.
+
+#include "texts/LanguageTexts.h"
+
+#include <QTest>
+
+#include <set>
+
+using namespace Qt::Literals::StringLiterals;
+using korv::UiLanguageCode;
+
+Q_DECLARE_METATYPE(UiLanguageCode)
+
+class TestLanguageTexts : public QObject {
+    Q_OBJECT
+
+private slots:
+    void everyTextAsQuoted_data();
+    void everyTextAsQuoted();
+    void expectedFilesTexts_data();
+    void expectedFilesTexts();
+    void rowsInRoutineOrder();
+    void routineRunsStepsInOrder_data();
+    void routineRunsStepsInOrder();
+    void languageCodes_data();
+    void languageCodes();
+    void unknownTargetGivesEmptyText();
+};
+
+void TestLanguageTexts::everyTextAsQuoted_data() {
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QByteArray>("target");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("UK TabSheet1") << u"UK"_s << QByteArray("TabSheet1") << u"Step 1"_s;
+    QTest::newRow("UK TabSheet2") << u"UK"_s << QByteArray("TabSheet2") << u"Step 2"_s;
+    QTest::newRow("UK TabSheet3") << u"UK"_s << QByteArray("TabSheet3") << u"Step 3"_s;
+    QTest::newRow("UK TabSheet4") << u"UK"_s << QByteArray("TabSheet4") << u"Step 4"_s;
+    QTest::newRow("UK Button1") << u"UK"_s << QByteArray("Button1") << u"Next"_s;
+    QTest::newRow("UK Button2") << u"UK"_s << QByteArray("Button2") << u"Next"_s;
+    QTest::newRow("UK Button4") << u"UK"_s << QByteArray("Button4") << u"Next"_s;
+    QTest::newRow("UK Label1")
+        << u"UK"_s << QByteArray("Label1")
+        << u"First , you need to download the required bible in Unbound or XML format, for example from:"_s;
+    QTest::newRow("UK Label3") << u"UK"_s << QByteArray("Label3")
+                               << u"You will download a ZIP file, which you have extracted to:"_s;
+    QTest::newRow("UK MsgFollowInstructions")
+        << u"UK"_s << QByteArray("MsgFollowInstructions")
+        << u"Please execute the above listed instructions, before you can proceed"_s;
+    QTest::newRow("UK MsgSelectBible")
+        << u"UK"_s << QByteArray("MsgSelectBible") << u"PLease select the bible to import!"_s;
+    QTest::newRow("UK MsgNeedAbbreviation")
+        << u"UK"_s << QByteArray("MsgNeedAbbreviation")
+        << u"You have to enter an abbreviation for this bible"_s;
+    QTest::newRow("UK MsgNeedBibleToConvert") << u"UK"_s << QByteArray("MsgNeedBibleToConvert")
+                                              << u"You have to select a Bijbel to convert"_s;
+    QTest::newRow("UK Label6") << u"UK"_s << QByteArray("Label6") << u"Available biblebooks"_s;
+    QTest::newRow("UK Label7") << u"UK"_s << QByteArray("Label7")
+                               << u"Correct translation in your language"_s;
+    QTest::newRow("UK TxtAvailableFilesIn")
+        << u"UK"_s << QByteArray("TxtAvailableFilesIn") << u"Available files in "_s;
+    QTest::newRow("UK Label9") << u"UK"_s << QByteArray("Label9")
+                               << u"Press <ENTER> after edting each line!"_s;
+    QTest::newRow("UK Label10") << u"UK"_s << QByteArray("Label10")
+                                << u"Select the bible to import: "_s;
+    QTest::newRow("UK Label11")
+        << u"UK"_s << QByteArray("Label11")
+        << u"Which abbreviation do you want to use for this bible? like KJV for King James Version"_s;
+    QTest::newRow("UK Label12") << u"UK"_s << QByteArray("Label12")
+                                << u"Next, enter the copyrightinformation"_s;
+    QTest::newRow("UK Label14") << u"UK"_s << QByteArray("Label14") << u"Book:"_s;
+    QTest::newRow("UK Label15") << u"UK"_s << QByteArray("Label15") << u"Chapter:"_s;
+    QTest::newRow("UK Label16") << u"UK"_s << QByteArray("Label16") << u"Verse:"_s;
+    QTest::newRow("UK Label20")
+        << u"UK"_s << QByteArray("Label20")
+        << u"Conversion ready. Please start Korvanelle, goto options, the tab ''Bibles'' and add your new bible."_s;
+    QTest::newRow("UK Label21")
+        << u"UK"_s << QByteArray("Label21")
+        << u"What is the language of the bible to be imported? (eg. English) "_s;
+    QTest::newRow("UK CheckBox1")
+        << u"UK"_s << QByteArray("CheckBox1")
+        << u"It's normal that the imported text does not contain any spaces (like chinese bibles)"_s;
+    QTest::newRow("UK MsgNoInstallation") << u"UK"_s << QByteArray("MsgNoInstallation")
+                                          << u"No Korvanelle installation found on this PC"_s;
+
+    QTest::newRow("NL TabSheet1") << u"NL"_s << QByteArray("TabSheet1") << u"Stap 1"_s;
+    QTest::newRow("NL TabSheet2") << u"NL"_s << QByteArray("TabSheet2") << u"Stap 2"_s;
+    QTest::newRow("NL TabSheet3") << u"NL"_s << QByteArray("TabSheet3") << u"Stap 3"_s;
+    QTest::newRow("NL TabSheet4") << u"NL"_s << QByteArray("TabSheet4") << u"Stap 4"_s;
+    QTest::newRow("NL Button1") << u"NL"_s << QByteArray("Button1") << u"Volgende"_s;
+    QTest::newRow("NL Button2") << u"NL"_s << QByteArray("Button2") << u"Volgende"_s;
+    QTest::newRow("NL Button4") << u"NL"_s << QByteArray("Button4") << u"Volgende"_s;
+    QTest::newRow("NL Label1")
+        << u"NL"_s << QByteArray("Label1")
+        << u"Als eerste moet u de bijbel in Unbound of XML formaat downloaden, bijvoorbeeld bij:"_s;
+    QTest::newRow("NL Label3")
+        << u"NL"_s << QByteArray("Label3")
+        << u"U download hier een ZIP file, die u vervolgens heeft uitgepakt in:"_s;
+    QTest::newRow("NL MsgFollowInstructions")
+        << u"NL"_s << QByteArray("MsgFollowInstructions")
+        << u"Voer eerst de instructies voordat u verder kunt gaan."_s;
+    QTest::newRow("NL MsgSelectBible") << u"NL"_s << QByteArray("MsgSelectBible")
+                                       << u"Selecteer s.v.p. de te importeren bijbel!"_s;
+    QTest::newRow("NL MsgNeedAbbreviation") << u"NL"_s << QByteArray("MsgNeedAbbreviation")
+                                            << u"U moet een passende afkorting opgeven"_s;
+    QTest::newRow("NL MsgNeedBibleToConvert") << u"NL"_s << QByteArray("MsgNeedBibleToConvert")
+                                              << u"U moet een Bijbel om te selecteren opgeven"_s;
+    QTest::newRow("NL Label6") << u"NL"_s << QByteArray("Label6") << u"Beschikbare bijbelboeken"_s;
+    QTest::newRow("NL Label7") << u"NL"_s << QByteArray("Label7") << u"naam vertaald in uw taal"_s;
+    QTest::newRow("NL TxtAvailableFilesIn")
+        << u"NL"_s << QByteArray("TxtAvailableFilesIn") << u"Aanwezige bestanden in: "_s;
+    QTest::newRow("NL Label9") << u"NL"_s << QByteArray("Label9")
+                               << u"Na het bewerken van een regel steeds op <ENTER> drukken!"_s;
+    QTest::newRow("NL Label10") << u"NL"_s << QByteArray("Label10")
+                                << u"Selecteer de bijbel om te importeren: "_s;
+    QTest::newRow("NL Label11")
+        << u"NL"_s << QByteArray("Label11")
+        << u"Welke afkorting wilt u gebruiken? Bijv. SV'77 voor de Statenvertaling "_s;
+    QTest::newRow("NL Label12") << u"NL"_s << QByteArray("Label12")
+                                << u"Vervolgens de juiste copyright informatie opgeven"_s;
+    QTest::newRow("NL Label14") << u"NL"_s << QByteArray("Label14") << u"Boek:"_s;
+    QTest::newRow("NL Label15") << u"NL"_s << QByteArray("Label15") << u"Hoofdstuk:"_s;
+    QTest::newRow("NL Label16") << u"NL"_s << QByteArray("Label16") << u"Vers:"_s;
+    QTest::newRow("NL Label20")
+        << u"NL"_s << QByteArray("Label20")
+        << u"Conversie geslaagd. Start svp nu Korvanelle, ga naar opties, tabblad ''Bibles'' en voeg uw nieuwe bijbel toe."_s;
+    QTest::newRow("NL Label21")
+        << u"NL"_s << QByteArray("Label21")
+        << u"Wat is de taal van de te importeren bijbel (bijv nederlands)?"_s;
+    QTest::newRow("NL CheckBox1")
+        << u"NL"_s << QByteArray("CheckBox1")
+        << u"Het is normaal dat in deze tekst geen spaties voorkomen (zoals bij Chinese bijbels)"_s;
+    QTest::newRow("NL MsgNoInstallation")
+        << u"NL"_s << QByteArray("MsgNoInstallation")
+        << u"Op deze PC staat geen Korvanelle ge\u00EFnstalleerd"_s;
+
+    QTest::newRow("DE TabSheet1") << u"DE"_s << QByteArray("TabSheet1") << u"Schritt 1"_s;
+    QTest::newRow("DE TabSheet2") << u"DE"_s << QByteArray("TabSheet2") << u"Schritt 2"_s;
+    QTest::newRow("DE TabSheet3") << u"DE"_s << QByteArray("TabSheet3") << u"Schritt 3"_s;
+    QTest::newRow("DE TabSheet4") << u"DE"_s << QByteArray("TabSheet4") << u"Schritt 4"_s;
+    QTest::newRow("DE Button1") << u"DE"_s << QByteArray("Button1") << u"Weiter"_s;
+    QTest::newRow("DE Button2") << u"DE"_s << QByteArray("Button2") << u"Weiter"_s;
+    QTest::newRow("DE Button4") << u"DE"_s << QByteArray("Button4") << u"Weiter"_s;
+    QTest::newRow("DE Label1")
+        << u"DE"_s << QByteArray("Label1")
+        << u"Sie m\u00FCssen zun\u00E4chst die entsprechende Bibel\u00FCbersetzung im Unbound-Format oder XML-Format herunterladen, z.B. von:"_s;
+    QTest::newRow("DE Label3")
+        << u"DE"_s << QByteArray("Label3")
+        << u"Sie werden ein ZIP-Archiv herunterladen, das Sie in folgenden Ordner entpacken m\u00FCssen:"_s;
+    QTest::newRow("DE MsgFollowInstructions")
+        << u"DE"_s << QByteArray("MsgFollowInstructions")
+        << u"Bitte folgen sie den obenstehenden Anweisungen, um fortzufahren"_s;
+    QTest::newRow("DE MsgSelectBible")
+        << u"DE"_s << QByteArray("MsgSelectBible")
+        << u"W\u00E4hlen Sie \u00DCbersetzung f\u00FCr den Import aus!"_s;
+    QTest::newRow("DE MsgNeedAbbreviation")
+        << u"DE"_s << QByteArray("MsgNeedAbbreviation")
+        << u"Sie m\u00FCssen eine Abk\u00FCrzung f\u00FCr die \u00DCbersetzung ausw\u00E4hlen."_s;
+    QTest::newRow("DE MsgNeedBibleToConvert")
+        << u"DE"_s << QByteArray("MsgNeedBibleToConvert")
+        << u"Sie m\u00FCssen ein Bibel zu \u00FCbersetzen aufgeben."_s;
+    QTest::newRow("DE Label6") << u"DE"_s << QByteArray("Label6")
+                               << u"Verf\u00FCgbare B\u00FCcher in dieser \u00DCbersetzung"_s;
+    QTest::newRow("DE Label7") << u"DE"_s << QByteArray("Label7")
+                               << u"Korrekte \u00DCbersetzung in Ihrer Sprache"_s;
+    QTest::newRow("DE TxtAvailableFilesIn") << u"DE"_s << QByteArray("TxtAvailableFilesIn")
+                                            << u"Zur Verf\u00FCgung stehende Dateien in "_s;
+    QTest::newRow("DE Label9") << u"DE"_s << QByteArray("Label9")
+                               << u"Best\u00E4tigen Sie die Bearbeitung jeder Zeile mit <ENTER>!"_s;
+    QTest::newRow("DE Label10")
+        << u"DE"_s << QByteArray("Label10")
+        << u"W\u00E4hlen Sie eine \u00DCbersetzung f\u00FCr den Import aus: "_s;
+    QTest::newRow("DE Label11")
+        << u"DE"_s << QByteArray("Label11")
+        << u"Welche Abk\u00FCrzung wollen Sie f\u00FCr diese \u00DCbersetzung verwenden? (z.B. LUT f\u00FCr Luther \u00DCbersetzung)"_s;
+    QTest::newRow("DE Label12") << u"DE"_s << QByteArray("Label12")
+                                << u"Geben Sie bitte nun die Urheberrechts-Informationen ein"_s;
+    QTest::newRow("DE Label14") << u"DE"_s << QByteArray("Label14") << u"Buch:"_s;
+    QTest::newRow("DE Label15") << u"DE"_s << QByteArray("Label15") << u"Kapitel:"_s;
+    QTest::newRow("DE Label16") << u"DE"_s << QByteArray("Label16") << u"Vers:"_s;
+    QTest::newRow("DE Label20")
+        << u"DE"_s << QByteArray("Label20")
+        << u"Umwandlung abgeschlossen. Bitte starten Sie Korvanelle, Gehen Sie zu \"Optionen\", w\u00E4hlen Sie den Tab''Bibel\u00FCbersetzungen'' aus und f\u00FCgen Sie die neue \u00DCbersetzung hinzu."_s;
+    QTest::newRow("DE Label21")
+        << u"DE"_s << QByteArray("Label21")
+        << u"In welcher Sprache ist die \u00DCbersetzung, die Sie importiert haben?(z.B. Deutsch) "_s;
+    QTest::newRow("DE CheckBox1")
+        << u"DE"_s << QByteArray("CheckBox1")
+        << u"Es ist normal, dass der importierte Text unter Umst\u00E4nden keine Leerzeichen enth\u00E4lt (z.B. bei chinesischen \u00DCbersetzungen)"_s;
+    QTest::newRow("DE MsgNoInstallation")
+        << u"DE"_s << QByteArray("MsgNoInstallation")
+        << u"Auf deisem Rechner wurde keine Installation von Korvanelle gefunden,"_s;
+}
+
+void TestLanguageTexts::everyTextAsQuoted() {
+    QFETCH(QString, code);
+    QFETCH(QByteArray, target);
+    QFETCH(QString, expected);
+    const auto language = korv::languageFromCode(code);
+    QVERIFY(language.has_value());
+    QCOMPARE(korv::languageText(*language, target.constData()), expected);
+}
+
+void TestLanguageTexts::expectedFilesTexts_data() {
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QByteArray>("target");
+    QTest::addColumn<QString>("expected");
+
+    const QString uk1 =
+        u"If you've done it right, the directory listed above contains at least the following files:"_s;
+    const QString uk6 = u"Press Next in order to proceed to step 2."_s;
+    const QString nl1 =
+        u"Als het goed is staan er in bovenstaande directory minimaal de volgende bestanden:"_s;
+    const QString nl6 = u"Druk op Volgende om naar stap2 te gaan."_s;
+    const QString de1 = u"Wenn Sie alles richtig gemacht haben, enth\u00E4lt das obene angegebene "
+                        u"Verzeichnis wenigsten die folgenden Dateien:"_s;
+    const QString de6 = u"Klicken Sie auf  Weiter um mit Schritt 2 fortzufahren."_s;
+
+    QTest::newRow("UK Unbound") << u"UK"_s << QByteArray("TxtExpectedFilesUnbound")
+                                << uk1 + u"\r\r********_utf8.txt\rbook_names.txt\r\r"_s + uk6;
+    QTest::newRow("UK Xml") << u"UK"_s << QByteArray("TxtExpectedFilesXml")
+                            << uk1 + u"\r\r********.XML\r\r\r"_s + uk6;
+    QTest::newRow("UK BibleDb") << u"UK"_s << QByteArray("TxtExpectedFilesBibleDb")
+                                << uk1 + u"\r\rB_****.TXT. \r\r\r"_s + uk6;
+    QTest::newRow("NL Unbound") << u"NL"_s << QByteArray("TxtExpectedFilesUnbound")
+                                << nl1 + u"\r\r********_utf8.txt\rbook_names.txt\r\r"_s + nl6;
+    QTest::newRow("NL Xml") << u"NL"_s << QByteArray("TxtExpectedFilesXml")
+                            << nl1 + u"\r\r********.XML\r\r\r"_s + nl6;
+    QTest::newRow("NL BibleDb") << u"NL"_s << QByteArray("TxtExpectedFilesBibleDb")
+                                << nl1 + u"\r\rB_****.TXT. \r\r\r"_s + nl6;
+    QTest::newRow("DE Unbound") << u"DE"_s << QByteArray("TxtExpectedFilesUnbound")
+                                << de1 + u"\r\r********_utf8.txt\rbook_names.txt\r\r"_s + de6;
+    QTest::newRow("DE Xml") << u"DE"_s << QByteArray("TxtExpectedFilesXml")
+                            << de1 + u"\r\r********.XML\r\r\r"_s + de6;
+    QTest::newRow("DE BibleDb") << u"DE"_s << QByteArray("TxtExpectedFilesBibleDb")
+                                << de1 + u"\r\rB_****.TXT.\r\r\r"_s + de6;
+}
+
+void TestLanguageTexts::expectedFilesTexts() {
+    QFETCH(QString, code);
+    QFETCH(QByteArray, target);
+    QFETCH(QString, expected);
+    const QString text = korv::languageText(*korv::languageFromCode(code), target.constData());
+    QCOMPARE(text, expected);
+    QVERIFY(!text.contains(u'\n'));
+    QCOMPARE(text.count(u'\r'), 5);
+}
+
+void TestLanguageTexts::rowsInRoutineOrder() {
+    const QList<QByteArray> order = {
+        "TabSheet1",
+        "TabSheet2",
+        "TabSheet3",
+        "TabSheet4",
+        "Button1",
+        "Button2",
+        "Button4",
+        "Label1",
+        "Label3",
+        "TxtExpectedFilesUnbound",
+        "TxtExpectedFilesXml",
+        "TxtExpectedFilesBibleDb",
+        "MsgFollowInstructions",
+        "MsgSelectBible",
+        "MsgNeedAbbreviation",
+        "MsgNeedBibleToConvert",
+        "Label6",
+        "Label7",
+        "TxtAvailableFilesIn",
+        // Label8 is recomposed here
+        "Label9",
+        "Label10",
+        "Label11",
+        "Label12",
+        "Label14",
+        "Label15",
+        "Label16",
+        "Label20",
+        "Label21",
+        "CheckBox1",
+        // Edit1 and Button3 are placed here
+        "MsgNoInstallation",
+    };
+    const std::set<QByteArray> messages = {
+        "MsgFollowInstructions",   "MsgSelectBible",      "MsgNeedAbbreviation",
+        "MsgNeedBibleToConvert",   "MsgNoInstallation",   "TxtAvailableFilesIn",
+        "TxtExpectedFilesUnbound", "TxtExpectedFilesXml", "TxtExpectedFilesBibleDb"};
+
+    const auto rows = korv::languageRows();
+    QCOMPARE(qsizetype(rows.size()), order.size());
+    for (qsizetype i = 0; i < order.size(); ++i) {
+        const korv::LanguageRow& row = rows[std::size_t(i)];
+        QCOMPARE(QByteArray(row.target.name), order.at(i));
+        QCOMPARE(row.target.isMessage, messages.count(order.at(i)) == 1);
+        for (const auto language : {UiLanguageCode::UK, UiLanguageCode::NL, UiLanguageCode::DE})
+            QVERIFY2(!row.text(language).isEmpty(), row.target.name);
+    }
+    QCOMPARE(korv::languageRowsBeforeLabel8(), order.indexOf("TxtAvailableFilesIn") + 1);
+    QCOMPARE(korv::languageRowsBeforeLayout(), order.indexOf("CheckBox1") + 1);
+}
+
+void TestLanguageTexts::routineRunsStepsInOrder_data() {
+    QTest::addColumn<UiLanguageCode>("language");
+    QTest::newRow("UK") << UiLanguageCode::UK;
+    QTest::newRow("NL") << UiLanguageCode::NL;
+    QTest::newRow("DE") << UiLanguageCode::DE;
+}
+
+void TestLanguageTexts::routineRunsStepsInOrder() {
+    QFETCH(UiLanguageCode, language);
+    QStringList events;
+    QString txtAvailableAtLabel8;
+    QString lastMessageTarget;
+    korv::LanguageRoutineSteps steps;
+    steps.setControlText = [&](const char* name, const QString& text) {
+        QCOMPARE(text, korv::languageText(language, name));
+        events << u"control "_s + QLatin1StringView(name);
+    };
+    steps.setMessageText = [&](const char* name, const QString& text) {
+        QCOMPARE(text, korv::languageText(language, name));
+        events << u"message "_s + QLatin1StringView(name);
+        if (QByteArray(name) == "TxtAvailableFilesIn")
+            txtAvailableAtLabel8 = text;
+    };
+    steps.recomposeLabel8 = [&] { events << u"Label8"_s; };
+    steps.placeFolderField = [&] { events << u"layout"_s; };
+    korv::runLanguageRoutine(language, steps);
+
+    QCOMPARE(events.size(), qsizetype(korv::languageRows().size()) + 2);
+    const qsizetype label8 = events.indexOf(u"Label8"_s);
+    QCOMPARE(events.at(label8 - 1), u"message TxtAvailableFilesIn"_s);
+    QCOMPARE(events.at(label8 + 1), u"control Label9"_s);
+    QCOMPARE(events.indexOf(u"control Label3"_s) + 1,
+             events.indexOf(u"message TxtExpectedFilesUnbound"_s));
+    const qsizetype layout = events.indexOf(u"layout"_s);
+    QCOMPARE(events.at(layout - 1), u"control CheckBox1"_s);
+    QCOMPARE(events.at(layout + 1), u"message MsgNoInstallation"_s);
+    QCOMPARE(events.constLast(), u"message MsgNoInstallation"_s);
+    QCOMPARE(events.constFirst(), u"control TabSheet1"_s);
+    QCOMPARE(txtAvailableAtLabel8, korv::languageText(language, "TxtAvailableFilesIn"));
+
+    // Steps left empty are skipped without harm.
+    korv::runLanguageRoutine(language, {});
+}
+
+void TestLanguageTexts::languageCodes_data() {
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<int>("language"); // -1: none
+    QTest::newRow("UK") << u"UK"_s << int(UiLanguageCode::UK);
+    QTest::newRow("NL") << u"NL"_s << int(UiLanguageCode::NL);
+    QTest::newRow("DE") << u"DE"_s << int(UiLanguageCode::DE);
+    QTest::newRow("uk in small letters") << u"uk"_s << -1;
+    QTest::newRow("Nl mixed case") << u"Nl"_s << -1;
+    QTest::newRow("FR") << u"FR"_s << -1;
+    QTest::newRow("EN") << u"EN"_s << -1;
+    QTest::newRow("empty") << QString() << -1;
+    QTest::newRow("leading blank") << u" UK"_s << -1;
+    QTest::newRow("trailing blank") << u"DE "_s << -1;
+    QTest::newRow("UK1 menu caption") << u"UK1"_s << -1;
+}
+
+void TestLanguageTexts::languageCodes() {
+    QFETCH(QString, code);
+    QFETCH(int, language);
+    const std::optional<UiLanguageCode> found = korv::languageFromCode(code);
+    if (language < 0) {
+        QVERIFY(!found.has_value());
+        return;
+    }
+    QVERIFY(found.has_value());
+    QCOMPARE(int(*found), language);
+    QCOMPARE(korv::codeOfLanguage(*found), code);
+}
+
+void TestLanguageTexts::unknownTargetGivesEmptyText() {
+    QCOMPARE(korv::languageText(UiLanguageCode::UK, "Label8"), QString());
+    QCOMPARE(korv::languageText(UiLanguageCode::NL, "Label4"), QString());
+    QCOMPARE(korv::languageText(UiLanguageCode::DE, "label1"), QString());
+    QCOMPARE(korv::languageText(UiLanguageCode::DE, nullptr), QString());
+}
+
+QTEST_GUILESS_MAIN(TestLanguageTexts)
+#include "tst_LanguageTexts.moc"

@@ -1,0 +1,203 @@
+// The settings file beside the executable and the settings it may override.
+
+#include "app/Settings.h"
+#include "sources/Errors.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+bool writeAll(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestSettings : public QObject {
+    Q_OBJECT
+
+private slots:
+    void settingsFilePathBesideTheExecutable_data();
+    void settingsFilePathBesideTheExecutable();
+    void readSettingsGivesStoredValuesOrDefaults_data();
+    void readSettingsGivesStoredValuesOrDefaults();
+    void startAndCloseWriteTheirKeys();
+    void writeFailureNamesTheSettingsFile();
+    void webAddressesHaveDefaults();
+    void webAddressesMayBeOverridden_data();
+    void webAddressesMayBeOverridden();
+    void databaseSettings_data();
+    void databaseSettings();
+};
+
+void TestSettings::settingsFilePathBesideTheExecutable_data() {
+    QTest::addColumn<QString>("executable");
+    QTest::addColumn<QString>("settings");
+    QTest::newRow("no extension") << u"/opt/korv/bible-convertor"_s
+                                  << u"/opt/korv/bible-convertor.INI"_s;
+    QTest::newRow("extension replaced")
+        << u"/opt/korv/BibleConvertor.exe"_s << u"/opt/korv/BibleConvertor.INI"_s;
+    QTest::newRow("only the last extension")
+        << u"/opt/korv/bible.convertor.exe"_s << u"/opt/korv/bible.convertor.INI"_s;
+    QTest::newRow("dot in a folder name")
+        << u"/opt/korv.d/convertor"_s << u"/opt/korv.d/convertor.INI"_s;
+    QTest::newRow("hidden file name") << u"/opt/korv/.convertor"_s << u"/opt/korv/.convertor.INI"_s;
+#ifdef Q_OS_WIN
+    QTest::newRow("Windows path") << u"C:\\Program Files\\Korv.x\\Convertor.exe"_s
+                                  << u"C:\\Program Files\\Korv.x\\Convertor.INI"_s;
+#endif
+}
+
+void TestSettings::settingsFilePathBesideTheExecutable() {
+    QFETCH(QString, executable);
+    QFETCH(QString, settings);
+    QCOMPARE(korv::settingsFilePath(executable), settings);
+}
+
+void TestSettings::readSettingsGivesStoredValuesOrDefaults_data() {
+    QTest::addColumn<QByteArray>("content"); // "-": no file
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("no file") << QByteArray("-") << u"UK"_s << QString();
+    QTest::newRow("both keys") << QByteArray("[Settings]\r\nTaal=DE\r\nKorvanelleDataFolder=D:\\"
+                                             "Old\\\r\n")
+                               << u"DE"_s << u"D:\\Old\\"_s;
+    QTest::newRow("folder only") << QByteArray("[Settings]\r\nKorvanelleDataFolder=/k/\r\n")
+                                 << u"UK"_s << u"/k/"_s;
+    QTest::newRow("other language code kept as it stands")
+        << QByteArray("[Settings]\r\nTaal=fr\r\n") << u"fr"_s << QString();
+    QTest::newRow("other section only")
+        << QByteArray("[Downloads]\r\nTaal=NL\r\n") << u"UK"_s << QString();
+}
+
+void TestSettings::readSettingsGivesStoredValuesOrDefaults() {
+    QFETCH(QByteArray, content);
+    QFETCH(QString, language);
+    QFETCH(QString, folder);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"bible-convertor.INI"_s);
+    if (content != "-")
+        QVERIFY(writeAll(path, content));
+    const korv::StoredSettings stored = korv::readSettings(path);
+    QCOMPARE(stored.uiLanguage, language);
+    QCOMPARE(stored.dataFolder, folder);
+}
+
+void TestSettings::startAndCloseWriteTheirKeys() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"bible-convertor.INI"_s);
+    korv::writeDataFolder(path, u"C:\\Korvinelle\\"_s);
+    QCOMPARE(readAll(path), QByteArray("[Settings]\r\nKorvanelleDataFolder=C:\\Korvinelle\\\r\n"));
+    korv::writeUiLanguage(path, u"NL"_s);
+    korv::writeDataFolder(path, u"/home/anne/Korvanelle/"_s);
+    QCOMPARE(readAll(path), QByteArray("[Settings]\r\nKorvanelleDataFolder=/home/anne/"
+                                       "Korvanelle/\r\nTaal=NL\r\n"));
+    const korv::StoredSettings stored = korv::readSettings(path);
+    QCOMPARE(stored.uiLanguage, u"NL"_s);
+    QCOMPARE(stored.dataFolder, u"/home/anne/Korvanelle/"_s);
+}
+
+void TestSettings::writeFailureNamesTheSettingsFile() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"missing/bible-convertor.INI"_s);
+    for (const auto& write : {&korv::writeDataFolder, &korv::writeUiLanguage}) {
+        try {
+            write(path, u"X"_s);
+            QFAIL("the write must fail");
+        } catch (const korv::Error& e) {
+            QCOMPARE(e.kind(), korv::ErrorKind::File);
+            QCOMPARE(e.message(), u"Unable to write to "_s + QDir::toNativeSeparators(path));
+        }
+    }
+}
+
+void TestSettings::webAddressesHaveDefaults() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"none.INI"_s);
+    QCOMPARE(korv::unboundDownloadAddress(path),
+             u"https://unbound.biola.edu/index.cfm?method=downloads.showDownloadMain"_s);
+    QCOMPARE(korv::xmlDownloadAddress(path),
+             u"https://sourceforge.net/projects/zefania-sharp/files/"
+             u"Zefania%20XML%20Modules%20%28new%29/"_s);
+    QCOMPARE(korv::bibleDbDownloadAddress(path), u"https://www.bibledatabase.net/"_s);
+    QCOMPARE(korv::hostWebAddress(path), u"https://www.korvanelle.com"_s);
+}
+
+void TestSettings::webAddressesMayBeOverridden_data() {
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("https") << QByteArray("https://example.org/bibles?x=1") << true;
+    QTest::newRow("http") << QByteArray("http://example.org/") << true;
+    QTest::newRow("scheme in capitals") << QByteArray("HTTPS://example.org/") << true;
+    QTest::newRow("file") << QByteArray("file:///etc/passwd") << false;
+    QTest::newRow("javascript") << QByteArray("javascript:alert(1)") << false;
+    QTest::newRow("ftp") << QByteArray("ftp://example.org/") << false;
+    QTest::newRow("a program") << QByteArray("C:\\Windows\\notepad.exe") << false;
+    QTest::newRow("no host") << QByteArray("https://") << false;
+    QTest::newRow("relative") << QByteArray("www.example.org") << false;
+    QTest::newRow("empty") << QByteArray("") << false;
+}
+
+void TestSettings::webAddressesMayBeOverridden() {
+    QFETCH(QByteArray, stored);
+    QFETCH(bool, taken);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"x.INI"_s);
+    QVERIFY(writeAll(path, "[Downloads]\r\nUnbound=" + stored + "\r\nXml=" + stored +
+                               "\r\nBibleDatabase=" + stored +
+                               "\r\n[Settings]\r\nHostWebAddress=" + stored + "\r\n"));
+    const QString s = QString::fromUtf8(stored);
+    QCOMPARE(korv::unboundDownloadAddress(path), taken ? s : korv::defaultUnboundDownloadAddress());
+    QCOMPARE(korv::xmlDownloadAddress(path), taken ? s : korv::defaultXmlDownloadAddress());
+    QCOMPARE(korv::bibleDbDownloadAddress(path), taken ? s : korv::defaultBibleDbDownloadAddress());
+    QCOMPARE(korv::hostWebAddress(path), taken ? s : korv::defaultHostWebAddress());
+}
+
+void TestSettings::databaseSettings_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("driver");
+    QTest::addColumn<QString>("pattern");
+    const QString access = u"DRIVER={Microsoft Access Driver (*.mdb)};DBQ=%1"_s;
+    QTest::newRow("no file") << QByteArray("-") << u"QSQLITE"_s << QString();
+    QTest::newRow("SQLite named") << QByteArray("[Database]\r\nDriver=QSQLITE\r\n") << u"QSQLITE"_s
+                                  << QString();
+    QTest::newRow("ODBC with its pattern")
+        << QByteArray("[Database]\r\nDriver=QODBC\r\nConnectionString=DSN=x;DBQ=%1\r\n")
+        << u"QODBC"_s << u"DSN=x;DBQ=%1"_s;
+    QTest::newRow("ODBC in small letters, no pattern")
+        << QByteArray("[database]\r\ndriver=qodbc\r\n") << u"QODBC"_s << access;
+    QTest::newRow("ODBC pattern without the target path")
+        << QByteArray("[Database]\r\nDriver=QODBC\r\nConnectionString=DSN=x\r\n") << u"QODBC"_s
+        << access;
+    QTest::newRow("unknown driver")
+        << QByteArray("[Database]\r\nDriver=QMYSQL\r\n") << u"QSQLITE"_s << QString();
+    QTest::newRow("pattern alone keeps SQLite")
+        << QByteArray("[Database]\r\nConnectionString=DBQ=%1\r\n") << u"QSQLITE"_s << QString();
+}
+
+void TestSettings::databaseSettings() {
+    QFETCH(QByteArray, content);
+    QFETCH(QString, driver);
+    QFETCH(QString, pattern);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"x.INI"_s);
+    if (content != "-")
+        QVERIFY(writeAll(path, content));
+    const korv::DatabaseSettings settings = korv::databaseSettings(path);
+    QCOMPARE(settings.driver, driver);
+    QCOMPARE(settings.connectionPattern, pattern);
+}
+
+QTEST_GUILESS_MAIN(TestSettings)
+#include "tst_Settings.moc"
