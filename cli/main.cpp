@@ -1,1 +1,173 @@
-int main() { return 0; }
+// bible-import: converts one bible into the Korvanelle bible library as the wizard does,
+// without a window, taking every default the wizard proposes.
+
+#include "cli/ImportSteps.h"
+#include "cli/TerminalProgress.h"
+#include "sources/Errors.h"
+#include "target/TemplateDatabase.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+enum ExitCode { Success = 0, Failed = 1, UsageError = 2, Cancelled = 3 };
+
+void printTo(std::FILE* stream, const QString& text) {
+    std::fputs((text + u'\n').toLocal8Bit().constData(), stream);
+    std::fflush(stream);
+}
+
+const char* const description = R"(
+Converts one bible into the bible library of Korvanelle: the file NAME in FOLDER
+becomes HolyBibles/<name>.mdb in the Korvanelle data folder, with a conversion log
+"BibleConversion <title>.log" beside the source file. It takes the same steps as
+the Bible Convertor wizard, accepting every value the wizard proposes:
+
+  1. FOLDER must hold what the format needs (unbound: book_names.txt; xml: a file
+     *.xml; bibledb: a file b_*.txt).
+  2. The book lists are loaded (book_names.txt of FOLDER, written from the standard
+     list when missing; HolyBibles/UserBooknames.txt, made when missing), NAME must
+     be one of the bible files of FOLDER (unbound: *utf8.txt), and the proposals are
+     taken from it: an XML bible gives title, language, copyright, abbreviation and
+     the book names; an Unbound file gives abbreviation and language from its
+     "#language" line; a bibledb file gives its file name as the title. The book
+     names are saved to UserBooknames.txt.
+  3. The options below override the proposals. The copyright defaults to "Public
+     Domain" (for XML: the bible's rights). An abbreviation is required.
+  4. The bible is converted. HolyBibles changes only when the run succeeds: a failed
+     or interrupted run (Ctrl-C) leaves any earlier bible of that name as it was.
+
+The data folder defaults to the one the wizard finds (the Korvanelle registry
+entry, the folder in bible-convertor.INI beside this program, the usual
+installation folders). The database driver and the web address of row 0/0/4 come
+from bible-convertor.INI as well.
+
+--book-names: "saved" (the default) uses the names in UserBooknames.txt as they
+are; "source" uses the names of the source's book list, as the wizard's "Copy
+List" button does; any other value is a text file with one name per line (write
+./saved for a file named saved).
+
+A progress bar is shown on stderr when it is a terminal. On success one line on
+stdout names the target, the rows written and the duplicate verses logged.
+Exit status: 0 success, 1 the conversion failed (the reason on stderr), 2 wrong
+command line, 3 interrupted.)";
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(u"bible-import"_s);
+    QCoreApplication::setApplicationVersion(u"3.1"_s);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QString::fromUtf8(description).trimmed());
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption helpOption = parser.addHelpOption();
+    const QCommandLineOption format(u"format"_s, u"The source format: unbound, xml or bibledb."_s,
+                                    u"unbound|xml|bibledb"_s);
+    const QCommandLineOption source(u"source"_s, u"The folder that holds the source bible."_s,
+                                    u"FOLDER"_s);
+    const QCommandLineOption file(u"file"_s, u"The bible file in FOLDER, without folder."_s,
+                                  u"NAME"_s);
+    const QCommandLineOption dataFolder(
+        u"data-folder"_s, u"The Korvanelle data folder (holds HolyBibles)."_s, u"FOLDER"_s);
+    const QCommandLineOption templateFile(
+        u"template"_s, u"The template database (default: structure.mdb in the current folder)."_s,
+        u"FILE"_s);
+    const QCommandLineOption abbreviation(u"abbreviation"_s, u"The bible's abbreviation."_s,
+                                          u"TEXT"_s);
+    const QCommandLineOption language(u"language"_s, u"The bible's language."_s, u"TEXT"_s);
+    const QCommandLineOption copyright(u"copyright"_s, u"The copyright text."_s, u"TEXT"_s);
+    const QCommandLineOption noSpaces(u"no-spaces"_s,
+                                      u"The text has no spaces between its words."_s);
+    const QCommandLineOption bookNames(u"book-names"_s,
+                                       u"Where the book names come from: saved, source or a "
+                                       "file with one name per line."_s,
+                                       u"saved|source|FILE"_s, u"saved"_s);
+    const QCommandLineOption makeTemplate(
+        u"make-template"_s, u"Only write an empty template database to FILE."_s, u"FILE"_s);
+    parser.addOptions({format, source, file, dataFolder, templateFile, abbreviation, language,
+                       copyright, noSpaces, bookNames, makeTemplate});
+
+    if (!parser.parse(QCoreApplication::arguments())) {
+        printTo(stderr, parser.errorText() + u"\nTry bible-import --help."_s);
+        return UsageError;
+    }
+    if (parser.isSet(helpOption)) {
+        printTo(stdout, parser.helpText());
+        return Success;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        printTo(stderr, u"Unexpected argument: %1\nTry bible-import --help."_s.arg(
+                            parser.positionalArguments().constFirst()));
+        return UsageError;
+    }
+
+    try {
+        if (parser.isSet(makeTemplate)) {
+            const QString path = parser.value(makeTemplate);
+            korv::makeTemplateDatabase(path);
+            printTo(stdout,
+                    u"Wrote the template database %1"_s.arg(QDir::toNativeSeparators(path)));
+            return Success;
+        }
+
+        korv::ImportOptions options;
+        for (const QCommandLineOption* needed : {&format, &source, &file}) {
+            if (!parser.isSet(*needed) || parser.value(*needed).isEmpty()) {
+                printTo(stderr, u"The option --%1 is required.\nTry bible-import --help."_s.arg(
+                                    needed->names().constFirst()));
+                return UsageError;
+            }
+        }
+        const QString formatName = parser.value(format).toLower();
+        if (formatName == u"unbound"_s) {
+            options.format = korv::SourceFormat::Unbound;
+        } else if (formatName == u"xml"_s) {
+            options.format = korv::SourceFormat::Xml;
+        } else if (formatName == u"bibledb"_s) {
+            options.format = korv::SourceFormat::BibleDatabase;
+        } else {
+            printTo(stderr, u"Unknown format \"%1\": use unbound, xml or bibledb."_s.arg(
+                                parser.value(format)));
+            return UsageError;
+        }
+        options.sourceFolder = parser.value(source);
+        options.fileName = parser.value(file);
+        options.dataFolder = parser.value(dataFolder);
+        options.templatePath = parser.value(templateFile);
+        if (parser.isSet(abbreviation))
+            options.abbreviation = parser.value(abbreviation);
+        if (parser.isSet(language))
+            options.language = parser.value(language);
+        if (parser.isSet(copyright))
+            options.copyright = parser.value(copyright);
+        options.noSpaces = parser.isSet(noSpaces);
+        options.bookNames = parser.value(bookNames);
+
+        korv::ConversionResult result;
+        {
+            korv::TerminalProgress progress;
+            result = korv::runImport(options, progress);
+        }
+        printTo(stdout, u"Wrote %1: %2 rows, %3 duplicate verses logged in %4"_s
+                            .arg(QDir::toNativeSeparators(result.targetPath))
+                            .arg(result.rowsWritten)
+                            .arg(result.duplicatesLogged)
+                            .arg(QDir::toNativeSeparators(result.logPath)));
+        return Success;
+    } catch (const korv::Error& e) {
+        printTo(stderr, e.message());
+        return e.kind() == korv::ErrorKind::Cancelled ? Cancelled : Failed;
+    } catch (const std::exception& e) {
+        printTo(stderr, QString::fromLocal8Bit(e.what()));
+        return Failed;
+    }
+}

@@ -1,1 +1,267 @@
-// placeholder: implementation to come
+#include "target/ConvertBible.h"
+
+#include "sources/BibleDbReader.h"
+#include "sources/Errors.h"
+#include "sources/UnboundReader.h"
+#include "sources/VerseRecord.h"
+#include "sources/XMlBibleDef.h"
+#include "target/ConversionLog.h"
+
+#include <QDir>
+
+using namespace Qt::StringLiterals;
+
+namespace korv {
+
+QString fourWide(const QString& text) {
+    return (u"    "_s + text).right(4);
+}
+
+QString UnboundNotice() {
+    return u"Automatically converted from the UBoundbible and formatted to be used with  "
+           "Korvanelle software."_s;
+}
+
+QString XmlNotice() {
+    return u"Automatically converted from the XMLbible and formatted to be used with  "
+           "Korvanelle software."_s;
+}
+
+QString LiabilityNotice(const QString& hostWebAddress) {
+    return u"The limits of liability for using this Bible is contained in the EULA in the "
+           "Korvanelle Software to be downloaded from the website. ("_s +
+           hostWebAddress + u')';
+}
+
+QString NoSpacesNotice() {
+    return u"This entry indicates there are normally no space between each character/word"_s;
+}
+
+QStringList notices(SourceFormat format, const QString& hostWebAddress) {
+    switch (format) {
+    case SourceFormat::Unbound:
+        return {UnboundNotice(), LiabilityNotice(hostWebAddress)};
+    case SourceFormat::Xml:
+        return {XmlNotice(), LiabilityNotice(hostWebAddress)};
+    case SourceFormat::BibleDatabase:
+        break;
+    }
+    return {LiabilityNotice(hostWebAddress)};
+}
+
+namespace {
+
+class Run {
+public:
+    Run(const ConversionInput& input, ProgressSink& progress)
+        : in_(input), sink_(progress), db_(input.database),
+          sourcePath_(QDir::cleanPath(input.sourceFolder + u'/' + input.fileName)) {}
+
+    ConversionResult go() {
+        checkInput();
+        db_.CreateTargetDatabase(in_.dataFolder, in_.templatePath, in_.bibleKey);
+        info(u"0"_s, in_.bibleKey);
+        info(u"1"_s, in_.abbreviation);
+        info(u"2"_s, in_.language);
+
+        std::optional<QString> title;
+        switch (in_.format) {
+        case SourceFormat::Unbound:
+            title = readUnboundTitle(sourcePath_);
+            break;
+        case SourceFormat::Xml:
+            title = in_.xmlBible->INFORMATION().title();
+            break;
+        case SourceFormat::BibleDatabase:
+            title = in_.bibleDbTitle;
+            break;
+        }
+        info(u"3"_s, title ? *title + u" - "_s + in_.copyright : QString());
+        result_.bibleTitle = ConversionLog::safeTitle(title.value_or(in_.previousBibleTitle));
+
+        log_.start(in_.sourceFolder, result_.bibleTitle);
+        result_.logPath = log_.path();
+
+        db_.AppendBibleRow(u"0"_s, u"0"_s, u"4"_s, notices(in_.format, in_.hostWebAddress));
+        checkGoing();
+        if (in_.noSpaces) {
+            db_.AppendBibleRow(u"0"_s, u"0"_s, u"20"_s, QStringList{NoSpacesNotice()});
+            checkGoing();
+        }
+        const qsizetype names = std::min(in_.userBookNames.size(), in_.availableBooks.size());
+        for (qsizetype n = 1; n <= names; ++n) {
+            db_.AppendBibleRow(u"0"_s, u"10"_s, QString::number(n), in_.userBookNames[n - 1],
+                               RowTextMode::ViaClipboard);
+            checkGoing();
+        }
+
+        switch (in_.format) {
+        case SourceFormat::Unbound:
+            unboundVerses();
+            break;
+        case SourceFormat::Xml:
+            xmlVerses();
+            break;
+        case SourceFormat::BibleDatabase:
+            bibleDbVerses();
+            break;
+        }
+
+        log_.close();
+        result_.rowsWritten = db_.rowsWritten();
+        result_.duplicatesLogged = log_.duplicates();
+        db_.finish();
+        result_.targetPath = db_.path();
+        return result_;
+    }
+
+private:
+    void checkInput() const {
+        if (in_.format == SourceFormat::Unbound && !in_.unboundLines)
+            throw Error(ErrorKind::File, u"The verse file \"%1\" has not been loaded."_s.arg(
+                                             QDir::toNativeSeparators(sourcePath_)));
+        if (in_.format == SourceFormat::Xml && !in_.xmlBible)
+            throw Error(ErrorKind::Xml, u"The XML bible \"%1\" has not been loaded."_s.arg(
+                                            QDir::toNativeSeparators(sourcePath_)));
+    }
+
+    [[noreturn]] void cancelled() const {
+        throw Error(ErrorKind::Cancelled,
+                    u"The conversion was stopped. Nothing was changed in the folder \"%1\"."_s.arg(
+                        QDir::toNativeSeparators(QFileInfo(db_.path()).path())));
+    }
+
+    void checkGoing() const {
+        if (!sink_.keepGoing())
+            cancelled();
+    }
+
+    void info(const QString& verse, const QString& text) {
+        db_.AppendBibleRow(u"0"_s, u"0"_s, verse, text, RowTextMode::ViaClipboard);
+        checkGoing();
+    }
+
+    // The user's name of the book; the number itself when the list has no entry for it.
+    QString bookName(const QString& book) const {
+        bool ok = false;
+        const int number = book.trimmed().toInt(&ok);
+        if (ok && number >= 1 && number <= in_.userBookNames.size())
+            return in_.userBookNames[number - 1];
+        return book;
+    }
+
+    [[noreturn]] static void rethrowAt(const Error& e, const QString& where) {
+        throw Error(e.kind(), where + u": "_s + e.message());
+    }
+
+    QString lineWhere(qsizetype line) const {
+        return u"%1, line %2"_s.arg(QDir::toNativeSeparators(sourcePath_)).arg(line);
+    }
+
+    void verseWritten(const VerseRecord& verse, double fraction) {
+        sink_.fractionDone(fraction);
+        if (!sink_.rowWritten(bookName(verse.book), fourWide(verse.chapter), fourWide(verse.verse)))
+            cancelled();
+    }
+
+    void unboundVerses() {
+        const UnboundLineStore& store = *in_.unboundLines;
+        const qsizetype count = store.lineCount();
+        QStringList fields;
+        for (qsizetype i = 0; i < count; ++i) {
+            const QStringView line = store.line(i);
+            if (!isUnboundDataLine(line)) {
+                checkGoing();
+                continue;
+            }
+            const VerseRecord verse = readUnboundDataLine(line, i + 1, store.fileName(), fields);
+            bool exists = false;
+            try {
+                exists = db_.VerseExists(verse.book, verse.chapter, verse.verse);
+                if (!exists)
+                    db_.AppendBibleRow(verse.book, verse.chapter, verse.verse, verse.text,
+                                       RowTextMode::AsLines);
+            } catch (const Error& e) {
+                if (e.kind() != ErrorKind::Conversion)
+                    throw;
+                rethrowAt(e, lineWhere(i + 1));
+            }
+            if (exists) {
+                log_.logDuplicate(bookName(verse.book), verse.chapter, verse.verse);
+                checkGoing();
+                continue;
+            }
+            ++result_.versesWritten;
+            verseWritten(verse, double(i + 1) / double(count));
+        }
+    }
+
+    void xmlVerses() {
+        const TXMLBIBLEBOOKTypeList& books = in_.xmlBible->BIBLEBOOK();
+        const int bookCount = books.count();
+        qint64 total = 0;
+        for (int b = 0; b < bookCount; ++b) {
+            const TXMLBIBLEBOOKType& book = books.item(b);
+            for (int c = 0; c < book.count(); ++c)
+                total += book.CHAPTER(c).count();
+        }
+        qint64 done = 0;
+        VerseRecord verse;
+        for (int b = 0; b < bookCount; ++b) {
+            const TXMLBIBLEBOOKType& book = books.item(b);
+            verse.book = QString::number(b + 1);
+            const int chapterCount = book.count();
+            for (int c = 0; c < chapterCount; ++c) {
+                const TXMLCHAPTERType& chapter = book.CHAPTER(c);
+                verse.chapter = QString::number(c + 1);
+                const int verseCount = chapter.count();
+                for (int v = 0; v < verseCount; ++v) {
+                    const TXMLVERSType& vers = chapter.VERS(v);
+                    verse.verse = QString::number(vers.vnumber());
+                    db_.AppendBibleRow(verse.book, verse.chapter, verse.verse, vers.text(),
+                                       RowTextMode::AsLines);
+                    ++result_.versesWritten;
+                    verseWritten(verse, double(++done) / double(std::max<qint64>(total, 1)));
+                }
+            }
+        }
+    }
+
+    void bibleDbVerses() {
+        BibleDbReader reader(sourcePath_);
+        VerseRecord verse;
+        while (reader.next(verse)) {
+            try {
+                // the progress shows the book by its number, so an empty one cannot pass
+                if (verse.book.trimmed().isEmpty())
+                    throw Error(ErrorKind::Conversion,
+                                u"the book number is missing: \"\" is not a valid whole number "
+                                "for the column BOOK"_s);
+                db_.AppendBibleRow(verse.book, verse.chapter, verse.verse, verse.text,
+                                   RowTextMode::Direct);
+            } catch (const Error& e) {
+                if (e.kind() != ErrorKind::Conversion)
+                    throw;
+                rethrowAt(e, lineWhere(verse.line));
+            }
+            ++result_.versesWritten;
+            verseWritten(verse, reader.fractionRead());
+        }
+    }
+
+    const ConversionInput& in_;
+    ProgressSink& sink_;
+    TargetDatabase db_;
+    ConversionLog log_;
+    ConversionResult result_;
+    QString sourcePath_;
+};
+
+} // namespace
+
+ConversionResult ConvertBible(const ConversionInput& input, ProgressSink& progress) {
+    Run run(input, progress);
+    return run.go();
+}
+
+} // namespace korv

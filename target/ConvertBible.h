@@ -27,13 +27,13 @@ struct ConversionInput {
     bool noSpaces = false;      // CheckBox1
     QStringList userBookNames;  // ListBox1: the translation's names, book b is entry b - 1
     QStringList availableBooks; // ListBox2
-    const UnboundLineStore* unboundLines = nullptr;   // Unbound: the line store loaded on page 2
-    std::shared_ptr<TXMLXMLBIBLEType> xmlBible;       // XML: XmlBible
-    QString bibleDbTitle;                             // bible database: BibleName
-    QString dataFolder;                               // DataFolder, ends in a separator
-    QString templatePath;                             // structure.mdb
-    QString hostWebAddress;                           // HostWebAddress
-    QString previousBibleTitle;                       // BibleTitle as the last run left it
+    const UnboundLineStore* unboundLines = nullptr; // Unbound: the line store loaded on page 2
+    std::shared_ptr<TXMLXMLBIBLEType> xmlBible;     // XML: XmlBible
+    QString bibleDbTitle;                           // bible database: BibleName
+    QString dataFolder;                             // DataFolder, ends in a separator
+    QString templatePath;                           // structure.mdb
+    QString hostWebAddress;                         // HostWebAddress
+    QString previousBibleTitle;                     // BibleTitle as the last run left it
     DatabaseSettings database;
 };
 
@@ -41,14 +41,17 @@ struct ConversionInput {
 class ProgressSink {
 public:
     virtual ~ProgressSink() = default;
-    // Called after every information row and every verse row written (cheap: a sink that
-    // shows progress decides itself how often it repaints). bookName is the user's name of
-    // the book, or the number when the list has no entry for it; chapter and verse are in the
-    // four-wide form. Return false to cancel the run.
+    // Called after every verse row written (cheap: a sink that shows progress decides
+    // itself how often it repaints). bookName is the user's name of the book, or the number
+    // when the list has no entry for it; chapter and verse are in the four-wide form.
+    // Return false to cancel the run.
     virtual bool rowWritten(const QString& bookName, const QString& chapter4,
                             const QString& verse4) = 0;
-    // Called between rows that show no verse; return false to cancel.
+    // Called after every information row and book-name row, and between verse lines that
+    // write no row (headers, duplicates); return false to cancel.
     virtual bool keepGoing() { return true; }
+    // How much of the source bible has been read, from 0 to 1; called before rowWritten.
+    virtual void fractionDone(double fraction) { Q_UNUSED(fraction); }
 };
 
 struct ConversionResult {
@@ -70,8 +73,12 @@ QString XmlNotice();
 QString LiabilityNotice(const QString& hostWebAddress);
 QString NoSpacesNotice();
 
+// The text of row 0/0/4 for a format, as lines (each is stored followed by CR LF).
+QStringList notices(SourceFormat format, const QString& hostWebAddress);
+
 // Runs the whole conversion. Throws Error with a message a user can act on; a failed or
-// cancelled run leaves HolyBibles as it was (Error(Cancelled) for a cancel).
+// cancelled run leaves HolyBibles as it was (Error(Cancelled) for a cancel). The log
+// beside the source keeps what was written to it before the failure.
 ConversionResult ConvertBible(const ConversionInput& input, ProgressSink& progress);
 
 } // namespace korv

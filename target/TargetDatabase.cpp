@@ -1,1 +1,390 @@
-// placeholder: implementation to come
+#include "target/TargetDatabase.h"
+
+#include "sources/Errors.h"
+#include "target/DatabaseFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <atomic>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace korv {
+
+namespace {
+
+QString native(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
+QString uniqueConnectionName(QLatin1StringView purpose) {
+    static std::atomic<quint64> counter{0};
+    return u"korv-%1-%2"_s.arg(purpose).arg(++counter);
+}
+
+bool isSqliteDriver(const QString& driver) {
+    return driver == u"QSQLITE"_s;
+}
+
+QString sqlErrorText(const QSqlError& error) {
+    QString text = error.text().trimmed();
+    return text.isEmpty() ? u"the database driver gave no reason"_s : text;
+}
+
+// Makes sure the template's table can be found fast by book, chapter and verse: without
+// such an index every duplicate lookup would read the whole table.
+void ensureVerseIndex(QSqlDatabase& db, const QString& targetName) {
+    QSqlQuery list(db);
+    if (!list.exec(u"PRAGMA index_list(bible)"_s))
+        return;
+    QStringList indexes;
+    while (list.next())
+        indexes << list.value(1).toString();
+    list.finish();
+    for (const QString& index : indexes) {
+        QSqlQuery info(db);
+        if (!info.exec(u"PRAGMA index_info(\"%1\")"_s.arg(QString(index).replace(u'"', u"\"\""_s))))
+            continue;
+        QStringList columns;
+        while (info.next())
+            columns << info.value(2).toString().toUpper();
+        if (columns.mid(0, 3) == QStringList{u"BOOK"_s, u"CHAPTER"_s, u"VERSE"_s})
+            return;
+    }
+    QSqlQuery create(db);
+    if (!create.exec(u"CREATE INDEX bible_book_chapter_verse ON bible (BOOK, CHAPTER, VERSE)"_s))
+        throw Error(ErrorKind::Database, u"Cannot index the table bible of \"%1\": %2"_s.arg(
+                                             targetName, sqlErrorText(create.lastError())));
+}
+
+} // namespace
+
+struct TargetDatabase::Impl {
+    DatabaseSettings settings;
+    QString connectionName;
+    QString finalPath;
+    QString tempPath;
+    QString templatePath;
+    std::unique_ptr<QLockFile> lock;
+    std::optional<QSqlQuery> insert;
+    std::optional<QSqlQuery> lookup;
+    bool inTransaction = false;
+    qint64 rows = 0;
+
+    QSqlDatabase database() const { return QSqlDatabase::database(connectionName, false); }
+
+    void closeConnection() noexcept {
+        insert.reset();
+        lookup.reset();
+        if (connectionName.isEmpty())
+            return;
+        {
+            QSqlDatabase db = database();
+            if (db.isOpen()) {
+                if (inTransaction)
+                    db.rollback();
+                db.close();
+            }
+        }
+        inTransaction = false;
+        QSqlDatabase::removeDatabase(connectionName);
+        connectionName.clear();
+    }
+
+    void removeTemporary() noexcept {
+        if (!tempPath.isEmpty())
+            removeDatabaseFiles(tempPath);
+    }
+
+    void releaseLock() noexcept {
+        if (lock)
+            lock->unlock();
+        lock.reset();
+    }
+
+    [[noreturn]] void fail(ErrorKind kind, const QString& message) {
+        closeConnection();
+        removeTemporary();
+        releaseLock();
+        throw Error(kind, message);
+    }
+
+    QString targetName() const { return native(finalPath); }
+};
+
+TargetDatabase::TargetDatabase(DatabaseSettings settings) : d(std::make_unique<Impl>()) {
+    d->settings = std::move(settings);
+    if (d->settings.driver.isEmpty())
+        d->settings.driver = u"QSQLITE"_s;
+}
+
+TargetDatabase::~TargetDatabase() {
+    abandon();
+}
+
+QString TargetDatabase::targetPath(const QString& dataFolder, const QString& bibleKey) {
+    return QDir::cleanPath(dataFolder + u"/HolyBibles/"_s + bibleKey + u".mdb"_s);
+}
+
+QString TargetDatabase::temporaryPath(const QString& dataFolder, const QString& bibleKey) {
+    return QDir::cleanPath(dataFolder + u"/HolyBibles/"_s + temporaryPrefix() + bibleKey +
+                           u".mdb"_s);
+}
+
+void TargetDatabase::checkBibleKeyUsable(const QString& bibleKey) {
+    if (const QString why = unusableFileNameReason(bibleKey, u".mdb"_s); !why.isEmpty())
+        throw Error(ErrorKind::File,
+                    u"The bible \"%1\" cannot be saved as \"%1.mdb\": %2. Rename the bible file "
+                    "in the source folder and choose it again."_s.arg(bibleKey, why));
+    if (bibleKey.startsWith(temporaryPrefix()))
+        throw Error(ErrorKind::File,
+                    u"The bible \"%1\" cannot be saved as \"%1.mdb\": names beginning with "
+                    "\"%2\" are kept for unfinished conversions. Rename the bible file in the "
+                    "source folder and choose it again."_s.arg(bibleKey, temporaryPrefix()));
+}
+
+QString TargetDatabase::odbcConnectionString(const QString& pattern, const QString& path) {
+    const QString nativePath = native(path);
+    for (QChar c : nativePath) {
+        if (c == u';' || c == u'{' || c == u'}')
+            throw Error(ErrorKind::Database,
+                        u"The path \"%1\" holds the character \"%2\", which would change the "
+                        "connection string of the database driver. Use a data folder and a "
+                        "bible file name without \";\", \"{\" and \"}\"."_s.arg(nativePath, c));
+    }
+    QString result = pattern;
+    result.replace(u"%1"_s, nativePath);
+    return result;
+}
+
+QVariant TargetDatabase::columnInteger(const QString& text, const char* column) {
+    const QStringView trimmed = QStringView(text).trimmed();
+    if (trimmed.isEmpty())
+        return QVariant(QMetaType(QMetaType::Int));
+    qsizetype i = 0;
+    bool negative = false;
+    if (trimmed[0] == u'+' || trimmed[0] == u'-') {
+        negative = trimmed[0] == u'-';
+        i = 1;
+    }
+    qint64 value = 0;
+    bool valid = i < trimmed.size();
+    for (; valid && i < trimmed.size(); ++i) {
+        const char16_t c = trimmed[i].unicode();
+        if (c < u'0' || c > u'9' || value > 2147483648LL) {
+            valid = false;
+            break;
+        }
+        value = value * 10 + (c - u'0');
+    }
+    if (negative)
+        value = -value;
+    if (!valid || value > 2147483647LL || value < -2147483648LL)
+        throw Error(ErrorKind::Conversion,
+                    u"\"%1\" is not a valid whole number for the column %2"_s.arg(
+                        text, QLatin1StringView(column)));
+    return QVariant(int(value));
+}
+
+void TargetDatabase::CreateTargetDatabase(const QString& dataFolder, const QString& templatePath,
+                                          const QString& bibleKey) {
+    abandon(); // the connection of an earlier run is closed before anything is copied
+    d->rows = 0;
+    checkBibleKeyUsable(bibleKey);
+
+    const QString holyBibles = QDir::cleanPath(dataFolder + u"/HolyBibles"_s);
+    if (!QFileInfo(holyBibles).isDir())
+        throw Error(ErrorKind::File,
+                    u"The folder \"%1\" does not exist, so the bible cannot be saved there. Check "
+                    "that the data folder \"%2\" belongs to a Korvanelle installation."_s.arg(
+                        native(holyBibles), native(dataFolder)));
+
+    d->finalPath = targetPath(dataFolder, bibleKey);
+    d->templatePath = templatePath;
+
+    auto lock = std::make_unique<QLockFile>(lockPathFor(d->finalPath));
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0)) {
+        if (lock->error() == QLockFile::LockFailedError)
+            throw Error(ErrorKind::Database,
+                        u"Another conversion of \"%1\" is running right now. Wait until it has "
+                        "finished, then start this one again."_s.arg(d->targetName()));
+        throw Error(ErrorKind::File,
+                    u"Cannot write in the folder \"%1\", so the bible cannot be saved there. "
+                    "Check that the folder may be written to."_s.arg(native(holyBibles)));
+    }
+    d->lock = std::move(lock);
+    try {
+        createLocked(holyBibles, dataFolder, bibleKey);
+    } catch (...) {
+        abandon();
+        throw;
+    }
+}
+
+void TargetDatabase::createLocked(const QString& holyBibles, const QString& dataFolder,
+                                  const QString& bibleKey) {
+    const QString& templatePath = d->templatePath;
+    removeStaleTemporaries(holyBibles);
+    d->tempPath = temporaryPath(dataFolder, bibleKey);
+    removeDatabaseFiles(d->tempPath); // left behind by a run that died; we hold its lock
+
+    // Fail early when the earlier bible of this name is in use; finish() checks again.
+    if (const QString busy = databaseInUse(d->finalPath); !busy.isEmpty())
+        throw Error(ErrorKind::Database, busy);
+
+    const bool sqlite = isSqliteDriver(d->settings.driver);
+    const QString databaseName =
+        sqlite || d->settings.connectionPattern.isEmpty()
+            ? d->tempPath
+            : odbcConnectionString(d->settings.connectionPattern, d->tempPath);
+    copyTemplate(templatePath, d->tempPath, sqlite);
+
+    d->connectionName = uniqueConnectionName("target"_L1);
+    QSqlDatabase db = QSqlDatabase::addDatabase(d->settings.driver, d->connectionName);
+    if (!db.isValid())
+        throw Error(ErrorKind::Database,
+                    u"The database driver \"%1\" is not installed (installed drivers: %2)."_s.arg(
+                        d->settings.driver, QSqlDatabase::drivers().join(u", "_s)));
+    db.setDatabaseName(databaseName);
+    if (!db.open())
+        throw Error(ErrorKind::Database,
+                    u"Cannot open the copy of the template \"%1\" at \"%2\": %3"_s.arg(
+                        native(templatePath), native(d->tempPath), sqlErrorText(db.lastError())));
+    {
+        QSqlQuery probe(db);
+        if (!probe.exec(u"SELECT BOOK, CHAPTER, VERSE, BIBLETEXT FROM bible WHERE 1 = 0"_s))
+            throw Error(ErrorKind::Database,
+                        u"The template \"%1\" is not a bible database: it has no table bible "
+                        "with the columns BOOK, CHAPTER, VERSE and BIBLETEXT (%2)."_s.arg(
+                            native(templatePath), sqlErrorText(probe.lastError())));
+    }
+    if (sqlite) {
+        // The copy is thrown away when the run fails, so it needs no journal on disk; a
+        // large cache keeps the pages in memory until the one commit.
+        QSqlQuery pragma(db);
+        pragma.exec(u"PRAGMA journal_mode = MEMORY"_s);
+        pragma.exec(u"PRAGMA cache_size = -131072"_s);
+    }
+    if (!db.transaction())
+        throw Error(ErrorKind::Database, u"Cannot start writing \"%1\": %2"_s.arg(
+                                             native(d->tempPath), sqlErrorText(db.lastError())));
+    d->inTransaction = true;
+    if (sqlite)
+        ensureVerseIndex(db, native(templatePath));
+
+    d->insert.emplace(db);
+    if (!d->insert->prepare(
+            u"INSERT INTO bible (BOOK, CHAPTER, VERSE, BIBLETEXT) VALUES (?, ?, ?, ?)"_s))
+        throw Error(ErrorKind::Database,
+                    u"Cannot write the table bible of \"%1\": %2"_s.arg(
+                        native(templatePath), sqlErrorText(d->insert->lastError())));
+    d->lookup.emplace(db);
+    d->lookup->setForwardOnly(true);
+    if (!d->lookup->prepare(u"SELECT COUNT(*) FROM bible WHERE BOOK = ? AND CHAPTER = ? AND "
+                            "VERSE = ?"_s))
+        throw Error(ErrorKind::Database,
+                    u"Cannot search the table bible of \"%1\": %2"_s.arg(
+                        native(templatePath), sqlErrorText(d->lookup->lastError())));
+}
+
+void TargetDatabase::AppendBibleRow(const QString& book, const QString& chapter,
+                                    const QString& verse, const QString& text, RowTextMode mode) {
+    if (!d->insert)
+        throw Error(ErrorKind::Database, u"No bible database is open for writing."_s);
+    const QVariant b = columnInteger(book, "BOOK");
+    const QVariant c = columnInteger(chapter, "CHAPTER");
+    const QVariant v = columnInteger(verse, "VERSE");
+    QSqlQuery& q = *d->insert;
+    q.bindValue(0, b);
+    q.bindValue(1, c);
+    q.bindValue(2, v);
+    q.bindValue(3, mode == RowTextMode::AsLines ? text + u"\r\n"_s : text);
+    if (!q.exec())
+        throw Error(ErrorKind::Database,
+                    u"Cannot write the row %1/%2/%3 to \"%4\": %5"_s.arg(
+                        book, chapter, verse, native(d->tempPath), sqlErrorText(q.lastError())));
+    ++d->rows;
+}
+
+void TargetDatabase::AppendBibleRow(const QString& book, const QString& chapter,
+                                    const QString& verse, const QStringList& lines) {
+    QString text;
+    for (const QString& line : lines) {
+        text += line;
+        text += u"\r\n"_s;
+    }
+    AppendBibleRow(book, chapter, verse, text, RowTextMode::Direct);
+}
+
+bool TargetDatabase::VerseExists(const QString& book, const QString& chapter,
+                                 const QString& verse) {
+    if (!d->lookup)
+        throw Error(ErrorKind::Database, u"No bible database is open for searching."_s);
+    const QVariant b = columnInteger(book, "BOOK");
+    const QVariant c = columnInteger(chapter, "CHAPTER");
+    const QVariant v = columnInteger(verse, "VERSE");
+    if (b.isNull() || c.isNull() || v.isNull())
+        return false; // a null equals nothing
+    QSqlQuery& q = *d->lookup;
+    q.bindValue(0, b);
+    q.bindValue(1, c);
+    q.bindValue(2, v);
+    if (!q.exec() || !q.next())
+        throw Error(ErrorKind::Database,
+                    u"Cannot search \"%1\" for the verse %2/%3/%4: %5"_s.arg(
+                        native(d->tempPath), book, chapter, verse, sqlErrorText(q.lastError())));
+    const bool found = q.value(0).toLongLong() > 0;
+    q.finish();
+    return found;
+}
+
+void TargetDatabase::finish() {
+    if (!d->insert)
+        throw Error(ErrorKind::Database, u"No bible database is open for writing."_s);
+    d->insert.reset();
+    d->lookup.reset();
+    {
+        QSqlDatabase db = d->database();
+        if (!db.commit())
+            d->fail(ErrorKind::Database,
+                    u"Cannot save the bible database \"%1\": %2. Nothing was changed in "
+                    "HolyBibles."_s.arg(native(d->tempPath), sqlErrorText(db.lastError())));
+        d->inTransaction = false;
+    }
+    d->closeConnection();
+    if (const QString busy = databaseInUse(d->finalPath); !busy.isEmpty())
+        d->fail(ErrorKind::Database, busy);
+    if (const QString why = replaceFile(d->tempPath, d->finalPath); !why.isEmpty())
+        d->fail(ErrorKind::File,
+                u"Cannot replace \"%1\": %2. It may be open in another program, for example "
+                "Korvanelle; close it and start the conversion again. The earlier bible stays "
+                "as it was."_s.arg(d->targetName(), why));
+    d->tempPath.clear();
+    d->releaseLock();
+}
+
+void TargetDatabase::abandon() noexcept {
+    d->closeConnection();
+    d->removeTemporary();
+    d->tempPath.clear();
+    d->releaseLock();
+}
+
+qint64 TargetDatabase::rowsWritten() const {
+    return d->rows;
+}
+
+QString TargetDatabase::path() const {
+    return d->finalPath;
+}
+
+} // namespace korv

@@ -1,9 +1,16 @@
 #pragma once
 // The bible database a run fills: a copy of the template structure.mdb, table
 // bible(BOOK, CHAPTER, VERSE, BIBLETEXT), in the HolyBibles folder of the data folder.
+//
+// A run never changes HolyBibles half-way: the template is copied to a temporary file
+// ("~$" + BibleKey + ".mdb") beside the target, the whole run is one transaction on that
+// copy, and only finish() moves it over BibleKey.mdb. A failed or cancelled run, or a
+// process that dies, leaves the earlier BibleKey.mdb as it was; the next run removes the
+// temporary files that a dead run left behind.
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <memory>
 
@@ -11,7 +18,7 @@ namespace korv {
 
 // How a row's text reaches BIBLETEXT.
 enum class RowTextMode {
-    ViaClipboard, // the text unchanged
+    ViaClipboard, // the text unchanged (the system clipboard is never used)
     AsLines,      // every line followed by CR LF
     Direct,       // the text unchanged, in the append itself
 };
@@ -33,10 +40,29 @@ public:
 
     // dataFolder + "HolyBibles" + separator + bibleKey + ".mdb"
     static QString targetPath(const QString& dataFolder, const QString& bibleKey);
+    // The temporary file a run fills before it replaces the target.
+    static QString temporaryPath(const QString& dataFolder, const QString& bibleKey);
 
-    // Copies the template to a fresh temporary file in HolyBibles, connects to it and
-    // opens one transaction. Throws Error(File) naming the template or the folder when the
-    // copy fails, Error(Database) when the copy is not a usable bible database.
+    // Throws Error(File) when bibleKey cannot be the name of a database file here and on
+    // Windows: empty, a character out of \ / : * ? " < > | or a control character, a
+    // trailing dot or blank, a device name such as CON or LPT1, or a leading "~$".
+    static void checkBibleKeyUsable(const QString& bibleKey);
+
+    // The connection string for an ODBC driver: pattern with every "%1" replaced by the
+    // path in native form. A path holding ";", "{" or "}" could change what the string
+    // says, so it is refused with Error(Database).
+    static QString odbcConnectionString(const QString& pattern, const QString& path);
+
+    // A BOOK, CHAPTER or VERSE text as the integer column stores it: a null for an empty
+    // text, else a decimal 32-bit integer (blanks around it and a sign allowed). Anything
+    // else throws Error(Conversion) naming the value and the column.
+    static QVariant columnInteger(const QString& text, const char* column);
+
+    // Closes the connection of an earlier run, removes stale temporary files, copies the
+    // template to a fresh temporary file in HolyBibles, connects to it and opens one
+    // transaction. Throws Error(File) naming the template or the folder when the copy
+    // fails, Error(Database) when the copy is not a usable bible database or the earlier
+    // target is held open by another program.
     void CreateTargetDatabase(const QString& dataFolder, const QString& templatePath,
                               const QString& bibleKey);
 
@@ -47,11 +73,12 @@ public:
     void AppendBibleRow(const QString& book, const QString& chapter, const QString& verse,
                         const QStringList& lines); // AsLines
 
-    // True when table bible already holds a row with these three values.
+    // True when table bible already holds a row with these three values (a null never
+    // equals anything). The values are passed to the database as parameters.
     bool VerseExists(const QString& book, const QString& chapter, const QString& verse);
 
     // Commits and moves the finished database over BibleKey.mdb. Throws on failure; the
-    // earlier BibleKey.mdb then stays as it was.
+    // earlier BibleKey.mdb then stays as it was and the temporary file is gone.
     void finish();
     // Rolls back, closes and removes the temporary file (never the earlier BibleKey.mdb).
     void abandon() noexcept;
@@ -60,6 +87,9 @@ public:
     QString path() const; // the final target path
 
 private:
+    void createLocked(const QString& holyBibles, const QString& dataFolder,
+                      const QString& bibleKey);
+
     struct Impl;
     std::unique_ptr<Impl> d;
 };

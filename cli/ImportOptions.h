@@ -1,0 +1,26 @@
+#pragma once
+// What bible-import is asked to do, read from its command line.
+
+#include "sources/SourceFormat.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace korv {
+
+struct ImportOptions {
+    SourceFormat format = SourceFormat::Unbound;
+    QString sourceFolder;
+    QString fileName;
+    QString dataFolder;   // empty: found as the wizard finds it
+    QString templatePath; // empty: structure.mdb in the current folder
+    std::optional<QString> abbreviation;
+    std::optional<QString> language;
+    std::optional<QString> copyright;
+    bool noSpaces = false;
+    QString bookNames = QStringLiteral("saved"); // "saved", "source" or a file
+};
+
+} // namespace korv

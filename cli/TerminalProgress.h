@@ -1,0 +1,34 @@
+#pragma once
+// The progress of a run on stderr: a bar redrawn a few times a second when stderr is a
+// terminal, nothing otherwise. Ctrl-C asks the run to stop.
+
+#include "target/ConvertBible.h"
+
+#include <QElapsedTimer>
+
+namespace korv {
+
+class TerminalProgress : public ProgressSink {
+public:
+    TerminalProgress();
+    ~TerminalProgress() override;
+
+    bool rowWritten(const QString& bookName, const QString& chapter4,
+                    const QString& verse4) override;
+    bool keepGoing() override;
+    void fractionDone(double fraction) override { fraction_ = fraction; }
+
+    void clear(); // removes the bar from the terminal
+
+    static bool stderrIsTerminal();
+    static bool interrupted();
+
+private:
+    bool shown_ = false;
+    bool drawn_ = false;
+    double fraction_ = 0;
+    qint64 rows_ = 0;
+    QElapsedTimer sinceDrawn_;
+};
+
+} // namespace korv

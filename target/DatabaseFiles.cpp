@@ -1,0 +1,220 @@
+#include "target/DatabaseFiles.h"
+
+#include "sources/Errors.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUrl>
+
+#include <atomic>
+#include <filesystem>
+#include <system_error>
+
+using namespace Qt::StringLiterals;
+
+namespace korv {
+
+namespace {
+
+QString native(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
+constexpr QByteArrayView sqliteHeader("SQLite format 3\0", 16);
+
+bool startsLikeSqlite(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    return file.read(16) == sqliteHeader;
+}
+
+bool isBusyError(const QSqlError& error) {
+    const QString code = error.nativeErrorCode();
+    // SQLITE_BUSY and SQLITE_LOCKED, with or without extended codes
+    bool ok = false;
+    const int value = code.toInt(&ok);
+    if (ok && ((value & 0xff) == 5 || (value & 0xff) == 6))
+        return true;
+    const QString text = error.text();
+    return text.contains(u"locked"_s, Qt::CaseInsensitive) ||
+           text.contains(u"busy"_s, Qt::CaseInsensitive);
+}
+
+} // namespace
+
+QString temporaryPrefix() {
+    return u"~$"_s;
+}
+
+QString lockPathFor(const QString& targetPath) {
+    const QFileInfo info(targetPath);
+    return QDir::cleanPath(info.path() + u'/' + temporaryPrefix() + info.completeBaseName() +
+                           u".lock"_s);
+}
+
+void removeDatabaseFiles(const QString& path) noexcept {
+    for (const QString& suffix : {QString(), u"-journal"_s, u"-wal"_s, u"-shm"_s}) {
+        const QString file = path + suffix;
+        if (QFileInfo(file).isFile())
+            QFile::remove(file);
+    }
+}
+
+void removeStaleTemporaries(const QString& folder) noexcept {
+    const QDir dir(folder);
+    const QString prefix = temporaryPrefix();
+    QStringList bases;
+    const QStringList entries =
+        dir.entryList({prefix + u"*.mdb"_s, prefix + u"*.lock"_s}, QDir::Files | QDir::Hidden);
+    for (const QString& entry : entries) {
+        const QString base = entry.chopped(entry.endsWith(u".mdb"_s) ? 4 : 5).mid(prefix.size());
+        if (!bases.contains(base))
+            bases << base;
+    }
+    for (const QString& base : bases) {
+        QLockFile lock(dir.filePath(prefix + base + u".lock"_s));
+        lock.setStaleLockTime(0);
+        if (!lock.tryLock(0))
+            continue; // a run that is still alive
+        removeDatabaseFiles(dir.filePath(prefix + base + u".mdb"_s));
+        lock.unlock();
+    }
+}
+
+void copyTemplate(const QString& templatePath, const QString& destination, bool expectSqlite) {
+    const QFileInfo info(templatePath);
+    if (!info.exists())
+        throw Error(ErrorKind::File,
+                    u"The template database \"%1\" does not exist. It belongs in the folder the "
+                    "program is started in."_s.arg(native(templatePath)));
+    if (!info.isFile())
+        throw Error(ErrorKind::File,
+                    u"The template database \"%1\" is not a file."_s.arg(native(templatePath)));
+    QFile source(templatePath);
+    if (!source.open(QIODevice::ReadOnly))
+        throw Error(ErrorKind::File, u"Cannot read the template database \"%1\": %2"_s.arg(
+                                         native(templatePath), source.errorString()));
+    if (expectSqlite && source.peek(16) != sqliteHeader)
+        throw Error(
+            ErrorKind::Database,
+            u"The template \"%1\" is not a bible database (it is no SQLite database file)."_s.arg(
+                native(templatePath)));
+
+    QFile target(destination);
+    if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        throw Error(ErrorKind::File,
+                    u"Cannot create \"%1\" to hold the new bible: %2. Check that the folder "
+                    "may be written to."_s.arg(native(destination), target.errorString()));
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 got = source.read(buffer.data(), buffer.size());
+        if (got < 0) {
+            const QString why = source.errorString();
+            target.close();
+            QFile::remove(destination);
+            throw Error(ErrorKind::File, u"Cannot read the template database \"%1\": %2"_s.arg(
+                                             native(templatePath), why));
+        }
+        if (got == 0)
+            break;
+        if (target.write(buffer.constData(), got) != got) {
+            const QString why = target.errorString();
+            target.close();
+            QFile::remove(destination);
+            throw Error(ErrorKind::File,
+                        u"Cannot write \"%1\": %2"_s.arg(native(destination), why));
+        }
+    }
+    if (!target.flush()) {
+        const QString why = target.errorString();
+        target.close();
+        QFile::remove(destination);
+        throw Error(ErrorKind::File, u"Cannot write \"%1\": %2"_s.arg(native(destination), why));
+    }
+    target.close();
+}
+
+QString databaseInUse(const QString& path) {
+    if (!QFileInfo(path).isFile() || !startsLikeSqlite(path) ||
+        !QSqlDatabase::isDriverAvailable(u"QSQLITE"_s))
+        return {};
+    static std::atomic<quint64> counter{0};
+    const QString name = u"korv-probe-%1"_s.arg(++counter);
+    QString message;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
+        // mode=rw: never creates a file when the bible was removed meanwhile
+        db.setConnectOptions(u"QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=250"_s);
+        db.setDatabaseName(
+            QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded) +
+            u"?mode=rw"_s);
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (!q.exec(u"BEGIN EXCLUSIVE"_s)) {
+                if (isBusyError(q.lastError()))
+                    message =
+                        u"The bible \"%1\" is in use by another program, which holds it "
+                        "open. Close that program (for example Korvanelle) and start the "
+                        "conversion again. Nothing was changed in HolyBibles."_s.arg(native(path));
+            } else {
+                q.exec(u"ROLLBACK"_s);
+            }
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return message;
+}
+
+QString replaceFile(const QString& from, const QString& to) {
+    std::error_code error;
+    std::filesystem::rename(QFileInfo(from).filesystemFilePath(),
+                            QFileInfo(to).filesystemFilePath(), error);
+    if (!error)
+        return {};
+    return QString::fromStdString(error.message());
+}
+
+QString unusableFileNameReason(const QString& name, const QString& extension) {
+    if (name.isEmpty())
+        return u"the name is empty"_s;
+    for (QChar c : name) {
+        if (c.unicode() < 32 || c.unicode() == 127)
+            return u"it holds a control character"_s;
+        if (QStringView(u"\\/:*?\"<>|").contains(c))
+            return u"it holds the character \"%1\", which cannot stand in a file name"_s.arg(c);
+    }
+    if (name.endsWith(u'.') || name.endsWith(u' '))
+        return u"it ends in a dot or a blank"_s;
+    if (name.startsWith(u' '))
+        return u"it begins with a blank"_s;
+    const QString stem = name.section(u'.', 0, 0).trimmed().toUpper();
+    static const QStringList devices = [] {
+        QStringList list{u"CON"_s, u"PRN"_s, u"AUX"_s, u"NUL"_s};
+        for (int i = 1; i <= 9; ++i)
+            list << u"COM%1"_s.arg(i) << u"LPT%1"_s.arg(i);
+        return list;
+    }();
+    if (devices.contains(stem))
+        return u"\"%1\" is the name of a device on Windows"_s.arg(stem);
+    if ((temporaryPrefix() + name + extension).toUtf8().size() > 255)
+        return u"the name is too long"_s;
+    return {};
+}
+
+QString fileNameSafe(const QString& name) {
+    QString result = name;
+    for (QChar& c : result) {
+        if (c.unicode() < 32 || c.unicode() == 127 || QStringView(u"\\/:*?\"<>|").contains(c))
+            c = u'_';
+    }
+    return result;
+}
+
+} // namespace korv

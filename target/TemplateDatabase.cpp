@@ -1,0 +1,53 @@
+#include "target/TemplateDatabase.h"
+
+#include "sources/Errors.h"
+#include "target/DatabaseFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+using namespace Qt::StringLiterals;
+
+namespace korv {
+
+void makeTemplateDatabase(const QString& path) {
+    const QString fresh = path + u".new"_s;
+    removeDatabaseFiles(fresh);
+    const QString connection = u"korv-template"_s;
+    QString failure;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, connection);
+        db.setDatabaseName(fresh);
+        if (!db.open()) {
+            failure = db.lastError().text();
+        } else {
+            QSqlQuery q(db);
+            for (const QString& statement :
+                 {u"CREATE TABLE bible (BOOK INTEGER, CHAPTER INTEGER, VERSE INTEGER, "
+                  "BIBLETEXT TEXT)"_s,
+                  u"CREATE INDEX bible_book_chapter_verse ON bible (BOOK, CHAPTER, VERSE)"_s}) {
+                if (!q.exec(statement)) {
+                    failure = q.lastError().text();
+                    break;
+                }
+            }
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+    if (!failure.isEmpty()) {
+        removeDatabaseFiles(fresh);
+        throw Error(ErrorKind::Database, u"Cannot make the template database \"%1\": %2"_s.arg(
+                                             QDir::toNativeSeparators(path), failure));
+    }
+    if (const QString why = replaceFile(fresh, path); !why.isEmpty()) {
+        removeDatabaseFiles(fresh);
+        throw Error(ErrorKind::File, u"Cannot write the template database \"%1\": %2"_s.arg(
+                                         QDir::toNativeSeparators(path), why));
+    }
+}
+
+} // namespace korv
