@@ -153,6 +153,28 @@ private:
     void cancelRunAndCloseLater();
     bool runInProgress_ = false;
     bool cancelRequested_ = false;
+
+    // What page 2's Next confirmed: the run converts this, whatever was clicked since.
+    struct ConfirmedBible {
+        korv::SourceFormat format = korv::SourceFormat::Unbound;
+        QString folder;
+        QString fileName;
+        std::shared_ptr<TXMLXMLBIBLEType> xml;
+    };
+    void selectFormat(korv::SourceFormat format);
+    void showHoverLook(korv::SourceFormat format, bool hovered);
+    void hookBookNameEdit();
+    void commitBookNameEdit();
+    QString listedFilePath(const QString& entry) const;
+    void loadXmlBible(const QString& path);
+    void runConversion(const ConfirmedBible& bible);
+    std::array<QString, 3> downloadAddresses_;   // indexed by korv::SourceFormat
+    std::optional<korv::SourceFormat> listedFormat_; // the format ListBox4 was filled for
+    QString listedFolder_;                          // the folder ListBox4 was filled from
+    QString xmlBiblePath_;                          // the file XmlBible was loaded from
+    std::optional<ConfirmedBible> confirmed_;
+    bool closeAfterRun_ = false;
+    QObject* hookedBookNameEdit_ = nullptr;
     // ---- end of the pages' section --------------------------------------------------------
 
 private:

@@ -1,37 +1,291 @@
-// The pages' behaviour: format choice, book names and bible files, the run and its progress.
+// Page 1 of the wizard: the source format and the folder. Also the wiring of every page
+// control to its handler.
+#include "app/FormatRadioButton.h"
+#include "app/Settings.h"
 #include "app/Unit1.h"
+#include "sources/SourceFolder.h"
 
+#include "ui_Unit1.h"
+
+#include <QApplication>
+#include <QDir>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QListWidget>
+#include <QMouseEvent>
 
-std::optional<korv::SourceFormat> TForm1::chosenFormat() const { return std::nullopt; }
-void TForm1::LoadBookNameListsFromPage() {}
-void TForm1::ListBibleFiles() {}
-void TForm1::ConvertBible() {}
-void TForm1::LMDRadioButton1Click() {}
-void TForm1::LMDRadioButton2Click() {}
-void TForm1::LMDRadioButton3Click() {}
-void TForm1::Label2Click() {}
-void TForm1::Label23Click() {}
-void TForm1::Label24Click() {}
-void TForm1::LMDRadioButton1MouseEnter() {}
-void TForm1::LMDRadioButton2MouseEnter() {}
-void TForm1::LMDRadioButton3MouseEnter() {}
-void TForm1::LMDRadioButton1MouseExit() {}
-void TForm1::LMDRadioButton2MouseExit() {}
-void TForm1::LMDRadioButton3MouseExit() {}
-void TForm1::Button3Click() {}
-void TForm1::Button1Click() {}
-void TForm1::ListBox4Click() {}
-void TForm1::ListBox1Click() {}
-void TForm1::BookNameEditKeyPress(QKeyEvent*) {}
-void TForm1::BookNameEditExit() {}
-void TForm1::ListBox1Exit() {}
-void TForm1::ListBox2Click() {}
-void TForm1::Button5Click() {}
-void TForm1::Button2Click() {}
-void TForm1::Button4Click() {}
-void TForm1::BitBtn1Click() {}
-void TForm1::connectPages() {}
-bool TForm1::pagesEventFilter(QObject*, QEvent*) { return false; }
-void TForm1::cancelRunAndCloseLater() {}
+using namespace Qt::StringLiterals;
+using korv::SourceFormat;
+
+namespace {
+
+std::size_t indexOf(SourceFormat format) {
+    return static_cast<std::size_t>(format);
+}
+
+// A radio button's caption shows '&' as a mnemonic marker; a web address must show as typed.
+QString captionFor(const QString& address) {
+    QString caption = address;
+    return caption.replace(u'&', u"&&"_s);
+}
+
+// A folder path as page 1 shows it: native separators, no trailing separator (a root keeps it).
+QString folderAsShown(const QString& path) {
+    QString folder = QDir::toNativeSeparators(QDir::cleanPath(path));
+    while (folder.size() > 1 && folder.endsWith(QDir::separator()) &&
+           !(folder.size() == 3 && folder.at(1) == u':'))
+        folder.chop(1);
+    return folder;
+}
+
+// The selected row of a single-selection list, or -1.
+int selectedRow(const QListWidget* list) {
+    const auto items = list->selectedItems();
+    return items.isEmpty() ? -1 : list->row(items.first());
+}
+
+} // namespace
+
+std::optional<SourceFormat> TForm1::chosenFormat() const {
+    if (ui->LMDRadioButton1->isChecked())
+        return SourceFormat::Unbound;
+    if (ui->LMDRadioButton2->isChecked())
+        return SourceFormat::Xml;
+    if (ui->LMDRadioButton3->isChecked())
+        return SourceFormat::BibleDatabase;
+    return std::nullopt;
+}
+
+void TForm1::connectPages() {
+    const QString settings = settingsFile();
+    downloadAddresses_ = {korv::unboundDownloadAddress(settings),
+                          korv::xmlDownloadAddress(settings),
+                          korv::bibleDbDownloadAddress(settings)};
+    FormatRadioButton* const buttons[] = {ui->LMDRadioButton1, ui->LMDRadioButton2,
+                                          ui->LMDRadioButton3};
+    for (std::size_t i = 0; i < std::size(buttons); ++i) {
+        buttons[i]->setText(captionFor(downloadAddresses_[i]));
+        buttons[i]->setHoverLook(false);
+    }
+    ui->LMDRadioButton1->setToolTip(u"Click me!"_s);
+    ui->LMDRadioButton2->setToolTip(u"Click me!"_s);
+    ui->LMDRadioButton3->setToolTip(QString());
+
+    connect(ui->LMDRadioButton1, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            LMDRadioButton1Click();
+    });
+    connect(ui->LMDRadioButton2, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            LMDRadioButton2Click();
+    });
+    connect(ui->LMDRadioButton3, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            LMDRadioButton3Click();
+    });
+    connect(ui->LMDRadioButton1, &FormatRadioButton::mouseEntered, this,
+            &TForm1::LMDRadioButton1MouseEnter);
+    connect(ui->LMDRadioButton2, &FormatRadioButton::mouseEntered, this,
+            &TForm1::LMDRadioButton2MouseEnter);
+    connect(ui->LMDRadioButton3, &FormatRadioButton::mouseEntered, this,
+            &TForm1::LMDRadioButton3MouseEnter);
+    connect(ui->LMDRadioButton1, &FormatRadioButton::mouseLeft, this,
+            &TForm1::LMDRadioButton1MouseExit);
+    connect(ui->LMDRadioButton2, &FormatRadioButton::mouseLeft, this,
+            &TForm1::LMDRadioButton2MouseExit);
+    connect(ui->LMDRadioButton3, &FormatRadioButton::mouseLeft, this,
+            &TForm1::LMDRadioButton3MouseExit);
+    for (QLabel* label : {ui->Label2, ui->Label23, ui->Label24}) {
+        label->installEventFilter(this);
+        label->setCursor(Qt::PointingHandCursor);
+    }
+    connect(ui->Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
+    connect(ui->Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+
+    // Page 2. Programmatic selections are made with the lists' signals blocked, so these run
+    // only for what the user does.
+    connect(ui->ListBox4, &QListWidget::itemSelectionChanged, this, &TForm1::ListBox4Click);
+    connect(ui->ListBox1, &QListWidget::itemSelectionChanged, this, [this] {
+        if (selectedRow(ui->ListBox1) >= 0)
+            ListBox1Click();
+    });
+    connect(ui->ListBox2, &QListWidget::itemSelectionChanged, this, [this] {
+        if (selectedRow(ui->ListBox2) >= 0)
+            ListBox2Click();
+    });
+    ui->ListBox1->installEventFilter(this);
+    ui->ListBox1->viewport()->installEventFilter(this);
+    ui->ListBox2->viewport()->installEventFilter(this);
+    hookBookNameEdit();
+    connect(ui->Button5, &QPushButton::clicked, this, &TForm1::Button5Click);
+    connect(ui->Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+
+    // Pages 3 and 4.
+    connect(ui->Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
+    connect(ui->BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
+}
+
+void TForm1::hookBookNameEdit() {
+    if (BookNameEdit && hookedBookNameEdit_ != BookNameEdit) {
+        BookNameEdit->installEventFilter(this);
+        hookedBookNameEdit_ = BookNameEdit;
+    }
+}
+
+bool TForm1::pagesEventFilter(QObject* watched, QEvent* event) {
+    if (!ui)
+        return false;
+    const auto type = event->type();
+
+    if (type == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        auto* label = qobject_cast<QLabel*>(watched);
+        if (label && mouse->button() == Qt::LeftButton &&
+            label->rect().contains(mouse->position().toPoint())) {
+            if (label == ui->Label2)
+                Label2Click();
+            else if (label == ui->Label23)
+                Label23Click();
+            else if (label == ui->Label24)
+                Label24Click();
+        }
+        return false;
+    }
+
+    // A click on the entry that is already selected is a new choice all the same: clearing
+    // the selection first lets the list report it like any other selection.
+    if (type == QEvent::MouseButtonPress &&
+        (watched == ui->ListBox1->viewport() || watched == ui->ListBox2->viewport())) {
+        auto* list = watched == ui->ListBox1->viewport() ? ui->ListBox1 : ui->ListBox2;
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const QListWidgetItem* item = list->itemAt(mouse->position().toPoint());
+        if (mouse->button() == Qt::LeftButton && item && item->isSelected()) {
+            const QSignalBlocker quiet(list);
+            list->clearSelection();
+        }
+        return false;
+    }
+
+    if (BookNameEdit && watched == BookNameEdit) {
+        if (type == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                BookNameEditKeyPress(key);
+                return true; // no character, no beep, no default button
+            }
+        } else if (type == QEvent::FocusOut) {
+            BookNameEditExit();
+        }
+        return false;
+    }
+
+    if (watched == ui->ListBox1 && type == QEvent::FocusOut) {
+        // Focus moving into the list's own editor does not leave the list.
+        if (!BookNameEdit || QApplication::focusWidget() != BookNameEdit)
+            ListBox1Exit();
+    }
+    return false;
+}
+
+// ---- choosing a format --------------------------------------------------------------------
+
+void TForm1::selectFormat(SourceFormat format) {
+    const QString* instructions[] = {&TxtExpectedFilesUnbound, &TxtExpectedFilesXml,
+                                     &TxtExpectedFilesBibleDb};
+    const auto index = indexOf(format);
+    ui->Label4->setText(*instructions[index]);
+    if (!DownloadPageOpened[index]) {
+        const QString& address = downloadAddresses_[index];
+        if (korv::isWebAddress(address))
+            modalUi().openWebAddress(address);
+    }
+    DownloadPageOpened[index] = true; // also when the page could not be opened
+    ui->Button1->setEnabled(true);
+}
+
+void TForm1::LMDRadioButton1Click() {
+    guarded([&] { selectFormat(SourceFormat::Unbound); });
+}
+void TForm1::LMDRadioButton2Click() {
+    guarded([&] { selectFormat(SourceFormat::Xml); });
+}
+void TForm1::LMDRadioButton3Click() {
+    guarded([&] { selectFormat(SourceFormat::BibleDatabase); });
+}
+
+// Selecting a button that is already selected changes nothing and runs no handler.
+void TForm1::Label2Click() {
+    guarded([&] { ui->LMDRadioButton1->setChecked(true); });
+}
+void TForm1::Label23Click() {
+    guarded([&] { ui->LMDRadioButton2->setChecked(true); });
+}
+void TForm1::Label24Click() {
+    guarded([&] { ui->LMDRadioButton3->setChecked(true); });
+}
+
+// ---- hover look ---------------------------------------------------------------------------
+
+void TForm1::showHoverLook(SourceFormat format, bool hovered) {
+    FormatRadioButton* const buttons[] = {ui->LMDRadioButton1, ui->LMDRadioButton2,
+                                          ui->LMDRadioButton3};
+    buttons[indexOf(format)]->setHoverLook(hovered);
+    if (format == SourceFormat::BibleDatabase) {
+        QPalette colours = ui->Label24->palette();
+        colours.setColor(QPalette::WindowText, hovered ? QColor(0, 0, 255) : QColor(128, 0, 128));
+        ui->Label24->setPalette(colours);
+    }
+}
+
+void TForm1::LMDRadioButton1MouseEnter() {
+    guarded([&] { showHoverLook(SourceFormat::Unbound, true); });
+}
+void TForm1::LMDRadioButton2MouseEnter() {
+    guarded([&] { showHoverLook(SourceFormat::Xml, true); });
+}
+void TForm1::LMDRadioButton3MouseEnter() {
+    guarded([&] { showHoverLook(SourceFormat::BibleDatabase, true); });
+}
+void TForm1::LMDRadioButton1MouseExit() {
+    guarded([&] { showHoverLook(SourceFormat::Unbound, false); });
+}
+void TForm1::LMDRadioButton2MouseExit() {
+    guarded([&] { showHoverLook(SourceFormat::Xml, false); });
+}
+void TForm1::LMDRadioButton3MouseExit() {
+    guarded([&] { showHoverLook(SourceFormat::BibleDatabase, false); });
+}
+
+// ---- the folder ---------------------------------------------------------------------------
+
+void TForm1::Button3Click() {
+    guarded([&] {
+        const QString preselected = DataFolder + u"utils"_s;
+        const auto chosen = modalUi().browseFolder(this, preselected);
+        ui->Edit1->setText(chosen && !chosen->isEmpty() ? folderAsShown(*chosen) : preselected);
+        ListFolderFiles();
+    });
+}
+
+void TForm1::Button1Click() {
+    guarded([&] {
+        const QString folder = ui->Edit1->text();
+        const auto format = chosenFormat();
+        if (!format || !korv::folderHoldsFormat(*format, folder)) {
+            modalUi().showMessage(this, MsgFollowInstructions);
+            return;
+        }
+        advanceToPage(1);
+        // The file list belongs to the folder and format of this press: until it is filled
+        // again it offers nothing from an earlier one.
+        {
+            const QSignalBlocker quiet(ui->ListBox4);
+            ui->ListBox4->clear();
+        }
+        XmlFilesListed = false;
+        BibleDbFilesListed = false;
+        listedFormat_.reset();
+        LoadBookNameListsFromPage();
+        ListBibleFiles();
+    });
+}

@@ -1,0 +1,244 @@
+// Page 2 of the wizard: the bible file, its details, and the book names in the user's own
+// language with their in-place editor.
+#include "app/Unit1.h"
+#include "sources/BookNameFiles.h"
+#include "sources/BookNames.h"
+#include "sources/SourceFolder.h"
+#include "sources/XMlBibleDef.h"
+
+#include "ui_Unit1.h"
+
+#include <QDir>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QScopeGuard>
+
+using korv::SourceFormat;
+
+namespace {
+
+int selectedRow(const QListWidget* list) {
+    const auto items = list->selectedItems();
+    return items.isEmpty() ? -1 : list->row(items.first());
+}
+
+QStringList entriesOf(const QListWidget* list) {
+    QStringList entries;
+    entries.reserve(list->count());
+    for (int i = 0; i < list->count(); ++i)
+        entries.append(list->item(i)->text());
+    return entries;
+}
+
+void fill(QListWidget* list, const QStringList& entries) {
+    const QSignalBlocker quiet(list);
+    list->clear();
+    list->addItems(entries);
+}
+
+// Selects row in list (none when row is outside it) without reporting it as the user's choice.
+void selectQuietly(QListWidget* list, int row) {
+    const QSignalBlocker quiet(list);
+    if (row >= 0 && row < list->count())
+        list->setCurrentRow(row);
+    else
+        list->clearSelection();
+}
+
+} // namespace
+
+QString TForm1::listedFilePath(const QString& entry) const {
+    return QDir(listedFolder_).filePath(entry);
+}
+
+void TForm1::LoadBookNameListsFromPage() {
+    QStringList scratch, left, right;
+    const auto showLists = qScopeGuard([&] {
+        fill(ui->ListBox2, left);
+        fill(ui->ListBox1, right);
+    });
+    EditIndex = -1;
+    if (BookNameEdit)
+        BookNameEdit->hide();
+    korv::LoadBookNameLists(ui->Edit1->text(), DataFolder, scratch, left, right);
+}
+
+// ---- the bible files ----------------------------------------------------------------------
+
+void TForm1::ListBibleFiles() {
+    const auto format = chosenFormat();
+    {
+        const QSignalBlocker quiet(ui->ListBox4);
+        ui->ListBox4->clear();
+        XmlFilesListed = false;
+        BibleDbFilesListed = false;
+        listedFormat_ = format;
+        listedFolder_ = ui->Edit1->text();
+        if (!format)
+            return;
+        ui->ListBox4->addItems(korv::listBibleFiles(*format, listedFolder_));
+        if (*format == SourceFormat::Unbound)
+            return; // the user picks the verse file
+        if (ui->ListBox4->count() > 0)
+            ui->ListBox4->setCurrentRow(0);
+        XmlFilesListed = *format == SourceFormat::Xml;
+        BibleDbFilesListed = *format == SourceFormat::BibleDatabase;
+    }
+    ListBox4Click();
+}
+
+void TForm1::loadXmlBible(const QString& path) {
+    auto bible = BindXMLBIBLE(LoadXmlBibleDocument(path));
+    XmlBible = std::move(bible);
+    xmlBiblePath_ = path;
+}
+
+void TForm1::ListBox4Click() {
+    guarded([&] {
+        // With the Unbound format a selection only marks the verse file for "Next": there is
+        // nothing to show and nothing to say about it.
+        if (!XmlFilesListed && !BibleDbFilesListed)
+            return;
+        ui->BibleName->show();
+        ui->BibleLanguage->show();
+        const int row = selectedRow(ui->ListBox4);
+        if (row < 0)
+            return;
+        const QString entry = ui->ListBox4->item(row)->text();
+        if (BibleDbFilesListed) {
+            ui->BibleName->setText(entry);
+            ui->BibleLanguage->clear();
+            return;
+        }
+        loadXmlBible(listedFilePath(entry));
+        const TXMLINFORMATIONType& information = XmlBible->INFORMATION();
+        ui->BibleName->setText(information.title());
+        ui->BibleLanguage->setText(information.language());
+        ui->Edit2->setText(information.rights());
+        ui->Taalkeus->setText(information.language());
+        ui->BoekAfko->setText(information.identifier());
+        QStringList bookNames;
+        const TXMLBIBLEBOOKTypeList& books = XmlBible->BIBLEBOOK();
+        for (int i = 0; i < books.count(); ++i)
+            bookNames.append(books.item(i).bname());
+        fill(ui->ListBox2, bookNames);
+    });
+}
+
+// ---- the two book lists and the in-place editor -------------------------------------------
+
+void TForm1::ListBox1Click() {
+    guarded([&] {
+        hookBookNameEdit();
+        const int row = selectedRow(ui->ListBox1);
+        selectQuietly(ui->ListBox2, row);
+        EditIndex = row;
+        if (row < 0 || !BookNameEdit)
+            return;
+        QListWidgetItem* item = ui->ListBox1->item(row);
+        const QRect place = ui->ListBox1->visualItemRect(item);
+        BookNameEdit->setGeometry(place.left() + 1, place.top() + 1, BookNameEdit->width(),
+                                  place.height());
+        BookNameEdit->setText(item->text());
+        {
+            const QSignalBlocker quiet(ui->ListBox1);
+            ui->ListBox1->clearSelection();
+        }
+        BookNameEdit->show();
+        BookNameEdit->raise();
+        BookNameEdit->selectAll();
+        BookNameEdit->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+// The editor's text goes to the entry under edit. A second commit of the same edit (Enter
+// hides the focused editor, and the focus loss commits again) finds EditIndex -1 and changes
+// nothing.
+void TForm1::commitBookNameEdit() {
+    const int index = EditIndex;
+    EditIndex = -1;
+    if (index >= 0 && index < ui->ListBox1->count())
+        ui->ListBox1->item(index)->setText(BookNameEdit->text());
+    BookNameEdit->hide();
+}
+
+void TForm1::BookNameEditKeyPress(QKeyEvent* event) {
+    guarded([&] {
+        if (!BookNameEdit || (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter))
+            return;
+        event->accept();
+        const bool wasEditing = EditIndex >= 0;
+        commitBookNameEdit();
+        if (wasEditing)
+            ui->ListBox1->setFocus(Qt::OtherFocusReason); // carry on from the list
+    });
+}
+
+void TForm1::BookNameEditExit() {
+    guarded([&] {
+        if (BookNameEdit)
+            commitBookNameEdit();
+    });
+}
+
+void TForm1::ListBox1Exit() {
+    guarded([&] {
+        if (BookNameEdit)
+            BookNameEdit->hide();
+    });
+}
+
+void TForm1::ListBox2Click() {
+    guarded([&] { selectQuietly(ui->ListBox1, selectedRow(ui->ListBox2)); });
+}
+
+void TForm1::Button5Click() {
+    guarded([&] {
+        QStringList names;
+        for (const QString& entry : entriesOf(ui->ListBox2))
+            names.append(korv::copiedBookName(entry));
+        fill(ui->ListBox1, names);
+    });
+}
+
+// ---- Next ---------------------------------------------------------------------------------
+
+void TForm1::Button2Click() {
+    guarded([&] {
+        // The names are kept for the next import whatever the checks below decide.
+        korv::SaveUserBookNames(entriesOf(ui->ListBox2), entriesOf(ui->ListBox1), DataFolder);
+        if (!listedFormat_)
+            return;
+        const SourceFormat format = *listedFormat_;
+        const int row = selectedRow(ui->ListBox4);
+        if (row < 0) {
+            modalUi().showMessage(this, format == SourceFormat::Unbound ? MsgNeedBibleToConvert
+                                                                        : MsgSelectBible);
+            return;
+        }
+        const QString entry = ui->ListBox4->item(row)->text();
+        const QString path = listedFilePath(entry);
+        ConfirmedBible bible{format, listedFolder_, entry, nullptr};
+
+        if (format == SourceFormat::Unbound) {
+            ui->Button2->setEnabled(false);
+            const auto enableAgain = qScopeGuard([&] { ui->Button2->setEnabled(true); });
+            Memo1Lines = korv::UnboundLineStore::load(path);
+            // A file without a language line leaves both fields as the user sees them.
+            if (const auto code = Memo1Lines.languageCode(); code && !code->isEmpty()) {
+                ui->BoekAfko->setText(*code);
+                ui->Taalkeus->setText(*code);
+            }
+        } else if (format == SourceFormat::Xml) {
+            // The file shown may have failed to load when it was selected: load it now, so
+            // the run converts exactly the file confirmed here.
+            if (!XmlBible || xmlBiblePath_ != path)
+                loadXmlBible(path);
+            bible.xml = XmlBible;
+        }
+        BibleKey = korv::bibleKeyFor(format, entry);
+        confirmed_ = std::move(bible);
+        advanceToPage(2);
+    });
+}

@@ -1,0 +1,175 @@
+// Pages 3 and 4 of the wizard: the confirmation, the run with its progress display, and the
+// close button.
+#include "app/Settings.h"
+#include "app/Unit1.h"
+#include "target/ConvertBible.h"
+
+#include "ui_Unit1.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QListWidget>
+#include <QScopeGuard>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QStringList entriesOf(const QListWidget* list) {
+    QStringList entries;
+    entries.reserve(list->count());
+    for (int i = 0; i < list->count(); ++i)
+        entries.append(list->item(i)->text());
+    return entries;
+}
+
+// Shows the verse being written on the progress panel. Repainting after every row would cost
+// the run more than the writing itself, so the display (and the window's pending events) are
+// served about twenty times a second; the last verse written is always shown at the end.
+class PanelProgress final : public korv::ProgressSink {
+public:
+    PanelProgress(QLabel* book, QLabel* chapter, QLabel* verse, const bool& cancelRequested)
+        : book_(book), chapter_(chapter), verse_(verse), cancelRequested_(cancelRequested) {}
+
+    bool rowWritten(const QString& bookName, const QString& chapter4,
+                    const QString& verse4) override {
+        bookName_ = bookName;
+        chapter4_ = chapter4;
+        verse4_ = verse4;
+        pending_ = true;
+        return serveWhenDue();
+    }
+
+    bool keepGoing() override { return serveWhenDue(); }
+
+    // Puts the last verse written on the panel.
+    void showLatest() {
+        if (!pending_)
+            return;
+        book_->setText(bookName_);
+        chapter_->setText(chapter4_);
+        verse_->setText(verse4_);
+        pending_ = false;
+    }
+
+private:
+    static constexpr qint64 refreshMilliseconds = 50;
+
+    bool serveWhenDue() {
+        if (!clock_.isValid() || clock_.elapsed() >= refreshMilliseconds) {
+            showLatest();
+            QCoreApplication::processEvents();
+            clock_.start();
+        }
+        return !cancelRequested_;
+    }
+
+    QLabel* book_;
+    QLabel* chapter_;
+    QLabel* verse_;
+    const bool& cancelRequested_;
+    QString bookName_, chapter4_, verse4_;
+    bool pending_ = false;
+    QElapsedTimer clock_;
+};
+
+} // namespace
+
+void TForm1::Button4Click() {
+    guarded([&] {
+        if (runInProgress_)
+            return;
+        if (ui->BoekAfko->text().isEmpty()) {
+            modalUi().showMessage(this, MsgNeedAbbreviation);
+            return;
+        }
+        advanceToPage(3);
+        ConvertBible();
+    });
+}
+
+void TForm1::ConvertBible() {
+    if (runInProgress_ || !confirmed_)
+        return;
+    const ConfirmedBible bible = *confirmed_;
+    runConversion(bible);
+}
+
+void TForm1::runConversion(const ConfirmedBible& bible) {
+    korv::ConversionInput input;
+    input.format = bible.format;
+    input.sourceFolder = bible.folder;
+    input.fileName = bible.fileName;
+    input.bibleKey = BibleKey;
+    input.abbreviation = ui->BoekAfko->text();
+    input.language = ui->Taalkeus->text();
+    input.copyright = ui->Edit2->text();
+    input.noSpaces = ui->CheckBox1->isChecked();
+    input.userBookNames = entriesOf(ui->ListBox1);
+    input.availableBooks = entriesOf(ui->ListBox2);
+    input.unboundLines = &Memo1Lines;
+    input.xmlBible = bible.xml;
+    input.bibleDbTitle = ui->BibleName->text();
+    input.dataFolder = DataFolder;
+    input.templatePath = QDir(StartFolder).filePath(u"structure.mdb"_s);
+    input.hostWebAddress = korv::hostWebAddress(settingsFile());
+    input.previousBibleTitle = BibleTitle;
+    input.database = korv::databaseSettings(settingsFile());
+
+    // Not re-enterable: no page change and no second start while the run goes on. The close
+    // button stays: closing the window cancels the run.
+    runInProgress_ = true;
+    cancelRequested_ = false;
+    QTabWidget* pages = ui->PageControl1;
+    std::vector<std::pair<int, bool>> tabsBefore;
+    for (int i = 0; i < pages->count(); ++i) {
+        if (i == pages->currentIndex())
+            continue;
+        tabsBefore.emplace_back(i, pages->isTabEnabled(i));
+        pages->setTabEnabled(i, false);
+    }
+    const bool nextWasEnabled = ui->Button4->isEnabled();
+    ui->Button4->setEnabled(false);
+    const auto release = qScopeGuard([&] {
+        for (const auto& [index, enabled] : tabsBefore)
+            pages->setTabEnabled(index, enabled);
+        ui->Button4->setEnabled(nextWasEnabled);
+        runInProgress_ = false;
+        cancelRequested_ = false;
+        if (closeAfterRun_) {
+            closeAfterRun_ = false;
+            QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        }
+    });
+
+    ui->LMDSimplePanel1->show();
+    PanelProgress progress(ui->Label17, ui->Label18, ui->Label19, cancelRequested_);
+    korv::ConversionResult result;
+    try {
+        result = korv::ConvertBible(input, progress);
+    } catch (const korv::Error& error) {
+        progress.showLatest();
+        if (error.kind() == korv::ErrorKind::Cancelled && closeAfterRun_)
+            return; // the window closes; nothing to report
+        throw;
+    } catch (...) {
+        progress.showLatest();
+        throw;
+    }
+    progress.showLatest();
+    BibleTitle = result.bibleTitle;
+    ui->LMDSimplePanel1->hide();
+    ui->Label20->show();
+    ui->Label22->setVisible(result.duplicatesFound());
+}
+
+void TForm1::cancelRunAndCloseLater() {
+    cancelRequested_ = true;
+    closeAfterRun_ = true;
+}
+
+void TForm1::BitBtn1Click() {
+    guarded([&] { close(); });
+}

@@ -1,0 +1,300 @@
+// Page 1 driven as a user would: the format buttons and their labels, the download pages,
+// the hover look, the folder browser, a typed folder and "Next" with its check.
+#include "PagesWorld.h"
+
+#include "app/Settings.h"
+
+#include <QLabel>
+#include <QSignalSpy>
+
+using namespace Qt::StringLiterals;
+
+class PageOneTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startsWithNoFormatAndNextDisabled();
+    void captionsAreTheDownloadAddresses();
+    void downloadPageOpensOncePerFormat();
+    void labelSelectsItsFormat_data();
+    void labelSelectsItsFormat();
+    void labelOfTheSelectedFormatChangesNothing();
+    void settingWithAnotherAddress_data();
+    void settingWithAnotherAddress();
+    void hoverLook_data();
+    void hoverLook();
+    void browserSetsTheFolderAndLists();
+    void cancelledBrowserReturnsToTheDefault();
+    void typedFolderIsUsedWithoutBrowse();
+    void nextChecksTheChosenFormat_data();
+    void nextChecksTheChosenFormat();
+};
+
+void PageOneTest::startsWithNoFormatAndNextDisabled() {
+    PagesWorld world;
+    TForm1& window = world.start();
+    QVERIFY(!window.chosenFormat());
+    QVERIFY(!world.get<QAbstractButton>("Button1")->isEnabled());
+    for (const char* name : {"LMDRadioButton1", "LMDRadioButton2", "LMDRadioButton3"})
+        QVERIFY(!world.get<QRadioButton>(name)->isChecked());
+    QCOMPARE(world.get<QRadioButton>("LMDRadioButton1")->toolTip(), u"Click me!"_s);
+    QCOMPARE(world.get<QRadioButton>("LMDRadioButton2")->toolTip(), u"Click me!"_s);
+    QCOMPARE(world.get<QRadioButton>("LMDRadioButton3")->toolTip(), QString());
+    QVERIFY(world.user.webAddresses.isEmpty());
+}
+
+void PageOneTest::captionsAreTheDownloadAddresses() {
+    PagesWorld world;
+    world.start();
+    QCOMPARE(world.get<QRadioButton>("LMDRadioButton1")->text(),
+             korv::defaultUnboundDownloadAddress());
+    QCOMPARE(world.get<QRadioButton>("LMDRadioButton2")->text(), korv::defaultXmlDownloadAddress());
+    QCOMPARE(world.get<QRadioButton>("LMDRadioButton3")->text(),
+             korv::defaultBibleDbDownloadAddress());
+}
+
+void PageOneTest::downloadPageOpensOncePerFormat() {
+    PagesWorld world;
+    TForm1& window = world.start();
+    auto* label4 = world.get<QLabel>("Label4");
+    auto* next = world.get<QAbstractButton>("Button1");
+
+    world.chooseFormat(2);
+    QCOMPARE(window.chosenFormat(), korv::SourceFormat::Xml);
+    QCOMPARE(world.user.webAddresses, QStringList{korv::defaultXmlDownloadAddress()});
+    QCOMPARE(label4->text(), window.TxtExpectedFilesXml);
+    QVERIFY(next->isEnabled());
+
+    world.chooseFormat(1);
+    QCOMPARE(window.chosenFormat(), korv::SourceFormat::Unbound);
+    QVERIFY(!world.get<QRadioButton>("LMDRadioButton2")->isChecked());
+    QCOMPARE(label4->text(), window.TxtExpectedFilesUnbound);
+
+    world.chooseFormat(2);
+    world.chooseFormat(3);
+    world.chooseFormat(1);
+    QCOMPARE(label4->text(), window.TxtExpectedFilesUnbound);
+    QCOMPARE(world.user.webAddresses,
+             (QStringList{korv::defaultXmlDownloadAddress(), korv::defaultUnboundDownloadAddress(),
+                          korv::defaultBibleDbDownloadAddress()}));
+    QCOMPARE(window.DownloadPageOpened, (std::array<bool, 3>{true, true, true}));
+    QVERIFY(next->isEnabled());
+}
+
+void PageOneTest::labelSelectsItsFormat_data() {
+    QTest::addColumn<QByteArray>("label");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("address");
+    QTest::newRow("Unbound format:")
+        << "Label2"_ba << int(korv::SourceFormat::Unbound) << korv::defaultUnboundDownloadAddress();
+    QTest::newRow("XML format:") << "Label23"_ba << int(korv::SourceFormat::Xml)
+                                 << korv::defaultXmlDownloadAddress();
+    QTest::newRow("Bible database format:")
+        << "Label24"_ba << int(korv::SourceFormat::BibleDatabase)
+        << korv::defaultBibleDbDownloadAddress();
+}
+
+void PageOneTest::labelSelectsItsFormat() {
+    QFETCH(QByteArray, label);
+    QFETCH(int, format);
+    QFETCH(QString, address);
+    PagesWorld world;
+    TForm1& window = world.start();
+    world.clickWidget(label.constData());
+    QCOMPARE(window.chosenFormat(), korv::SourceFormat(format));
+    QCOMPARE(world.user.webAddresses, QStringList{address});
+    QVERIFY(world.get<QAbstractButton>("Button1")->isEnabled());
+}
+
+void PageOneTest::labelOfTheSelectedFormatChangesNothing() {
+    PagesWorld world;
+    TForm1& window = world.start();
+    world.chooseFormat(2);
+    world.chooseFormat(1);
+    world.chooseFormat(2);
+    const int opened = int(world.user.webAddresses.size());
+    // Something else in Label4 shows whether the handler ran again.
+    auto* label4 = world.get<QLabel>("Label4");
+    label4->setText(u"unchanged"_s);
+    world.clickWidget("Label23");
+    QCOMPARE(window.chosenFormat(), korv::SourceFormat::Xml);
+    QCOMPARE(label4->text(), u"unchanged"_s);
+    QCOMPARE(world.user.webAddresses.size(), opened);
+}
+
+void PageOneTest::settingWithAnotherAddress_data() {
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QString>("opened");
+    QTest::newRow("https address")
+        << "https://example.org/bibles?a=1&b=2"_ba << u"https://example.org/bibles?a=1&b=2"_s;
+    QTest::newRow("http address") << "http://example.org/x"_ba << u"http://example.org/x"_s;
+    QTest::newRow("a program, not an address")
+        << "file:///bin/sh"_ba << korv::defaultXmlDownloadAddress();
+    QTest::newRow("no scheme") << "example.org/x"_ba << korv::defaultXmlDownloadAddress();
+}
+
+// The caption shows exactly the address opened, '&' included.
+void PageOneTest::settingWithAnotherAddress() {
+    QFETCH(QByteArray, stored);
+    QFETCH(QString, opened);
+    PagesWorld world;
+    world.start("[Settings]\r\nTaal=UK\r\n[Downloads]\r\nXml=" + stored + "\r\n");
+    auto* button = world.get<QRadioButton>("LMDRadioButton2");
+    QString shown = button->text();
+    QCOMPARE(shown.replace(u"&&"_s, u"&"_s), opened);
+    world.chooseFormat(2);
+    QCOMPARE(world.user.webAddresses, QStringList{opened});
+}
+
+void PageOneTest::hoverLook_data() {
+    QTest::addColumn<int>("number");
+    QTest::addColumn<bool>("labelFollows");
+    QTest::newRow("Unbound") << 1 << false;
+    QTest::newRow("XML") << 2 << false;
+    QTest::newRow("Bible database") << 3 << true;
+}
+
+void PageOneTest::hoverLook() {
+    QFETCH(int, number);
+    QFETCH(bool, labelFollows);
+    PagesWorld world;
+    world.start();
+    const QByteArray name = "LMDRadioButton" + QByteArray::number(number);
+    auto* button = world.get<QRadioButton>(name.constData());
+    const QColor purple(128, 0, 128), blue(0, 0, 255);
+    const QLabel* labels[] = {world.get<QLabel>("Label2"), world.get<QLabel>("Label23"),
+                              world.get<QLabel>("Label24")};
+
+    QVERIFY(button->font().bold());
+    QVERIFY(!button->font().underline());
+    QCOMPARE(button->palette().color(QPalette::WindowText), purple);
+
+    QTest::mouseMove(button, button->rect().center());
+    QTRY_VERIFY(button->font().underline());
+    QVERIFY(button->font().bold());
+    QCOMPARE(button->palette().color(QPalette::WindowText), blue);
+    for (int i = 0; i < 3; ++i) {
+        const bool follows = labelFollows && i == 2;
+        QCOMPARE(labels[i]->palette().color(QPalette::WindowText), follows ? blue : purple);
+    }
+
+    QTest::mouseMove(world.window.get(), QPoint(2, world.window->height() - 2));
+    QTRY_VERIFY(!button->font().underline());
+    QVERIFY(button->font().bold());
+    QCOMPARE(button->palette().color(QPalette::WindowText), purple);
+    for (const QLabel* label : labels) {
+        QCOMPARE(label->palette().color(QPalette::WindowText), purple);
+        QVERIFY(label->font().bold());
+    }
+}
+
+void PageOneTest::browserSetsTheFolderAndLists() {
+    PagesWorld world;
+    TForm1& window = world.start();
+    const QString folder = world.sourceFolder(u"kjv"_s, {u"unbound/book_names.txt"_s});
+    world.user.folderAnswer = folder;
+    world.click("Button3");
+    QCOMPARE(world.user.folderRequests, QStringList{world.dataFolder() + u"utils"_s});
+    QCOMPARE(world.get<QLineEdit>("Edit1")->text(), folder);
+    QVERIFY(PagesWorld::entries(world.get<QListWidget>("ListBox3")).contains(u"book_names.txt"_s));
+    QCOMPARE(world.get<QLabel>("Label8")->text(), window.TxtAvailableFilesIn + folder);
+}
+
+void PageOneTest::cancelledBrowserReturnsToTheDefault() {
+    PagesWorld world;
+    TForm1& window = world.start();
+    const QString folder = world.sourceFolder(u"bibles"_s, {u"unbound/book_names.txt"_s});
+    world.user.folderAnswer = folder;
+    world.click("Button3");
+    QCOMPARE(world.get<QLineEdit>("Edit1")->text(), folder);
+
+    world.user.folderAnswer.reset();
+    world.click("Button3");
+    QCOMPARE(world.user.folderRequests.last(), world.dataFolder() + u"utils"_s);
+    QCOMPARE(world.get<QLineEdit>("Edit1")->text(), world.dataFolder() + u"utils"_s);
+    QVERIFY(!PagesWorld::entries(world.get<QListWidget>("ListBox3")).contains(u"book_names.txt"_s));
+    QCOMPARE(world.get<QLabel>("Label8")->text(),
+             window.TxtAvailableFilesIn + world.dataFolder() + u"utils"_s);
+}
+
+void PageOneTest::typedFolderIsUsedWithoutBrowse() {
+    PagesWorld world;
+    TForm1& window = world.start();
+    const QString folder = world.sourceFolder(u"typed"_s, {u"bibledb/b_tiny.txt"_s});
+    const QStringList listedBefore = PagesWorld::entries(world.get<QListWidget>("ListBox3"));
+    const QString label8Before = world.get<QLabel>("Label8")->text();
+
+    world.chooseFormat(3);
+    world.typeInto("Edit1", folder);
+    QCOMPARE(world.get<QLineEdit>("Edit1")->text(), folder);
+    QCOMPARE(PagesWorld::entries(world.get<QListWidget>("ListBox3")), listedBefore);
+    QCOMPARE(world.get<QLabel>("Label8")->text(), label8Before);
+
+    world.click("Button1");
+    QVERIFY(world.user.messages.isEmpty());
+    QCOMPARE(world.currentPage(), 1);
+    QCOMPARE(PagesWorld::entries(world.get<QListWidget>("ListBox4")), QStringList{u"b_tiny.txt"_s});
+    QVERIFY(window.BibleDbFilesListed);
+}
+
+void PageOneTest::nextChecksTheChosenFormat_data() {
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QStringList>("folders");
+    QTest::addColumn<bool>("passes");
+    QTest::addColumn<QStringList>("listed");
+    const QStringList none;
+    QTest::newRow("Unbound, book_names.txt")
+        << 1 << QStringList{u"book_names.txt"_s} << none << true << none;
+    QTest::newRow("Unbound, verse file only")
+        << 1 << QStringList{u"kjv_utf8.txt"_s} << none << false << none;
+    QTest::newRow("Unbound, book_names.txt is a folder")
+        << 1 << none << QStringList{u"book_names.txt"_s} << false << none;
+    QTest::newRow("Unbound, verse file and names")
+        << 1 << QStringList{u"book_names.txt"_s, u"kjv_utf8.txt"_s} << none << true
+        << QStringList{u"kjv_utf8.txt"_s};
+    QTest::newRow("XML, bible database file only")
+        << 2 << QStringList{u"b_kjv.txt"_s} << none << false << none;
+    QTest::newRow("XML, a folder named .xml")
+        << 2 << none << QStringList{u"modules.xml"_s} << true << QStringList{u"modules.xml"_s};
+    QTest::newRow("bible database, capitals")
+        << 3 << QStringList{u"B_GEN.TXT"_s} << none << true << QStringList{u"B_GEN.TXT"_s};
+    QTest::newRow("bible database, XML only")
+        << 3 << QStringList{u"kjv.xml"_s} << none << false << none;
+    QTest::newRow("empty folder") << 3 << none << none << false << none;
+}
+
+void PageOneTest::nextChecksTheChosenFormat() {
+    QFETCH(int, format);
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, folders);
+    QFETCH(bool, passes);
+    QFETCH(QStringList, listed);
+    PagesWorld world;
+    TForm1& window = world.start();
+    const QString folder = world.sourceFolder(u"check"_s);
+    for (const QString& file : files)
+        PagesWorld::touch(QDir(folder).filePath(file), "1\t1\t1\t1\tIn the beginning.\r\n");
+    for (const QString& sub : folders)
+        QDir(folder).mkpath(sub);
+
+    world.passPageOne(format, folder);
+    if (!passes) {
+        QCOMPARE(world.user.messages, QStringList{window.MsgFollowInstructions});
+        QCOMPARE(world.currentPage(), 0);
+        QVERIFY(!world.get<QTabWidget>("PageControl1")->isTabVisible(1));
+        return;
+    }
+    QVERIFY(world.user.messages.isEmpty());
+    QCOMPARE(world.currentPage(), 1);
+    QVERIFY(world.get<QTabWidget>("PageControl1")->isTabVisible(1));
+    QCOMPARE(PagesWorld::entries(world.get<QListWidget>("ListBox4")), listed);
+    // Page 2's book lists are filled for every format.
+    QVERIFY(world.get<QListWidget>("ListBox2")->count() > 0);
+    QCOMPARE(world.get<QListWidget>("ListBox1")->count(),
+             world.get<QListWidget>("ListBox2")->count());
+    QVERIFY(QFile::exists(world.holyBibles(u"UserBooknames.txt"_s)));
+}
+
+QTEST_MAIN(PageOneTest)
+#include "PageOneTest.moc"
