@@ -8,6 +8,7 @@
 
 #include <QFile>
 
+#include <libxml/SAX2.h>
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 #include <libxml/xmlerror.h>
@@ -414,7 +415,9 @@ void onError(void* userData, xmlErrorPtr error) {
         return; // namespace slips do not stop the parse and do not matter to the binding
     s->haveError = true;
     s->errorMessage = QString::fromUtf8(error->message ? error->message : "").trimmed();
-    s->errorLine = error->line;
+    // An error inside an entity's content comes from a nested context that counts its own
+    // lines; the document's line is the one a user can find.
+    s->errorLine = ctxt == s->ctxt || !s->ctxt ? error->line : xmlSAX2GetLineNumber(s->ctxt);
 }
 
 // Nothing outside the file itself is ever read: no DTD, no external entity, no URL. The
@@ -513,12 +516,22 @@ void parseXmlBibleFile(const QString& path, XmlBibleModel& model) {
         readChunk(buffer);
         offset = 0;
     }
-    if (rc == 0 && !failed())
+    bool failedAtEnd = false;
+    if (rc == 0 && !failed()) {
         rc = xmlParseChunk(ctxt.get(), nullptr, 0, 1);
+        failedAtEnd = rc != 0 || failed();
+    }
 
     if (rc != 0 || failed()) {
         QString message = state.errorMessage;
         int line = state.errorLine;
+        if (failedAtEnd && !state.rootSeen) {
+            message = QStringLiteral("the file holds no XML element");
+        } else if (failedAtEnd && ctxt->nameNr > 0 && ctxt->name) {
+            // libxml2 calls this "extra content"; say what is really wrong
+            message = QStringLiteral("the file ends before the element \"%1\" is closed")
+                          .arg(QString::fromUtf8(reinterpret_cast<const char*>(ctxt->name)));
+        }
         if (message.isEmpty()) {
             const xmlError* last = xmlCtxtGetLastError(ctxt.get());
             if (last && last->message) {
