@@ -209,7 +209,7 @@ QString nativePath(const QString& path) {
 }
 
 bool holdsLineBreak(const QString& s) {
-    return s.contains(u'\n') || s.contains(u'\r') || s.contains(QChar(0));
+    return s.contains(u'\n') || s.contains(u'\r');
 }
 
 } // namespace
@@ -249,6 +249,8 @@ void PrivateProfile::writeString(const QString& section, const QString& key,
                                holdsLineBreak(section) || section.contains(u']') ? section : key));
     if (holdsLineBreak(value))
         throwUnableToWrite(path_, u"the value of \"%1\" holds a line break"_s.arg(key));
+    if (value.contains(QChar(0)) || section.contains(QChar(0)) || key.contains(QChar(0)))
+        throwUnableToWrite(path_, u"the value of \"%1\" holds a zero character"_s.arg(key));
 
     LoadedProfile profile = loadProfile(path_);
     if (profile.state == LoadState::Unusable)
