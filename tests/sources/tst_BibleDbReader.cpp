@@ -1,0 +1,164 @@
+#include "TestFiles.h"
+
+#include "sources/BibleDbReader.h"
+#include "sources/Errors.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <vector>
+
+using namespace korv;
+
+namespace {
+
+std::vector<VerseRecord> readAll(const QString& path) {
+    BibleDbReader reader(path);
+    std::vector<VerseRecord> records;
+    VerseRecord record;
+    while (reader.next(record))
+        records.push_back(record);
+    return records;
+}
+
+std::vector<VerseRecord> readAllBytes(const QByteArray& bytes) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"b_test.txt"_qs);
+    korvtest::writeBytes(path, bytes);
+    return readAll(path);
+}
+
+} // namespace
+
+class TestBibleDbReader : public QObject {
+    Q_OBJECT
+
+private slots:
+    void splitsAtFourTabs_data();
+    void splitsAtFourTabs();
+    void readsFiles_data();
+    void readsFiles();
+    void skipsEmptyLinesKeepingLineNumbers();
+    void reportsProgress();
+    void missingFileFails();
+};
+
+void TestBibleDbReader::splitsAtFourTabs_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("book");
+    QTest::addColumn<QString>("chapter");
+    QTest::addColumn<QString>("verse");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("four tabs") << u"7\t1\t2\t3\tIn the beginning"_qs << u"1"_qs << u"2"_qs
+                               << u"3"_qs << u"In the beginning"_qs;
+    QTest::newRow("tabs in the text") << u"7\t40\t5\t3\tBlessed\tare\t"_qs << u"40"_qs << u"5"_qs
+                                      << u"3"_qs << u"Blessed\tare\t"_qs;
+    QTest::newRow("blanks kept") << u"x\t1\t1\t1\t  text  "_qs << u"1"_qs << u"1"_qs << u"1"_qs
+                                 << u"  text  "_qs;
+    QTest::newRow("empty first field")
+        << u"\t1\t1\t1\tx"_qs << u"1"_qs << u"1"_qs << u"1"_qs << u"x"_qs;
+    QTest::newRow("empty text") << u"1\t1\t1\t1\t"_qs << u"1"_qs << u"1"_qs << u"1"_qs << QString();
+    // t4 = 0: VERSE is the range t3 + 1 .. -1, the text the whole line.
+    QTest::newRow("exactly three tabs")
+        << u"7\t1\t2\tword"_qs << u"1"_qs << u"2"_qs << QString() << u"7\t1\t2\tword"_qs;
+    // t3 = 0, so t4 is found from position 1 again: it is t1.
+    QTest::newRow("two tabs") << u"ab\tcd\tef"_qs << u"cd"_qs << QString() << u"ab"_qs
+                              << u"cd\tef"_qs;
+    // t2 = 0, so t3 is found from position 1 again (t1), and t4 = 0: CHAPTER is 1 .. t1 - 1.
+    QTest::newRow("one tab") << u"ab\tcd"_qs << QString() << u"ab"_qs << QString() << u"ab\tcd"_qs;
+    QTest::newRow("no tab") << u"words only"_qs << QString() << QString() << QString()
+                            << u"words only"_qs;
+    QTest::newRow("blank line") << u" "_qs << QString() << QString() << QString() << u" "_qs;
+    QTest::newRow("empty") << QString() << QString() << QString() << QString() << QString();
+}
+
+void TestBibleDbReader::splitsAtFourTabs() {
+    QFETCH(QString, line);
+    const VerseRecord record = splitBibleDbLine(line, 9);
+    QTEST(record.book, "book");
+    QTEST(record.chapter, "chapter");
+    QTEST(record.verse, "verse");
+    QTEST(record.text, "text");
+    QCOMPARE(record.line, 9);
+}
+
+void TestBibleDbReader::readsFiles_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("texts");
+    QTest::newRow("crlf") << QByteArray("1\t1\t1\t1\tA\r\n2\t1\t1\t2\tB\r\n")
+                          << QStringList{u"A"_qs, u"B"_qs};
+    QTest::newRow("lf, no final line end")
+        << QByteArray("1\t1\t1\t1\tA\n2\t1\t1\t2\tB") << QStringList{u"A"_qs, u"B"_qs};
+    QTest::newRow("windows-1252") << korvtest::readBytes(korvtest::fixture("b_cp1252.txt"))
+                                  << QStringList{u"Am Anfang schuf Gott Himmel und Erde."_qs,
+                                                 u"Und die Erde war wüst und leer, daß es finster "
+                                                 u"war – „so“."_qs};
+    QTest::newRow("utf-8 with bom") << QByteArray("\xEF\xBB\xBF"
+                                                  "1\t1\t1\t1\t\xE8\xB5\xB7\xE5\x88\x9D\r\n")
+                                    << QStringList{u"起初"_qs};
+    QTest::newRow("lone cr dropped") << QByteArray("1\t1\t1\t1\tA\rB\r\n") << QStringList{u"AB"_qs};
+    QTest::newRow("ctrl-z ends the file") << QByteArray("1\t1\t1\t1\tA\r\n\x1A"
+                                                        "2\t1\t1\t2\tB\r\n")
+                                          << QStringList{u"A"_qs};
+    QTest::newRow("empty file") << QByteArray() << QStringList{};
+    QTest::newRow("only empty lines") << QByteArray("\r\n\n\r\n") << QStringList{};
+    QTest::newRow("same verse twice")
+        << QByteArray("1\t1\t1\t1\tA\r\n1\t1\t1\t1\tA\r\n") << QStringList{u"A"_qs, u"A"_qs};
+}
+
+void TestBibleDbReader::readsFiles() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, texts);
+    QStringList got;
+    for (const VerseRecord& r : readAllBytes(bytes))
+        got.append(r.text);
+    QCOMPARE(got, texts);
+}
+
+void TestBibleDbReader::skipsEmptyLinesKeepingLineNumbers() {
+    const std::vector<VerseRecord> records = readAll(korvtest::fixture("b_blank_lines.txt"));
+    QCOMPARE(records.size(), size_t(2));
+    QCOMPARE(records[0].line, 1);
+    QCOMPARE(records[0].book, u"1"_qs);
+    QCOMPARE(records[1].line, 3);
+    QCOMPARE(records[1].verse, u"2"_qs);
+    QCOMPARE(records[1].text, u"Second\twith a tab.  "_qs);
+}
+
+void TestBibleDbReader::reportsProgress() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"b_progress.txt"_qs);
+    QByteArray bytes;
+    for (int i = 1; i <= 100; ++i)
+        bytes += "1\t1\t1\t" + QByteArray::number(i) + "\tsome verse text\r\n";
+    korvtest::writeBytes(path, bytes);
+    BibleDbReader reader(path);
+    QCOMPARE(reader.fileName(), u"b_progress.txt"_qs);
+    QCOMPARE(reader.fractionRead(), 0.0);
+    VerseRecord record;
+    double last = 0.0;
+    int count = 0;
+    while (reader.next(record)) {
+        ++count;
+        QVERIFY(reader.fractionRead() > last);
+        last = reader.fractionRead();
+        if (count == 50)
+            QVERIFY(last > 0.45 && last < 0.55);
+    }
+    QCOMPARE(count, 100);
+    QCOMPARE(reader.fractionRead(), 1.0);
+}
+
+void TestBibleDbReader::missingFileFails() {
+    QTemporaryDir dir;
+    try {
+        BibleDbReader reader(dir.filePath(u"b_gone.txt"_qs));
+        QFAIL("no error");
+    } catch (const Error& e) {
+        QCOMPARE(e.kind(), ErrorKind::File);
+        QVERIFY2(e.message().contains(u"b_gone.txt"_qs), qPrintable(e.message()));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestBibleDbReader)
+#include "tst_BibleDbReader.moc"

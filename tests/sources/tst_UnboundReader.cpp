@@ -1,0 +1,313 @@
+#include "TestFiles.h"
+
+#include "sources/Errors.h"
+#include "sources/UnboundReader.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <optional>
+
+using namespace korv;
+
+using OptString = std::optional<QString>;
+Q_DECLARE_METATYPE(OptString)
+
+namespace {
+
+QStringList storeLines(const UnboundLineStore& store) {
+    QStringList lines;
+    for (qsizetype i = 0; i < store.lineCount(); ++i)
+        lines.append(store.line(i).toString());
+    return lines;
+}
+
+UnboundLineStore storeOfBytes(const QByteArray& bytes, QTemporaryDir& dir) {
+    const QString path = dir.filePath(u"test_utf8.txt"_qs);
+    korvtest::writeBytes(path, bytes);
+    return UnboundLineStore::load(path);
+}
+
+} // namespace
+
+class TestUnboundReader : public QObject {
+    Q_OBJECT
+
+private slots:
+    void storesLines_data();
+    void storesLines();
+    void keepsLongLinesWhole();
+    void splitsFields_data();
+    void splitsFields();
+    void tellsDataLines_data();
+    void tellsDataLines();
+    void findsTitle_data();
+    void findsTitle();
+    void titleAfterBomOnFirstLine();
+    void findsLanguage_data();
+    void findsLanguage();
+    void readsDataLines_data();
+    void readsDataLines();
+    void refusesBadDataLines_data();
+    void refusesBadDataLines();
+    void firstLineCanBeData();
+    void missingFileFails();
+};
+
+void TestUnboundReader::storesLines_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("crlf") << QByteArray("#name\tX\r\n01O\t1\t1\tA\r\n")
+                          << QStringList{u"#name\tX"_qs, u"01O\t1\t1\tA"_qs};
+    QTest::newRow("lf") << QByteArray("a\nb") << QStringList{u"a"_qs, u"b"_qs};
+    QTest::newRow("lone cr ends a line")
+        << QByteArray("a\rb\r\nc\n") << QStringList{u"a"_qs, u"b"_qs, u"c"_qs};
+    QTest::newRow("empty lines kept")
+        << QByteArray("a\r\n\r\n\nb\r\n") << QStringList{u"a"_qs, QString(), QString(), u"b"_qs};
+    QTest::newRow("bom skipped") << QByteArray("\xEF\xBB\xBF#name\tT\r\n")
+                                 << QStringList{u"#name\tT"_qs};
+    QTest::newRow("utf-8 text") << QByteArray("19O\t1\t1\t\xE8\xB5\xB7 \xE5\x88\x9D\n")
+                                << QStringList{u"19O\t1\t1\t起 初"_qs};
+    QTest::newRow("invalid byte replaced")
+        << QByteArray("w\xFCst\n") << QStringList{u"w\uFFFDst"_qs};
+    QTest::newRow("ctrl-z is text here") << QByteArray("a\x1A"
+                                                       "b\n")
+                                         << QStringList{u"a\x1A"
+                                                        "b"_qs};
+    QTest::newRow("empty") << QByteArray() << QStringList{};
+}
+
+void TestUnboundReader::storesLines() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, lines);
+    QTemporaryDir dir;
+    const UnboundLineStore store = storeOfBytes(bytes, dir);
+    QCOMPARE(storeLines(store), lines);
+    QCOMPARE(store.fileName(), u"test_utf8.txt"_qs);
+    QCOMPARE(store.isEmpty(), lines.isEmpty());
+}
+
+void TestUnboundReader::keepsLongLinesWhole() {
+    const QString text = u"01O\t1\t1\t\t10\t"_qs + QString(5000, u'ä') + u"END"_qs;
+    QTemporaryDir dir;
+    const UnboundLineStore store = storeOfBytes((text + u"\r\nnext\r\n"_qs).toUtf8(), dir);
+    QCOMPARE(store.lineCount(), 2);
+    QCOMPARE(store.line(0).size(), text.size());
+    QStringList fields;
+    const VerseRecord record = readUnboundDataLine(store.line(0), 1, store.fileName(), fields);
+    QCOMPARE(record.text.size(), 5003);
+    QVERIFY(record.text.endsWith(u"END"_qs));
+}
+
+void TestUnboundReader::splitsFields_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QStringList>("fields");
+    QTest::newRow("six fields") << u"01O\t1\t1\t\t10\tIn the beginning"_qs
+                                << QStringList{u"01O"_qs, u"1"_qs,  u"1"_qs,
+                                               QString(), u"10"_qs, u"In the beginning"_qs};
+    QTest::newRow("no tab") << u"abc"_qs << QStringList{u"abc"_qs};
+    QTest::newRow("tab at the end") << u"a\t"_qs << QStringList{u"a"_qs, QString()};
+    QTest::newRow("tab at the start") << u"\ta"_qs << QStringList{QString(), u"a"_qs};
+    QTest::newRow("adjacent tabs") << u"a\t\tb"_qs << QStringList{u"a"_qs, QString(), u"b"_qs};
+    QTest::newRow("only tabs") << u"\t\t"_qs << QStringList{QString(), QString(), QString()};
+    QTest::newRow("blanks kept") << u" a \t b "_qs << QStringList{u" a "_qs, u" b "_qs};
+}
+
+void TestUnboundReader::splitsFields() {
+    QFETCH(QString, line);
+    QFETCH(QStringList, fields);
+    QStringList list{u"left over"_qs};
+    SplitVerseLine(line, list);
+    QCOMPARE(list, fields);
+}
+
+void TestUnboundReader::tellsDataLines_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("data");
+    QTest::newRow("verse") << u"01O\t1\t1\tx"_qs << true;
+    QTest::newRow("header") << u"#name\tx"_qs << false;
+    QTest::newRow("empty") << QString() << false;
+    QTest::newRow("blank") << u" "_qs << true;
+    QTest::newRow("hash later") << u"01O\t#"_qs << true;
+}
+
+void TestUnboundReader::tellsDataLines() {
+    QFETCH(QString, line);
+    QFETCH(bool, data);
+    QCOMPARE(isUnboundDataLine(line), data);
+}
+
+void TestUnboundReader::findsTitle_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<OptString>("title");
+    QTest::newRow("lower case") << QByteArray("#name\tKing James Version\r\n#x\r\n")
+                                << OptString(u"King James Version"_qs);
+    QTest::newRow("upper case") << QByteArray("#filetype\tx\r\n#NAME\tKJV\r\n")
+                                << OptString(u"KJV"_qs);
+    QTest::newRow("mixed case, longer word")
+        << QByteArray("#NaMeS\tKJV\r\n") << OptString(u"KJV"_qs);
+    QTest::newRow("after the last tab") << QByteArray("#name\tA\tB\r\n") << OptString(u"B"_qs);
+    QTest::newRow("tab at the end") << QByteArray("#name\tA\t\r\n") << OptString(QString());
+    QTest::newRow("no tab") << QByteArray("#name KJV\r\n#name\tLater\r\n") << OptString();
+    QTest::newRow("first of two") << QByteArray("#name\tFirst\r\n#name\tSecond\r\n")
+                                  << OptString(u"First"_qs);
+    QTest::newRow("no title line")
+        << QByteArray("#language\teng\r\n01O\t1\t1\tx\r\n") << OptString();
+    QTest::newRow("non-ascii title in utf-8")
+        << QByteArray("\xEF\xBB\xBF#name\t\xE5\x92\x8C\xE5\x90\x88\xE6\x9C\xAC\n")
+        << OptString(u"和合本"_qs);
+    QTest::newRow("accented title")
+        << QByteArray("#name\tLuther 1912 \xE2\x80\x93 mit Apokryphen\r\n")
+        << OptString(u"Luther 1912 – mit Apokryphen"_qs);
+    QTest::newRow("short line") << QByteArray("#nam\r\n") << OptString();
+    QTest::newRow("empty file") << QByteArray() << OptString();
+}
+
+void TestUnboundReader::findsTitle() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(OptString, title);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"t_utf8.txt"_qs);
+    korvtest::writeBytes(path, bytes);
+    QCOMPARE(readUnboundTitle(path), title);
+    QCOMPARE(UnboundLineStore::load(path).title(), title);
+}
+
+void TestUnboundReader::titleAfterBomOnFirstLine() {
+    const QString path = korvtest::fixture("bom_title_first_utf8.txt");
+    QCOMPARE(readUnboundTitle(path), OptString(u"Luther 1912 – mit Apokryphen"_qs));
+    const UnboundLineStore store = UnboundLineStore::load(path);
+    QCOMPARE(store.languageCode(), OptString(u"DEU"_qs));
+    // Data lines: empty lines and headers skipped, also a header after the first verse.
+    QStringList fields;
+    QStringList verses;
+    for (qsizetype i = 0; i < store.lineCount(); ++i)
+        if (isUnboundDataLine(store.line(i)))
+            verses.append(readUnboundDataLine(store.line(i), i + 1, store.fileName(), fields).text);
+    QCOMPARE(verses,
+             (QStringList{u"Am Anfang schuf Gott Himmel und Erde."_qs,
+                          u"Und die Erde war wüst und leer."_qs, u"Dies ist das Buch."_qs}));
+}
+
+void TestUnboundReader::findsLanguage_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<OptString>("code");
+    QTest::newRow("lower case code") << u"#name\tX\n#language\teng\n"_qs << OptString(u"ENG"_qs);
+    QTest::newRow("header in capitals") << u"#LANGUAGE\tdeu\n"_qs << OptString(u"DEU"_qs);
+    QTest::newRow("longer header word") << u"#languages\tnld\n"_qs << OptString(u"NLD"_qs);
+    QTest::newRow("value after the first tab")
+        << u"#language\tgr\tc\n"_qs << OptString(u"GR\tC"_qs);
+    QTest::newRow("only ascii letters upper-cased")
+        << u"#language\tdeu-ä1\n"_qs << OptString(u"DEU-ä1"_qs);
+    QTest::newRow("no tab") << u"#language eng\n"_qs << OptString(QString());
+    QTest::newRow("empty value") << u"#language\t\n"_qs << OptString(QString());
+    QTest::newRow("missing") << u"#name\tX\n01O\t1\t1\tx\n"_qs << OptString();
+    QTest::newRow("first one wins")
+        << u"#language\teng\n#language\tdeu\n"_qs << OptString(u"ENG"_qs);
+    QTest::newRow("too short") << u"#languag\teng\n"_qs << OptString();
+}
+
+void TestUnboundReader::findsLanguage() {
+    QFETCH(QString, text);
+    QFETCH(OptString, code);
+    QCOMPARE(UnboundLineStore::fromText(text, u"x_utf8.txt"_qs).languageCode(), code);
+}
+
+void TestUnboundReader::readsDataLines_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("book");
+    QTest::addColumn<QString>("chapter");
+    QTest::addColumn<QString>("verse");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("genesis") << u"01O\t1\t1\t\t10\tIn the beginning"_qs << u"1"_qs << u"1"_qs
+                             << u"1"_qs << u"In the beginning"_qs;
+    QTest::newRow("matthew") << u"40N\t5\t3\tBlessed"_qs << u"40"_qs << u"5"_qs << u"3"_qs
+                             << u"Blessed"_qs;
+    QTest::newRow("odes") << u"86A\t1\t1\tx"_qs << u"86"_qs << u"1"_qs << u"1"_qs << u"x"_qs;
+    QTest::newRow("exactly three fields")
+        << u"01O\t2\t7"_qs << u"1"_qs << u"2"_qs << u"7"_qs << u"7"_qs;
+    QTest::newRow("empty text") << u"01O\t1\t1\t\t10\t"_qs << u"1"_qs << u"1"_qs << u"1"_qs
+                                << QString();
+    QTest::newRow("leading zeros pass as text")
+        << u"02O\t007\t010\tx"_qs << u"2"_qs << u"007"_qs << u"010"_qs << u"x"_qs;
+    QTest::newRow("blanks kept") << u"01O\t1\t1\t  x  "_qs << u"1"_qs << u"1"_qs << u"1"_qs
+                                 << u"  x  "_qs;
+    QTest::newRow("chapter not a number passes")
+        << u"01O\tA\tB\tx"_qs << u"1"_qs << u"A"_qs << u"B"_qs << u"x"_qs;
+    QTest::newRow("book code of two digits only")
+        << u"19\t23\t1\tThe LORD"_qs << u"19"_qs << u"23"_qs << u"1"_qs << u"The LORD"_qs;
+}
+
+void TestUnboundReader::readsDataLines() {
+    QFETCH(QString, line);
+    QStringList fields;
+    const VerseRecord record = readUnboundDataLine(line, 42, u"x_utf8.txt"_qs, fields);
+    QTEST(record.book, "book");
+    QTEST(record.chapter, "chapter");
+    QTEST(record.verse, "verse");
+    QTEST(record.text, "text");
+    QCOMPARE(record.line, 42);
+}
+
+void TestUnboundReader::refusesBadDataLines_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<ErrorKind>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("one-character book code")
+        << u"X\t1\t1\tx"_qs << ErrorKind::Conversion
+        << u"kjv_utf8.txt, line 1207: the book code \"X\" does not start with a two-digit number"_qs;
+    QTest::newRow("one digit") << u"1\t1\t1\tx"_qs << ErrorKind::Conversion
+                               << u"the book code \"1\" does not start"_qs;
+    QTest::newRow("sign") << u"+1O\t1\t1\tx"_qs << ErrorKind::Conversion
+                          << u"the book code \"+1O\""_qs;
+    QTest::newRow("blank first") << u" 1O\t1\t1\tx"_qs << ErrorKind::Conversion
+                                 << u"the book code \" 1O\""_qs;
+    QTest::newRow("two fields") << u"01O\t1"_qs << ErrorKind::ListIndex
+                                << u"kjv_utf8.txt, line 1207: the verse line has only 2 fields"_qs;
+    QTest::newRow("one field") << u"01O Genesis"_qs << ErrorKind::ListIndex
+                               << u"has only 1 field;"_qs;
+}
+
+void TestUnboundReader::refusesBadDataLines() {
+    QFETCH(QString, line);
+    QFETCH(ErrorKind, kind);
+    QFETCH(QString, message);
+    QStringList fields;
+    try {
+        readUnboundDataLine(line, 1207, u"kjv_utf8.txt"_qs, fields);
+        QFAIL("no error");
+    } catch (const Error& e) {
+        QCOMPARE(e.kind(), kind);
+        QVERIFY2(e.message().contains(message), qPrintable(e.message()));
+        QVERIFY2(e.message().startsWith(u"kjv_utf8.txt, line 1207: "_qs), qPrintable(e.message()));
+    }
+}
+
+void TestUnboundReader::firstLineCanBeData() {
+    const UnboundLineStore store =
+        UnboundLineStore::load(korvtest::fixture("first_line_data_utf8.txt"));
+    QCOMPARE(store.lineCount(), 2);
+    QVERIFY(isUnboundDataLine(store.line(0)));
+    QStringList fields;
+    const VerseRecord first = readUnboundDataLine(store.line(0), 1, store.fileName(), fields);
+    QCOMPARE(first.text, u"In the beginning God created the heaven and the earth."_qs);
+    QCOMPARE(first.line, 1);
+    QCOMPARE(store.title(), OptString());
+    QCOMPARE(store.languageCode(), OptString());
+}
+
+void TestUnboundReader::missingFileFails() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"gone_utf8.txt"_qs);
+    try {
+        UnboundLineStore::load(path);
+        QFAIL("no error");
+    } catch (const Error& e) {
+        QCOMPARE(e.kind(), ErrorKind::File);
+        QVERIFY2(e.message().contains(u"gone_utf8.txt"_qs), qPrintable(e.message()));
+    }
+    QVERIFY_THROWS_EXCEPTION(Error, readUnboundTitle(path));
+}
+
+QTEST_GUILESS_MAIN(TestUnboundReader)
+#include "tst_UnboundReader.moc"
