@@ -56,7 +56,7 @@ private slots:
     void writeTurnsAnAnsiFileIntoUtf8();
     void writeFailureNamesTheFileAndKeepsIt_data();
     void writeFailureNamesTheFileAndKeepsIt();
-    void writeRefusesLineBreaks();
+    void writeRefusesLineBreaks(); // and zero characters
 };
 
 void TestPrivateProfile::readsLikeWindows_data() {
@@ -387,6 +387,12 @@ void TestPrivateProfile::writeRefusesLineBreaks() {
                      qPrintable(e.message()));
             QVERIFY2(e.message().contains(u"line break"_s), qPrintable(e.message()));
         }
+    }
+    try {
+        PrivateProfile(path).writeString(u"Settings"_s, u"Taal"_s, u"N"_s + QChar(0) + u"L"_s);
+        QFAIL("a value with a zero character must be refused");
+    } catch (const korv::Error& e) {
+        QVERIFY2(e.message().contains(u"zero character"_s), qPrintable(e.message()));
     }
     QCOMPARE(readAll(path), old);
 }
