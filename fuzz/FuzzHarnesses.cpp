@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -50,7 +51,16 @@ public:
     void remove(const QString& relative) const { QFile::remove(path(relative)); }
 
 private:
-    Scratch() {
+    // Files that are saved safely are synced to disk; a memory file system keeps that cheap.
+    static QString scratchTemplate() {
+        const QString memory = QStringLiteral("/dev/shm");
+        const QFileInfo info(memory);
+        if (info.isDir() && info.isWritable())
+            return memory + QStringLiteral("/korv-fuzz-XXXXXX");
+        return QDir::tempPath() + QStringLiteral("/korv-fuzz-XXXXXX");
+    }
+
+    Scratch() : dir_(scratchTemplate()) {
         if (!dir_.isValid())
             fail(QStringLiteral("no scratch folder"));
         QDir root(dir_.path());
