@@ -67,6 +67,10 @@ TForm1::TForm1(TForm1Environment environment, QWidget* parent)
     : QMainWindow(parent), env_(std::move(environment)), ui(std::make_unique<Ui::TForm1>()) {
     Q_ASSERT(env_.modalUi != nullptr);
     ui->setupUi(this);
+    // Lines end in CR LF here, which the layout file cannot keep.
+    ui->Label4->setText(u"Als het goed is staan er in bovenstaande directory minstens de volgende "
+                        u"bestanden:\r\n\r\n********_utf8.txt\r\nbook_names.txt\r\n\r\n"
+                        u"Druk op volgende om naar stap2 te gaan."_s);
     applyLook();
 
     connect(ui->UK, &QAction::triggered, this, &TForm1::UK1Click);

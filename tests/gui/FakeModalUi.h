@@ -1,0 +1,47 @@
+#pragma once
+// Stands in for the user in window tests: records what would have been shown and gives the
+// answers a test prepared.
+
+#include "app/ModalUi.h"
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class FakeModalUi : public korv::ModalUi {
+public:
+    struct FileRequest {
+        QString title, initialFolder, filter;
+    };
+
+    QStringList messages;
+    QStringList errors;
+    QList<FileRequest> fileRequests;
+    QStringList folderRequests; // the preselected folders
+    QStringList webAddresses;
+    QList<QDialog*> dialogs;
+
+    std::optional<QString> fileAnswer;   // nullopt: the dialog is cancelled
+    std::optional<QString> folderAnswer; // nullopt: the browser is cancelled
+    int dialogResult = QDialog::Accepted;
+
+    void showMessage(QWidget*, const QString& text) override { messages << text; }
+    void showError(QWidget*, const QString& text) override { errors << text; }
+    std::optional<QString> openFile(QWidget*, const QString& title, const QString& initialFolder,
+                                    const QString& filter) override {
+        fileRequests << FileRequest{title, initialFolder, filter};
+        return fileAnswer;
+    }
+    std::optional<QString> browseFolder(QWidget*, const QString& preselected) override {
+        folderRequests << preselected;
+        return folderAnswer;
+    }
+    void openWebAddress(const QString& address) override { webAddresses << address; }
+    int execDialog(QDialog* dialog) override {
+        dialogs << dialog;
+        return dialogResult;
+    }
+};

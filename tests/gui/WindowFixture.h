@@ -1,0 +1,102 @@
+#pragma once
+// One temporary world per test: an executable path whose settings file lies in a temporary
+// folder, a fixed-folder root there, a fake registry and a fake user.
+
+#include "FakeModalUi.h"
+
+#include "app/DataFolderDiscovery.h"
+#include "app/Unit1.h"
+#include "sources/Errors.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+class FakeRegistry : public korv::HostRegistry {
+public:
+    enum class Mode { NoKey, Value, WrongType };
+    Mode mode = Mode::NoKey;
+    QString value;
+
+    std::optional<QString> rootDirectory() const override {
+        switch (mode) {
+        case Mode::NoKey:
+            return std::nullopt;
+        case Mode::Value:
+            return value;
+        case Mode::WrongType:
+            throw korv::Error(korv::ErrorKind::InvalidDataType,
+                              QStringLiteral("Invalid data type for 'root_directory'"));
+        }
+        return std::nullopt;
+    }
+};
+
+class WindowFixture {
+public:
+    WindowFixture() {
+        QDir(temp.path()).mkpath(QStringLiteral("bin"));
+        QDir(temp.path()).mkpath(QStringLiteral("fixed"));
+    }
+
+    QTemporaryDir temp;
+    FakeModalUi modalUi;
+    FakeRegistry registry;
+
+    // A path inside the temporary folder, in native spelling.
+    QString path(const QString& relative = {}) const {
+        return QDir::toNativeSeparators(relative.isEmpty() ? temp.path() : temp.filePath(relative));
+    }
+    QString folder(const QString& relative) const { return path(relative) + QDir::separator(); }
+    QString executablePath() const { return path(QStringLiteral("bin/bible-convertor")); }
+    QString settingsPath() const { return executablePath() + QStringLiteral(".INI"); }
+    QString fixedRoot() const { return folder(QStringLiteral("fixed")); }
+
+    // A host installation: the folder with Admin/Database/<markerName>.
+    QString makeInstallation(const QString& relative,
+                             const QString& markerName = QStringLiteral("KorvanelleDb.mdb")) const {
+        QDir(temp.path()).mkpath(relative + QStringLiteral("/Admin/Database"));
+        QFile marker(temp.filePath(relative + QStringLiteral("/Admin/Database/") + markerName));
+        if (!marker.open(QIODevice::WriteOnly))
+            qFatal("cannot make the marker file");
+        return folder(relative);
+    }
+
+    void writeSettings(const QByteArray& contents) const {
+        QFile file(settingsPath());
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            qFatal("cannot write the settings file");
+        file.write(contents);
+    }
+    QByteArray settingsContents() const {
+        QFile file(settingsPath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    std::unique_ptr<TForm1> start() {
+        TForm1Environment environment;
+        environment.modalUi = &modalUi;
+        environment.executablePath = executablePath();
+        environment.registry = &registry;
+        environment.fixedFolderRoot = fixedRoot();
+        return std::make_unique<TForm1>(environment);
+    }
+
+    // A started window on an installation named by the registry, in the given language.
+    std::unique_ptr<TForm1> startInstalled(const QByteArray& language = "UK") {
+        registry.mode = FakeRegistry::Mode::Value;
+        registry.value = makeInstallation(QStringLiteral("host"));
+        writeSettings("[Settings]\r\nTaal=" + language + "\r\n");
+        return start();
+    }
+};
+
+template <typename T> T* control(TForm1& window, const char* name) {
+    T* found = window.findChild<T*>(QString::fromLatin1(name));
+    if (found == nullptr)
+        qFatal("no control %s", name);
+    return found;
+}

@@ -1,0 +1,243 @@
+// The interface language: the stored code at start, the Options menu with its ticks, Label8,
+// the folder field behind its prompt, and an unknown code.
+#include "WindowFixture.h"
+
+#include "app/PrivateProfile.h"
+#include "ui_Unit1.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString tickedItems(const Ui::TForm1& form) {
+    QStringList ticked;
+    for (const QAction* item : {form.UK, form.NL1, form.DE1})
+        if (item->isChecked())
+            ticked << item->objectName();
+    return ticked.join(u',');
+}
+
+QStringList messageTexts(const TForm1& window) {
+    return {
+        window.MsgFollowInstructions,   window.MsgSelectBible,      window.MsgNeedAbbreviation,
+        window.MsgNeedBibleToConvert,   window.MsgNoInstallation,   window.TxtAvailableFilesIn,
+        window.TxtExpectedFilesUnbound, window.TxtExpectedFilesXml, window.TxtExpectedFilesBibleDb};
+}
+
+struct Expected {
+    QString code, ticked, next, firstTab, availableFilesIn, noInstallation, folderPrompt;
+};
+
+const Expected english{u"UK"_s,
+                       u"UK"_s,
+                       u"Next"_s,
+                       u"Step 1"_s,
+                       u"Available files in "_s,
+                       u"No Korvanelle installation found on this PC"_s,
+                       u"You will download a ZIP file, which you have extracted to:"_s};
+const Expected dutch{u"NL"_s,
+                     u"NL1"_s,
+                     u"Volgende"_s,
+                     u"Stap 1"_s,
+                     u"Aanwezige bestanden in: "_s,
+                     u"Op deze PC staat geen Korvanelle geïnstalleerd"_s,
+                     u"U download hier een ZIP file, die u vervolgens heeft uitgepakt in:"_s};
+const Expected german{
+    u"DE"_s,
+    u"DE1"_s,
+    u"Weiter"_s,
+    u"Schritt 1"_s,
+    u"Zur Verfügung stehende Dateien in "_s,
+    u"Auf deisem Rechner wurde keine Installation von Korvanelle gefunden,"_s,
+    u"Sie werden ein ZIP-Archiv herunterladen, das Sie in folgenden Ordner entpacken müssen:"_s};
+
+void verifyLanguage(TForm1& window, const Expected& expected) {
+    const Ui::TForm1& form = *window.form();
+    QCOMPARE(window.UiLanguage, expected.code);
+    QCOMPARE(tickedItems(form), expected.ticked);
+    for (const QPushButton* next : {form.Button1, form.Button2, form.Button4})
+        QCOMPARE(next->text(), expected.next);
+    QCOMPARE(form.PageControl1->tabText(0), expected.firstTab);
+    QCOMPARE(form.Label3->text(), expected.folderPrompt);
+    QCOMPARE(window.TxtAvailableFilesIn, expected.availableFilesIn);
+    QCOMPARE(window.MsgNoInstallation, expected.noInstallation);
+    QCOMPARE(form.Label8->text(), expected.availableFilesIn + form.Edit1->text());
+    // Never translated.
+    QCOMPARE(window.windowTitle(), u"Form1"_s);
+    QCOMPARE(form.UK->text(), u"UK1"_s);
+    QCOMPARE(form.DE1->text(), u"DE"_s);
+    QCOMPARE(form.Button5->text(), u"Copy List"_s);
+}
+
+void verifyFolderFieldFollowsPrompt(const Ui::TForm1& form) {
+    QCOMPARE(form.Label3->width(), form.Label3->sizeHint().width());
+    QCOMPARE(form.Edit1->x(), form.Label3->x() + form.Label3->width() + 5);
+    QCOMPARE(form.Button3->x(), form.Edit1->x() + form.Edit1->width() + 5);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Expected)
+
+class LanguageTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void storedLanguageAppliedAtStart_data();
+    void storedLanguageAppliedAtStart();
+    void menuSwitchesLanguage();
+    void unknownCodeKeepsInitialTexts_data();
+    void unknownCodeKeepsInitialTexts();
+    void noInstallationMessageInStoredLanguage_data();
+    void noInstallationMessageInStoredLanguage();
+    void folderFieldFollowsGermanPrompt();
+};
+
+void LanguageTest::storedLanguageAppliedAtStart_data() {
+    QTest::addColumn<Expected>("expected");
+    QTest::newRow("UK") << english;
+    QTest::newRow("NL") << dutch;
+    QTest::newRow("DE") << german;
+}
+
+void LanguageTest::storedLanguageAppliedAtStart() {
+    QFETCH(Expected, expected);
+    WindowFixture world;
+    auto window = world.startInstalled(expected.code.toLatin1());
+    QVERIFY(window->shouldRun());
+    verifyLanguage(*window, expected);
+    verifyFolderFieldFollowsPrompt(*window->form());
+    // Label4 keeps its initial text whatever the language.
+    QVERIFY(window->form()->Label4->text().startsWith(u"Als het goed is staan"_s));
+}
+
+void LanguageTest::menuSwitchesLanguage() {
+    WindowFixture world;
+    auto window = world.startInstalled("UK");
+    const Ui::TForm1& form = *window->form();
+    window->show();
+    // What the user typed and what a chosen format showed stay as they are.
+    form.Edit1->setText(u"typed folder"_s);
+    form.Label4->setText(u"shown for a chosen format"_s);
+
+    form.NL1->trigger();
+    verifyLanguage(*window, dutch);
+    QCOMPARE(form.Label8->text(), u"Aanwezige bestanden in: typed folder"_s);
+    form.DE1->trigger();
+    verifyLanguage(*window, german);
+    verifyFolderFieldFollowsPrompt(form);
+    form.UK->trigger();
+    verifyLanguage(*window, english);
+    verifyFolderFieldFollowsPrompt(form);
+    // Choosing the language in force again changes nothing, its tick stays.
+    form.UK->trigger();
+    verifyLanguage(*window, english);
+
+    QCOMPARE(form.Label4->text(), u"shown for a chosen format"_s);
+    QCOMPARE(form.Edit1->text(), u"typed folder"_s);
+    QCOMPARE(
+        korv::PrivateProfile(world.settingsPath()).readString(u"Settings"_s, u"Taal"_s, QString()),
+        u"UK"_s);
+    QCOMPARE(world.modalUi.errors, QStringList());
+}
+
+void LanguageTest::unknownCodeKeepsInitialTexts_data() {
+    QTest::addColumn<QByteArray>("code");
+    QTest::newRow("another language") << QByteArray("FR");
+    QTest::newRow("English in lower case") << QByteArray("uk");
+    QTest::newRow("Dutch in mixed case") << QByteArray("Nl");
+    QTest::newRow("empty value") << QByteArray("");
+}
+
+void LanguageTest::unknownCodeKeepsInitialTexts() {
+    QFETCH(QByteArray, code);
+    WindowFixture world;
+    auto window = world.startInstalled(code);
+    const Ui::TForm1& form = *window->form();
+    QVERIFY(window->shouldRun());
+
+    QCOMPARE(window->UiLanguage, QString::fromLatin1(code));
+    QCOMPARE(tickedItems(form), QString());
+    for (const QString& text : messageTexts(*window))
+        QCOMPARE(text, QString());
+    QCOMPARE(form.Button1->text(), u"Volgende"_s);
+    QCOMPARE(form.PageControl1->tabText(0), u"TabSheet1"_s);
+    QCOMPARE(form.PageControl1->tabText(3), u"TabSheet4"_s);
+    QCOMPARE(form.Label1->text(),
+             u"Als eerste moet u de bijbel in Unbound formaat downloaden, bijvoorbeeld bij:"_s);
+    QCOMPARE(form.Label3->text(), u"U download hier een ZIP file, die u vervolgens uitpakt in:"_s);
+    QCOMPARE(form.Label9->text(), u"BijbelboekenBijbelboekenBijbelboekenBijbelboeken"_s);
+    QCOMPARE(form.Label10->text(), u"Bijbel om te importeren: Bijbel om te importeren: "_s);
+    QCOMPARE(form.Label12->text(),
+             u"Vervolgens de juiste copyright informatie opgevenVervolgens de juiste copyright "
+             u"informatie opgeven"_s);
+    QCOMPARE(form.CheckBox1->text(),
+             u"Het is normaal dat in deze tekst geen spaties voorkomen , zoals bij chinese "
+             u"bijbelsHet is normaal dat in deze tekst geen spaties voorkomen , zoals "_s);
+    QCOMPARE(form.Label14->text(), u"Book"_s);
+    QCOMPARE(form.Label15->text(), u"Chapter :"_s);
+    QCOMPARE(form.Label16->text(), u"Verse "_s);
+    QCOMPARE(form.Label20->text(), u"Conversion ready. Please start Korvinelle, goto options, the "
+                                   u"tab 'Bibles'and add your new bible."_s);
+    // The first listing names the folder alone.
+    QCOMPARE(form.Label8->text(), form.Edit1->text());
+
+    window->show();
+    QVERIFY(window->close());
+    QCOMPARE(korv::PrivateProfile(world.settingsPath())
+                 .readString(u"Settings"_s, u"Taal"_s, u"<missing>"_s),
+             QString::fromLatin1(code));
+}
+
+void LanguageTest::noInstallationMessageInStoredLanguage_data() {
+    QTest::addColumn<QByteArray>("code");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("NL") << QByteArray("NL") << dutch.noInstallation;
+    QTest::newRow("DE") << QByteArray("DE") << german.noInstallation;
+    QTest::newRow("unknown: empty text") << QByteArray("FR") << QString();
+}
+
+void LanguageTest::noInstallationMessageInStoredLanguage() {
+    QFETCH(QByteArray, code);
+    QFETCH(QString, message);
+    WindowFixture world;
+    world.writeSettings("[Settings]\r\nTaal=" + code + "\r\n");
+    auto window = world.start(); // no registry key, no fixed folder, dialog cancelled
+    QVERIFY(!window->shouldRun());
+    QCOMPARE(world.modalUi.messages, QStringList{message});
+}
+
+void LanguageTest::folderFieldFollowsGermanPrompt() {
+    WindowFixture world;
+    auto window = world.startInstalled("FR");
+    const Ui::TForm1& form = *window->form();
+    // The initial layout, before any routine has placed the field.
+    const QPoint fieldAt = form.Edit1->pos();
+    const QSize fieldSize = form.Edit1->size();
+    const QPoint buttonAt = form.Button3->pos();
+    const QSize buttonSize = form.Button3->size();
+
+    form.DE1->trigger();
+    verifyFolderFieldFollowsPrompt(form);
+    // The long German prompt pushes the field to the right; tops and widths stay.
+    QVERIFY(form.Edit1->x() > fieldAt.x());
+    QCOMPARE(form.Edit1->y(), fieldAt.y());
+    QCOMPARE(form.Edit1->size(), fieldSize);
+    QCOMPARE(form.Button3->y(), buttonAt.y());
+    QCOMPARE(form.Button3->size(), buttonSize);
+    // Still inside page 1.
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(form.Button3->geometry().right() < form.TabSheet1->width());
+}
+
+QTEST_MAIN(LanguageTest)
+#include "tst_Language.moc"

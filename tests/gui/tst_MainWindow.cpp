@@ -1,0 +1,342 @@
+// The main window as it opens: its controls, look and fixed layout, the folder listing of
+// page 1, the in-place editor, the page advance, the error rule and the About menu item.
+#include "WindowFixture.h"
+
+#include "app/FormatRadioButton.h"
+#include "texts/About.h"
+#include "ui_Unit1.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QtTest>
+
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QColor purple(128, 0, 128);
+const QColor cream(255, 251, 240);
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void opensOnPageOneWithLaterTabsHidden();
+    void fixedTexts_data();
+    void fixedTexts();
+    void initialStateOfControls();
+    void lookAndFixedLayout();
+    void menu();
+    void folderListingShowsEveryEntry();
+    void folderListingOfMissingFolder();
+    void bookNameEditInsideListBox1();
+    void pageAdvanceRevealsAndMoves();
+    void errorInHandlerIsShownAndWindowGoesOn_data();
+    void errorInHandlerIsShownAndWindowGoesOn();
+    void aboutMenuShowsAboutBoxModally();
+};
+
+void MainWindowTest::opensOnPageOneWithLaterTabsHidden() {
+    WindowFixture world;
+    auto window = world.startInstalled();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    const QTabWidget* pages = window->form()->PageControl1;
+    QCOMPARE(pages->count(), 4);
+    QCOMPARE(pages->currentIndex(), 0);
+    QVERIFY(pages->isTabVisible(0));
+    for (int page = 1; page < 4; ++page)
+        QVERIFY(!pages->isTabVisible(page));
+    QCOMPARE(window->objectName(), u"Form1"_s);
+    QCOMPARE(window->windowTitle(), u"Form1"_s);
+}
+
+// Texts that no language routine touches: the same in every language.
+void MainWindowTest::fixedTexts_data() {
+    QTest::addColumn<QByteArray>("language");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("text");
+    const QList<std::pair<QString, QString>> texts = {
+        {u"Label2"_s, u"Unbound format:"_s},
+        {u"Label23"_s, u"XML format:"_s},
+        {u"Label24"_s, u"Bible database format:"_s},
+        {u"Button3"_s, u"?"_s},
+        {u"Button5"_s, u"Copy List"_s},
+        {u"Label22"_s, u"There were errors: see the logfile for details."_s},
+        {u"BitBtn1"_s, u"&Close"_s},
+        {u"Edit2"_s, u"Public Domain"_s},
+        {u"BibleName"_s, u"BibleName"_s},
+        {u"BibleLanguage"_s, u"BibleName"_s},
+        {u"Label17"_s, u"1"_s},
+        {u"Label18"_s, u"1"_s},
+        {u"Label19"_s, u"1"_s},
+        {u"Label4"_s,
+         u"Als het goed is staan er in bovenstaande directory minstens de volgende "
+         u"bestanden:\r\n\r\n********_utf8.txt\r\nbook_names.txt\r\n\r\nDruk op volgende om naar "
+         u"stap2 te gaan."_s},
+    };
+    for (const QByteArray& language : {QByteArray("UK"), QByteArray("DE")})
+        for (const auto& [control, text] : texts)
+            QTest::addRow("%s %s", language.constData(), qPrintable(control))
+                << language << control << text;
+}
+
+void MainWindowTest::fixedTexts() {
+    QFETCH(QByteArray, language);
+    QFETCH(QString, control);
+    QFETCH(QString, text);
+    WindowFixture world;
+    auto window = world.startInstalled(language);
+    QWidget* widget = window->findChild<QWidget*>(control);
+    QVERIFY(widget != nullptr);
+    QCOMPARE(widget->property("text").toString(), text);
+}
+
+void MainWindowTest::initialStateOfControls() {
+    WindowFixture world;
+    auto window = world.startInstalled();
+    const Ui::TForm1& form = *window->form();
+
+    QVERIFY(!form.Button1->isEnabled());
+    for (const FormatRadioButton* format :
+         {form.LMDRadioButton1, form.LMDRadioButton2, form.LMDRadioButton3}) {
+        QVERIFY(!format->isChecked());
+        QCOMPARE(format->parentWidget(), form.Panel1);
+    }
+    QCOMPARE(form.LMDRadioButton1->toolTip(), u"Click me!"_s);
+    QCOMPARE(form.LMDRadioButton2->toolTip(), u"Click me!"_s);
+    QCOMPARE(form.LMDRadioButton3->toolTip(), QString());
+    for (const QWidget* hidden : std::initializer_list<const QWidget*>{
+             form.BookNames, form.BibleName, form.BibleLanguage, form.Memo1, form.LMDSimplePanel1,
+             form.Label20, form.Label22})
+        QVERIFY2(hidden->isHidden(), qPrintable(hidden->objectName()));
+    for (const QLabel* progress :
+         {form.Label14, form.Label15, form.Label16, form.Label17, form.Label18, form.Label19})
+        QCOMPARE(progress->parentWidget(), form.LMDSimplePanel1);
+    QVERIFY(!form.CheckBox1->isChecked());
+    QVERIFY(form.BoekAfko->text().isEmpty());
+    QVERIFY(form.Taalkeus->text().isEmpty());
+    QCOMPARE(form.ListBox3->count(), 2); // the new, empty utils folder: "." and ".."
+    QCOMPARE(form.ListBox1->count(), 0);
+    QCOMPARE(form.ListBox2->count(), 0);
+    QCOMPARE(form.ListBox4->count(), 0);
+    QCOMPARE(form.Memo1->lineWrapMode(), QPlainTextEdit::NoWrap);
+    QCOMPARE(form.Button3->size(), QSize(18, 25));
+    QCOMPARE(form.ListBox2->size(), QSize(254, 518));
+    QCOMPARE(form.ListBox1->size(), QSize(254, 518));
+    QCOMPARE(form.ListBox1->cursor().shape(), Qt::PointingHandCursor);
+    for (const QListWidget* list : {form.ListBox1, form.ListBox2, form.ListBox3, form.ListBox4})
+        QCOMPARE(list->selectionMode(), QAbstractItemView::SingleSelection);
+    QCOMPARE(window->EditIndex, -1);
+    QVERIFY(std::none_of(window->DownloadPageOpened.begin(), window->DownloadPageOpened.end(),
+                         [](bool opened) { return opened; }));
+    QVERIFY(!window->XmlFilesListed);
+    QVERIFY(!window->BibleDbFilesListed);
+    QVERIFY(window->FieldList.isEmpty());
+}
+
+void MainWindowTest::lookAndFixedLayout() {
+    WindowFixture world;
+    auto window = world.startInstalled();
+    const Ui::TForm1& form = *window->form();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+
+    QCOMPARE(form.PageControl1->geometry(), QRect(8, 8, 900, 590));
+    QTRY_COMPARE(window->centralWidget()->size(), QSize(916, 606));
+    QCOMPARE(window->font().pointSize(), 8);
+    QCOMPARE(window->font().family(), u"Tahoma"_s);
+
+    for (const QLabel* label : window->findChildren<QLabel*>())
+        QCOMPARE(label->palette().color(QPalette::WindowText), purple);
+    QVERIFY(form.Label1->font().bold());
+    QVERIFY(form.Label4->font().bold());
+    QVERIFY(!form.Label8->font().bold());
+    for (const QFrame* field : std::initializer_list<const QFrame*>{
+             form.ListBox1, form.ListBox2, form.ListBox3, form.ListBox4, form.tekst}) {
+        QCOMPARE(field->palette().color(QPalette::Base), cream);
+        QCOMPARE(field->frameShape(), QFrame::NoFrame);
+    }
+    for (const QLineEdit* field : {form.Edit1, form.BoekAfko, form.Taalkeus, form.Edit2}) {
+        QCOMPARE(field->palette().color(QPalette::Base), cream);
+        QVERIFY(!field->hasFrame());
+    }
+    // ListBox3: three columns, filled top to bottom.
+    QCOMPARE(form.ListBox3->flow(), QListView::TopToBottom);
+    QVERIFY(form.ListBox3->isWrapping());
+    QCOMPARE(form.ListBox3->gridSize().width(), form.ListBox3->contentsRect().width() / 3);
+
+    // Resizing moves and sizes nothing.
+    const QRect edit1 = form.Edit1->geometry();
+    const QRect list1 = form.ListBox1->geometry();
+    window->resize(1200, 900);
+    QTRY_COMPARE(window->size(), QSize(1200, 900));
+    QCOMPARE(form.PageControl1->geometry(), QRect(8, 8, 900, 590));
+    QCOMPARE(form.Edit1->geometry(), edit1);
+    QCOMPARE(form.ListBox1->geometry(), list1);
+}
+
+void MainWindowTest::menu() {
+    WindowFixture world;
+    auto window = world.startInstalled();
+    const Ui::TForm1& form = *window->form();
+    QCOMPARE(form.MainMenu1, window->menuBar());
+    const QList<QAction*> top = form.MainMenu1->actions();
+    QCOMPARE(top.size(), 2);
+    QCOMPARE(top.at(0)->menu(), form.Options1);
+    QCOMPARE(form.Options1->title(), u"Options"_s);
+    QCOMPARE(top.at(1), form.About2);
+    QCOMPARE(form.About2->text(), u"About"_s);
+    const QList<QAction*> items = form.Options1->actions();
+    QCOMPARE(items, (QList<QAction*>{form.UK, form.NL1, form.DE1}));
+    QStringList captions;
+    for (const QAction* item : items) {
+        QVERIFY(item->isCheckable());
+        captions << item->text();
+    }
+    QCOMPARE(captions, (QStringList{u"UK1"_s, u"NL"_s, u"DE"_s}));
+}
+
+void MainWindowTest::folderListingShowsEveryEntry() {
+    WindowFixture world;
+    world.registry.mode = FakeRegistry::Mode::Value;
+    world.registry.value = world.makeInstallation(u"host"_s);
+    const QString utils = world.temp.filePath(u"host/utils"_s);
+    QDir().mkpath(utils + u"/sub folder"_s);
+    for (const QString& name : {u"kjv_utf8.txt"_s, u"book_names.txt"_s, u".hidden"_s}) {
+        QFile file(utils + u'/' + name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+
+    auto window = world.start();
+    const Ui::TForm1& form = *window->form();
+    QStringList listed;
+    for (int row = 0; row < form.ListBox3->count(); ++row)
+        listed << form.ListBox3->item(row)->text();
+    listed.sort();
+    QCOMPARE(listed, (QStringList{u"."_s, u".."_s, u".hidden"_s, u"book_names.txt"_s,
+                                  u"kjv_utf8.txt"_s, u"sub folder"_s}));
+    QCOMPARE(form.Label8->text(), u"Available files in "_s + form.Edit1->text());
+
+    // Listing again replaces the entries.
+    window->ListFolderFiles();
+    QCOMPARE(form.ListBox3->count(), 6);
+}
+
+void MainWindowTest::folderListingOfMissingFolder() {
+    WindowFixture world;
+    auto window = world.startInstalled("NL");
+    const Ui::TForm1& form = *window->form();
+    form.ListBox3->addItem(u"stale"_s);
+    form.Edit1->setText(world.path(u"no such folder"_s));
+    window->ListFolderFiles();
+    QCOMPARE(form.ListBox3->count(), 0);
+    QCOMPARE(form.Label8->text(), u"Aanwezige bestanden in: "_s + world.path(u"no such folder"_s));
+    QCOMPARE(world.modalUi.errors, QStringList());
+}
+
+void MainWindowTest::bookNameEditInsideListBox1() {
+    WindowFixture world;
+    auto window = world.startInstalled();
+    const Ui::TForm1& form = *window->form();
+    QLineEdit* editor = window->BookNameEdit;
+    QVERIFY(editor != nullptr);
+    QCOMPARE(editor->objectName(), u"BookNameEdit"_s);
+    QCOMPARE(editor->parentWidget(), form.ListBox1->viewport());
+    QVERIFY(editor->isHidden());
+    QVERIFY(!editor->hasFrame());
+    QCOMPARE(editor->width(), form.ListBox1->viewport()->width());
+    QCOMPARE(window->findChildren<QLineEdit*>(u"BookNameEdit"_s).size(), 1);
+}
+
+void MainWindowTest::pageAdvanceRevealsAndMoves() {
+    WindowFixture world;
+    auto window = world.startInstalled();
+    QTabWidget* pages = window->form()->PageControl1;
+    window->show();
+
+    window->advanceToPage(1);
+    QCOMPARE(pages->currentIndex(), 1);
+    QVERIFY(pages->isTabVisible(1));
+    QVERIFY(!pages->isTabVisible(2));
+
+    // Back by the tab, forward again by Next: the same page, nothing more revealed.
+    pages->setCurrentIndex(0);
+    window->advanceToPage(1);
+    QCOMPARE(pages->currentIndex(), 1);
+    QVERIFY(!pages->isTabVisible(2));
+
+    window->advanceToPage(2);
+    QCOMPARE(pages->currentIndex(), 2);
+    window->advanceToPage(3);
+    QCOMPARE(pages->currentIndex(), 3);
+    for (int page = 0; page < 4; ++page)
+        QVERIFY(pages->isTabVisible(page)); // revealed tabs stay
+    pages->setCurrentIndex(0);
+    QCOMPARE(pages->currentIndex(), 0);
+}
+
+void MainWindowTest::errorInHandlerIsShownAndWindowGoesOn_data() {
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("programError"); // a std::exception instead of a korv::Error
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("full stop appended")
+        << u"Unable to write to /x/y.INI"_s << false << u"Unable to write to /x/y.INI."_s;
+    QTest::newRow("ends in a full stop")
+        << u"Line 3 is broken."_s << false << u"Line 3 is broken."_s;
+    QTest::newRow("std::exception") << u"bad allocation"_s << true << u"bad allocation."_s;
+}
+
+void MainWindowTest::errorInHandlerIsShownAndWindowGoesOn() {
+    QFETCH(QString, message);
+    QFETCH(bool, programError);
+    QFETCH(QString, shown);
+    WindowFixture world;
+    auto window = world.startInstalled();
+    bool after = false;
+    window->guarded([&] {
+        if (programError)
+            throw std::runtime_error(message.toStdString());
+        throw korv::Error(korv::ErrorKind::File, message);
+    });
+    after = true;
+    QCOMPARE(world.modalUi.errors, QStringList{shown});
+    QVERIFY(after);
+    // The window still works.
+    window->form()->NL1->trigger();
+    QCOMPARE(window->form()->Button1->text(), u"Volgende"_s);
+}
+
+void MainWindowTest::aboutMenuShowsAboutBoxModally() {
+    WindowFixture world;
+    auto window = world.startInstalled("DE");
+    window->form()->About2->trigger();
+    QCOMPARE(world.modalUi.dialogs.size(), 1);
+    auto* about = qobject_cast<TAboutBox*>(world.modalUi.dialogs.first());
+    QVERIFY(about != nullptr);
+    QCOMPARE(about->windowTitle(), u"About"_s);
+    // The same window each time.
+    window->form()->About2->trigger();
+    QCOMPARE(world.modalUi.dialogs.size(), 2);
+    QCOMPARE(world.modalUi.dialogs.at(1), about);
+
+    // A window handed in by the program start is the one shown.
+    TAboutBox given;
+    window->setAboutBox(&given);
+    window->form()->About2->trigger();
+    QCOMPARE(world.modalUi.dialogs.last(), &given);
+    window->setAboutBox(nullptr);
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "tst_MainWindow.moc"
