@@ -10,20 +10,22 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QStringList>
 
 #include <cstdio>
 
 namespace {
 
-qint64 peakRssKiB() {
+// A figure of /proc/self/status in KiB, such as VmHWM (peak) or VmRSS (now); -1 elsewhere.
+qint64 statusKiB(const QByteArray& key) {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     const QList<QByteArray> lines = status.readAll().split('\n');
     for (const QByteArray& line : lines) {
-        if (line.startsWith("VmHWM:")) {
-            const QByteArray value = line.mid(6).trimmed();
+        if (line.startsWith(key + ':')) {
+            const QByteArray value = line.mid(key.size() + 1).trimmed();
             return value.left(value.indexOf(' ')).toLongLong();
         }
     }
@@ -32,6 +34,7 @@ qint64 peakRssKiB() {
 
 void benchFile(const QString& path) {
     const qint64 size = QFileInfo(path).size();
+    const qint64 before = statusKiB("VmRSS");
     QElapsedTimer timer;
     timer.start();
     auto bible = BindXMLBIBLE(LoadXmlBibleDocument(path));
@@ -64,13 +67,14 @@ void benchFile(const QString& path) {
         }
     }
     const qint64 walkNs = timer.nsecsElapsed();
-    const qint64 peak = peakRssKiB();
+    const qint64 peak = statusKiB("VmHWM");
     std::printf("%-70s %8.1f MB  load %7.1f ms  walk %6.1f ms  peak RSS %7.1f MB (%.2fx file)  "
-                "%6lld verses  %lld chars\n",
+                "%6lld verses  %lld chars  (RSS before load %.1f MB)\n",
                 QFileInfo(path).fileName().toUtf8().constData(), double(size) / 1e6,
                 double(loadNs) / 1e6, double(walkNs) / 1e6, double(peak) / 1024.0,
                 size > 0 ? double(peak) * 1024.0 / double(size) : 0.0,
-                static_cast<long long>(verses), static_cast<long long>(textChars + fieldChars));
+                static_cast<long long>(verses), static_cast<long long>(textChars + fieldChars),
+                double(before) / 1024.0);
     (void)numberSum;
 }
 
@@ -78,27 +82,33 @@ void benchFile(const QString& path) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    QStringList files = app.arguments().mid(1);
-    if (files.isEmpty()) {
-        // The corpus sits beside the project: <project>/../shared/corpus/zefania.
-        const QDir corpus(QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() +
-                          QStringLiteral("/../../shared/corpus/zefania"));
-        const QStringList names =
-            corpus.entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Size | QDir::Reversed);
-        for (const QString& name : names)
-            files << corpus.filePath(name);
-    }
-    if (files.isEmpty()) {
-        std::printf("no XML bibles found; pass file paths as arguments\n");
+    const QStringList files = app.arguments().mid(1);
+    if (!files.isEmpty()) {
+        for (const QString& path : files) {
+            try {
+                benchFile(path);
+            } catch (const korv::Error& e) {
+                std::printf("%s: %s\n", QFileInfo(path).fileName().toUtf8().constData(), e.what());
+            }
+        }
         return 0;
     }
-    std::printf("peak RSS is the whole process so far; run with one file for its own peak\n");
-    for (const QString& path : files) {
-        try {
-            benchFile(path);
-        } catch (const korv::Error& e) {
-            std::printf("%s: %s\n", QFileInfo(path).fileName().toUtf8().constData(), e.what());
-        }
+    // The corpus sits beside the project: <project>/../shared/corpus/zefania.
+    const QDir corpus(QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() +
+                      QStringLiteral("/../../shared/corpus/zefania"));
+    const QStringList names =
+        corpus.entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Size | QDir::Reversed);
+    if (names.isEmpty()) {
+        std::printf("no XML bibles found in %s; pass file paths as arguments\n",
+                    corpus.absolutePath().toUtf8().constData());
+        return 0;
+    }
+    // One process per file, so that each peak RSS is that file's own.
+    for (const QString& name : names) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(app.applicationFilePath(), {corpus.filePath(name)});
+        child.waitForFinished(-1);
     }
     return 0;
 }
