@@ -20,6 +20,7 @@
 #include <QSqlQuery>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -168,6 +169,10 @@ public:
         list->scrollToItem(list->item(row));
         const QRect place = list->visualItemRect(list->item(row));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, place.center());
+    }
+    void clickTab(int page) const {
+        QTabBar* tabs = get<QTabWidget>("PageControl1")->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(page).center());
     }
     int currentPage() const { return get<QTabWidget>("PageControl1")->currentIndex(); }
 

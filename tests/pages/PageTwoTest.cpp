@@ -1,0 +1,438 @@
+// Page 2 driven as a user would: the bible files and their details, the two book lists kept
+// in step, the in-place editor of the book names, "Copy List" and "Next".
+#include "PagesWorld.h"
+
+#include "sources/BookNames.h"
+#include "sources/XMlBibleDef.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString standardName(int index) {
+    return korv::nameOfEntry(korv::standardBookEntries().at(index));
+}
+
+} // namespace
+
+class PageTwoTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void unboundNextProposesTheLanguage_data();
+    void unboundNextProposesTheLanguage();
+    void unboundFileThatCannotBeReadStopsNext();
+    void nextWithoutAFileSavesTheNamesAndStays_data();
+    void nextWithoutAFileSavesTheNamesAndStays();
+    void editingAnEntryAndPressingEnter();
+    void secondCommitChangesNothing();
+    void clickingTheLeftListWhileEditingCommits();
+    void clickingAnotherRightEntryCommitsThenEdits();
+    void leavingTheEditorByTabCommits();
+    void clickBelowTheLastEntryOpensNoEditor();
+    void leftListSelectsTheRightEntryWithoutEditing();
+    void copyListTakesTheNames_data();
+    void copyListTakesTheNames();
+    void xmlFileShowsItsDetails();
+    void secondXmlFileReplacesTheDetails();
+    void bibleDatabaseFileShowsItsName();
+    void backToPageOneWithAnotherFormat();
+};
+
+// ---- Next with the Unbound format ---------------------------------------------------------
+
+void PageTwoTest::unboundNextProposesTheLanguage_data() {
+    QTest::addColumn<QByteArray>("header");
+    QTest::addColumn<QString>("proposed"); // empty: the fields keep what they held
+    QTest::newRow("lower case code") << "#language\teng\r\n"_ba << u"ENG"_s;
+    QTest::newRow("header word in capitals") << "#LANGUAGE\tnld\r\n"_ba << u"NLD"_s;
+    QTest::newRow("longer header word") << "#languages\tdeu\r\n"_ba << u"DEU"_s;
+    QTest::newRow("first of two lines") << "#language\tfra\r\n#language\tita\r\n"_ba << u"FRA"_s;
+    QTest::newRow("no language line") << "#note\tnone\r\n"_ba << QString();
+    QTest::newRow("language line without a tab") << "#language eng\r\n"_ba << QString();
+}
+
+void PageTwoTest::unboundNextProposesTheLanguage() {
+    QFETCH(QByteArray, header);
+    QFETCH(QString, proposed);
+    PagesWorld world;
+    TForm1& window = world.start();
+    const QString folder = world.sourceFolder(u"kjv"_s, {u"unbound/book_names.txt"_s});
+    PagesWorld::touch(QDir(folder).filePath(u"kjv_utf8.txt"_s),
+                      "#name\tKing James\r\n" + header + "01O\t1\t1\t\t10\tIn the beginning.\r\n");
+    world.get<QLineEdit>("BoekAfko")->setText(u"earlier"_s);
+    world.get<QLineEdit>("Taalkeus")->setText(u"earlier too"_s);
+
+    world.passPageOne(1, folder);
+    auto* files = world.get<QListWidget>("ListBox4");
+    QCOMPARE(PagesWorld::entries(files), QStringList{u"kjv_utf8.txt"_s});
+    QCOMPARE(PagesWorld::selectedRow(files), -1);
+    world.clickEntry("ListBox4", 0);
+    world.click("Button2");
+
+    QVERIFY2(world.user.errors.isEmpty(), qPrintable(world.user.errors.join(u'\n')));
+    QCOMPARE(world.currentPage(), 2);
+    QCOMPARE(window.BibleKey, u"kjv"_s);
+    QCOMPARE(world.get<QLineEdit>("BoekAfko")->text(),
+             proposed.isEmpty() ? u"earlier"_s : proposed);
+    QCOMPARE(world.get<QLineEdit>("Taalkeus")->text(),
+             proposed.isEmpty() ? u"earlier too"_s : proposed);
+    QVERIFY(world.get<QAbstractButton>("Button2")->isEnabled());
+    QCOMPARE(window.Memo1Lines.lineCount(), 3 + header.count('\n') - 1);
+    QCOMPARE(window.Memo1Lines.line(window.Memo1Lines.lineCount() - 1).toString(),
+             u"01O\t1\t1\t\t10\tIn the beginning."_s);
+}
+
+void PageTwoTest::unboundFileThatCannotBeReadStopsNext() {
+    PagesWorld world;
+    TForm1& window = world.start();
+    const QString folder =
+        world.sourceFolder(u"gone"_s, {u"unbound/book_names.txt"_s, u"unbound/tiny_utf8.txt"_s});
+    world.passPageOne(1, folder);
+    world.clickEntry("ListBox4", 0);
+    QVERIFY(QFile::remove(QDir(folder).filePath(u"tiny_utf8.txt"_s)));
+    world.click("Button2");
+
+    QCOMPARE(world.user.errors.size(), 1);
+    QVERIFY2(world.user.errors.first().contains(u"tiny_utf8.txt"_s),
+             qPrintable(world.user.errors.first()));
+    QCOMPARE(world.currentPage(), 1);
+    QVERIFY(!world.get<QTabWidget>("PageControl1")->isTabVisible(2));
+    QVERIFY(window.BibleKey.isEmpty());
+    QVERIFY(world.get<QAbstractButton>("Button2")->isEnabled()); // the user can try again
+}
+
+// ---- Next without a file ------------------------------------------------------------------
+
+void PageTwoTest::nextWithoutAFileSavesTheNamesAndStays_data() {
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("fixture");
+    QTest::newRow("Unbound") << 1 << u"unbound/tiny_utf8.txt"_s;
+    QTest::newRow("XML") << 2 << u"xml/first.xml"_s;
+    QTest::newRow("bible database") << 3 << u"bibledb/b_tiny.txt"_s;
+}
+
+void PageTwoTest::nextWithoutAFileSavesTheNamesAndStays() {
+    QFETCH(int, format);
+    QFETCH(QString, fixture);
+    PagesWorld world;
+    TForm1& window = world.start();
+    const QString folder = world.sourceFolder(u"bible"_s, {u"unbound/book_names.txt"_s, fixture});
+    world.passPageOne(format, folder);
+    auto* files = world.get<QListWidget>("ListBox4");
+    if (PagesWorld::selectedRow(files) >= 0) { // the first file was selected for the user
+        const QRect place = files->visualItemRect(files->item(0));
+        QTest::mouseClick(files->viewport(), Qt::LeftButton, Qt::ControlModifier, place.center());
+    }
+    QCOMPARE(PagesWorld::selectedRow(files), -1);
+
+    world.clickEntry("ListBox1", 1);
+    QTest::keyClicks(window.BookNameEdit, u"Uittocht"_s);
+    QTest::keyClick(window.BookNameEdit, Qt::Key_Return);
+    const QByteArray before = PagesWorld::contents(world.holyBibles(u"UserBooknames.txt"_s));
+    world.click("Button2");
+
+    QCOMPARE(world.user.messages,
+             QStringList{format == 1 ? window.MsgNeedBibleToConvert : window.MsgSelectBible});
+    QVERIFY(!world.user.messages.first().isEmpty());
+    QCOMPARE(world.currentPage(), 1);
+    QVERIFY(!world.get<QTabWidget>("PageControl1")->isTabVisible(2));
+    const QByteArray saved = PagesWorld::contents(world.holyBibles(u"UserBooknames.txt"_s));
+    QVERIFY(saved != before);
+    // Each line starts with the first four characters of the left entry.
+    const QString prefix = world.get<QListWidget>("ListBox2")->item(1)->text().left(4);
+    QCOMPARE(saved.split('\n').at(1), (prefix + u"Uittocht\r"_s).toLatin1());
+    QVERIFY(window.BibleKey.isEmpty());
+}
+
+// ---- the in-place editor ------------------------------------------------------------------
+
+void PageTwoTest::editingAnEntryAndPressingEnter() {
+    PagesWorld world;
+    TForm1& window = world.start();
+    world.passPageOne(3, world.sourceFolder(u"db"_s, {u"bibledb/b_tiny.txt"_s}));
+    auto* right = world.get<QListWidget>("ListBox1");
+    auto* left = world.get<QListWidget>("ListBox2");
+    QCOMPARE(right->count(), 86);
+    QLineEdit* editor = window.BookNameEdit;
+    QVERIFY(!editor->isVisible());
+    QCOMPARE(window.EditIndex, -1);
+
+    world.clickEntry("ListBox1", 4);
+    QVERIFY(editor->isVisible());
+    QTRY_VERIFY(editor->hasFocus());
+    QCOMPARE(window.EditIndex, 4);
+    QCOMPARE(editor->text(), standardName(4));
+    QCOMPARE(editor->selectedText(), standardName(4));
+    const QRect place = right->visualItemRect(right->item(4));
+    QCOMPARE(editor->geometry().topLeft(), place.topLeft() + QPoint(1, 1));
+    QCOMPARE(editor->height(), place.height());
+    QCOMPARE(PagesWorld::selectedRow(right), -1);
+    QCOMPARE(PagesWorld::selectedRow(left), 4);
+
+    QTest::keyClicks(editor, u"Deuteronomium"_s);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCOMPARE(right->item(4)->text(), u"Deuteronomium"_s);
+    QCOMPARE(right->count(), 86);
+    QVERIFY(!editor->isVisible());
+    QCOMPARE(window.EditIndex, -1);
+    QCOMPARE(PagesWorld::selectedRow(right), -1);
+    QCOMPARE(PagesWorld::selectedRow(left), 4);
+    QCOMPARE(right->item(3)->text(), standardName(3));
+    QCOMPARE(right->item(5)->text(), standardName(5));
+    QVERIFY(world.user.errors.isEmpty());
+}
+
+void PageTwoTest::secondCommitChangesNothing() {
+    PagesWorld world;
+    TForm1& window = world.start();
+    world.passPageOne(3, world.sourceFolder(u"db"_s, {u"bibledb/b_tiny.txt"_s}));
+    auto* right = world.get<QListWidget>("ListBox1");
+    QLineEdit* editor = window.BookNameEdit;
+
+    world.clickEntry("ListBox1", 2);
+    QTest::keyClicks(editor, u"Levitikus"_s);
+    QTest::keyClick(editor, Qt::Key_Return);
+    const QStringList afterEnter = PagesWorld::entries(right);
+    QCOMPARE(afterEnter.at(2), u"Levitikus"_s);
+
+    // The focus loss after Enter commits again: it must find nothing to do.
+    editor->setText(u"something else"_s);
+    window.BookNameEditExit();
+    QCOMPARE(PagesWorld::entries(right), afterEnter);
+    QCOMPARE(window.EditIndex, -1);
+    QVERIFY(!editor->isVisible());
+}
+
+void PageTwoTest::clickingTheLeftListWhileEditingCommits() {
+    PagesWorld world;
+    TForm1& window = world.start();
+    world.passPageOne(3, world.sourceFolder(u"db"_s, {u"bibledb/b_tiny.txt"_s}));
+    auto* right = world.get<QListWidget>("ListBox1");
+    QLineEdit* editor = window.BookNameEdit;
+
+    world.clickEntry("ListBox1", 2);
+    QTRY_VERIFY(editor->hasFocus());
+    QTest::keyClicks(editor, u"Levitikus"_s);
+    world.clickEntry("ListBox2", 7);
+    QCOMPARE(right->item(2)->text(), u"Levitikus"_s);
+    QVERIFY(!editor->isVisible());
+    QCOMPARE(window.EditIndex, -1);
+    QCOMPARE(PagesWorld::selectedRow(right), 7);
+    QCOMPARE(PagesWorld::selectedRow(world.get<QListWidget>("ListBox2")), 7);
+
+    // The same left entry clicked again while editing entry 7 brings the right list back to it.
+    world.clickEntry("ListBox1", 7);
+    QTRY_VERIFY(editor->hasFocus());
+    QTest::keyClicks(editor, u"Rut"_s);
+    world.clickEntry("ListBox2", 7);
+    QCOMPARE(right->item(7)->text(), u"Rut"_s);
+    QCOMPARE(PagesWorld::selectedRow(right), 7);
+}
+
+void PageTwoTest::clickingAnotherRightEntryCommitsThenEdits() {
+    PagesWorld world;
+    TForm1& window = world.start();
+    world.passPageOne(3, world.sourceFolder(u"db"_s, {u"bibledb/b_tiny.txt"_s}));
+    auto* right = world.get<QListWidget>("ListBox1");
+    QLineEdit* editor = window.BookNameEdit;
+
+    world.clickEntry("ListBox1", 0);
+    QTRY_VERIFY(editor->hasFocus());
+    QTest::keyClicks(editor, u"Genese"_s);
+    world.clickEntry("ListBox1", 5);
+    QCOMPARE(right->item(0)->text(), u"Genese"_s);
+    QVERIFY(editor->isVisible());
+    QCOMPARE(window.EditIndex, 5);
+    QCOMPARE(editor->text(), standardName(5));
+    QCOMPARE(PagesWorld::selectedRow(world.get<QListWidget>("ListBox2")), 5);
+}
+
+void PageTwoTest::leavingTheEditorByTabCommits() {
+    PagesWorld world;
+    TForm1& window = world.start();
+    world.passPageOne(3, world.sourceFolder(u"db"_s, {u"bibledb/b_tiny.txt"_s}));
+    auto* right = world.get<QListWidget>("ListBox1");
+    QLineEdit* editor = window.BookNameEdit;
+
+    world.clickEntry("ListBox1", 3);
+    QTRY_VERIFY(editor->hasFocus());
+    QTest::keyClicks(editor, u"Numeri"_s);
+    world.get<QWidget>("Button5")->setFocus(Qt::TabFocusReason);
+    QCOMPARE(right->item(3)->text(), u"Numeri"_s);
+    QVERIFY(!editor->isVisible());
+    QCOMPARE(window.EditIndex, -1);
+}
+
+void PageTwoTest::clickBelowTheLastEntryOpensNoEditor() {
+    PagesWorld world;
+    TForm1& window = world.start();
+    world.passPageOne(1, world.sourceFolder(u"short"_s, {u"unbound/book_names.txt"_s,
+                                                         u"unbound/tiny_utf8.txt"_s}));
+    auto* right = world.get<QListWidget>("ListBox1");
+    QCOMPARE(right->count(), 3);
+    const QRect last = right->visualItemRect(right->item(2));
+    QVERIFY(last.bottom() + 20 < right->viewport()->height());
+    QTest::mouseClick(right->viewport(), Qt::LeftButton, {},
+                      QPoint(last.center().x(), last.bottom() + 15));
+    QVERIFY(!window.BookNameEdit->isVisible());
+    QCOMPARE(window.EditIndex, -1);
+    QCOMPARE(PagesWorld::selectedRow(right), -1);
+}
+
+void PageTwoTest::leftListSelectsTheRightEntryWithoutEditing() {
+    PagesWorld world;
+    TForm1& window = world.start();
+    world.passPageOne(3, world.sourceFolder(u"db"_s, {u"bibledb/b_tiny.txt"_s}));
+    auto* right = world.get<QListWidget>("ListBox1");
+
+    world.clickEntry("ListBox2", 39);
+    QCOMPARE(PagesWorld::selectedRow(right), 39);
+    QVERIFY(!window.BookNameEdit->isVisible());
+    QCOMPARE(window.EditIndex, -1);
+
+    // The right entry so selected still opens the editor when clicked.
+    world.clickEntry("ListBox1", 39);
+    QVERIFY(window.BookNameEdit->isVisible());
+    QCOMPARE(window.EditIndex, 39);
+    QCOMPARE(window.BookNameEdit->text(), u"Matthew"_s);
+}
+
+// ---- Copy List ----------------------------------------------------------------------------
+
+void PageTwoTest::copyListTakesTheNames_data() {
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QStringList>("copied");
+    QStringList standard;
+    for (int i = 0; i < 86; ++i)
+        standard << standardName(i);
+    QTest::newRow("standard entries lose their prefix") << 3 << u"bibledb/b_tiny.txt"_s << standard;
+    QTest::newRow("XML book names as they are")
+        << 2 << u"xml/first.xml"_s << QStringList{u"Genesis"_s, u"Exodus"_s};
+}
+
+void PageTwoTest::copyListTakesTheNames() {
+    QFETCH(int, format);
+    QFETCH(QString, fixture);
+    QFETCH(QStringList, copied);
+    PagesWorld world;
+    world.start();
+    world.passPageOne(format, world.sourceFolder(u"copy"_s, {fixture}));
+    world.click("Button5");
+    QCOMPARE(PagesWorld::entries(world.get<QListWidget>("ListBox1")), copied);
+    QCOMPARE(world.get<QListWidget>("ListBox2")->count(), copied.size());
+}
+
+// ---- the file list ------------------------------------------------------------------------
+
+void PageTwoTest::xmlFileShowsItsDetails() {
+    PagesWorld world;
+    TForm1& window = world.start();
+    world.passPageOne(2, world.sourceFolder(u"xml"_s, {u"xml/first.xml"_s}));
+    QVERIFY(window.XmlFilesListed);
+    QVERIFY(!window.BibleDbFilesListed);
+    QCOMPARE(PagesWorld::selectedRow(world.get<QListWidget>("ListBox4")), 0);
+    QVERIFY(world.get<QLineEdit>("BibleName")->isVisible());
+    QVERIFY(world.get<QLineEdit>("BibleLanguage")->isVisible());
+    QCOMPARE(world.get<QLineEdit>("BibleName")->text(), u"First Bible"_s);
+    QCOMPARE(world.get<QLineEdit>("BibleLanguage")->text(), u"ENG"_s);
+    QCOMPARE(world.get<QLineEdit>("Edit2")->text(), u"Public Domain"_s);
+    QCOMPARE(world.get<QLineEdit>("Taalkeus")->text(), u"ENG"_s);
+    QCOMPARE(world.get<QLineEdit>("BoekAfko")->text(), u"FB"_s);
+    QCOMPARE(PagesWorld::entries(world.get<QListWidget>("ListBox2")),
+             (QStringList{u"Genesis"_s, u"Exodus"_s}));
+    // The right list keeps the user's names.
+    QCOMPARE(world.get<QListWidget>("ListBox1")->count(), 86);
+    QVERIFY(window.XmlBible);
+
+    world.click("Button2");
+    QCOMPARE(world.currentPage(), 2);
+    QCOMPARE(window.BibleKey, u"first"_s);
+}
+
+void PageTwoTest::secondXmlFileReplacesTheDetails() {
+    PagesWorld world;
+    TForm1& window = world.start();
+    world.passPageOne(2, world.sourceFolder(u"xml"_s, {u"xml/first.xml"_s, u"xml/second.xml"_s}));
+    const QStringList files = PagesWorld::entries(world.get<QListWidget>("ListBox4"));
+    QCOMPARE(files.size(), 2);
+    const int second = int(files.indexOf(u"second.xml"_s));
+    const int first = 1 - second;
+
+    for (int round = 0; round < 2; ++round) {
+        world.clickEntry("ListBox4", second);
+        QCOMPARE(world.get<QLineEdit>("BibleName")->text(), u"Zweite Bibel"_s);
+        QCOMPARE(world.get<QLineEdit>("BibleLanguage")->text(), u"GER"_s);
+        QCOMPARE(world.get<QLineEdit>("Edit2")->text(), u"Gemeinfrei"_s);
+        QCOMPARE(world.get<QLineEdit>("Taalkeus")->text(), u"GER"_s);
+        QCOMPARE(world.get<QLineEdit>("BoekAfko")->text(), u"ZB"_s);
+        QCOMPARE(PagesWorld::entries(world.get<QListWidget>("ListBox2")),
+                 QStringList{u"Matthäus"_s});
+        QCOMPARE(window.XmlBible->INFORMATION().title(), u"Zweite Bibel"_s);
+
+        world.clickEntry("ListBox4", first);
+        QCOMPARE(world.get<QLineEdit>("BibleName")->text(), u"First Bible"_s);
+        QCOMPARE(world.get<QLineEdit>("BoekAfko")->text(), u"FB"_s);
+        QCOMPARE(PagesWorld::entries(world.get<QListWidget>("ListBox2")),
+                 (QStringList{u"Genesis"_s, u"Exodus"_s}));
+        QCOMPARE(window.XmlBible->INFORMATION().title(), u"First Bible"_s);
+    }
+    QVERIFY(world.user.errors.isEmpty());
+}
+
+void PageTwoTest::bibleDatabaseFileShowsItsName() {
+    PagesWorld world;
+    TForm1& window = world.start();
+    world.get<QLineEdit>("BibleLanguage")->setText(u"earlier"_s);
+    world.passPageOne(3, world.sourceFolder(u"db"_s, {u"bibledb/b_tiny.txt"_s}));
+    QVERIFY(window.BibleDbFilesListed);
+    QVERIFY(!window.XmlFilesListed);
+    QVERIFY(world.get<QLineEdit>("BibleName")->isVisible());
+    QCOMPARE(world.get<QLineEdit>("BibleName")->text(), u"b_tiny.txt"_s);
+    QCOMPARE(world.get<QLineEdit>("BibleLanguage")->text(), QString());
+    world.click("Button2");
+    QCOMPARE(world.currentPage(), 2);
+    QCOMPARE(window.BibleKey, u"b_tiny"_s);
+}
+
+void PageTwoTest::backToPageOneWithAnotherFormat() {
+    PagesWorld world;
+    TForm1& window = world.start();
+    const QString folder = world.sourceFolder(
+        u"mixed"_s, {u"xml/first.xml"_s, u"unbound/book_names.txt"_s, u"unbound/tiny_utf8.txt"_s});
+    world.passPageOne(2, folder);
+    QCOMPARE(world.get<QLineEdit>("BibleName")->text(), u"First Bible"_s);
+    const auto xmlBible = window.XmlBible;
+
+    world.clickTab(0);
+    QCOMPARE(world.currentPage(), 0);
+    world.chooseFormat(1);
+    world.click("Button1");
+    QCOMPARE(world.currentPage(), 1);
+    QVERIFY(!window.XmlFilesListed);
+    QVERIFY(!window.BibleDbFilesListed);
+    auto* files = world.get<QListWidget>("ListBox4");
+    QCOMPARE(PagesWorld::entries(files), QStringList{u"tiny_utf8.txt"_s});
+    QCOMPARE(PagesWorld::selectedRow(files), -1);
+    // The left list is the folder's book_names.txt again.
+    QCOMPARE(PagesWorld::entries(world.get<QListWidget>("ListBox2")),
+             (QStringList{u"01O\tGenesis"_s, u"02O\tExodus"_s, u"03O\tLeviticus"_s}));
+
+    world.get<QLineEdit>("BibleName")->setText(u"untouched"_s);
+    world.clickEntry("ListBox4", 0);
+    QCOMPARE(world.get<QLineEdit>("BibleName")->text(), u"untouched"_s);
+    QCOMPARE(window.XmlBible, xmlBible);
+    QVERIFY(world.user.messages.isEmpty());
+    QVERIFY(world.user.errors.isEmpty());
+
+    world.click("Button2");
+    QCOMPARE(world.currentPage(), 2);
+    QCOMPARE(window.BibleKey, u"tiny"_s);
+}
+
+QTEST_MAIN(PageTwoTest)
+#include "PageTwoTest.moc"
