@@ -211,6 +211,14 @@ void XmlBindingTest::integerAttributesRaiseConversionErrorOnRead_data() {
         << v + QStringLiteral("verse 4 (line 8): the vnumber \"99999999999\" is too large");
     QTest::newRow("blanks around") << 4 << 12 << QString();
     QTest::newRow("negative") << 5 << -3 << QString();
+    QTest::newRow("smallest") << 6 << -2147483647 - 1 << QString();
+    QTest::newRow("plus sign") << 7 << 7 << QString();
+    QTest::newRow("hexadecimal") << 8 << 0
+                                 << v + QStringLiteral("verse 9 (line 13): the vnumber \"0x10\" is "
+                                                       "not a whole number");
+    QTest::newRow("two numbers") << 9 << 0
+                                 << v + QStringLiteral("verse 10 (line 14): the vnumber \"1 2\" is "
+                                                       "not a whole number");
     QTest::newRow("bnumber")
         << -1 << 0
         << QStringLiteral(
@@ -230,7 +238,7 @@ void XmlBindingTest::integerAttributesRaiseConversionErrorOnRead() {
     const auto bible = load(copyFixture(dir_, QStringLiteral("bad_numbers.xml")));
     const auto& book = bible->BIBLEBOOK().item(0);
     const auto& chapter = book.CHAPTER(0);
-    QCOMPARE(chapter.count(), 6); // reading the structure never fails
+    QCOMPARE(chapter.count(), 10); // reading the structure never fails
     QCOMPARE(chapter.VERS(0).text(), QStringLiteral("A."));
     const std::function<int()> read = [&]() -> int {
         switch (verse) {
