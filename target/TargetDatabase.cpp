@@ -1,6 +1,7 @@
 #include "target/TargetDatabase.h"
 
 #include "sources/Errors.h"
+#include "target/BibleTable.h"
 #include "target/DatabaseFiles.h"
 
 #include <QDir>
@@ -74,16 +75,14 @@ struct TargetDatabase::Impl {
     QString tempPath;
     QString templatePath;
     std::unique_ptr<QLockFile> lock;
-    std::optional<QSqlQuery> insert;
-    std::optional<QSqlQuery> lookup;
+    std::optional<BibleTable> table;
     bool inTransaction = false;
     qint64 rows = 0;
 
     QSqlDatabase database() const { return QSqlDatabase::database(connectionName, false); }
 
     void closeConnection() noexcept {
-        insert.reset();
-        lookup.reset();
+        table.reset();
         if (connectionName.isEmpty())
             return;
         {
@@ -281,37 +280,17 @@ void TargetDatabase::createLocked(const QString& holyBibles, const QString& data
     if (sqlite)
         ensureVerseIndex(db, native(templatePath));
 
-    d->insert.emplace(db);
-    if (!d->insert->prepare(
-            u"INSERT INTO bible (BOOK, CHAPTER, VERSE, BIBLETEXT) VALUES (?, ?, ?, ?)"_s))
-        throw Error(ErrorKind::Database,
-                    u"Cannot write the table bible of \"%1\": %2"_s.arg(
-                        native(templatePath), sqlErrorText(d->insert->lastError())));
-    d->lookup.emplace(db);
-    d->lookup->setForwardOnly(true);
-    if (!d->lookup->prepare(u"SELECT COUNT(*) FROM bible WHERE BOOK = ? AND CHAPTER = ? AND "
-                            "VERSE = ?"_s))
-        throw Error(ErrorKind::Database,
-                    u"Cannot search the table bible of \"%1\": %2"_s.arg(
-                        native(templatePath), sqlErrorText(d->lookup->lastError())));
+    d->table.emplace(db, sqlite, native(d->tempPath));
 }
 
 void TargetDatabase::AppendBibleRow(const QString& book, const QString& chapter,
                                     const QString& verse, const QString& text, RowTextMode mode) {
-    if (!d->insert)
+    if (!d->table)
         throw Error(ErrorKind::Database, u"No bible database is open for writing."_s);
     const QVariant b = columnInteger(book, "BOOK");
     const QVariant c = columnInteger(chapter, "CHAPTER");
     const QVariant v = columnInteger(verse, "VERSE");
-    QSqlQuery& q = *d->insert;
-    q.bindValue(0, b);
-    q.bindValue(1, c);
-    q.bindValue(2, v);
-    q.bindValue(3, mode == RowTextMode::AsLines ? text + u"\r\n"_s : text);
-    if (!q.exec())
-        throw Error(ErrorKind::Database,
-                    u"Cannot write the row %1/%2/%3 to \"%4\": %5"_s.arg(
-                        book, chapter, verse, native(d->tempPath), sqlErrorText(q.lastError())));
+    d->table->append(b, c, v, mode == RowTextMode::AsLines ? text + u"\r\n"_s : text);
     ++d->rows;
 }
 
@@ -327,31 +306,21 @@ void TargetDatabase::AppendBibleRow(const QString& book, const QString& chapter,
 
 bool TargetDatabase::VerseExists(const QString& book, const QString& chapter,
                                  const QString& verse) {
-    if (!d->lookup)
+    if (!d->table)
         throw Error(ErrorKind::Database, u"No bible database is open for searching."_s);
-    const QVariant b = columnInteger(book, "BOOK");
-    const QVariant c = columnInteger(chapter, "CHAPTER");
-    const QVariant v = columnInteger(verse, "VERSE");
-    if (b.isNull() || c.isNull() || v.isNull())
-        return false; // a null equals nothing
-    QSqlQuery& q = *d->lookup;
-    q.bindValue(0, b);
-    q.bindValue(1, c);
-    q.bindValue(2, v);
-    if (!q.exec() || !q.next())
-        throw Error(ErrorKind::Database,
-                    u"Cannot search \"%1\" for the verse %2/%3/%4: %5"_s.arg(
-                        native(d->tempPath), book, chapter, verse, sqlErrorText(q.lastError())));
-    const bool found = q.value(0).toLongLong() > 0;
-    q.finish();
-    return found;
+    return d->table->exists(columnInteger(book, "BOOK"), columnInteger(chapter, "CHAPTER"),
+                            columnInteger(verse, "VERSE"));
 }
 
 void TargetDatabase::finish() {
-    if (!d->insert)
+    if (!d->table)
         throw Error(ErrorKind::Database, u"No bible database is open for writing."_s);
-    d->insert.reset();
-    d->lookup.reset();
+    try {
+        d->table->flush();
+    } catch (const Error& e) {
+        d->fail(e.kind(), e.message());
+    }
+    d->table.reset();
     {
         QSqlDatabase db = d->database();
         if (!db.commit())
