@@ -18,6 +18,7 @@ private slots:
     void malformedFileNamesLineAndReason_data();
     void malformedFileNamesLineAndReason();
     void missingFileIsAFileError();
+    void everyTruncationIsRefused();
     void externalEntitiesAreNeverRead();
     void entityExpansionIsBounded();
 
@@ -97,6 +98,25 @@ void XmlInputTest::missingFileIsAFileError() {
     QVERIFY(throwsError([&] { LoadXmlBibleDocument(dir_.filePath(QStringLiteral("none.xml"))); },
                         ErrorKind::File, &message));
     QVERIFY2(message.startsWith(u"none.xml: "), qPrintable(message));
+}
+
+void XmlInputTest::everyTruncationIsRefused() {
+    // A download cut short at any byte: refused with an XML error, never a crash or a
+    // document that silently lacks its end.
+    QFile source(fixture(QStringLiteral("structure.xml")));
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    const QByteArray whole = source.readAll();
+    const qsizetype complete = whole.indexOf("</XMLBIBLE>") + 11;
+    QVERIFY(complete > 11);
+    for (qsizetype n = 0; n < whole.size(); ++n) {
+        const QString path = writeFile(dir_, QStringLiteral("cut.xml"), whole.left(n));
+        if (n < complete) {
+            QVERIFY2(throwsError([&] { LoadXmlBibleDocument(path); }, ErrorKind::Xml),
+                     qPrintable(QStringLiteral("cut after %1 bytes").arg(n)));
+        } else {
+            QCOMPARE(load(path)->BIBLEBOOK().count(), 2);
+        }
+    }
 }
 
 void XmlInputTest::externalEntitiesAreNeverRead() {
