@@ -12,13 +12,22 @@ namespace {
 
 const QString kBookNamesFile = QStringLiteral("book_names.txt");
 
-// Entries of the folder named book_names.txt, of any kind (hidden and system ones included).
+// Entries of the folder named book_names.txt, of any kind (hidden and system ones included),
+// the letters compared without case as on Windows.
 QStringList findBookNameFiles(const QString& sourceFolder) {
     const QDir folder(sourceFolder);
     if (!folder.exists())
         return {};
     return folder.entryList({kBookNamesFile},
                             QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// The entry to read: the exact name when the folder has it, else the one found (a folder on a
+// case-sensitive file system may spell it "Book_Names.txt").
+QString bookNamesEntry(const QStringList& found) {
+    if (found.isEmpty() || found.contains(kBookNamesFile))
+        return kBookNamesFile;
+    return found.first();
 }
 
 } // namespace
@@ -33,14 +42,15 @@ void LoadBookNameLists(const QString& sourceFolder, const QString& dataFolder, Q
     right.clear();
     left.clear();
 
-    const QString bookNamesPath = joinPath(sourceFolder, kBookNamesFile);
-    scratch.append(findBookNameFiles(sourceFolder));
-    if (scratch.isEmpty()) {
+    const QStringList found = findBookNameFiles(sourceFolder);
+    const QString bookNamesPath = joinPath(sourceFolder, bookNamesEntry(found));
+    scratch.append(found);
+    if (found.isEmpty()) {
         writeTextFile(bookNamesPath, standardBookNamesText());
         scratch.append(QDir::separator() + kBookNamesFile);
     }
 
-    if (scratch.size() <= 1) {
+    {
         TextLineReader reader(decodeTextBytes(readFileBytes(bookNamesPath)));
         QString line;
         while (reader.next(line))

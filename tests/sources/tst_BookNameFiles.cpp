@@ -52,6 +52,7 @@ private slots:
     void missingBookNamesGetsTheStandardList();
     void readsBookNamesLikeTheFileHasThem_data();
     void readsBookNamesLikeTheFileHasThem();
+    void findsBookNamesWrittenInOtherCase();
     void userFileDecidesTheRightList_data();
     void userFileDecidesTheRightList();
     void saveWritesPrefixAndName_data();
@@ -119,6 +120,16 @@ void TestBookNameFiles::readsBookNamesLikeTheFileHasThem() {
     QCOMPARE(r.size(), left.size());
     for (qsizetype i = 0; i < left.size(); ++i)
         QCOMPARE(r[i], left[i].mid(4));
+}
+
+void TestBookNameFiles::findsBookNamesWrittenInOtherCase() {
+    Folders f;
+    writeBytes(f.source + u"/Book_Names.TXT"_qs, "01O\tEins\r\n");
+    QStringList scratch, left, right;
+    LoadBookNameLists(f.source, f.data, scratch, left, right);
+    QCOMPARE(scratch.size(), 1);
+    QCOMPARE(left, QStringList{u"01O\tEins"_qs});
+    QCOMPARE(QDir(f.source).entryList(QDir::Files), QStringList{u"Book_Names.TXT"_qs});
 }
 
 void TestBookNameFiles::userFileDecidesTheRightList_data() {
