@@ -213,7 +213,10 @@ void settingsFile(const std::uint8_t* data, std::size_t size) {
     }
     if (profile.readString(section, folderKey, QString()) != written)
         fail(QStringLiteral("the written value does not read back"));
-    if (profile.readString(section, languageKey, QStringLiteral("UK")) != language)
+    // A value with code units that no UTF-8 file can hold (a lone surrogate of a broken
+    // UTF-16 file) cannot survive a rewrite; every other value must.
+    const bool writable = QString::fromUtf8(language.toUtf8()) == language;
+    if (writable && profile.readString(section, languageKey, QStringLiteral("UK")) != language)
         fail(QStringLiteral("writing one key changed another"));
 }
 
