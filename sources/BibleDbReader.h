@@ -11,19 +11,25 @@
 
 namespace korv {
 
-// Splits one line at its first four tabs; further tabs stay in the text.
+// Splits one line at its first four tabs; further tabs stay in the text. The tab positions
+// t1..t4 are found one after the other, each after the one before; a search that finds no tab
+// gives 0 and the next one starts again at the line's start. So a line with exactly three
+// tabs gives BOOK and CHAPTER from its second and third parts, an empty VERSE and the whole
+// line as text. BOOK, CHAPTER and VERSE are passed on as texts, unchecked.
 VerseRecord splitBibleDbLine(QStringView line, qsizetype lineNumber);
 
 class BibleDbReader {
 public:
-    // Opens and decodes the file (UTF-8 when valid, else the ANSI code page).
+    // Reads and decodes the file (UTF-8 when valid, a byte-order mark skipped, else the ANSI
+    // code page); lines end at LF or CR LF, a lone CR is dropped, Ctrl-Z ends the file.
     // Throws Error(File) naming the file.
     explicit BibleDbReader(const QString& path);
     ~BibleDbReader();
     BibleDbReader(const BibleDbReader&) = delete;
     BibleDbReader& operator=(const BibleDbReader&) = delete;
 
-    // The next verse line; empty lines are skipped. False at the end of the file.
+    // The next verse line, with its 1-based line number in out.line; empty lines are skipped
+    // (an empty file gives no verse). False at the end of the file.
     bool next(VerseRecord& out);
 
     const QString& fileName() const; // bare file name, for messages
