@@ -122,6 +122,7 @@ void TForm1::runConversion(const ConfirmedBible& bible) {
     // button stays: closing the window cancels the run.
     runInProgress_ = true;
     cancelRequested_ = false;
+    const bool nextWasEnabled = ui->Button4->isEnabled();
     QTabWidget* pages = ui->PageControl1;
     std::vector<std::pair<int, bool>> tabsBefore;
     for (int i = 0; i < pages->count(); ++i) {
@@ -130,7 +131,6 @@ void TForm1::runConversion(const ConfirmedBible& bible) {
         tabsBefore.emplace_back(i, pages->isTabEnabled(i));
         pages->setTabEnabled(i, false);
     }
-    const bool nextWasEnabled = ui->Button4->isEnabled();
     ui->Button4->setEnabled(false);
     const auto release = qScopeGuard([&] {
         for (const auto& [index, enabled] : tabsBefore)

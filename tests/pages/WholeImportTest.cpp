@@ -1,0 +1,309 @@
+// Whole imports through the four pages, as a user makes them: the visible state of each page
+// and the rows of the database that results; page 3's check; a run closed while it goes on;
+// a run that fails.
+#include "PagesWorld.h"
+
+#include "target/ConvertBible.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QStringList verseTexts = {
+    u"In the beginning God created the heaven and the earth."_s,
+    u"And the earth was without form, and void."_s,
+    u"Thus the heavens and the earth were finished."_s,
+    u"Now these are the names of the children of Israel."_s,
+};
+
+QStringList expectedVerseRows(const QString& lineEnd) {
+    return {u"1/1/1="_s + verseTexts[0] + lineEnd, u"1/1/2="_s + verseTexts[1] + lineEnd,
+            u"1/2/1="_s + verseTexts[2] + lineEnd, u"2/1/1="_s + verseTexts[3] + lineEnd};
+}
+
+QStringList verseRows(const TargetRows& target) {
+    QStringList verses;
+    for (const QString& row : target.rows)
+        if (!row.startsWith(u"0/"_s))
+            verses << row;
+    return verses;
+}
+
+// A bible database file of many verses, so that a run lasts long enough to be interrupted.
+QByteArray manyVerses(int count) {
+    QByteArray text;
+    for (int i = 0; i < count; ++i)
+        text += QByteArray::number(i) + "\t1\t" + QByteArray::number(i / 100 + 1) + "\t" +
+                QByteArray::number(i % 100 + 1) + "\tAnd it was so.\r\n";
+    return text;
+}
+
+} // namespace
+
+class WholeImportTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void wholeImport_data();
+    void wholeImport();
+    void abbreviationIsRequired_data();
+    void abbreviationIsRequired();
+    void closingDuringARunCancelsIt_data();
+    void closingDuringARunCancelsIt();
+    void failedRunReportsAndKeepsPageFour();
+    void closeButtonClosesTheWindow();
+};
+
+void WholeImportTest::wholeImport_data() {
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QStringList>("fixtures");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("bibleKey");
+    QTest::addColumn<QString>("proposedAbbreviation");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("lineEnd");
+    QTest::addColumn<int>("bookNameRows");
+    QTest::addColumn<bool>("duplicates");
+    QTest::newRow("Unbound") << 1
+                             << QStringList{u"unbound/book_names.txt"_s, u"unbound/tiny_utf8.txt"_s}
+                             << u"tiny_utf8.txt"_s << u"tiny"_s << u"ENG"_s
+                             << u"Tiny Unbound Bible"_s << u"\r\n"_s << 3 << true;
+    QTest::newRow("XML") << 2 << QStringList{u"xml/first.xml"_s} << u"first.xml"_s << u"first"_s
+                         << u"FB"_s << u"First Bible"_s << u"\r\n"_s << 2 << false;
+    QTest::newRow("bible database")
+        << 3 << QStringList{u"bibledb/b_tiny.txt"_s} << u"b_tiny.txt"_s << u"b_tiny"_s << QString()
+        << u"b_tiny.txt"_s << QString() << 86 << false;
+}
+
+void WholeImportTest::wholeImport() {
+    QFETCH(int, format);
+    QFETCH(QStringList, fixtures);
+    QFETCH(QString, file);
+    QFETCH(QString, bibleKey);
+    QFETCH(QString, proposedAbbreviation);
+    QFETCH(QString, title);
+    QFETCH(QString, lineEnd);
+    QFETCH(int, bookNameRows);
+    QFETCH(bool, duplicates);
+    PagesWorld world;
+    TForm1& window = world.start();
+    const QString folder = world.sourceFolder(u"bible"_s, fixtures);
+    auto* pages = world.get<QTabWidget>("PageControl1");
+
+    // Page 1.
+    QCOMPARE(world.currentPage(), 0);
+    QVERIFY(!pages->isTabVisible(1));
+    QVERIFY(!world.get<QAbstractButton>("Button1")->isEnabled());
+    world.chooseFormat(format);
+    QVERIFY(world.get<QAbstractButton>("Button1")->isEnabled());
+    world.user.folderAnswer = folder;
+    world.click("Button3");
+    QCOMPARE(world.get<QLineEdit>("Edit1")->text(), folder);
+    QVERIFY(PagesWorld::entries(world.get<QListWidget>("ListBox3")).contains(file));
+    world.click("Button1");
+
+    // Page 2.
+    QCOMPARE(world.currentPage(), 1);
+    QVERIFY(!pages->isTabVisible(2));
+    auto* files = world.get<QListWidget>("ListBox4");
+    QCOMPARE(PagesWorld::entries(files), QStringList{file});
+    if (format == 1) {
+        QCOMPARE(PagesWorld::selectedRow(files), -1);
+        world.clickEntry("ListBox4", 0);
+    } else {
+        QCOMPARE(PagesWorld::selectedRow(files), 0);
+        QCOMPARE(world.get<QLineEdit>("BibleName")->text(), title);
+    }
+    auto* right = world.get<QListWidget>("ListBox1");
+    QVERIFY(right->count() >= 2);
+    const QString secondName = right->item(1)->text();
+    world.clickEntry("ListBox1", 0);
+    QTest::keyClicks(window.BookNameEdit, u"Beresjiet"_s);
+    QTest::keyClick(window.BookNameEdit, Qt::Key_Return);
+    QCOMPARE(right->item(0)->text(), u"Beresjiet"_s);
+    world.click("Button2");
+
+    // Page 3.
+    QVERIFY2(world.user.errors.isEmpty(), qPrintable(world.user.errors.join(u'\n')));
+    QCOMPARE(world.currentPage(), 2);
+    QCOMPARE(window.BibleKey, bibleKey);
+    QCOMPARE(world.get<QLineEdit>("BoekAfko")->text(), proposedAbbreviation);
+    if (proposedAbbreviation.isEmpty())
+        world.typeInto("BoekAfko", u"TB"_s);
+    const QString abbreviation = world.get<QLineEdit>("BoekAfko")->text();
+    const QString language = world.get<QLineEdit>("Taalkeus")->text();
+    world.typeInto("Edit2", u"Free to share"_s);
+    world.click("Button4");
+
+    // Page 4.
+    QVERIFY2(world.user.errors.isEmpty(), qPrintable(world.user.errors.join(u'\n')));
+    QVERIFY(world.user.messages.isEmpty());
+    QCOMPARE(world.currentPage(), 3);
+    QVERIFY(!window.runInProgress());
+    QVERIFY(!world.get<QFrame>("LMDSimplePanel1")->isVisible());
+    QVERIFY(world.get<QLabel>("Label20")->isVisible());
+    QCOMPARE(world.get<QLabel>("Label22")->isVisible(), duplicates);
+    QCOMPARE(world.get<QLabel>("Label22")->text(),
+             u"There were errors: see the logfile for details."_s);
+    // The panel holds the last verse written: book 2, chapter 1, verse 1.
+    QCOMPARE(world.get<QLabel>("Label17")->text(), secondName);
+    QCOMPARE(world.get<QLabel>("Label18")->text(), u"   1"_s);
+    QCOMPARE(world.get<QLabel>("Label19")->text(), u"   1"_s);
+    for (int page = 0; page < 4; ++page)
+        QVERIFY(pages->isTabEnabled(page));
+    QVERIFY(world.get<QAbstractButton>("Button4")->isEnabled());
+
+    // The database.
+    const QString target = world.holyBibles(bibleKey + u".mdb"_s);
+    QVERIFY(QFile::exists(target));
+    const TargetRows rows(target);
+    QCOMPARE(rows.startingWith(u"0/0/0="_s), QStringList{u"0/0/0="_s + bibleKey});
+    QCOMPARE(rows.startingWith(u"0/0/1="_s), QStringList{u"0/0/1="_s + abbreviation});
+    QCOMPARE(rows.startingWith(u"0/0/2="_s), QStringList{u"0/0/2="_s + language});
+    QCOMPARE(rows.startingWith(u"0/0/3="_s),
+             QStringList{u"0/0/3="_s + title + u" - Free to share"_s});
+    QCOMPARE(rows.startingWith(u"0/0/20="_s), QStringList());
+    const QStringList names = rows.startingWith(u"0/10/"_s);
+    QCOMPARE(names.size(), bookNameRows);
+    QCOMPARE(names.first(), u"0/10/1=Beresjiet"_s);
+    QCOMPARE(names.at(1), u"0/10/2="_s + secondName);
+    QCOMPARE(verseRows(rows), expectedVerseRows(lineEnd));
+
+    // The log beside the source, and the names kept for the next import.
+    const QByteArray log =
+        PagesWorld::contents(QDir(folder).filePath(u"BibleConversion "_s + title + u".log"_s));
+    QVERIFY(log.startsWith("Error log " + title.toUtf8() + "\r\n\r\n"));
+    QCOMPARE(log.contains("Duplicate verse found: "), duplicates);
+    QVERIFY(PagesWorld::contents(world.holyBibles(u"UserBooknames.txt"_s)).contains("Beresjiet"));
+}
+
+void WholeImportTest::abbreviationIsRequired_data() {
+    QTest::addColumn<QString>("abbreviation");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("empty") << QString() << false;
+    QTest::newRow("blanks only") << u"  "_s << true;
+    QTest::newRow("one letter") << u"K"_s << true;
+}
+
+void WholeImportTest::abbreviationIsRequired() {
+    QFETCH(QString, abbreviation);
+    QFETCH(bool, accepted);
+    PagesWorld world;
+    TForm1& window = world.start();
+    world.passPageOne(3, world.sourceFolder(u"db"_s, {u"bibledb/b_tiny.txt"_s}));
+    world.click("Button2");
+    QCOMPARE(world.currentPage(), 2);
+    world.typeInto("BoekAfko", abbreviation);
+    world.typeInto("Taalkeus", QString());
+    world.typeInto("Edit2", QString());
+    world.click("Button4");
+
+    const QString target = world.holyBibles(u"b_tiny.mdb"_s);
+    if (!accepted) {
+        QCOMPARE(world.user.messages, QStringList{window.MsgNeedAbbreviation});
+        QCOMPARE(world.currentPage(), 2);
+        QVERIFY(!world.get<QTabWidget>("PageControl1")->isTabVisible(3));
+        QVERIFY(!QFile::exists(target));
+        return;
+    }
+    QVERIFY(world.user.messages.isEmpty());
+    QVERIFY2(world.user.errors.isEmpty(), qPrintable(world.user.errors.join(u'\n')));
+    QCOMPARE(world.currentPage(), 3);
+    const TargetRows rows(target);
+    QCOMPARE(rows.startingWith(u"0/0/1="_s), QStringList{u"0/0/1="_s + abbreviation});
+    QCOMPARE(rows.startingWith(u"0/0/2="_s), QStringList{u"0/0/2="_s});
+}
+
+void WholeImportTest::closingDuringARunCancelsIt_data() {
+    QTest::addColumn<bool>("byCloseButton");
+    QTest::newRow("window closed") << false;
+    QTest::newRow("Close button") << true;
+}
+
+void WholeImportTest::closingDuringARunCancelsIt() {
+    QFETCH(bool, byCloseButton);
+    PagesWorld world;
+    TForm1& window = world.start();
+    const QString folder = world.sourceFolder(u"long"_s);
+    PagesWorld::touch(QDir(folder).filePath(u"b_long.txt"_s), manyVerses(20000));
+    world.passPageOne(3, folder);
+    world.click("Button2");
+    world.typeInto("BoekAfko", u"LB"_s);
+
+    // What the user sees and can do while the run goes on, then the close.
+    bool sawRun = false, tabsLocked = false, nextLocked = false, panelShown = false;
+    QTimer::singleShot(0, &window, [&] {
+        sawRun = window.runInProgress();
+        auto* pages = world.get<QTabWidget>("PageControl1");
+        tabsLocked = !pages->isTabEnabled(0) && !pages->isTabEnabled(1) && !pages->isTabEnabled(2);
+        nextLocked = !world.get<QAbstractButton>("Button4")->isEnabled();
+        panelShown = world.get<QFrame>("LMDSimplePanel1")->isVisible();
+        if (byCloseButton)
+            world.click("BitBtn1");
+        else
+            window.close();
+        // the window stays until the run has stopped
+        QVERIFY(window.isVisible());
+    });
+    world.click("Button4");
+
+    QVERIFY(sawRun);
+    QVERIFY(tabsLocked);
+    QVERIFY(nextLocked);
+    QVERIFY(panelShown);
+    QTRY_VERIFY(!window.isVisible());
+    QVERIFY(!window.runInProgress());
+    QVERIFY2(world.user.errors.isEmpty(), qPrintable(world.user.errors.join(u'\n')));
+    // Nothing of the run landed in HolyBibles: only the user's book names are there.
+    QCOMPARE(QDir(world.holyBibles()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{u"UserBooknames.txt"_s});
+    // The close sequence ran: the language was written.
+    QVERIFY(PagesWorld::contents(world.executablePath() + u".INI"_s).contains("Taal=UK"));
+}
+
+void WholeImportTest::failedRunReportsAndKeepsPageFour() {
+    PagesWorld world;
+    TForm1& window = world.start();
+    const QString folder = world.sourceFolder(u"bad"_s);
+    PagesWorld::touch(QDir(folder).filePath(u"b_bad.txt"_s),
+                      "1\t1\t1\t1\tIn the beginning.\r\n2\t1\t1\tx\tAnd the earth.\r\n");
+    world.passPageOne(3, folder);
+    world.click("Button2");
+    world.typeInto("BoekAfko", u"BB"_s);
+    world.click("Button4");
+
+    QCOMPARE(world.user.errors.size(), 1);
+    QVERIFY2(world.user.errors.first().contains(u"b_bad.txt"_s),
+             qPrintable(world.user.errors.first()));
+    QVERIFY2(world.user.errors.first().contains(u"line 2"_s),
+             qPrintable(world.user.errors.first()));
+    QCOMPARE(world.currentPage(), 3);
+    QVERIFY(!window.runInProgress());
+    QVERIFY(world.get<QFrame>("LMDSimplePanel1")->isVisible());
+    QVERIFY(!world.get<QLabel>("Label20")->isVisible());
+    QVERIFY(!world.get<QLabel>("Label22")->isVisible());
+    QVERIFY(!QFile::exists(world.holyBibles(u"b_bad.mdb"_s)));
+    // The run can be started again from page 3.
+    QVERIFY(world.get<QTabWidget>("PageControl1")->isTabEnabled(2));
+    QVERIFY(world.get<QAbstractButton>("Button4")->isEnabled());
+}
+
+void WholeImportTest::closeButtonClosesTheWindow() {
+    PagesWorld world;
+    TForm1& window = world.start();
+    world.passPageOne(3, world.sourceFolder(u"db"_s, {u"bibledb/b_tiny.txt"_s}));
+    world.click("Button2");
+    world.typeInto("BoekAfko", u"TB"_s);
+    world.click("Button4");
+    QVERIFY(world.get<QLabel>("Label20")->isVisible());
+    world.click("BitBtn1");
+    QTRY_VERIFY(!window.isVisible());
+    QVERIFY(QFile::exists(world.holyBibles(u"b_tiny.mdb"_s)));
+}
+
+QTEST_MAIN(WholeImportTest)
+#include "WholeImportTest.moc"
