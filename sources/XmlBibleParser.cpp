@@ -95,7 +95,10 @@ struct InfoCollector {
     bool inText = false;
     bool inCdata = false;
 
-    void start(int which) { *this = InfoCollector{}, field = which; }
+    void start(int which) {
+        *this = InfoCollector{};
+        field = which;
+    }
     void flushText() {
         if (inText && !allBlank(pendingText)) {
             ++nodes;
