@@ -105,7 +105,32 @@ std::optional<QString> UnboundLineStore::title() const {
 }
 
 std::optional<QString> readUnboundTitle(const QString& path) {
-    return UnboundLineStore::load(path).title();
+    // Line ends and the header word are ASCII, which UTF-8 never uses inside a multi-byte
+    // character: the lines can be found in the bytes, and only the title line is decoded.
+    const QByteArray bytes = readFileBytes(path);
+    QByteArrayView view(bytes);
+    if (view.startsWith("\xEF\xBB\xBF"))
+        view = view.sliced(3);
+    const char* const data = view.data();
+    const qsizetype size = view.size();
+    qsizetype start = 0;
+    while (start < size) {
+        qsizetype end = start;
+        while (end < size && data[end] != '\n' && data[end] != '\r')
+            ++end;
+        if (end - start >= 5) {
+            const QString head = QString::fromLatin1(view.sliced(start, 5));
+            if (startsWithAsciiWord(head, QLatin1StringView("#NAME"))) {
+                const QString line = QString::fromUtf8(view.sliced(start, end - start));
+                const qsizetype tab = line.lastIndexOf(u'\t');
+                if (tab < 0)
+                    return std::nullopt;
+                return line.sliced(tab + 1);
+            }
+        }
+        start = (end + 1 < size && data[end] == '\r' && data[end + 1] == '\n') ? end + 2 : end + 1;
+    }
+    return std::nullopt;
 }
 
 void SplitVerseLine(QStringView line, QStringList& fieldList) {

@@ -160,6 +160,10 @@ void TestUnboundReader::findsTitle_data() {
         << QByteArray("#name\tLuther 1912 \xE2\x80\x93 mit Apokryphen\r\n")
         << OptString(u"Luther 1912 – mit Apokryphen"_qs);
     QTest::newRow("short line") << QByteArray("#nam\r\n") << OptString();
+    QTest::newRow("lone cr ends lines") << QByteArray("#x\r#name\tT\rnext") << OptString(u"T"_qs);
+    QTest::newRow("bytes that are not utf-8")
+        << QByteArray("#name\tw\xFCst\r\n") << OptString(u"w\uFFFDst"_qs);
+    QTest::newRow("non-ascii letter in the word") << QByteArray("#n\xC3\xA4me\tX\n") << OptString();
     QTest::newRow("empty file") << QByteArray() << OptString();
 }
 
