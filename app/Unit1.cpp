@@ -16,9 +16,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -51,6 +53,20 @@ void setTextColour(QWidget* widget, const QColor& colour) {
     widget->setPalette(palette);
 }
 
+// The instruction texts break their lines with a carriage return alone, which a label would
+// draw as a blank: draw the label with every line break it holds. Its text stays as it is.
+void paintWithLineBreaks(QLabel* label) {
+    QString text = label->text();
+    text.replace(u"\r\n"_s, u"\n"_s);
+    text.replace(u'\r', u'\n');
+    QPainter painter(label);
+    int flags = int(label->alignment());
+    if (label->wordWrap())
+        flags |= Qt::TextWordWrap;
+    label->style()->drawItemText(&painter, label->contentsRect(), flags, label->palette(),
+                                 label->isEnabled(), text, label->foregroundRole());
+}
+
 void makeCreamAndBorderless(QWidget* widget) {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Base, fieldCream);
@@ -72,6 +88,7 @@ TForm1::TForm1(TForm1Environment environment, QWidget* parent)
                         u"bestanden:\r\n\r\n********_utf8.txt\r\nbook_names.txt\r\n\r\n"
                         u"Druk op volgende om naar stap2 te gaan."_s);
     applyLook();
+    ui->Label4->installEventFilter(this);
 
     connect(ui->UK, &QAction::triggered, this, &TForm1::UK1Click);
     connect(ui->NL1, &QAction::triggered, this, &TForm1::NL1Click);
@@ -213,6 +230,10 @@ void TForm1::closeEvent(QCloseEvent* event) {
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (pagesEventFilter(watched, event))
         return true;
+    if (watched == ui->Label4 && event->type() == QEvent::Paint) {
+        paintWithLineBreaks(ui->Label4);
+        return true;
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 

@@ -2,6 +2,7 @@
 
 #include "ui_About.h"
 
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -14,6 +15,9 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui:
     ui->setupUi(this);
     QFont font(u"MS Sans Serif"_s);
     font.setPointSize(8);
+    // A stand-in font runs wider: a point smaller keeps the texts inside their fixed boxes.
+    if (QFontInfo(font).family() != font.family())
+        font.setPointSize(7);
     setFont(font);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setFixedSize(298, 261);

@@ -1,0 +1,160 @@
+// Renders the four wizard pages and the About window to PNG files, walking the wizard the way
+// a user would on a demo installation:
+//
+//     render-screenshots <data folder> <output folder> [UK|NL|DE]
+//
+// Run it on the offscreen platform from the build folder (the run needs structure.mdb in the
+// current folder). The data folder is used as it is: give it a scratch copy.
+#include "FakeModalUi.h"
+
+#include "app/DataFolderDiscovery.h"
+#include "app/Unit1.h"
+#include "texts/About.h"
+#include "ui_Unit1.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class FolderRegistry : public korv::HostRegistry {
+public:
+    explicit FolderRegistry(QString folder) : folder_(std::move(folder)) {}
+    std::optional<QString> rootDirectory() const override { return folder_; }
+
+private:
+    QString folder_;
+};
+
+void settle(int rounds = 5) {
+    for (int round = 0; round < rounds; ++round) {
+        QCoreApplication::processEvents();
+        QTest::qWait(10);
+    }
+}
+
+void clickItem(QListWidget* list, int row) {
+    if (row >= list->count())
+        return;
+    QListWidgetItem* item = list->item(row);
+    list->scrollToItem(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+    settle();
+}
+
+// The page the walk reached, or the wanted page revealed by hand when a step did not get there.
+void showPage(TForm1& window, int page) {
+    QTabWidget* pages = window.form()->PageControl1;
+    if (pages->currentIndex() != page) {
+        std::fprintf(stderr, "render-screenshots: the walk did not reach page %d\n", page + 1);
+        pages->setTabVisible(page, true);
+        pages->setCurrentIndex(page);
+    }
+    settle();
+}
+
+bool save(QWidget* widget, const QString& file) {
+    settle();
+    if (!widget->grab().save(file)) {
+        std::fprintf(stderr, "render-screenshots: cannot write %s\n", qPrintable(file));
+        return false;
+    }
+    std::printf("%s\n", qPrintable(QDir::toNativeSeparators(file)));
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(u"Korvanelle Bible Convertor"_s);
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() < 3) {
+        std::fprintf(stderr,
+                     "usage: render-screenshots <data folder> <output folder> [UK|NL|DE]\n");
+        return 2;
+    }
+    const QString dataFolder =
+        QDir::toNativeSeparators(QDir(arguments.at(1)).absolutePath()) + QDir::separator();
+    const QString outputFolder = QDir(arguments.at(2)).absolutePath();
+    const QString language = arguments.size() > 3 ? arguments.at(3) : u"UK"_s;
+    QDir().mkpath(outputFolder);
+
+    // The settings file of this run lies in a scratch folder.
+    QTemporaryDir scratch;
+    const QString executable = scratch.filePath(u"bible-convertor"_s);
+    {
+        QFile settings(executable + u".INI"_s);
+        if (!settings.open(QIODevice::WriteOnly))
+            return 1;
+        settings.write("[Settings]\r\nTaal=" + language.toLatin1() + "\r\n");
+    }
+
+    FakeModalUi modalUi;
+    FolderRegistry registry(dataFolder);
+    TForm1Environment environment;
+    environment.modalUi = &modalUi;
+    environment.executablePath = executable;
+    environment.registry = &registry;
+    environment.fixedFolderRoot = scratch.path();
+    TForm1 window(environment);
+    if (!window.shouldRun())
+        return 1;
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return 1;
+    const Ui::TForm1& form = *window.form();
+    bool saved = true;
+
+    // Page 1: the Unbound sample chosen.
+    const QString unboundFolder = dataFolder + u"utils"_s + QDir::separator() + u"Unbound KJV"_s;
+    QTest::mouseClick(form.LMDRadioButton1, Qt::LeftButton, {},
+                      QPoint(8, form.LMDRadioButton1->height() / 2));
+    form.Edit1->setText(unboundFolder);
+    window.ListFolderFiles();
+    saved &= save(&window, outputFolder + u"/step1.png"_s);
+
+    // Page 2: the bible file selected.
+    form.Button1->click();
+    showPage(window, 1);
+    clickItem(form.ListBox4, 0);
+    saved &= save(&window, outputFolder + u"/step2.png"_s);
+
+    // Page 3: abbreviation and language proposed.
+    form.Button2->click();
+    showPage(window, 2);
+    saved &= save(&window, outputFolder + u"/step3.png"_s);
+
+    // Page 4: the finished run.
+    form.Button4->click();
+    const QDeadlineTimer deadline(60'000);
+    while (window.runInProgress() && !deadline.hasExpired())
+        settle(1);
+    showPage(window, 3);
+    saved &= save(&window, outputFolder + u"/step4.png"_s);
+
+    TAboutBox about;
+    about.show();
+    if (QTest::qWaitForWindowExposed(&about))
+        saved &= save(&about, outputFolder + u"/about.png"_s);
+
+    for (const QString& text : modalUi.messages)
+        std::fprintf(stderr, "render-screenshots: message box: %s\n", qPrintable(text));
+    for (const QString& text : modalUi.errors)
+        std::fprintf(stderr, "render-screenshots: error box: %s\n", qPrintable(text));
+    window.close();
+    return saved ? 0 : 1;
+}
