@@ -140,19 +140,14 @@ bool TextLineReader::next(QString& line) {
     if (pos_ >= end_)
         return false;
     const QStringView rest = QStringView(text_).sliced(pos_, end_ - pos_);
-    qsizetype lf = rest.indexOf(u'\n');
+    const qsizetype lf = rest.indexOf(u'\n');
     const qsizetype length = lf < 0 ? rest.size() : lf;
-    const QStringView raw = rest.first(length);
-    if (raw.contains(u'\r')) {
-        // A CR before the LF belongs to the line end; any other CR is dropped.
-        line.clear();
-        line.reserve(length);
-        for (const QChar c : raw)
-            if (c != u'\r')
-                line.append(c);
-    } else {
-        line = raw.toString();
-    }
+    QStringView raw = rest.first(length);
+    if (lf >= 0 && raw.endsWith(u'\r'))
+        raw.chop(1); // CR LF ends the line
+    line = raw.toString();
+    if (raw.contains(u'\r'))
+        line.remove(u'\r'); // a CR on its own is dropped
     pos_ += lf < 0 ? length : length + 1;
     ++lineNumber_;
     return true;
