@@ -12,6 +12,7 @@
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 #include <libxml/xmlerror.h>
+#include <libxml/xmlversion.h>
 
 #include <cstring>
 #include <memory>
@@ -406,7 +407,14 @@ void onReference(void* ctx, const xmlChar*) {
     onOtherNode(stateOf(ctx));
 }
 
-void onError(void* userData, xmlErrorPtr error) {
+// libxml2 2.12 made the structured error handler take a const error.
+#if LIBXML_VERSION >= 21200
+using ErrorArgument = const xmlError*;
+#else
+using ErrorArgument = xmlErrorPtr;
+#endif
+
+void onError(void* userData, ErrorArgument error) {
     auto* ctxt = static_cast<xmlParserCtxtPtr>(userData);
     if (!ctxt || !error || error->level < XML_ERR_ERROR)
         return;
