@@ -27,9 +27,8 @@ int main(int argc, char* argv[]) {
     if (!mainWindow.shouldRun())
         return 0;
 
-    auto* aboutBox = new TAboutBox(&mainWindow);
-    aboutBox->setObjectName(u"AboutBox"_s);
-    mainWindow.setAboutBox(aboutBox);
+    // Made once, hidden, and shown from the menu.
+    mainWindow.setAboutBox(new TAboutBox(&mainWindow));
     mainWindow.show();
 
     // For the start-up smoke test only: close the window once the event loop runs.
