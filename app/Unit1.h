@@ -165,6 +165,7 @@ private:
     void showHoverLook(korv::SourceFormat format, bool hovered);
     void hookBookNameEdit();
     void commitBookNameEdit();
+    void placeBookNameEdit(); // over the entry EditIndex
     QString listedFilePath(const QString& entry) const;
     void loadXmlBible(const QString& path);
     void runConversion(const ConfirmedBible& bible);

@@ -136,11 +136,8 @@ void TForm1::ListBox1Click() {
         EditIndex = row;
         if (row < 0 || !BookNameEdit)
             return;
-        QListWidgetItem* item = ui->ListBox1->item(row);
-        const QRect place = ui->ListBox1->visualItemRect(item);
-        BookNameEdit->setGeometry(place.left() + 1, place.top() + 1, BookNameEdit->width(),
-                                  place.height());
-        BookNameEdit->setText(item->text());
+        placeBookNameEdit();
+        BookNameEdit->setText(ui->ListBox1->item(row)->text());
         {
             const QSignalBlocker quiet(ui->ListBox1);
             ui->ListBox1->clearSelection();
@@ -150,6 +147,15 @@ void TForm1::ListBox1Click() {
         BookNameEdit->selectAll();
         BookNameEdit->setFocus(Qt::OtherFocusReason);
     });
+}
+
+void TForm1::placeBookNameEdit() {
+    if (!BookNameEdit || EditIndex < 0 || EditIndex >= ui->ListBox1->count())
+        return;
+    const QRect place = ui->ListBox1->visualItemRect(ui->ListBox1->item(EditIndex));
+    // As wide as the list's client area, which is only known once the window is laid out.
+    BookNameEdit->setGeometry(place.left() + 1, place.top() + 1, ui->ListBox1->viewport()->width(),
+                              place.height());
 }
 
 // The editor's text goes to the entry under edit. A second commit of the same edit (Enter

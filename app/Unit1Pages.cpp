@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QScrollBar>
 
 using namespace Qt::StringLiterals;
 using korv::SourceFormat;
@@ -113,6 +114,9 @@ void TForm1::connectPages() {
         if (selectedRow(ui->ListBox2) >= 0)
             ListBox2Click();
     });
+    // The editor stays over its entry when the list scrolls.
+    connect(ui->ListBox1->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this] { placeBookNameEdit(); });
     ui->ListBox1->installEventFilter(this);
     ui->ListBox1->viewport()->installEventFilter(this);
     ui->ListBox2->viewport()->installEventFilter(this);

@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 
 using namespace Qt::StringLiterals;
 
@@ -32,6 +33,7 @@ private slots:
     void clickingTheLeftListWhileEditingCommits();
     void clickingAnotherRightEntryCommitsThenEdits();
     void leavingTheEditorByTabCommits();
+    void editorFollowsItsEntryWhenTheListScrolls();
     void clickBelowTheLastEntryOpensNoEditor();
     void leftListSelectsTheRightEntryWithoutEditing();
     void copyListTakesTheNames_data();
@@ -170,6 +172,7 @@ void PageTwoTest::editingAnEntryAndPressingEnter() {
     const QRect place = right->visualItemRect(right->item(4));
     QCOMPARE(editor->geometry().topLeft(), place.topLeft() + QPoint(1, 1));
     QCOMPARE(editor->height(), place.height());
+    QCOMPARE(editor->width(), right->viewport()->width()); // the list's whole client area
     QCOMPARE(PagesWorld::selectedRow(right), -1);
     QCOMPARE(PagesWorld::selectedRow(left), 4);
 
@@ -265,6 +268,23 @@ void PageTwoTest::leavingTheEditorByTabCommits() {
     QCOMPARE(right->item(3)->text(), u"Numeri"_s);
     QVERIFY(!editor->isVisible());
     QCOMPARE(window.EditIndex, -1);
+}
+
+void PageTwoTest::editorFollowsItsEntryWhenTheListScrolls() {
+    PagesWorld world;
+    TForm1& window = world.start();
+    world.passPageOne(3, world.sourceFolder(u"db"_s, {u"bibledb/b_tiny.txt"_s}));
+    auto* right = world.get<QListWidget>("ListBox1");
+    QLineEdit* editor = window.BookNameEdit;
+    world.clickEntry("ListBox1", 6);
+    QTRY_VERIFY(editor->hasFocus());
+    QTest::keyClicks(editor, u"Richteren"_s);
+
+    right->verticalScrollBar()->setValue(right->verticalScrollBar()->value() + 3);
+    const QRect place = right->visualItemRect(right->item(6));
+    QCOMPARE(editor->geometry().topLeft(), place.topLeft() + QPoint(1, 1));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCOMPARE(right->item(6)->text(), u"Richteren"_s);
 }
 
 void PageTwoTest::clickBelowTheLastEntryOpensNoEditor() {
