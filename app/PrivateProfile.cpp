@@ -191,7 +191,7 @@ LoadedProfile loadProfile(const QString& path) {
     if (!file.open(QIODevice::ReadOnly))
         return {LoadState::Unusable, {}};
     // Read no more than the limit, whatever the size said a moment ago.
-    const QByteArray bytes = file.read(PrivateProfile::MaxFileSize + 1);
+    const QByteArray bytes = file.read(qMin(file.size(), PrivateProfile::MaxFileSize) + 1);
     if (bytes.size() > PrivateProfile::MaxFileSize || file.error() != QFileDevice::NoError)
         return {LoadState::Unusable, {}};
     return {LoadState::Loaded, splitProfileLines(decodeProfileBytes(bytes))};
@@ -290,7 +290,9 @@ void PrivateProfile::writeString(const QString& section, const QString& key,
     }
 
     QSaveFile file(path_);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered: a buffered QSaveFile whose last flush fails (a full disk) still commits,
+    // replacing the file with a truncated one.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throwUnableToWrite(path_);
     const QByteArray bytes = text.toUtf8();
     if (file.write(bytes) != bytes.size() || !file.commit())

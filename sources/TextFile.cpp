@@ -204,7 +204,9 @@ void writeTextFile(const QString& path, const QString& text) {
     if (const QString problem = folderProblem(path); !problem.isEmpty())
         throwWriteError(path, problem);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered: a buffered QSaveFile whose last flush fails (a full disk) still commits,
+    // replacing the file with a truncated one.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throwWriteError(path, file.errorString());
     const QByteArray bytes = text.toUtf8();
     if (file.write(bytes) != bytes.size()) {
