@@ -1,0 +1,181 @@
+#pragma once
+// A whole installation in a temporary folder for the fault tests: a private copy of
+// bible-import with its own settings file, a source folder, a Korvanelle data folder and a
+// template database, plus the snapshots that show nothing was lost.
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <functional>
+
+namespace korv::faults {
+
+inline QByteArray readBytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray("<unreadable>");
+    return file.readAll();
+}
+
+inline bool writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes) == bytes.size();
+}
+
+// Every entry of a folder, with the bytes of each file ("<folder>" for a folder, and
+// "<missing>" for the folder itself when it is gone or "<file>" + bytes when it is a file).
+using Snapshot = QMap<QString, QByteArray>;
+
+inline Snapshot snapshotOf(const QString& folder) {
+    Snapshot shot;
+    const QFileInfo info(folder);
+    if (!info.exists()) {
+        shot.insert(QStringLiteral("."), QByteArray("<missing>"));
+        return shot;
+    }
+    if (!info.isDir()) {
+        shot.insert(QStringLiteral("."), QByteArray("<file>") + readBytes(folder));
+        return shot;
+    }
+    const QDir dir(folder);
+    const QFileInfoList entries =
+        dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& entry : entries)
+        shot.insert(entry.fileName(),
+                    entry.isDir() ? QByteArray("<folder>") : readBytes(entry.filePath()));
+    return shot;
+}
+
+// Names of the entries that differ between two snapshots, for a readable failure.
+inline QString describeChange(const Snapshot& before, const Snapshot& after) {
+    QStringList changes;
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        if (!after.contains(it.key()))
+            changes << QStringLiteral("removed ") + it.key();
+        else if (after.value(it.key()) != it.value())
+            changes << QStringLiteral("changed ") + it.key();
+    }
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        if (!before.contains(it.key()))
+            changes << QStringLiteral("added ") + it.key();
+    }
+    return changes.join(QStringLiteral(", "));
+}
+
+struct ImportRun {
+    bool started = false;
+    QProcess::ExitStatus exitStatus = QProcess::CrashExit;
+    int exitCode = -1;
+    QString out;
+    QString err;
+    QString describe() const {
+        return QStringLiteral("exit %1 (%2)\nstdout: %3\nstderr: %4")
+            .arg(exitCode)
+            .arg(exitStatus == QProcess::NormalExit ? QStringLiteral("normal")
+                                                    : QStringLiteral("crashed"))
+            .arg(out, err);
+    }
+};
+
+class ImportWorld {
+public:
+    ImportWorld() {
+        if (!dir_.isValid())
+            return;
+        root = dir_.path();
+        bin = root + QStringLiteral("/bin");
+        source = root + QStringLiteral("/source");
+        data = root + QStringLiteral("/data/");
+        holyBibles = data + QStringLiteral("HolyBibles");
+        templatePath = root + QStringLiteral("/structure.mdb");
+        importer = bin + QStringLiteral("/bible-import");
+        settingsFile = bin + QStringLiteral("/bible-convertor.INI");
+        QDir top(root);
+        ok_ = top.mkpath(QStringLiteral("bin")) && top.mkpath(QStringLiteral("source")) &&
+              top.mkpath(QStringLiteral("data/Admin/Database")) &&
+              top.mkpath(QStringLiteral("data/HolyBibles")) &&
+              top.mkpath(QStringLiteral("data/utils")) &&
+              writeBytes(data + QStringLiteral("Admin/Database/KorvanelleDb.mdb"), {});
+        // A private copy of the program, so that its settings file is this world's own.
+        const QString built = QStringLiteral(KORV_BINARY_DIR "/bible-import");
+        ok_ = ok_ && QFile::copy(built, importer) &&
+              QFile::setPermissions(importer, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ExeOwner) &&
+              QFile::copy(QStringLiteral(KORV_BINARY_DIR "/structure.mdb"), templatePath);
+        settingsBytes = "[Settings]\r\nTaal=NL\r\nKorvanelleDataFolder=" +
+                        QDir::toNativeSeparators(data).toUtf8() + "\r\n";
+        ok_ = ok_ && writeBytes(settingsFile, settingsBytes);
+    }
+
+    bool isValid() const { return ok_; }
+
+    // Copies a fixture of tests/fixtures/faults into the source folder.
+    bool addFixture(const QString& relative, const QString& asName = QString()) const {
+        const QString from = QStringLiteral(KORV_FIXTURES_DIR "/faults/") + relative;
+        const QString to =
+            source + u'/' + (asName.isEmpty() ? QFileInfo(relative).fileName() : asName);
+        QFile::remove(to);
+        return QFile::copy(from, to) &&
+               QFile::setPermissions(to, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+
+    // An Unbound verse file of the given number of verses, all in book 1.
+    static QByteArray unboundBible(int verses, const QByteArray& title = "Generated Bible") {
+        QByteArray text = "#name\t" + title + "\r\n#language\teng\r\n";
+        text.reserve(verses * 120);
+        for (int i = 0; i < verses; ++i) {
+            text += "01O\t" + QByteArray::number(i / 50 + 1) + '\t' +
+                    QByteArray::number(i % 50 + 1) + "\t\t" + QByteArray::number(i * 10) +
+                    "\tAnd the word went on, verse after verse, as far as the eye could see.\r\n";
+        }
+        return text;
+    }
+
+    QStringList arguments(const QString& format, const QString& file) const {
+        return {QStringLiteral("--format"),       format,
+                QStringLiteral("--source"),       source,
+                QStringLiteral("--file"),         file,
+                QStringLiteral("--data-folder"),  data,
+                QStringLiteral("--template"),     templatePath,
+                QStringLiteral("--abbreviation"), QStringLiteral("TST")};
+    }
+
+    // Runs the private bible-import to its end. modifier runs in the child before exec.
+    ImportRun run(const QStringList& args, std::function<void()> modifier = {},
+                  int timeoutMs = 300000) const {
+        QProcess process;
+        process.setWorkingDirectory(root);
+        process.setProgram(importer);
+        process.setArguments(args);
+#ifdef Q_OS_UNIX
+        if (modifier)
+            process.setChildProcessModifier(modifier);
+#endif
+        ImportRun result;
+        process.start();
+        result.started = process.waitForStarted();
+        if (result.started && !process.waitForFinished(timeoutMs))
+            process.kill(), process.waitForFinished();
+        result.exitStatus = process.exitStatus();
+        result.exitCode = process.exitCode();
+        result.out = QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
+        result.err = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+        return result;
+    }
+
+    QString root, bin, source, data, holyBibles, templatePath, importer, settingsFile;
+    QByteArray settingsBytes;
+
+private:
+    QTemporaryDir dir_;
+    bool ok_ = false;
+};
+
+} // namespace korv::faults
