@@ -1,0 +1,501 @@
+// The conversion run through the core routine: every row of each format byte for byte, the
+// log, the progress, and every way a run can fail, after which HolyBibles is as it was.
+
+#include "TargetTestSupport.h"
+
+#include "sources/Errors.h"
+#include "sources/UnboundReader.h"
+#include "sources/XMlBibleDef.h"
+#include "target/ConvertBible.h"
+#include "target/TargetDatabase.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+using korv::ConversionInput;
+using korv::ConversionResult;
+using korv::Error;
+using korv::ErrorKind;
+using korv::SourceFormat;
+using namespace korv::test;
+
+Q_DECLARE_METATYPE(korv::SourceFormat)
+
+namespace {
+
+const QString unboundNotice = u"Automatically converted from the UBoundbible and formatted to be "
+                              "used with  Korvanelle software."_s;
+const QString xmlNotice = u"Automatically converted from the XMLbible and formatted to be used "
+                          "with  Korvanelle software."_s;
+const QString liability = u"The limits of liability for using this Bible is contained in the "
+                          "EULA in the Korvanelle Software to be downloaded from the website. "
+                          "(https://korvanelle.example)"_s;
+const QString noSpacesNotice =
+    u"This entry indicates there are normally no space between each character/word"_s;
+
+struct Shown {
+    QString book, chapter, verse;
+    bool operator==(const Shown&) const = default;
+};
+
+class RecordingSink : public korv::ProgressSink {
+public:
+    bool rowWritten(const QString& bookName, const QString& chapter4,
+                    const QString& verse4) override {
+        shown << Shown{bookName, chapter4, verse4};
+        return stopAtVerse < 0 || shown.size() < stopAtVerse;
+    }
+    bool keepGoing() override { return ++calls != stopAtCall; }
+    void fractionDone(double fraction) override {
+        QVERIFY(fraction >= lastFraction && fraction <= 1.0);
+        lastFraction = fraction;
+    }
+    QList<Shown> shown;
+    int calls = 0;
+    int stopAtCall = -1;
+    qsizetype stopAtVerse = -1;
+    double lastFraction = 0;
+};
+
+// One source bible in a temporary folder, with everything the pages would have given.
+struct World {
+    QTemporaryDir dir;
+    QString source;
+    QString data;
+    korv::UnboundLineStore lines;
+    ConversionInput input;
+
+    World(SourceFormat format, const QString& fixture, const QString& file) {
+        source = dir.path() + u"/source"_s;
+        copyFixture(fixture, source);
+        data = makeDataFolder(dir.path());
+        input.format = format;
+        input.sourceFolder = source;
+        input.fileName = file;
+        input.abbreviation = u"ENG"_s;
+        input.language = u"ENG"_s;
+        input.copyright = u"Public Domain"_s;
+        input.userBookNames = {u"Genesis"_s, u"Exodus"_s, u"Leviticus"_s};
+        input.availableBooks = {u"01O\tGenesis"_s, u"02O\tExodus"_s, u"03O\tLeviticus"_s};
+        input.dataFolder = data;
+        input.templatePath = makeTemplate(dir.path());
+        input.hostWebAddress = u"https://korvanelle.example"_s;
+        input.bibleKey = file.section(u'.', 0, 0).remove(u"_utf8"_s);
+        load();
+    }
+
+    void load() {
+        const QString path = source + u'/' + input.fileName;
+        if (input.format == SourceFormat::Unbound) {
+            lines = korv::UnboundLineStore::load(path);
+            input.unboundLines = &lines;
+        } else if (input.format == SourceFormat::Xml) {
+            input.xmlBible = BindXMLBIBLE(LoadXmlBibleDocument(path));
+        } else {
+            input.bibleDbTitle = input.fileName;
+        }
+    }
+
+    QString holyBibles() const { return data + u"HolyBibles"_s; }
+    QString target() const { return korv::TargetDatabase::targetPath(data, input.bibleKey); }
+
+    // Writes an earlier bible of the same name, to prove a failed run leaves it alone.
+    void earlierBible() {
+        korv::TargetDatabase db;
+        db.CreateTargetDatabase(data, input.templatePath, input.bibleKey);
+        db.AppendBibleRow(u"0"_s, u"0"_s, u"0"_s, u"earlier"_s, korv::RowTextMode::Direct);
+        db.finish();
+    }
+};
+
+void compareRows(const QList<Row>& rows, const QList<Row>& expected) {
+    for (qsizetype i = 0; i < std::min(rows.size(), expected.size()); ++i)
+        QVERIFY2(rows[i] == expected[i], qPrintable(u"row %1: %2, expected %3"_s.arg(i).arg(
+                                             describe(rows[i]), describe(expected[i]))));
+    QCOMPARE(rows.size(), expected.size());
+}
+
+QList<Row> bookNameRows() {
+    return {row(0, 10, 1, u"Genesis"_s), row(0, 10, 2, u"Exodus"_s), row(0, 10, 3, u"Leviticus"_s)};
+}
+
+// Expects ConvertBible to fail with an error of the given kind whose message holds every
+// text in mentions, and HolyBibles to be as it was.
+void expectFailure(World& world, ErrorKind kind, const QStringList& mentions,
+                   korv::ProgressSink* sink = nullptr) {
+    const auto before = snapshot(world.holyBibles());
+    RecordingSink recording;
+    try {
+        korv::ConvertBible(world.input, sink ? *sink : recording);
+        QFAIL("the run succeeded");
+    } catch (const Error& e) {
+        QCOMPARE(int(e.kind()), int(kind));
+        for (const QString& mention : mentions)
+            QVERIFY2(e.message().contains(mention),
+                     qPrintable(u"\"%1\" not in: %2"_s.arg(mention, e.message())));
+    }
+    QCOMPARE(snapshot(world.holyBibles()), before);
+}
+
+} // namespace
+
+class ConvertBibleTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void unboundBible_data();
+    void unboundBible();
+    void unboundFirstLineAndNoTitle_data();
+    void unboundFirstLineAndNoTitle();
+    void xmlBible();
+    void bibleDatabaseBible();
+    void informationRows_data();
+    void informationRows();
+    void cancelled_data();
+    void cancelled();
+    void badVerseValues_data();
+    void badVerseValues();
+    void sourceGoneSincePageTwo_data();
+    void sourceGoneSincePageTwo();
+    void logCannotBeWritten();
+    void targetFaults_data();
+    void targetFaults();
+};
+
+void ConvertBibleTest::unboundBible_data() {
+    QTest::addColumn<QString>("driver");
+    QTest::newRow("SQLite") << u"QSQLITE"_s;
+    QTest::newRow("ODBC") << u"QODBC"_s;
+}
+
+void ConvertBibleTest::unboundBible() {
+    QFETCH(QString, driver);
+    World world(SourceFormat::Unbound, u"unbound"_s, u"sample_utf8.txt"_s);
+    if (driver == u"QODBC"_s) {
+        if (!QSqlDatabase::isDriverAvailable(driver))
+            QSKIP("needs the Qt ODBC driver");
+        world.input.database = {driver, u"DRIVER={SQLite3};Database=%1"_s};
+    }
+    world.earlierBible();
+    RecordingSink sink;
+    const ConversionResult result = korv::ConvertBible(world.input, sink);
+
+    QList<Row> expected{
+        row(0, 0, 0, u"sample"_s),
+        row(0, 0, 1, u"ENG"_s),
+        row(0, 0, 2, u"ENG"_s),
+        row(0, 0, 3, u"Sample: Bible \"One\" - Public Domain"_s),
+        row(0, 0, 4, unboundNotice + u"\r\n"_s + liability + u"\r\n"_s),
+    };
+    expected << bookNameRows();
+    expected << row(1, 1, 1, u"In the beginning.\r\n"_s)
+             << row(1, 1, 2, u"Trailing blanks stay.  \r\n"_s)
+             << row(2, 3, 10, u"Exodus with \u00fcml\u00e4uts.\r\n"_s)
+             << row(40, 1, 1, u"Matthew is beyond the book list.\r\n"_s) << row(1, 1, 3, u"\r\n"_s);
+    compareRows(readRows(world.target()), expected);
+
+    QCOMPARE(result.targetPath, world.target());
+    QCOMPARE(result.rowsWritten, 13);
+    QCOMPARE(result.versesWritten, 5);
+    QCOMPARE(result.duplicatesLogged, 2);
+    QVERIFY(result.duplicatesFound());
+    QCOMPARE(result.bibleTitle, u"Sample_ Bible _One_"_s);
+    QCOMPARE(result.logPath, world.source + u"/BibleConversion Sample_ Bible _One_.log"_s);
+    QCOMPARE(readBytes(result.logPath), QByteArray("Error log Sample_ Bible _One_\r\n"
+                                                   "\r\n"
+                                                   "Duplicate verse found: Genesis    1:   2\r\n"
+                                                   "Duplicate verse found: 40    1:   1\r\n"));
+    // The book beyond the user's list shows as its number.
+    QCOMPARE(sink.shown, (QList<Shown>{{u"Genesis"_s, u"   1"_s, u"   1"_s},
+                                       {u"Genesis"_s, u"   1"_s, u"   2"_s},
+                                       {u"Exodus"_s, u"   3"_s, u" 010"_s},
+                                       {u"40"_s, u"   1"_s, u"   1"_s},
+                                       {u"Genesis"_s, u"   1"_s, u"   3"_s}}));
+    QCOMPARE(sink.lastFraction, 1.0);
+    QCOMPARE(QDir(world.holyBibles()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{u"sample.mdb"_s});
+}
+
+void ConvertBibleTest::unboundFirstLineAndNoTitle_data() {
+    QTest::addColumn<QString>("previousTitle");
+    QTest::addColumn<QString>("logName");
+    QTest::addColumn<QString>("logTitle");
+    QTest::newRow("first run") << QString() << u"BibleConversion .log"_s << QString();
+    QTest::newRow("after a run") << u"Geneva: Bible"_s << u"BibleConversion Geneva_ Bible.log"_s
+                                 << u"Geneva_ Bible"_s;
+}
+
+void ConvertBibleTest::unboundFirstLineAndNoTitle() {
+    QFETCH(QString, previousTitle);
+    QFETCH(QString, logName);
+    QFETCH(QString, logTitle);
+    World world(SourceFormat::Unbound, u"firstline"_s, u"plain_utf8.txt"_s);
+    world.input.previousBibleTitle = previousTitle;
+    RecordingSink sink;
+    const ConversionResult result = korv::ConvertBible(world.input, sink);
+    const QList<Row> rows = readRows(world.target());
+    QVERIFY(rows.size() > 3);
+    QCOMPARE(rows[3], row(0, 0, 3, QString())); // no title: the row stays empty
+    compareRows(readRows(world.target(), u"WHERE BOOK > 0"_s),
+                {row(1, 1, 1, u"The first line is a verse.\r\n"_s),
+                 row(1, 1, 2, u"The second line.\r\n"_s)});
+    QCOMPARE(result.bibleTitle, logTitle);
+    QCOMPARE(result.logPath, world.source + u'/' + logName);
+    QCOMPARE(readBytes(result.logPath), "Error log " + logTitle.toUtf8() + "\r\n\r\n");
+    QVERIFY(!result.duplicatesFound());
+}
+
+void ConvertBibleTest::xmlBible() {
+    World world(SourceFormat::Xml, u"xml"_s, u"sample.xml"_s);
+    world.input.userBookNames = {u"Matth\u00e4us"_s, u"Markus"_s};
+    world.input.availableBooks = {u"Matthew"_s, u"Mark"_s};
+    world.input.copyright = u"Free to copy"_s;
+    RecordingSink sink;
+    const ConversionResult result = korv::ConvertBible(world.input, sink);
+    compareRows(readRows(world.target()),
+                {row(0, 0, 0, u"sample"_s), row(0, 0, 1, u"ENG"_s), row(0, 0, 2, u"ENG"_s),
+                 row(0, 0, 3, u"Sample: XML Bible - Free to copy"_s),
+                 row(0, 0, 4, xmlNotice + u"\r\n"_s + liability + u"\r\n"_s),
+                 row(0, 10, 1, u"Matth\u00e4us"_s), row(0, 10, 2, u"Markus"_s),
+                 // positions for book and chapter, vnumber for the verse, repeats kept
+                 row(1, 1, 1, u"Matthew one.\r\n"_s), row(1, 1, 2, u"Two\r\n"_s),
+                 row(1, 1, 2, u"Two again\r\n"_s), row(1, 2, 5, u"Five\r\n"_s),
+                 row(2, 1, 1, u"Mark one.\r\n"_s)});
+    QCOMPARE(result.duplicatesLogged, 0);
+    QCOMPARE(result.bibleTitle, u"Sample_ XML Bible"_s);
+    QCOMPARE(readBytes(world.source + u"/BibleConversion Sample_ XML Bible.log"_s),
+             QByteArray("Error log Sample_ XML Bible\r\n\r\n"));
+    QCOMPARE(sink.shown.size(), 5);
+    QCOMPARE(sink.shown.first(), (Shown{u"Matth\u00e4us"_s, u"   1"_s, u"   1"_s}));
+    QCOMPARE(sink.shown.last(), (Shown{u"Markus"_s, u"   1"_s, u"   1"_s}));
+}
+
+void ConvertBibleTest::bibleDatabaseBible() {
+    World world(SourceFormat::BibleDatabase, u"bibledb"_s, u"b_sample.txt"_s);
+    RecordingSink sink;
+    const ConversionResult result = korv::ConvertBible(world.input, sink);
+    QList<Row> expected{row(0, 0, 0, u"b_sample"_s), row(0, 0, 1, u"ENG"_s), row(0, 0, 2, u"ENG"_s),
+                        row(0, 0, 3, u"b_sample.txt - Public Domain"_s),
+                        row(0, 0, 4, liability + u"\r\n"_s)};
+    expected << bookNameRows();
+    expected << row(1, 1, 1, u"In the beginning  "_s) << row(1, 1, 2, u"A text\twith a tab"_s)
+             << row(1, 1, 2, u"The same verse again"_s) << row(2, 3, null(), u"No verse number"_s)
+             << row(3, 1, 1, u"Leviticus"_s);
+    compareRows(readRows(world.target()), expected);
+    QCOMPARE(result.duplicatesLogged, 0);
+    QCOMPARE(readBytes(world.source + u"/BibleConversion b_sample.txt.log"_s),
+             QByteArray("Error log b_sample.txt\r\n\r\n"));
+    QCOMPARE(sink.shown.at(3), (Shown{u"Exodus"_s, u"   3"_s, u"    "_s}));
+}
+
+void ConvertBibleTest::informationRows_data() {
+    QTest::addColumn<SourceFormat>("format");
+    QTest::addColumn<bool>("noSpaces");
+    QTest::addColumn<QStringList>("userNames");
+    QTest::addColumn<QStringList>("available");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("copyright");
+    const QStringList three{u"a"_s, u"b"_s, u"c"_s};
+    const QStringList two{u"x"_s, u"y"_s};
+    QTest::newRow("unbound, no spaces")
+        << SourceFormat::Unbound << true << three << three << u"CHI"_s << u"Public Domain"_s;
+    QTest::newRow("more names than books")
+        << SourceFormat::Unbound << false << three << two << u"ENG"_s << u"PD"_s;
+    QTest::newRow("fewer names than books")
+        << SourceFormat::Xml << false << two << three << u"ENG"_s << QString();
+    QTest::newRow("no book lists, empty language")
+        << SourceFormat::BibleDatabase << true << QStringList() << QStringList() << QString()
+        << u"(c) 2001"_s;
+}
+
+void ConvertBibleTest::informationRows() {
+    QFETCH(SourceFormat, format);
+    QFETCH(bool, noSpaces);
+    QFETCH(QStringList, userNames);
+    QFETCH(QStringList, available);
+    QFETCH(QString, language);
+    QFETCH(QString, copyright);
+    const QString fixture = format == SourceFormat::Unbound ? u"unbound"_s
+                            : format == SourceFormat::Xml   ? u"xml"_s
+                                                            : u"bibledb"_s;
+    const QString file = format == SourceFormat::Unbound ? u"sample_utf8.txt"_s
+                         : format == SourceFormat::Xml   ? u"sample.xml"_s
+                                                         : u"b_sample.txt"_s;
+    World world(format, fixture, file);
+    world.input.noSpaces = noSpaces;
+    world.input.userBookNames = userNames;
+    world.input.availableBooks = available;
+    world.input.language = language;
+    world.input.copyright = copyright;
+    world.input.abbreviation = u"  "_s; // blanks are an abbreviation too
+    RecordingSink sink;
+    korv::ConvertBible(world.input, sink);
+
+    const QString title = format == SourceFormat::Unbound ? u"Sample: Bible \"One\""_s
+                          : format == SourceFormat::Xml   ? u"Sample: XML Bible"_s
+                                                          : u"b_sample.txt"_s;
+    const QString notice = format == SourceFormat::Unbound ? unboundNotice + u"\r\n"_s
+                           : format == SourceFormat::Xml   ? xmlNotice + u"\r\n"_s
+                                                           : QString();
+    QList<Row> expected{row(0, 0, 0, world.input.bibleKey), row(0, 0, 1, u"  "_s),
+                        row(0, 0, 2, language), row(0, 0, 3, title + u" - "_s + copyright),
+                        row(0, 0, 4, notice + liability + u"\r\n"_s)};
+    if (noSpaces)
+        expected << row(0, 0, 20, noSpacesNotice + u"\r\n"_s);
+    for (qsizetype n = 1; n <= std::min(userNames.size(), available.size()); ++n)
+        expected << row(0, 10, int(n), userNames[n - 1]);
+    compareRows(readRows(world.target(), u"WHERE BOOK = 0"_s), expected);
+}
+
+void ConvertBibleTest::cancelled_data() {
+    QTest::addColumn<SourceFormat>("format");
+    QTest::addColumn<int>("stopAtCall");
+    QTest::addColumn<int>("stopAtVerse");
+    QTest::newRow("unbound, first information row") << SourceFormat::Unbound << 1 << -1;
+    QTest::newRow("unbound, a book-name row") << SourceFormat::Unbound << 6 << -1;
+    QTest::newRow("unbound, first verse") << SourceFormat::Unbound << -1 << 1;
+    QTest::newRow("unbound, last verse") << SourceFormat::Unbound << -1 << 5;
+    QTest::newRow("xml, a verse") << SourceFormat::Xml << -1 << 3;
+    QTest::newRow("bible database, last verse") << SourceFormat::BibleDatabase << -1 << 5;
+}
+
+void ConvertBibleTest::cancelled() {
+    QFETCH(SourceFormat, format);
+    QFETCH(int, stopAtCall);
+    QFETCH(int, stopAtVerse);
+    World world(format,
+                format == SourceFormat::Unbound ? u"unbound"_s
+                : format == SourceFormat::Xml   ? u"xml"_s
+                                                : u"bibledb"_s,
+                format == SourceFormat::Unbound ? u"sample_utf8.txt"_s
+                : format == SourceFormat::Xml   ? u"sample.xml"_s
+                                                : u"b_sample.txt"_s);
+    world.earlierBible();
+    RecordingSink sink;
+    sink.stopAtCall = stopAtCall;
+    sink.stopAtVerse = stopAtVerse;
+    expectFailure(world, ErrorKind::Cancelled, {QDir::toNativeSeparators(world.holyBibles())},
+                  &sink);
+    QCOMPARE(readRows(world.target()), QList<Row>{row(0, 0, 0, u"earlier"_s)});
+}
+
+void ConvertBibleTest::badVerseValues_data() {
+    QTest::addColumn<SourceFormat>("format");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("mentions");
+    QTest::addColumn<int>("kind");
+    const int conversion = int(ErrorKind::Conversion);
+    QTest::newRow("unbound chapter")
+        << SourceFormat::Unbound << QByteArray("#name\tT\n01O\t1\t1\t\tok\n01O\tone\t2\t\tbad\n")
+        << QStringList{u"bad_utf8.txt, line 3"_s, u"\"one\""_s, u"CHAPTER"_s} << conversion;
+    QTest::newRow("unbound verse")
+        << SourceFormat::Unbound << QByteArray("#name\tT\n\n01O\t1\t99999999999\t\tbad\n")
+        << QStringList{u"line 3"_s, u"\"99999999999\""_s, u"VERSE"_s} << conversion;
+    QTest::newRow("unbound book code")
+        << SourceFormat::Unbound << QByteArray("#name\tT\n1\t1\t1\t\tbad\n")
+        << QStringList{u"bad_utf8.txt"_s, u"2"_s} << conversion;
+    QTest::newRow("unbound missing fields")
+        << SourceFormat::Unbound << QByteArray("#name\tT\n01O\t1\n")
+        << QStringList{u"bad_utf8.txt"_s, u"2"_s} << int(ErrorKind::ListIndex);
+    QTest::newRow("bible database book")
+        << SourceFormat::BibleDatabase << QByteArray("a\t1\t1\t1\tok\r\na\tGen\t1\t2\tbad\r\n")
+        << QStringList{u"b_bad.txt, line 2"_s, u"\"Gen\""_s, u"BOOK"_s} << conversion;
+    QTest::newRow("bible database empty book")
+        << SourceFormat::BibleDatabase << QByteArray("a\t\t1\t2\tbad\r\n")
+        << QStringList{u"b_bad.txt, line 1"_s, u"BOOK"_s} << conversion;
+    QTest::newRow("bible database chapter")
+        << SourceFormat::BibleDatabase << QByteArray("a\t1\t1.5\t2\tbad\r\n")
+        << QStringList{u"b_bad.txt, line 1"_s, u"\"1.5\""_s, u"CHAPTER"_s} << conversion;
+    QTest::newRow("xml vnumber") << SourceFormat::Xml
+                                 << QByteArray("<XMLBIBLE><BIBLEBOOK><CHAPTER><VERS vnumber=\"1\">a"
+                                               "</VERS><VERS vnumber=\"x\">b</VERS></CHAPTER>"
+                                               "</BIBLEBOOK></XMLBIBLE>")
+                                 << QStringList{u"bad.xml"_s} << conversion;
+}
+
+void ConvertBibleTest::badVerseValues() {
+    QFETCH(SourceFormat, format);
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, mentions);
+    QFETCH(int, kind);
+    const QString file = format == SourceFormat::Unbound ? u"bad_utf8.txt"_s
+                         : format == SourceFormat::Xml   ? u"bad.xml"_s
+                                                         : u"b_bad.txt"_s;
+    World world(SourceFormat::BibleDatabase, u"bibledb"_s, u"b_sample.txt"_s);
+    QVERIFY(writeBytes(world.source + u'/' + file, content));
+    world.input.format = format;
+    world.input.fileName = file;
+    world.input.bibleKey = u"bad"_s;
+    world.load();
+    world.earlierBible();
+    expectFailure(world, ErrorKind(kind), mentions);
+}
+
+void ConvertBibleTest::sourceGoneSincePageTwo_data() {
+    QTest::addColumn<SourceFormat>("format");
+    QTest::newRow("unbound") << SourceFormat::Unbound;
+    QTest::newRow("bible database") << SourceFormat::BibleDatabase;
+}
+
+void ConvertBibleTest::sourceGoneSincePageTwo() {
+    QFETCH(SourceFormat, format);
+    const bool unbound = format == SourceFormat::Unbound;
+    World world(format, unbound ? u"unbound"_s : u"bibledb"_s,
+                unbound ? u"sample_utf8.txt"_s : u"b_sample.txt"_s);
+    world.earlierBible();
+    QVERIFY(QFile::remove(world.source + u'/' + world.input.fileName));
+    expectFailure(world, ErrorKind::File, {world.input.fileName});
+}
+
+void ConvertBibleTest::logCannotBeWritten() {
+    // The XML bible is in memory, but its folder has gone: the log cannot be made.
+    World world(SourceFormat::Xml, u"xml"_s, u"sample.xml"_s);
+    world.earlierBible();
+    QVERIFY(QDir(world.source).removeRecursively());
+    expectFailure(world, ErrorKind::File,
+                  {QDir::toNativeSeparators(world.source + u"/BibleConversion Sample_ XML "
+                                                           "Bible.log"_s)});
+}
+
+void ConvertBibleTest::targetFaults_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<int>("kind");
+    QTest::newRow("template missing") << u"template"_s << int(ErrorKind::File);
+    QTest::newRow("HolyBibles is a file") << u"holybibles"_s << int(ErrorKind::File);
+    QTest::newRow("unusable bible key") << u"key"_s << int(ErrorKind::File);
+}
+
+void ConvertBibleTest::targetFaults() {
+    QFETCH(QString, fault);
+    QFETCH(int, kind);
+    World world(SourceFormat::BibleDatabase, u"bibledb"_s, u"b_sample.txt"_s);
+    QString mention;
+    if (fault == u"template"_s) {
+        world.earlierBible();
+        world.input.templatePath = world.dir.path() + u"/nowhere/structure.mdb"_s;
+        mention = QDir::toNativeSeparators(world.input.templatePath);
+    } else if (fault == u"holybibles"_s) {
+        QVERIFY(QDir(world.holyBibles()).removeRecursively());
+        QVERIFY(writeBytes(world.holyBibles(), "a file"));
+        mention = QDir::toNativeSeparators(world.holyBibles());
+    } else {
+        world.input.bibleKey = u"b:sample"_s;
+        mention = u"b:sample"_s;
+    }
+    const auto before = snapshot(world.dir.path());
+    RecordingSink sink;
+    try {
+        korv::ConvertBible(world.input, sink);
+        QFAIL("the run succeeded");
+    } catch (const Error& e) {
+        QCOMPARE(int(e.kind()), kind);
+        QVERIFY2(e.message().contains(mention), qPrintable(e.message()));
+    }
+    QCOMPARE(snapshot(world.dir.path()), before); // not even a log was started
+}
+
+QTEST_GUILESS_MAIN(ConvertBibleTest)
+#include "tst_ConvertBible.moc"
