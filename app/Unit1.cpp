@@ -202,7 +202,7 @@ void TForm1::createBookNameEdit() {
     BookNameEdit->setFrame(false);
     BookNameEdit->hide();
     BookNameEdit->resize(listArea->width(), BookNameEdit->sizeHint().height());
-    BookNameEdit->installEventFilter(this);
+    // Its keys and focus loss are hooked up with the pages (connectPages).
 }
 
 void TForm1::hideLaterTabs() {
