@@ -42,6 +42,7 @@ private slots:
     void secondXmlFileReplacesTheDetails();
     void bibleDatabaseFileShowsItsName();
     void backToPageOneWithAnotherFormat();
+    void formatChangedWithoutNextKeepsPageTwoAsListed();
 };
 
 // ---- Next with the Unbound format ---------------------------------------------------------
@@ -452,6 +453,26 @@ void PageTwoTest::backToPageOneWithAnotherFormat() {
     world.click("Button2");
     QCOMPARE(world.currentPage(), 2);
     QCOMPARE(window.BibleKey, u"tiny"_s);
+}
+
+// Page 2 belongs to the format and folder it was filled for: a choice on page 1 that was not
+// confirmed with "Next" does not make page 2 read its XML file as an Unbound verse file.
+void PageTwoTest::formatChangedWithoutNextKeepsPageTwoAsListed() {
+    PagesWorld world;
+    TForm1& window = world.start();
+    world.passPageOne(2, world.sourceFolder(u"xml"_s, {u"xml/first.xml"_s}));
+    world.clickTab(0);
+    world.chooseFormat(1);
+    world.typeInto("Edit1", world.utils());
+    world.clickTab(1);
+    QCOMPARE(world.currentPage(), 1);
+    world.click("Button2");
+
+    QVERIFY2(world.user.errors.isEmpty(), qPrintable(world.user.errors.join(u'\n')));
+    QVERIFY(world.user.messages.isEmpty());
+    QCOMPARE(world.currentPage(), 2);
+    QCOMPARE(window.BibleKey, u"first"_s);
+    QVERIFY(window.Memo1Lines.isEmpty());
 }
 
 QTEST_MAIN(PageTwoTest)

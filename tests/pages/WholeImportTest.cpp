@@ -56,6 +56,7 @@ private slots:
     void closingDuringARunCancelsIt();
     void failedRunReportsAndKeepsPageFour();
     void closeButtonClosesTheWindow();
+    void runConvertsWhatPageTwoConfirmed();
 };
 
 void WholeImportTest::wholeImport_data() {
@@ -303,6 +304,31 @@ void WholeImportTest::closeButtonClosesTheWindow() {
     world.click("BitBtn1");
     QTRY_VERIFY(!window.isVisible());
     QVERIFY(QFile::exists(world.holyBibles(u"b_tiny.mdb"_s)));
+}
+
+// A file clicked on page 2 after its "Next" is not what page 3 was entered for: the run
+// converts the bible that "Next" confirmed, under the name it gave.
+void WholeImportTest::runConvertsWhatPageTwoConfirmed() {
+    PagesWorld world;
+    TForm1& window = world.start();
+    world.passPageOne(2, world.sourceFolder(u"xml"_s, {u"xml/first.xml"_s, u"xml/second.xml"_s}));
+    const QStringList files = PagesWorld::entries(world.get<QListWidget>("ListBox4"));
+    world.clickEntry("ListBox4", int(files.indexOf(u"first.xml"_s)));
+    world.click("Button2");
+    QCOMPARE(window.BibleKey, u"first"_s);
+
+    world.clickTab(1);
+    world.clickEntry("ListBox4", int(files.indexOf(u"second.xml"_s)));
+    QCOMPARE(world.get<QLineEdit>("BibleName")->text(), u"Zweite Bibel"_s);
+    world.clickTab(2);
+    world.click("Button4");
+
+    QVERIFY2(world.user.errors.isEmpty(), qPrintable(world.user.errors.join(u'\n')));
+    QVERIFY(world.get<QLabel>("Label20")->isVisible());
+    QVERIFY(!QFile::exists(world.holyBibles(u"second.mdb"_s)));
+    const TargetRows rows(world.holyBibles(u"first.mdb"_s));
+    QCOMPARE(rows.startingWith(u"0/0/0="_s), QStringList{u"0/0/0=first"_s});
+    QCOMPARE(verseRows(rows), expectedVerseRows(u"\r\n"_s));
 }
 
 QTEST_MAIN(WholeImportTest)
