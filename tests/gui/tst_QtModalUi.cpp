@@ -1,0 +1,124 @@
+// The real message boxes and the opening of web addresses.
+#include "app/ModalUi.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QUrl>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+// Stands in for the web browser: records the addresses the system was asked to open.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+
+public:
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
+
+class QtModalUiTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void boxes_data();
+    void boxes();
+    void onlyWebAddressesAreOpened_data();
+    void onlyWebAddressesAreOpened();
+
+private:
+    UrlRecorder recorder_;
+};
+
+void QtModalUiTest::initTestCase() {
+    QApplication::setApplicationName(u"Korvanelle Bible Convertor"_s);
+    for (const QString& scheme : {u"http"_s, u"https"_s, u"file"_s, u"ftp"_s, u"mailto"_s})
+        QDesktopServices::setUrlHandler(scheme, &recorder_, "open");
+}
+
+void QtModalUiTest::boxes_data() {
+    QTest::addColumn<bool>("error");
+    QTest::addColumn<int>("icon");
+    QTest::newRow("plain message") << false << int(QMessageBox::NoIcon);
+    QTest::newRow("error") << true << int(QMessageBox::Critical);
+}
+
+void QtModalUiTest::boxes() {
+    QFETCH(bool, error);
+    QFETCH(int, icon);
+    korv::QtModalUi modalUi;
+    QWidget owner;
+    owner.show();
+
+    struct Seen {
+        bool found = false;
+        QString title, text;
+        int icon = -1;
+        QStringList buttons;
+        Qt::TextFormat format = Qt::AutoText;
+    } seen;
+    // Answers the box once it is up, as the user would.
+    QTimer answer;
+    answer.setInterval(10);
+    connect(&answer, &QTimer::timeout, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr)
+            return;
+        answer.stop();
+        seen.found = true;
+        seen.title = box->windowTitle();
+        seen.text = box->text();
+        seen.icon = int(box->icon());
+        seen.format = box->textFormat();
+        for (const QAbstractButton* button : box->buttons())
+            seen.buttons << button->text().remove(u'&');
+        box->button(QMessageBox::Ok)->click();
+    });
+    answer.start();
+    const QString text = u"<b>No</b> Korvanelle installation found on this PC"_s;
+    if (error)
+        modalUi.showError(&owner, text);
+    else
+        modalUi.showMessage(&owner, text);
+
+    QVERIFY(seen.found);
+    QCOMPARE(seen.title, u"Korvanelle Bible Convertor"_s);
+    QCOMPARE(seen.text, text);
+    QCOMPARE(seen.format, Qt::PlainText); // shown as it stands, never as markup
+    QCOMPARE(seen.icon, icon);
+    QCOMPARE(seen.buttons, QStringList{u"OK"_s});
+}
+
+void QtModalUiTest::onlyWebAddressesAreOpened_data() {
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("http") << u"http://www.example.org/index.cfm?method=x"_s << true;
+    QTest::newRow("https") << u"https://www.example.org/files/Zefania%20XML/"_s << true;
+    QTest::newRow("upper-case scheme") << u"HTTPS://www.example.org/"_s << true;
+    QTest::newRow("local file") << u"file:///etc/passwd"_s << false;
+    QTest::newRow("mail") << u"mailto:someone@example.org"_s << false;
+    QTest::newRow("ftp") << u"ftp://example.org/"_s << false;
+    QTest::newRow("no host") << u"http://"_s << false;
+    QTest::newRow("bare path") << u"/usr/bin/xterm"_s << false;
+    QTest::newRow("empty") << QString() << false;
+}
+
+void QtModalUiTest::onlyWebAddressesAreOpened() {
+    QFETCH(QString, address);
+    QFETCH(bool, opened);
+    recorder_.opened.clear();
+    korv::QtModalUi().openWebAddress(address);
+    QCOMPARE(recorder_.opened.size(), opened ? 1 : 0);
+    if (opened)
+        QCOMPARE(recorder_.opened.first(), QUrl(address));
+}
+
+QTEST_MAIN(QtModalUiTest)
+#include "tst_QtModalUi.moc"
