@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -43,6 +44,10 @@ QString folderAsShown(const QString& path) {
 int selectedRow(const QListWidget* list) {
     const auto items = list->selectedItems();
     return items.isEmpty() ? -1 : list->row(items.first());
+}
+
+bool isPassingFocusLoss(Qt::FocusReason reason) {
+    return reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason;
 }
 
 } // namespace
@@ -170,6 +175,11 @@ bool TForm1::pagesEventFilter(QObject* watched, QEvent* event) {
         return false;
     }
 
+    // The focus that goes to the editor's own context menu, or away with the whole window,
+    // comes back to where it was: that is not leaving the editor or the list.
+    const bool focusLeaves =
+        type == QEvent::FocusOut && !isPassingFocusLoss(static_cast<QFocusEvent*>(event)->reason());
+
     if (BookNameEdit && watched == BookNameEdit) {
         if (type == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);
@@ -177,13 +187,13 @@ bool TForm1::pagesEventFilter(QObject* watched, QEvent* event) {
                 BookNameEditKeyPress(key);
                 return true; // no character, no beep, no default button
             }
-        } else if (type == QEvent::FocusOut) {
+        } else if (focusLeaves) {
             BookNameEditExit();
         }
         return false;
     }
 
-    if (watched == ui->ListBox1 && type == QEvent::FocusOut) {
+    if (watched == ui->ListBox1 && focusLeaves) {
         // Focus moving into the list's own editor does not leave the list.
         if (!BookNameEdit || QApplication::focusWidget() != BookNameEdit)
             ListBox1Exit();

@@ -33,6 +33,9 @@ private slots:
     void clickingTheLeftListWhileEditingCommits();
     void clickingAnotherRightEntryCommitsThenEdits();
     void leavingTheEditorByTabCommits();
+    void passingFocusLossKeepsTheEdit_data();
+    void passingFocusLossKeepsTheEdit();
+    void nextCommitsAnOpenEdit();
     void editorFollowsItsEntryWhenTheListScrolls();
     void clickBelowTheLastEntryOpensNoEditor();
     void leftListSelectsTheRightEntryWithoutEditing();
@@ -286,6 +289,50 @@ void PageTwoTest::editorFollowsItsEntryWhenTheListScrolls() {
     QCOMPARE(editor->geometry().topLeft(), place.topLeft() + QPoint(1, 1));
     QTest::keyClick(editor, Qt::Key_Return);
     QCOMPARE(right->item(6)->text(), u"Richteren"_s);
+}
+
+void PageTwoTest::passingFocusLossKeepsTheEdit_data() {
+    QTest::addColumn<int>("reason");
+    QTest::newRow("the editor's context menu") << int(Qt::PopupFocusReason);
+    QTest::newRow("another window activated") << int(Qt::ActiveWindowFocusReason);
+}
+
+void PageTwoTest::passingFocusLossKeepsTheEdit() {
+    QFETCH(int, reason);
+    PagesWorld world;
+    TForm1& window = world.start();
+    world.passPageOne(3, world.sourceFolder(u"db"_s, {u"bibledb/b_tiny.txt"_s}));
+    auto* right = world.get<QListWidget>("ListBox1");
+    QLineEdit* editor = window.BookNameEdit;
+    world.clickEntry("ListBox1", 8);
+    QTRY_VERIFY(editor->hasFocus());
+    QTest::keyClicks(editor, u"1 Sam"_s);
+
+    for (QWidget* receiver : {static_cast<QWidget*>(editor), static_cast<QWidget*>(right)}) {
+        QFocusEvent away(QEvent::FocusOut, Qt::FocusReason(reason));
+        QApplication::sendEvent(receiver, &away);
+    }
+    QVERIFY(editor->isVisible());
+    QCOMPARE(window.EditIndex, 8);
+    QCOMPARE(right->item(8)->text(), standardName(8));
+    QTest::keyClicks(editor, u"uel"_s);
+    QTest::keyClick(editor, Qt::Key_Enter);
+    QCOMPARE(right->item(8)->text(), u"1 Samuel"_s);
+}
+
+// Pressing "Next" while a name is still being typed keeps that name.
+void PageTwoTest::nextCommitsAnOpenEdit() {
+    PagesWorld world;
+    TForm1& window = world.start();
+    world.passPageOne(3, world.sourceFolder(u"db"_s, {u"bibledb/b_tiny.txt"_s}));
+    world.clickEntry("ListBox1", 0);
+    QTRY_VERIFY(window.BookNameEdit->hasFocus());
+    QTest::keyClicks(window.BookNameEdit, u"Bereshit"_s);
+    world.click("Button2");
+    QCOMPARE(world.currentPage(), 2);
+    QCOMPARE(world.get<QListWidget>("ListBox1")->item(0)->text(), u"Bereshit"_s);
+    QVERIFY(PagesWorld::contents(world.holyBibles(u"UserBooknames.txt"_s))
+                .startsWith("01O\tBereshit\r\n"));
 }
 
 void PageTwoTest::clickBelowTheLastEntryOpensNoEditor() {
