@@ -1,0 +1,329 @@
+// bible-import as a user runs it: each format end to end, the options over the proposals,
+// the book-name sources, the settings file beside the program, and every refusal.
+
+#include "TargetTestSupport.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace korv::test;
+
+namespace {
+
+const QString program = QStringLiteral(KORV_BINARY_DIR "/bible-import");
+
+struct Outcome {
+    int exitCode = -1;
+    QString out, err;
+};
+
+Outcome run(const QStringList& arguments, const QString& workingFolder = QString(),
+            const QString& executable = program) {
+    QProcess process;
+    if (!workingFolder.isEmpty())
+        process.setWorkingDirectory(workingFolder);
+    process.start(executable, arguments);
+    Outcome outcome;
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        process.waitForFinished();
+        outcome.err = u"bible-import did not finish"_s;
+        return outcome;
+    }
+    outcome.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+    outcome.out = QString::fromUtf8(process.readAllStandardOutput());
+    outcome.err = QString::fromUtf8(process.readAllStandardError());
+    return outcome;
+}
+
+// A source folder made from a fixture, a data folder and a template, in one temporary folder.
+struct Setup {
+    QTemporaryDir dir;
+    QString source, data, templ;
+    explicit Setup(const QString& fixture) {
+        source = dir.path() + u"/source"_s;
+        copyFixture(fixture, source);
+        data = makeDataFolder(dir.path());
+        templ = makeTemplate(dir.path());
+    }
+    QStringList args(const QString& format, const QString& file) const {
+        return {u"--format"_s,      format, u"--source"_s,   source, u"--file"_s, file,
+                u"--data-folder"_s, data,   u"--template"_s, templ};
+    }
+    QString target(const QString& key) const { return data + u"HolyBibles/"_s + key + u".mdb"_s; }
+    QStringList bibles() const {
+        return QDir(data + u"HolyBibles"_s)
+            .entryList({u"*.mdb"_s, u"~*"_s}, QDir::Files | QDir::Hidden);
+    }
+};
+
+QString rowText(const QList<Row>& rows, int book, int chapter, int verse) {
+    for (const Row& r : rows) {
+        if (r.book == book && r.chapter == chapter && r.verse == verse)
+            return r.text;
+    }
+    return u"<no row>"_s;
+}
+
+QStringList bookNameRows(const QList<Row>& rows) {
+    QStringList names;
+    for (const Row& r : rows) {
+        if (r.book == 0 && r.chapter == 10)
+            names << r.text;
+    }
+    return names;
+}
+
+} // namespace
+
+class BibleImportTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void eachFormat_data();
+    void eachFormat();
+    void optionsOverProposals();
+    void bookNameSources_data();
+    void bookNameSources();
+    void refusals_data();
+    void refusals();
+    void templateBesideTheCurrentFolder();
+    void settingsBesideTheProgram();
+    void help();
+};
+
+void BibleImportTest::initTestCase() {
+    QVERIFY2(QFileInfo::exists(program), "bible-import has not been built");
+}
+
+void BibleImportTest::eachFormat_data() {
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("extra");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("duplicates");
+    QTest::addColumn<QStringList>("information"); // rows 0/0/1, 0/0/2 and 0/0/3
+    QTest::addColumn<QStringList>("bookNames");
+    QTest::newRow("unbound") << u"unbound"_s << u"unbound"_s << u"sample_utf8.txt"_s
+                             << QStringList() << u"sample"_s << 13 << 2
+                             << QStringList{u"ENG"_s, u"ENG"_s,
+                                            u"Sample: Bible \"One\" - Public Domain"_s}
+                             << QStringList{u"Genesis"_s, u"Exodus"_s, u"Leviticus"_s};
+    // No book_names.txt beside an XML bible: the standard list is written and the right list
+    // made from it; the XML bible's own names are the available books.
+    QTest::newRow("xml") << u"xml"_s << u"xml"_s << u"sample.xml"_s << QStringList() << u"sample"_s
+                         << 12 << 0
+                         << QStringList{u"SMP"_s, u"ENG"_s, u"Sample: XML Bible - Free to copy"_s}
+                         << QStringList{u"Genesis"_s, u"Exodus"_s};
+    QTest::newRow("bible database")
+        << u"bibledb"_s << u"bibledb"_s << u"b_sample.txt"_s
+        << QStringList{u"--abbreviation"_s, u"SMP"_s} << u"b_sample"_s << 96 << 0
+        << QStringList{u"SMP"_s, QString(), u"b_sample.txt - Public Domain"_s}
+        << QStringList{u"Genesis"_s, u"Exodus"_s, u"Leviticus"_s};
+}
+
+void BibleImportTest::eachFormat() {
+    QFETCH(QString, fixture);
+    QFETCH(QString, format);
+    QFETCH(QString, file);
+    QFETCH(QStringList, extra);
+    QFETCH(QString, key);
+    QFETCH(int, rows);
+    QFETCH(int, duplicates);
+    QFETCH(QStringList, information);
+    QFETCH(QStringList, bookNames);
+    Setup setup(fixture);
+    const Outcome outcome = run(setup.args(format, file) + extra);
+    QVERIFY2(outcome.exitCode == 0, qPrintable(outcome.err));
+    QCOMPARE(outcome.err, QString()); // no terminal: no progress bar
+    const QList<Row> stored = readRows(setup.target(key));
+    if (format == u"bibledb"_s) // 86 standard names beside the 5 information rows and 5 verses
+        QCOMPARE(bookNameRows(stored).size(), 86);
+    QCOMPARE(stored.size(), rows);
+    QCOMPARE(rowText(stored, 0, 0, 0), key);
+    QCOMPARE(rowText(stored, 0, 0, 1), information[0]);
+    QCOMPARE(rowText(stored, 0, 0, 2), information[1]);
+    QCOMPARE(rowText(stored, 0, 0, 3), information[2]);
+    QCOMPARE(bookNameRows(stored).mid(0, bookNames.size()), bookNames);
+    const QString logPrefix = setup.source + u"/BibleConversion "_s;
+    QCOMPARE(outcome.out.trimmed(),
+             u"Wrote %1: %2 rows, %3 duplicate verses logged in %4"_s
+                 .arg(QDir::toNativeSeparators(setup.target(key)))
+                 .arg(rows)
+                 .arg(duplicates)
+                 .arg(QDir::toNativeSeparators(QDir(setup.source)
+                                                   .entryInfoList({u"BibleConversion *.log"_s})
+                                                   .value(0)
+                                                   .filePath())));
+    QVERIFY(outcome.out.contains(QDir::toNativeSeparators(logPrefix)));
+    QVERIFY(QFile::exists(setup.data + u"HolyBibles/UserBooknames.txt"_s));
+    QCOMPARE(setup.bibles(), QStringList{key + u".mdb"_s});
+}
+
+void BibleImportTest::optionsOverProposals() {
+    Setup setup(u"xml"_s);
+    const Outcome outcome =
+        run(setup.args(u"xml"_s, u"sample.xml"_s) +
+            QStringList{u"--abbreviation"_s, u"MINE"_s, u"--language"_s, u"Deutsch"_s,
+                        u"--copyright"_s, u"(c) 1912"_s, u"--no-spaces"_s});
+    QVERIFY2(outcome.exitCode == 0, qPrintable(outcome.err));
+    const QList<Row> stored = readRows(setup.target(u"sample"_s));
+    QCOMPARE(rowText(stored, 0, 0, 1), u"MINE"_s);
+    QCOMPARE(rowText(stored, 0, 0, 2), u"Deutsch"_s);
+    QCOMPARE(rowText(stored, 0, 0, 3), u"Sample: XML Bible - (c) 1912"_s);
+    QCOMPARE(rowText(stored, 0, 0, 20),
+             u"This entry indicates there are normally no space between each character/word\r\n"_s);
+}
+
+void BibleImportTest::bookNameSources_data() {
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("unbound, copied from the source")
+        << u"unbound"_s << u"unbound"_s << u"sample_utf8.txt"_s << u"source"_s
+        << QStringList{u"Genesis"_s, u"Exodus"_s, u"Leviticus"_s};
+    QTest::newRow("xml, copied from the source")
+        << u"xml"_s << u"xml"_s << u"sample.xml"_s << u"source"_s
+        << QStringList{u"Matthew"_s, u"Mark"_s};
+    QTest::newRow("unbound, from a file")
+        << u"unbound"_s << u"unbound"_s << u"sample_utf8.txt"_s << u"FILE"_s
+        << QStringList{u"Erstes Buch Mose"_s, u"Zweites Buch Mose"_s};
+}
+
+void BibleImportTest::bookNameSources() {
+    QFETCH(QString, fixture);
+    QFETCH(QString, format);
+    QFETCH(QString, file);
+    QFETCH(QString, option);
+    QFETCH(QStringList, expected);
+    Setup setup(fixture);
+    if (option == u"FILE"_s) {
+        option = setup.dir.path() + u"/names.txt"_s;
+        QVERIFY(writeBytes(option, "Erstes Buch Mose\r\nZweites Buch Mose\r\n"));
+    }
+    const Outcome outcome = run(setup.args(format, file) + QStringList{u"--book-names"_s, option});
+    QVERIFY2(outcome.exitCode == 0, qPrintable(outcome.err));
+    const QString key = QFileInfo(file).completeBaseName().remove(u"_utf8"_s);
+    QCOMPARE(bookNameRows(readRows(setup.target(key))), expected);
+    // The names are kept for the next import, after the four characters of each book.
+    const QByteArray saved = readBytes(setup.data + u"HolyBibles/UserBooknames.txt"_s);
+    for (const QString& name : expected)
+        QVERIFY2(saved.contains("\t" + name.toUtf8() + "\r\n") || saved.contains(name.toUtf8()),
+                 saved.constData());
+}
+
+void BibleImportTest::refusals_data() {
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QStringList>("arguments"); // after --source and --data-folder
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("folder without book_names.txt")
+        << u"xml"_s << QStringList{u"--format"_s, u"unbound"_s, u"--file"_s, u"sample.xml"_s} << 1
+        << u"Please execute the above listed instructions, before you can proceed"_s;
+    QTest::newRow("folder without b_ files")
+        << u"unbound"_s << QStringList{u"--format"_s, u"bibledb"_s, u"--file"_s, u"b_sample.txt"_s}
+        << 1 << u"Please execute the above listed instructions, before you can proceed"_s;
+    QTest::newRow("unbound file not listed")
+        << u"unbound"_s
+        << QStringList{u"--format"_s, u"unbound"_s, u"--file"_s, u"book_names.txt"_s} << 1
+        << u"You have to select a Bijbel to convert"_s;
+    QTest::newRow("xml file not there")
+        << u"xml"_s << QStringList{u"--format"_s, u"xml"_s, u"--file"_s, u"other.xml"_s} << 1
+        << u"PLease select the bible to import!"_s;
+    QTest::newRow("no abbreviation")
+        << u"bibledb"_s << QStringList{u"--format"_s, u"bibledb"_s, u"--file"_s, u"b_sample.txt"_s}
+        << 1 << u"You have to enter an abbreviation for this bible"_s;
+    QTest::newRow("template missing")
+        << u"bibledb"_s << QStringList{u"--format"_s,       u"bibledb"_s,
+                                       u"--file"_s,         u"b_sample.txt"_s,
+                                       u"--abbreviation"_s, u"X"_s,
+                                       u"--template"_s,     u"/nowhere/structure.mdb"_s}
+        << 1 << QDir::toNativeSeparators(u"/nowhere/structure.mdb"_s);
+    QTest::newRow("unknown format")
+        << u"xml"_s << QStringList{u"--format"_s, u"pdf"_s, u"--file"_s, u"sample.xml"_s} << 2
+        << u"pdf"_s;
+    QTest::newRow("no file named")
+        << u"xml"_s << QStringList{u"--format"_s, u"xml"_s} << 2 << u"--file"_s;
+    QTest::newRow("unknown option")
+        << u"xml"_s
+        << QStringList{u"--format"_s, u"xml"_s, u"--file"_s, u"sample.xml"_s, u"--fast"_s} << 2
+        << u"fast"_s;
+}
+
+void BibleImportTest::refusals() {
+    QFETCH(QString, fixture);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    Setup setup(fixture);
+    QStringList all{u"--source"_s, setup.source, u"--data-folder"_s, setup.data};
+    if (!arguments.contains(u"--template"_s))
+        all << u"--template"_s << setup.templ;
+    const Outcome outcome = run(all + arguments);
+    QCOMPARE(outcome.exitCode, exitCode);
+    QVERIFY2(outcome.err.contains(message), qPrintable(outcome.err));
+    QCOMPARE(outcome.out, QString());
+    QCOMPARE(setup.bibles(), QStringList());
+}
+
+void BibleImportTest::templateBesideTheCurrentFolder() {
+    Setup setup(u"bibledb"_s);
+    const QString work = setup.dir.path() + u"/work"_s;
+    QDir().mkpath(work);
+    const Outcome made = run({u"--make-template"_s, work + u"/structure.mdb"_s});
+    QVERIFY2(made.exitCode == 0, qPrintable(made.err));
+    const Outcome outcome =
+        run({u"--format"_s, u"bibledb"_s, u"--source"_s, setup.source, u"--file"_s,
+             u"b_sample.txt"_s, u"--data-folder"_s, setup.data, u"--abbreviation"_s, u"S"_s},
+            work);
+    QVERIFY2(outcome.exitCode == 0, qPrintable(outcome.err));
+    QCOMPARE(readRows(setup.target(u"b_sample"_s), u"WHERE BOOK > 0"_s).size(), 5);
+}
+
+void BibleImportTest::settingsBesideTheProgram() {
+    // A copy of the program with the wizard's settings file beside it: the data folder, the
+    // host's web address and the ODBC database settings come from there.
+    if (!QSqlDatabase::isDriverAvailable(u"QODBC"_s))
+        QSKIP("needs the Qt ODBC driver");
+    Setup setup(u"unbound"_s);
+    const QString bin = setup.dir.path() + u"/bin"_s;
+    QDir().mkpath(bin);
+    QVERIFY(QFile::copy(program, bin + u"/bible-import"_s));
+    QFile::setPermissions(bin + u"/bible-import"_s,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QByteArray ini = "[Settings]\r\nTaal=NL\r\nKorvanelleDataFolder=" +
+                           QDir::toNativeSeparators(setup.data).toUtf8() +
+                           "\r\nHostWebAddress=https://host.example/\r\n"
+                           "[Database]\r\nDriver=QODBC\r\n"
+                           "ConnectionString=DRIVER={SQLite3};Database=%1\r\n";
+    QVERIFY(writeBytes(bin + u"/bible-convertor.INI"_s, ini));
+    const Outcome outcome = run({u"--format"_s, u"unbound"_s, u"--source"_s, setup.source,
+                                 u"--file"_s, u"sample_utf8.txt"_s, u"--template"_s, setup.templ},
+                                QString(), bin + u"/bible-import"_s);
+    QVERIFY2(outcome.exitCode == 0, qPrintable(outcome.err));
+    const QList<Row> stored = readRows(setup.target(u"sample"_s));
+    QCOMPARE(stored.size(), 13);
+    QVERIFY2(rowText(stored, 0, 0, 4).endsWith(u" (https://host.example/)\r\n"_s),
+             qPrintable(rowText(stored, 0, 0, 4)));
+    QCOMPARE(readBytes(bin + u"/bible-convertor.INI"_s), ini); // only read
+}
+
+void BibleImportTest::help() {
+    const Outcome outcome = run({u"--help"_s});
+    QCOMPARE(outcome.exitCode, 0);
+    for (const char* option :
+         {"--format", "--source", "--file", "--data-folder", "--template", "--abbreviation",
+          "--language", "--copyright", "--no-spaces", "--book-names", "--make-template", "--help",
+          "unbound", "xml", "bibledb", "saved", "source", "Exit status"})
+        QVERIFY2(outcome.out.contains(QLatin1StringView(option)), option);
+}
+
+QTEST_GUILESS_MAIN(BibleImportTest)
+#include "tst_BibleImport.moc"
