@@ -9,6 +9,7 @@
 #include "ui_Unit1.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -22,6 +23,15 @@ int selectedRow(const QListWidget* list) {
     const auto items = list->selectedItems();
     return items.isEmpty() ? -1 : list->row(items.first());
 }
+
+// A busy cursor while a whole bible is read on the spot.
+class BusyCursor {
+public:
+    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
 
 QStringList entriesOf(const QListWidget* list) {
     QStringList entries;
@@ -89,6 +99,7 @@ void TForm1::ListBibleFiles() {
 }
 
 void TForm1::loadXmlBible(const QString& path) {
+    const BusyCursor busy;
     auto bible = BindXMLBIBLE(LoadXmlBibleDocument(path));
     XmlBible = std::move(bible);
     xmlBiblePath_ = path;
@@ -230,7 +241,10 @@ void TForm1::Button2Click() {
         if (format == SourceFormat::Unbound) {
             ui->Button2->setEnabled(false);
             const auto enableAgain = qScopeGuard([&] { ui->Button2->setEnabled(true); });
-            Memo1Lines = korv::UnboundLineStore::load(path);
+            {
+                const BusyCursor busy;
+                Memo1Lines = korv::UnboundLineStore::load(path);
+            }
             // A file without a language line leaves both fields as the user sees them.
             if (const auto code = Memo1Lines.languageCode(); code && !code->isEmpty()) {
                 ui->BoekAfko->setText(*code);
