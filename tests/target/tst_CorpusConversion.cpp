@@ -1,0 +1,161 @@
+// Acceptance: bible-import converts every real bible of the shared corpus (each copied to a
+// temporary folder first) into the row counts its manifest gives.
+
+#include "TargetTestSupport.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace korv::test;
+
+namespace {
+
+const QString corpus = QStringLiteral(KORV_SHARED_DIR "/corpus");
+
+QJsonObject manifest() {
+    QFile file(corpus + u"/manifest.json"_s);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+qint64 count(const QString& database, const QString& sql) {
+    const QString name = u"count"_s;
+    qint64 result = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
+        db.setDatabaseName(database);
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(sql) && q.next())
+                result = q.value(0).toLongLong();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return result;
+}
+
+QString informationRow(const QString& database, int verse) {
+    const QList<Row> rows = readRows(database, u"WHERE BOOK = 0 AND CHAPTER = 0"_s);
+    for (const Row& r : rows) {
+        if (r.verse == verse)
+            return r.text;
+    }
+    return {};
+}
+
+// The data lines of an Unbound file: not empty, not beginning with "#" (a leading
+// byte-order mark is no part of the first line).
+qint64 unboundDataLines(const QString& path) {
+    QByteArray bytes = readBytes(path);
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    qint64 lines = 0;
+    for (QByteArrayView line : bytes.split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (!line.isEmpty() && line[0] != '#')
+            ++lines;
+    }
+    return lines;
+}
+
+} // namespace
+
+class CorpusConversionTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void everyBible_data();
+    void everyBible();
+};
+
+void CorpusConversionTest::everyBible_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QJsonObject>("facts");
+    const QJsonObject entries = manifest();
+    if (entries.isEmpty()) {
+        QTest::newRow("no corpus") << QString() << QJsonObject();
+        return;
+    }
+    for (auto it = entries.begin(); it != entries.end(); ++it)
+        QTest::newRow(qPrintable(it.key())) << it.key() << it.value().toObject();
+}
+
+void CorpusConversionTest::everyBible() {
+    QFETCH(QString, file);
+    QFETCH(QJsonObject, facts);
+    if (file.isEmpty())
+        QSKIP(qPrintable(u"the shared corpus is not at %1"_s.arg(corpus)));
+    QTemporaryDir dir;
+    const QString source = dir.path() + u"/source"_s;
+    QDir().mkpath(source);
+    const QFileInfo original(corpus + u'/' + file);
+    QVERIFY(QFile::copy(original.filePath(), source + u'/' + original.fileName()));
+    const QString bookNames = original.path() + u"/book_names.txt"_s;
+    if (QFileInfo::exists(bookNames))
+        QVERIFY(QFile::copy(bookNames, source + u"/book_names.txt"_s));
+    const QString data = makeDataFolder(dir.path());
+    const QString templ = makeTemplate(dir.path());
+
+    const QString area = file.section(u'/', 0, 0);
+    const QString format = area == u"zefania"_s   ? u"xml"_s
+                           : area == u"unbound"_s ? u"unbound"_s
+                                                  : u"bibledb"_s;
+    QStringList arguments{
+        u"--format"_s,      format, u"--source"_s,   source, u"--file"_s, original.fileName(),
+        u"--data-folder"_s, data,   u"--template"_s, templ};
+    if (format == u"bibledb"_s)
+        arguments << u"--abbreviation"_s << facts.value(u"key"_s).toString();
+    QProcess process;
+    process.start(QStringLiteral(KORV_BINARY_DIR "/bible-import"), arguments);
+    QVERIFY(process.waitForFinished(300000));
+    QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
+
+    const QStringList targets = QDir(data + u"HolyBibles"_s).entryList({u"*.mdb"_s}, QDir::Files);
+    QCOMPARE(targets.size(), 1);
+    const QString target = data + u"HolyBibles/"_s + targets.first();
+    const qint64 verses = facts.value(u"verses"_s).toInteger();
+    const qint64 stored = count(target, u"SELECT COUNT(*) FROM bible WHERE BOOK > 0"_s);
+    if (facts.contains(u"books"_s))
+        QCOMPARE(count(target, u"SELECT COUNT(DISTINCT BOOK) FROM bible WHERE BOOK > 0"_s),
+                 facts.value(u"books"_s).toInteger());
+    QCOMPARE(count(target, u"SELECT COUNT(*) FROM bible WHERE BOOK IS NULL OR CHAPTER IS NULL "
+                           "OR VERSE IS NULL"_s),
+             0);
+
+    const QStringList logs = QDir(source).entryList({u"BibleConversion *.log"_s}, QDir::Files);
+    QCOMPARE(logs.size(), 1);
+    const qint64 duplicates = readBytes(source + u'/' + logs.first()).count("\r\n") - 2;
+    if (format == u"unbound"_s) {
+        // Of the lines that repeat a verse only the first is stored; the others are logged.
+        const qint64 lines = unboundDataLines(source + u'/' + original.fileName());
+        QCOMPARE(stored + duplicates, lines);
+        if (facts.value(u"mapped_subverse_duplicates"_s).toBool()) {
+            // the manifest counts the verses, which the sub-verse lines share
+            QVERIFY(duplicates > 0);
+            QCOMPARE(stored, verses);
+        } else {
+            // the manifest counts the verse lines; a verse given twice is logged
+            QCOMPARE(lines, verses);
+        }
+    } else {
+        // no duplicate lookup: every verse record is a row
+        QCOMPARE(stored, verses);
+        QCOMPARE(duplicates, 0);
+    }
+    if (format == u"xml"_s) {
+        QVERIFY2(
+            informationRow(target, 3).startsWith(facts.value(u"title"_s).toString() + u" - "_s),
+            qPrintable(informationRow(target, 3)));
+        QCOMPARE(informationRow(target, 1), facts.value(u"identifier"_s).toString());
+        QCOMPARE(informationRow(target, 2), facts.value(u"language"_s).toString());
+    }
+}
+
+QTEST_GUILESS_MAIN(CorpusConversionTest)
+#include "tst_CorpusConversion.moc"
