@@ -93,6 +93,8 @@ class LanguageTest : public QObject {
 private slots:
     void storedLanguageAppliedAtStart_data();
     void storedLanguageAppliedAtStart();
+    void everyRowReachesItsTarget_data();
+    void everyRowReachesItsTarget();
     void menuSwitchesLanguage();
     void unknownCodeKeepsInitialTexts_data();
     void unknownCodeKeepsInitialTexts();
@@ -117,6 +119,51 @@ void LanguageTest::storedLanguageAppliedAtStart() {
     verifyFolderFieldFollowsPrompt(*window->form());
     // Label4 keeps its initial text whatever the language.
     QVERIFY(window->form()->Label4->text().startsWith(u"Als het goed is staan"_s));
+}
+
+void LanguageTest::everyRowReachesItsTarget_data() {
+    QTest::addColumn<QString>("code");
+    QTest::newRow("UK") << u"UK"_s;
+    QTest::newRow("NL") << u"NL"_s;
+    QTest::newRow("DE") << u"DE"_s;
+}
+
+// The window sets each row of the table on the control or message it names.
+void LanguageTest::everyRowReachesItsTarget() {
+    QFETCH(QString, code);
+    const korv::UiLanguageCode language = *korv::languageFromCode(code);
+    WindowFixture world;
+    auto window = world.startInstalled("FR"); // the initial texts
+    const Ui::TForm1& form = *window->form();
+    QAction* const items[] = {form.UK, form.NL1, form.DE1}; // in the order of UiLanguageCode
+    items[int(language)]->trigger();
+    QCOMPARE(window->UiLanguage, code);
+
+    const QTabWidget* pages = form.PageControl1;
+    const QStringList messageNames = {
+        u"MsgFollowInstructions"_s,   u"MsgSelectBible"_s,      u"MsgNeedAbbreviation"_s,
+        u"MsgNeedBibleToConvert"_s,   u"MsgNoInstallation"_s,   u"TxtAvailableFilesIn"_s,
+        u"TxtExpectedFilesUnbound"_s, u"TxtExpectedFilesXml"_s, u"TxtExpectedFilesBibleDb"_s};
+    const QStringList messages = messageTexts(*window);
+    int rows = 0;
+    for (const korv::LanguageRow& row : korv::languageRows()) {
+        const QString name = QString::fromLatin1(row.target.name);
+        const QString expected = row.text(language);
+        QString actual;
+        if (row.target.isMessage) {
+            const qsizetype index = messageNames.indexOf(name);
+            QVERIFY2(index >= 0, qPrintable(name));
+            actual = messages.at(index);
+        } else {
+            QWidget* target = window->findChild<QWidget*>(name);
+            QVERIFY2(target != nullptr, qPrintable(name));
+            actual = pages->indexOf(target) >= 0 ? pages->tabText(pages->indexOf(target))
+                                                 : target->property("text").toString();
+        }
+        QVERIFY2(actual == expected, qPrintable(name + u": "_s + actual));
+        ++rows;
+    }
+    QCOMPARE(rows, 30); // 21 controls and 9 messages
 }
 
 void LanguageTest::menuSwitchesLanguage() {
@@ -174,7 +221,19 @@ void LanguageTest::unknownCodeKeepsInitialTexts() {
     QCOMPARE(form.Label1->text(),
              u"Als eerste moet u de bijbel in Unbound formaat downloaden, bijvoorbeeld bij:"_s);
     QCOMPARE(form.Label3->text(), u"U download hier een ZIP file, die u vervolgens uitpakt in:"_s);
+    QCOMPARE(form.PageControl1->tabText(1), u"TabSheet2"_s);
+    QCOMPARE(form.PageControl1->tabText(2), u"TabSheet3"_s);
+    QCOMPARE(form.Button2->text(), u"Volgende"_s);
+    QCOMPARE(form.Button4->text(), u"Volgende"_s);
+    QCOMPARE(form.Label6->text(), u"Bijbelboeken"_s);
+    QCOMPARE(form.Label7->text(), u"Uw vertaling"_s);
     QCOMPARE(form.Label9->text(), u"BijbelboekenBijbelboekenBijbelboekenBijbelboeken"_s);
+    QCOMPARE(form.Label11->text(),
+             u"Welke afkorting wilt u gebruiken? Bijv. SV'77 voor de Statenvertaling Welke "
+             u"afkorting wilt u gebruiken? Bijv. SV'77 voor de Statenvertaling "_s);
+    QCOMPARE(form.Label21->text(),
+             u"Wat is de taal van de te importeren bijbel (bijv nederlands)?Wat is de taal van de "
+             u"te importeren bijbel (bijv nederlands)?"_s);
     QCOMPARE(form.Label10->text(), u"Bijbel om te importeren: Bijbel om te importeren: "_s);
     QCOMPARE(form.Label12->text(),
              u"Vervolgens de juiste copyright informatie opgevenVervolgens de juiste copyright "
