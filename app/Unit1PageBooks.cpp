@@ -215,6 +215,9 @@ void TForm1::Button5Click() {
         QStringList names;
         for (const QString& entry : entriesOf(ui->ListBox2))
             names.append(korv::copiedBookName(entry));
+        EditIndex = -1; // an edit in progress would name an entry of the old list
+        if (BookNameEdit)
+            BookNameEdit->hide();
         fill(ui->ListBox1, names);
     });
 }

@@ -43,6 +43,7 @@ private slots:
     void copyListTakesTheNames();
     void xmlFileShowsItsDetails();
     void secondXmlFileReplacesTheDetails();
+    void keyboardSelectsAnotherXmlFile();
     void bibleDatabaseFileShowsItsName();
     void backToPageOneWithAnotherFormat();
     void formatChangedWithoutNextKeepsPageTwoAsListed();
@@ -450,6 +451,21 @@ void PageTwoTest::secondXmlFileReplacesTheDetails() {
         QCOMPARE(window.XmlBible->INFORMATION().title(), u"First Bible"_s);
     }
     QVERIFY(world.user.errors.isEmpty());
+}
+
+void PageTwoTest::keyboardSelectsAnotherXmlFile() {
+    PagesWorld world;
+    TForm1& window = world.start();
+    world.passPageOne(2, world.sourceFolder(u"xml"_s, {u"xml/first.xml"_s, u"xml/second.xml"_s}));
+    auto* files = world.get<QListWidget>("ListBox4");
+    QCOMPARE(PagesWorld::selectedRow(files), 0);
+    const QString other = files->item(1)->text();
+    files->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(files, Qt::Key_Down);
+    QCOMPARE(PagesWorld::selectedRow(files), 1);
+    QCOMPARE(window.XmlBible->fileName(), other);
+    QCOMPARE(world.get<QLineEdit>("BibleName")->text(),
+             other == u"second.xml"_s ? u"Zweite Bibel"_s : u"First Bible"_s);
 }
 
 void PageTwoTest::bibleDatabaseFileShowsItsName() {
