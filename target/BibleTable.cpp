@@ -10,7 +10,7 @@ namespace korv {
 
 namespace {
 
-constexpr size_t rowsPerGroup = 32;
+constexpr size_t rowsPerGroup = 64;
 
 // Named placeholders: binding by name costs a lookup, binding by position builds a text.
 const QList<QString>& placeholders() {
