@@ -219,7 +219,7 @@ void TForm1::FormClose() {
 void TForm1::closeEvent(QCloseEvent* event) {
     if (runInProgress()) {
         // The run ends first; the window closes once it has.
-        cancelRunAndCloseLater();
+        guarded([&] { cancelRunAndCloseLater(); });
         event->ignore();
         return;
     }
