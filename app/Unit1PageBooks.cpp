@@ -5,6 +5,7 @@
 #include "sources/BookNames.h"
 #include "sources/SourceFolder.h"
 #include "sources/XMlBibleDef.h"
+#include "target/TargetDatabase.h"
 
 #include "ui_Unit1.h"
 
@@ -260,7 +261,11 @@ void TForm1::Button2Click() {
                 loadXmlBible(path);
             bible.xml = XmlBible;
         }
-        BibleKey = korv::bibleKeyFor(format, entry);
+        // A name that cannot become the database's file name is refused here, where the
+        // user can still rename the file and choose it again, not at the end of page 3.
+        const QString key = korv::bibleKeyFor(format, entry);
+        korv::TargetDatabase::checkBibleKeyUsable(key);
+        BibleKey = key;
         confirmed_ = std::move(bible);
         advanceToPage(2);
     });

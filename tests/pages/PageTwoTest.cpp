@@ -26,6 +26,8 @@ private slots:
     void unboundNextProposesTheLanguage_data();
     void unboundNextProposesTheLanguage();
     void unboundFileThatCannotBeReadStopsNext();
+    void fileNameThatCannotNameABibleStopsNext_data();
+    void fileNameThatCannotNameABibleStopsNext();
     void nextWithoutAFileSavesTheNamesAndStays_data();
     void nextWithoutAFileSavesTheNamesAndStays();
     void editingAnEntryAndPressingEnter();
@@ -110,6 +112,40 @@ void PageTwoTest::unboundFileThatCannotBeReadStopsNext() {
     QVERIFY(!world.get<QTabWidget>("PageControl1")->isTabVisible(2));
     QVERIFY(window.BibleKey.isEmpty());
     QVERIFY(world.get<QAbstractButton>("Button2")->isEnabled()); // the user can try again
+}
+
+void PageTwoTest::fileNameThatCannotNameABibleStopsNext_data() {
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("Unbound: nothing before utf8.txt") << 1 << u"utf8.txt"_s;
+    QTest::newRow("bible database: a blank before the extension") << 3 << u"b_kjv .txt"_s;
+    QTest::newRow("XML: a dot before the extension") << 2 << u"kjv..xml"_s;
+}
+
+// Refused on page 2, where the user can still rename the file, not at the end of page 3.
+void PageTwoTest::fileNameThatCannotNameABibleStopsNext() {
+    QFETCH(int, format);
+    QFETCH(QString, file);
+    PagesWorld world;
+    TForm1& window = world.start();
+    const QString folder = world.sourceFolder(u"names"_s, {u"unbound/book_names.txt"_s});
+    QVERIFY(QFile::copy(QStringLiteral(KORV_FIXTURES_DIR "/pages/") +
+                            (format == 1   ? u"unbound/tiny_utf8.txt"_s
+                             : format == 2 ? u"xml/first.xml"_s
+                                           : u"bibledb/b_tiny.txt"_s),
+                        QDir(folder).filePath(file)));
+    world.passPageOne(format, folder);
+    if (format == 1)
+        world.clickEntry("ListBox4", 0);
+    world.click("Button2");
+
+    QCOMPARE(world.user.errors.size(), 1);
+    QVERIFY2(world.user.errors.first().contains(u"Rename"_s),
+             qPrintable(world.user.errors.first()));
+    QCOMPARE(world.currentPage(), 1);
+    QVERIFY(!world.get<QTabWidget>("PageControl1")->isTabVisible(2));
+    QVERIFY(window.BibleKey.isEmpty());
+    QVERIFY(world.get<QAbstractButton>("Button2")->isEnabled());
 }
 
 // ---- Next without a file ------------------------------------------------------------------
