@@ -97,6 +97,7 @@ private slots:
     void throughOdbc();
     void odbcRefusesAPathThatChangesTheString();
     void templateStructure();
+    void templateWithoutIndexGetsOne();
 };
 
 void TargetDatabaseTest::columnInteger_data() {
@@ -659,6 +660,44 @@ void TargetDatabaseTest::templateStructure() {
     }
     QSqlDatabase::removeDatabase(u"structure"_s);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{u"structure.mdb"_s});
+}
+
+void TargetDatabaseTest::templateWithoutIndexGetsOne() {
+    // An older template without the index: the lookup would read the whole table per verse.
+    QTemporaryDir dir;
+    const QString data = makeDataFolder(dir.path());
+    const QString templ = dir.path() + u"/plain.mdb"_s;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"plain"_s);
+        db.setDatabaseName(templ);
+        QVERIFY(db.open());
+        QVERIFY(QSqlQuery(db).exec(
+            u"CREATE TABLE bible (BOOK INTEGER, CHAPTER INTEGER, VERSE INTEGER, BIBLETEXT TEXT, "
+            "EXTRA TEXT)"_s));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(u"plain"_s);
+    TargetDatabase db;
+    db.CreateTargetDatabase(data, templ, u"kjv"_s);
+    db.AppendBibleRow(u"1"_s, u"1"_s, u"1"_s, u"one"_s, RowTextMode::Direct);
+    QVERIFY(db.VerseExists(u"1"_s, u"1"_s, u"1"_s));
+    db.finish();
+    {
+        QSqlDatabase target = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"target"_s);
+        target.setDatabaseName(db.path());
+        QVERIFY(target.open());
+        QSqlQuery q(target);
+        QVERIFY(q.exec(u"EXPLAIN QUERY PLAN SELECT COUNT(*) FROM bible WHERE BOOK = 1 AND "
+                       "CHAPTER = 1 AND VERSE = 1"_s));
+        QString plan;
+        while (q.next())
+            plan += q.value(3).toString();
+        QVERIFY2(plan.contains(u"INDEX"_s), qPrintable(plan));
+        QVERIFY(q.exec(u"SELECT EXTRA FROM bible"_s) && q.next()); // other columns untouched
+        QVERIFY(q.value(0).isNull());
+        target.close();
+    }
+    QSqlDatabase::removeDatabase(u"target"_s);
 }
 
 QTEST_GUILESS_MAIN(TargetDatabaseTest)
