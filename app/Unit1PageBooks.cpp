@@ -240,15 +240,21 @@ void TForm1::Button2Click() {
         }
         const QString entry = ui->ListBox4->item(row)->text();
         const QString path = listedFilePath(entry);
+        // A name that cannot become the database's file name is refused here, where the
+        // user can still rename the file and choose it again, not at the end of page 3.
+        const QString key = korv::bibleKeyFor(format, entry);
+        korv::TargetDatabase::checkBibleKeyUsable(key);
         ConfirmedBible bible{format, listedFolder_, entry, nullptr};
 
         if (format == SourceFormat::Unbound) {
             ui->Button2->setEnabled(false);
             const auto enableAgain = qScopeGuard([&] { ui->Button2->setEnabled(true); });
+            korv::UnboundLineStore lines;
             {
                 const BusyCursor busy;
-                Memo1Lines = korv::UnboundLineStore::load(path);
+                lines = korv::UnboundLineStore::load(path);
             }
+            Memo1Lines = std::move(lines);
             // A file without a language line leaves both fields as the user sees them.
             if (const auto code = Memo1Lines.languageCode(); code && !code->isEmpty()) {
                 ui->BoekAfko->setText(*code);
@@ -261,10 +267,6 @@ void TForm1::Button2Click() {
                 loadXmlBible(path);
             bible.xml = XmlBible;
         }
-        // A name that cannot become the database's file name is refused here, where the
-        // user can still rename the file and choose it again, not at the end of page 3.
-        const QString key = korv::bibleKeyFor(format, entry);
-        korv::TargetDatabase::checkBibleKeyUsable(key);
         BibleKey = key;
         confirmed_ = std::move(bible);
         advanceToPage(2);
