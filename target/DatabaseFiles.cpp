@@ -91,8 +91,9 @@ void copyTemplate(const QString& templatePath, const QString& destination, bool 
     const QFileInfo info(templatePath);
     if (!info.exists())
         throw Error(ErrorKind::File,
-                    u"The template database \"%1\" does not exist. It belongs in the folder the "
-                    "program is started in."_s.arg(native(templatePath)));
+                    u"The template database \"%1\" does not exist, so no bible database can be "
+                    "made. Put structure.mdb there and start the conversion again."_s.arg(
+                        native(templatePath)));
     if (!info.isFile())
         throw Error(ErrorKind::File,
                     u"The template database \"%1\" is not a file."_s.arg(native(templatePath)));
