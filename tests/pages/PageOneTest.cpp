@@ -28,6 +28,7 @@ private slots:
     void typedFolderIsUsedWithoutBrowse();
     void nextChecksTheChosenFormat_data();
     void nextChecksTheChosenFormat();
+    void bookNamesThatCannotBeLoadedStopNext();
 };
 
 void PageOneTest::startsWithNoFormatAndNextDisabled() {
@@ -294,6 +295,31 @@ void PageOneTest::nextChecksTheChosenFormat() {
     QCOMPARE(world.get<QListWidget>("ListBox1")->count(),
              world.get<QListWidget>("ListBox2")->count());
     QVERIFY(QFile::exists(world.holyBibles(u"UserBooknames.txt"_s)));
+}
+
+// Page 2 is shown with what was loaded; its file list offers nothing, not even what an
+// earlier press had listed.
+void PageOneTest::bookNamesThatCannotBeLoadedStopNext() {
+    PagesWorld world;
+    TForm1& window = world.start();
+    const QString folder = world.sourceFolder(u"db"_s, {u"bibledb/b_tiny.txt"_s});
+    world.passPageOne(3, folder);
+    QCOMPARE(PagesWorld::entries(world.get<QListWidget>("ListBox4")), QStringList{u"b_tiny.txt"_s});
+
+    QVERIFY(QDir(world.holyBibles()).removeRecursively());
+    world.clickTab(0);
+    world.click("Button1");
+    QCOMPARE(world.user.errors.size(), 1);
+    QVERIFY2(world.user.errors.first().contains(u"UserBooknames.txt"_s),
+             qPrintable(world.user.errors.first()));
+    QCOMPARE(world.currentPage(), 1);
+    QCOMPARE(world.get<QListWidget>("ListBox2")->count(), 86);
+    QCOMPARE(world.get<QListWidget>("ListBox1")->count(), 0);
+    QCOMPARE(world.get<QListWidget>("ListBox4")->count(), 0);
+    QVERIFY(!window.BibleDbFilesListed);
+
+    world.click("Button2");
+    QCOMPARE(world.currentPage(), 1);
 }
 
 QTEST_MAIN(PageOneTest)
