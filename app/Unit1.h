@@ -169,10 +169,10 @@ private:
     QString listedFilePath(const QString& entry) const;
     void loadXmlBible(const QString& path);
     void runConversion(const ConfirmedBible& bible);
-    std::array<QString, 3> downloadAddresses_;   // indexed by korv::SourceFormat
+    std::array<QString, 3> downloadAddresses_;       // indexed by korv::SourceFormat
     std::optional<korv::SourceFormat> listedFormat_; // the format ListBox4 was filled for
-    QString listedFolder_;                          // the folder ListBox4 was filled from
-    QString xmlBiblePath_;                          // the file XmlBible was loaded from
+    QString listedFolder_;                           // the folder ListBox4 was filled from
+    QString xmlBiblePath_;                           // the file XmlBible was loaded from
     std::optional<ConfirmedBible> confirmed_;
     bool closeAfterRun_ = false;
     QObject* hookedBookNameEdit_ = nullptr;
