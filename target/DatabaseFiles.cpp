@@ -193,8 +193,6 @@ QString unusableFileNameReason(const QString& name, const QString& extension) {
     }
     if (name.endsWith(u'.') || name.endsWith(u' '))
         return u"it ends in a dot or a blank"_s;
-    if (name.startsWith(u' '))
-        return u"it begins with a blank"_s;
     const QString stem = name.section(u'.', 0, 0).trimmed().toUpper();
     static const QStringList devices = [] {
         QStringList list{u"CON"_s, u"PRN"_s, u"AUX"_s, u"NUL"_s};
