@@ -3,6 +3,7 @@
 
 #include "TargetTestSupport.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -93,6 +94,7 @@ private slots:
     void templateBesideTheCurrentFolder();
     void settingsBesideTheProgram();
     void help();
+    void stoppedByTheUser();
 };
 
 void BibleImportTest::initTestCase() {
@@ -323,6 +325,49 @@ void BibleImportTest::help() {
           "--language", "--copyright", "--no-spaces", "--book-names", "--make-template", "--help",
           "unbound", "xml", "bibledb", "saved", "source", "Exit status"})
         QVERIFY2(outcome.out.contains(QLatin1StringView(option)), option);
+}
+
+void BibleImportTest::stoppedByTheUser() {
+    // Ctrl-C or a polite end (SIGTERM) stops the run; the earlier bible stays and nothing of
+    // the unfinished one is left behind.
+#ifdef Q_OS_WIN
+    QSKIP("no polite way to stop a console program from here on Windows");
+#else
+    Setup setup(u"unbound"_s);
+    QByteArray big = "#name\tLong\r\n#language\teng\r\n";
+    for (int book = 1; book <= 66; ++book)
+        for (int chapter = 1; chapter <= 100; ++chapter)
+            for (int verse = 1; verse <= 50; ++verse)
+                big += QByteArray::number(book).rightJustified(2, '0') + "O\t" +
+                       QByteArray::number(chapter) + "\t" + QByteArray::number(verse) +
+                       "\t\tAnd it came to pass in those days, that a verse was written.\r\n";
+    QVERIFY(writeBytes(setup.source + u"/long_utf8.txt"_s, big));
+    const Outcome earlier = run(setup.args(u"unbound"_s, u"sample_utf8.txt"_s));
+    QVERIFY2(earlier.exitCode == 0, qPrintable(earlier.err));
+    QVERIFY(QFile::rename(setup.target(u"sample"_s), setup.target(u"long"_s)));
+    const auto before = snapshot(setup.data + u"HolyBibles"_s);
+
+    QProcess process;
+    process.start(program, setup.args(u"unbound"_s, u"long_utf8.txt"_s));
+    QVERIFY(process.waitForStarted());
+    const QString temporary = setup.data + u"HolyBibles/~$long.mdb"_s;
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFile::exists(temporary) && process.state() == QProcess::Running &&
+           waited.elapsed() < 60000)
+        QTest::qWait(1);
+    if (process.state() != QProcess::Running)
+        QSKIP("the run ended before it could be stopped");
+    process.terminate();
+    QVERIFY(process.waitForFinished(60000));
+    if (process.exitCode() == 0)
+        QSKIP("the run ended before the stop reached it");
+    QCOMPARE(process.exitCode(), 3);
+    QVERIFY2(QString::fromUtf8(process.readAllStandardError()).contains(u"stopped"_s),
+             "no word of the stop");
+    // UserBooknames.txt is saved again by the steps before the run, with the same names.
+    QCOMPARE(snapshot(setup.data + u"HolyBibles"_s), before);
+#endif
 }
 
 QTEST_GUILESS_MAIN(BibleImportTest)
