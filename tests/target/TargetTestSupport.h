@@ -95,6 +95,14 @@ inline QMap<QString, QByteArray> snapshot(const QString& folder) {
     return result;
 }
 
+// The ODBC path runs through unixODBC with the SQLite3 ODBC driver registered.
+inline bool odbcSqliteAvailable() {
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")))
+        return false;
+    QFile ini(QStringLiteral("/etc/odbcinst.ini"));
+    return ini.open(QIODevice::ReadOnly) && ini.readAll().contains("[SQLite3]");
+}
+
 inline QByteArray readBytes(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

@@ -292,8 +292,8 @@ void BibleImportTest::templateBesideTheCurrentFolder() {
 void BibleImportTest::settingsBesideTheProgram() {
     // A copy of the program with the wizard's settings file beside it: the data folder, the
     // host's web address and the ODBC database settings come from there.
-    if (!QSqlDatabase::isDriverAvailable(u"QODBC"_s))
-        QSKIP("needs the Qt ODBC driver");
+    if (!odbcSqliteAvailable())
+        QSKIP("needs the Qt ODBC driver and the SQLite3 ODBC driver (unixODBC, libsqliteodbc)");
     Setup setup(u"unbound"_s);
     const QString bin = setup.dir.path() + u"/bin"_s;
     QDir().mkpath(bin);

@@ -175,8 +175,9 @@ void ConvertBibleTest::unboundBible() {
     QFETCH(QString, driver);
     World world(SourceFormat::Unbound, u"unbound"_s, u"sample_utf8.txt"_s);
     if (driver == u"QODBC"_s) {
-        if (!QSqlDatabase::isDriverAvailable(driver))
-            QSKIP("needs the Qt ODBC driver");
+        if (!odbcSqliteAvailable())
+            QSKIP("needs the Qt ODBC driver and the SQLite3 ODBC driver (unixODBC, "
+                  "libsqliteodbc)");
         world.input.database = {driver, u"DRIVER={SQLite3};Database=%1"_s};
     }
     world.earlierBible();

@@ -32,13 +32,6 @@ void writeEarlierBible(const QString& dataFolder, const QString& templatePath, c
     db.finish();
 }
 
-bool odbcSqliteAvailable() {
-    if (!QSqlDatabase::isDriverAvailable(u"QODBC"_s))
-        return false;
-    QFile ini(u"/etc/odbcinst.ini"_s);
-    return ini.open(QIODevice::ReadOnly) && ini.readAll().contains("[SQLite3]");
-}
-
 // A second connection that holds the database open inside a transaction, as a program
 // reading it does.
 class Holder {
