@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QScopeGuard>
 
 using namespace Qt::StringLiterals;
@@ -30,8 +31,12 @@ QStringList entriesOf(const QListWidget* list) {
 // served about twenty times a second; the last verse written is always shown at the end.
 class PanelProgress final : public korv::ProgressSink {
 public:
-    PanelProgress(QLabel* book, QLabel* chapter, QLabel* verse, const bool& cancelRequested)
-        : book_(book), chapter_(chapter), verse_(verse), cancelRequested_(cancelRequested) {}
+    PanelProgress(QLabel* book, QLabel* chapter, QLabel* verse, QPlainTextEdit* text,
+                  const bool& cancelRequested)
+        : book_(book), chapter_(chapter), verse_(verse), text_(text),
+          cancelRequested_(cancelRequested) {}
+
+    void verseText(const QString& text) override { verseText_ = text; }
 
     bool rowWritten(const QString& bookName, const QString& chapter4,
                     const QString& verse4) override {
@@ -51,6 +56,7 @@ public:
         book_->setText(bookName_);
         chapter_->setText(chapter4_);
         verse_->setText(verse4_);
+        text_->setPlainText(verseText_);
         pending_ = false;
     }
 
@@ -69,8 +75,9 @@ private:
     QLabel* book_;
     QLabel* chapter_;
     QLabel* verse_;
+    QPlainTextEdit* text_;
     const bool& cancelRequested_;
-    QString bookName_, chapter4_, verse4_;
+    QString bookName_, chapter4_, verse4_, verseText_;
     bool pending_ = false;
     QElapsedTimer clock_;
 };
@@ -145,7 +152,7 @@ void TForm1::runConversion(const ConfirmedBible& bible) {
     });
 
     ui->LMDSimplePanel1->show();
-    PanelProgress progress(ui->Label17, ui->Label18, ui->Label19, cancelRequested_);
+    PanelProgress progress(ui->Label17, ui->Label18, ui->Label19, ui->tekst, cancelRequested_);
     korv::ConversionResult result;
     try {
         result = korv::ConvertBible(input, progress);

@@ -160,6 +160,7 @@ private:
 
     void verseWritten(const VerseRecord& verse, double fraction) {
         sink_.fractionDone(fraction);
+        sink_.verseText(verse.text);
         if (!sink_.rowWritten(bookName(verse.book), fourWide(verse.chapter), fourWide(verse.verse)))
             cancelled();
     }
@@ -218,7 +219,8 @@ private:
                 for (int v = 0; v < verseCount; ++v) {
                     const TXMLVERSType& vers = chapter.VERS(v);
                     verse.verse = QString::number(vers.vnumber());
-                    db_.AppendBibleRow(verse.book, verse.chapter, verse.verse, vers.text(),
+                    verse.text = vers.text();
+                    db_.AppendBibleRow(verse.book, verse.chapter, verse.verse, verse.text,
                                        RowTextMode::AsLines);
                     ++result_.versesWritten;
                     verseWritten(verse, double(++done) / double(std::max<qint64>(total, 1)));

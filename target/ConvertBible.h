@@ -52,6 +52,8 @@ public:
     virtual bool keepGoing() { return true; }
     // How much of the source bible has been read, from 0 to 1; called before rowWritten.
     virtual void fractionDone(double fraction) { Q_UNUSED(fraction); }
+    // The text of the verse row about to be reported by rowWritten.
+    virtual void verseText(const QString& text) { Q_UNUSED(text); }
 };
 
 struct ConversionResult {

@@ -7,6 +7,7 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -154,6 +155,7 @@ void WholeImportTest::wholeImport() {
     QCOMPARE(world.get<QLabel>("Label17")->text(), secondName);
     QCOMPARE(world.get<QLabel>("Label18")->text(), u"   1"_s);
     QCOMPARE(world.get<QLabel>("Label19")->text(), u"   1"_s);
+    QCOMPARE(world.get<QPlainTextEdit>("tekst")->toPlainText(), verseTexts[3]);
     for (int page = 0; page < 4; ++page)
         QVERIFY(pages->isTabEnabled(page));
     QVERIFY(world.get<QAbstractButton>("Button4")->isEnabled());
