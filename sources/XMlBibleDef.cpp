@@ -277,6 +277,8 @@ int TXMLBIBLEBOOKType::count() const {
 
 int TXMLBIBLEBOOKType::bnumber() const {
     const auto& b = model_->books[size_t(index_)];
+    if (b.bnumber.state == XmlInteger::State::Ok)
+        return b.bnumber.value;
     return model_->integerOrThrow(b.bnumber, model_->bookPosition(index_), "bnumber", b.line);
 }
 
@@ -302,6 +304,8 @@ int TXMLCHAPTERType::count() const {
 
 int TXMLCHAPTERType::cnumber() const {
     const auto& c = model_->chapters[size_t(index_)];
+    if (c.cnumber.state == XmlInteger::State::Ok)
+        return c.cnumber.value;
     return model_->integerOrThrow(c.cnumber, model_->chapterPosition(index_), "cnumber", c.line);
 }
 
@@ -316,6 +320,8 @@ const TXMLVERSType& TXMLCHAPTERType::VERS(int index) const {
 
 int TXMLVERSType::vnumber() const {
     const auto& v = model_->verses[size_t(index_)];
+    if (v.vnumber.state == XmlInteger::State::Ok) // the position text is only made for a message
+        return v.vnumber.value;
     return model_->integerOrThrow(v.vnumber, model_->versePosition(index_), "vnumber", v.line);
 }
 
