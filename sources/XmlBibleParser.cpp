@@ -355,7 +355,9 @@ void onEndElement(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
     }
 }
 
-void onCharacters(void* ctx, const xmlChar* text, int length) {
+// Text and CDATA go the same way: into the verse being read, or into the INFORMATION child,
+// which keeps track of which kinds of node it holds.
+void onTextPiece(void* ctx, const xmlChar* text, int length, bool isCdata) {
     ParseState* s = stateOf(ctx);
     if (!s || s->stack.empty())
         return;
@@ -366,29 +368,22 @@ void onCharacters(void* ctx, const xmlChar* text, int length) {
         s->verseText.append(piece);
         break;
     case Kind::InfoField:
-        s->info.text(piece);
+        if (isCdata)
+            s->info.cdata(piece);
+        else
+            s->info.text(piece);
         break;
     default:
         break;
     }
 }
 
+void onCharacters(void* ctx, const xmlChar* text, int length) {
+    onTextPiece(ctx, text, length, false);
+}
+
 void onCdata(void* ctx, const xmlChar* text, int length) {
-    ParseState* s = stateOf(ctx);
-    if (!s || s->stack.empty())
-        return;
-    const string_view piece(reinterpret_cast<const char*>(text), size_t(length));
-    switch (s->stack.back().kind) {
-    case Kind::Verse:
-    case Kind::VerseInner:
-        s->verseText.append(piece);
-        break;
-    case Kind::InfoField:
-        s->info.cdata(piece);
-        break;
-    default:
-        break;
-    }
+    onTextPiece(ctx, text, length, true);
 }
 
 // Comments, processing instructions and entity references are never verse text; inside an
