@@ -95,7 +95,7 @@ public:
         data = root + QStringLiteral("/data/");
         holyBibles = data + QStringLiteral("HolyBibles");
         templatePath = root + QStringLiteral("/structure.mdb");
-        importer = bin + QStringLiteral("/bible-import");
+        importer = bin + QStringLiteral("/bible-import") + executableSuffix();
         settingsFile = bin + QStringLiteral("/bible-convertor.INI");
         QDir top(root);
         ok_ = top.mkpath(QStringLiteral("bin")) && top.mkpath(QStringLiteral("source")) &&
@@ -104,7 +104,7 @@ public:
               top.mkpath(QStringLiteral("data/utils")) &&
               writeBytes(data + QStringLiteral("Admin/Database/KorvanelleDb.mdb"), {});
         // A private copy of the program, so that its settings file is this world's own.
-        const QString built = QStringLiteral(KORV_BINARY_DIR "/bible-import");
+        const QString built = QStringLiteral(KORV_BINARY_DIR "/bible-import") + executableSuffix();
         ok_ = ok_ && QFile::copy(built, importer) &&
               QFile::setPermissions(importer, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                   QFileDevice::ExeOwner) &&
@@ -115,6 +115,14 @@ public:
     }
 
     bool isValid() const { return ok_; }
+
+    static QString executableSuffix() {
+#ifdef Q_OS_WIN
+        return QStringLiteral(".exe");
+#else
+        return QString();
+#endif
+    }
 
     // Copies a fixture of tests/fixtures/faults into the source folder.
     bool addFixture(const QString& relative, const QString& asName = QString()) const {

@@ -94,8 +94,10 @@ private slots:
     } while (false)
 
 void ImportFaults::initTestCase() {
-    QVERIFY2(QFileInfo(QStringLiteral(KORV_BINARY_DIR "/bible-import")).isExecutable(),
-             "bible-import has not been built");
+    QVERIFY2(
+        QFileInfo(QStringLiteral(KORV_BINARY_DIR "/bible-import") + ImportWorld::executableSuffix())
+            .isExecutable(),
+        "bible-import has not been built");
     QVERIFY2(QFileInfo::exists(QStringLiteral(KORV_BINARY_DIR "/structure.mdb")),
              "the template structure.mdb has not been built");
 }
