@@ -308,13 +308,14 @@ void ImportFaults::diskFillsUp() {
 // ---- killed half-way ----------------------------------------------------------------------
 
 void ImportFaults::killedMidRun_data() {
-    QTest::addColumn<bool>("nextRunSucceeds");
-    QTest::newRow("then a good run") << true;
-    QTest::newRow("then a run that fails") << false;
+    QTest::addColumn<QString>("next");
+    QTest::newRow("then a good run") << "good";
+    QTest::newRow("then a run that fails") << "fails";
+    QTest::newRow("then a run of another bible") << "other";
 }
 
 void ImportFaults::killedMidRun() {
-    QFETCH(bool, nextRunSucceeds);
+    QFETCH(QString, next);
     ImportWorld world;
     QVERIFY(world.isValid());
     QVERIFY(world.addFixture(QStringLiteral("unbound/book_names.txt")));
@@ -355,19 +356,28 @@ void ImportFaults::killedMidRun() {
     QCOMPARE(readBytes(target), earlier);
 
     QStringList again = args;
-    if (!nextRunSucceeds)
+    if (next == u"fails") {
         again[again.indexOf(QStringLiteral("--template")) + 1] =
             world.root + QStringLiteral("/gone.mdb");
-    const ImportRun next = world.run(again);
-    QVERIFY2(next.exitStatus == QProcess::NormalExit, qPrintable(next.describe()));
+    } else if (next == u"other") {
+        QVERIFY(world.addFixture(QStringLiteral("unbound/tiny_utf8.txt")));
+        again = world.arguments(QStringLiteral("unbound"), QStringLiteral("tiny_utf8.txt"));
+    }
+    const ImportRun run = world.run(again);
+    QVERIFY2(run.exitStatus == QProcess::NormalExit, qPrintable(run.describe()));
+    // Whatever the next run does, the killed run's temporary files are gone after it.
     QCOMPARE(temporariesIn(world.holyBibles), QStringList());
-    if (nextRunSucceeds) {
-        QVERIFY2(next.exitCode == 0, qPrintable(next.describe()));
+    if (next == u"good") {
+        QVERIFY2(run.exitCode == 0, qPrintable(run.describe()));
         QCOMPARE(verseRows(target), qint64(verses));
-    } else {
-        QVERIFY2(next.exitCode == 1, qPrintable(next.describe()));
-        QVERIFY2(next.err.contains(QStringLiteral("gone.mdb")), qPrintable(next.describe()));
+    } else if (next == u"fails") {
+        QVERIFY2(run.exitCode == 1, qPrintable(run.describe()));
+        QVERIFY2(run.err.contains(QStringLiteral("gone.mdb")), qPrintable(run.describe()));
         QCOMPARE(readBytes(target), earlier);
+    } else {
+        QVERIFY2(run.exitCode == 0, qPrintable(run.describe()));
+        QCOMPARE(readBytes(target), earlier);
+        QCOMPARE(verseRows(world.holyBibles + QStringLiteral("/tiny.mdb")), qint64(4));
     }
 }
 
