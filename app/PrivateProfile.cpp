@@ -85,11 +85,13 @@ QStringList splitProfileLines(const QString& text) {
     return lines;
 }
 
-// The blanks Windows trims around names and values (Ctrl-Z counts as one).
+// The blanks Windows trims around names and values (Ctrl-Z counts as one). A stray
+// byte-order mark counts as one too: a file that begins with two of them would otherwise
+// read its first section header differently before and after a rewrite.
 bool isProfileBlank(QChar c) {
     const char16_t u = c.unicode();
     return u == u' ' || u == u'\t' || u == u'\v' || u == u'\f' || u == u'\r' || u == u'\n' ||
-           u == 0x1A;
+           u == 0x1A || u == 0xFEFF;
 }
 
 QStringView trimBlanks(QStringView s) {
