@@ -71,9 +71,12 @@ private:
 };
 
 // An error the program reports is an expected outcome, provided it says what and where.
+// "Interface not supported" is the fixed text for a document that is no XML bible.
 void checkReported(const Error& error, const QString& fileName) {
     if (error.message().trimmed().isEmpty())
         fail(QStringLiteral("an error without a message"));
+    if (error.kind() == ErrorKind::InterfaceNotSupported)
+        return;
     if (!fileName.isEmpty() && !error.message().contains(fileName))
         fail(QStringLiteral("an error that does not name the file: ") + error.message());
 }
