@@ -160,6 +160,7 @@ private:
         QString folder;
         QString fileName;
         std::shared_ptr<TXMLXMLBIBLEType> xml;
+        korv::SourceStamp stamp; // the file as it was when confirmed
     };
     void selectFormat(korv::SourceFormat format);
     void showHoverLook(korv::SourceFormat format, bool hovered);

@@ -244,7 +244,7 @@ void TForm1::Button2Click() {
         // user can still rename the file and choose it again, not at the end of page 3.
         const QString key = korv::bibleKeyFor(format, entry);
         korv::TargetDatabase::checkBibleKeyUsable(key);
-        ConfirmedBible bible{format, listedFolder_, entry, nullptr};
+        ConfirmedBible bible{format, listedFolder_, entry, nullptr, korv::SourceStamp::of(path)};
 
         if (format == SourceFormat::Unbound) {
             ui->Button2->setEnabled(false);

@@ -109,6 +109,7 @@ void TForm1::runConversion(const ConfirmedBible& bible) {
     input.format = bible.format;
     input.sourceFolder = bible.folder;
     input.fileName = bible.fileName;
+    input.chosenSource = bible.stamp;
     input.bibleKey = BibleKey;
     input.abbreviation = ui->BoekAfko->text();
     input.language = ui->Taalkeus->text();

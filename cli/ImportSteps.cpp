@@ -114,6 +114,7 @@ ConversionResult runImport(const ImportOptions& options, ProgressSink& progress)
     input.format = options.format;
     input.sourceFolder = source;
     input.fileName = file;
+    input.chosenSource = SourceStamp::of(path);
     input.copyright = u"Public Domain"_s;
     UnboundLineStore lines;
     if (options.format == SourceFormat::Xml) {

@@ -8,10 +8,18 @@
 #include "target/ConversionLog.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
 namespace korv {
+
+SourceStamp SourceStamp::of(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return {};
+    return {info.size(), info.lastModified()};
+}
 
 QString fourWide(const QString& text) {
     return (u"    "_s + text).right(4);
@@ -103,9 +111,17 @@ public:
             xmlVerses();
             break;
         case SourceFormat::BibleDatabase:
+            checkSourceUnchanged();
             bibleDbVerses();
+            checkSourceUnchanged();
             break;
         }
+        if (result_.versesWritten == 0)
+            throw Error(
+                ErrorKind::Conversion,
+                u"The bible file \"%1\" holds no verses. Nothing was changed in the "
+                "folder \"%2\"."_s.arg(QDir::toNativeSeparators(sourcePath_),
+                                       QDir::toNativeSeparators(QFileInfo(db_.path()).path())));
 
         log_.close();
         result_.rowsWritten = db_.rowsWritten();
@@ -128,6 +144,17 @@ private:
     [[noreturn]] void cancelled() const {
         throw Error(ErrorKind::Cancelled,
                     u"The conversion was stopped. Nothing was changed in the folder \"%1\"."_s.arg(
+                        QDir::toNativeSeparators(QFileInfo(db_.path()).path())));
+    }
+
+    // A file the run reads itself must still be the one chosen on page 2.
+    void checkSourceUnchanged() const {
+        if (!in_.chosenSource || SourceStamp::of(sourcePath_) == *in_.chosenSource)
+            return;
+        throw Error(ErrorKind::File,
+                    u"The bible file \"%1\" has changed since it was chosen. Choose it again "
+                    "in step 2; nothing was changed in the folder \"%2\"."_s.arg(
+                        QDir::toNativeSeparators(sourcePath_),
                         QDir::toNativeSeparators(QFileInfo(db_.path()).path())));
     }
 

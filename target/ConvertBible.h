@@ -5,16 +5,27 @@
 #include "sources/SourceFormat.h"
 #include "target/TargetDatabase.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class TXMLXMLBIBLEType;
 
 namespace korv {
 
 class UnboundLineStore;
+
+// What a bible file was like when it was chosen: a run that reads the file itself refuses
+// a file that has changed since (cut short, replaced, emptied).
+struct SourceStamp {
+    qint64 size = -1;
+    QDateTime modified;
+    static SourceStamp of(const QString& path);
+    bool operator==(const SourceStamp&) const = default;
+};
 
 struct ConversionInput {
     SourceFormat format = SourceFormat::Unbound;
@@ -30,6 +41,7 @@ struct ConversionInput {
     const UnboundLineStore* unboundLines = nullptr; // Unbound: the line store loaded on page 2
     std::shared_ptr<TXMLXMLBIBLEType> xmlBible;     // XML: XmlBible
     QString bibleDbTitle;                           // bible database: BibleName
+    std::optional<SourceStamp> chosenSource;        // the file as it was when chosen
     QString dataFolder;                             // DataFolder, ends in a separator
     QString templatePath;                           // structure.mdb
     QString hostWebAddress;                         // HostWebAddress

@@ -60,6 +60,7 @@ void choose(const ImportWorld& world, SourceFormat format, const QString& file,
     in.format = format;
     in.sourceFolder = world.source;
     in.fileName = file;
+    in.chosenSource = SourceStamp::of(path);
     if (format == SourceFormat::Xml) {
         in.xmlBible = BindXMLBIBLE(LoadXmlBibleDocument(path));
         left.clear();
@@ -152,11 +153,6 @@ void SourceChanged::afterPageTwo() {
     try {
         const ConversionResult result = ConvertBible(chosen.input, progress);
         // Converted: then from what page 2 holds, and whole.
-        // A bible database file is read by the run itself, and nothing records what page 2
-        // chose: a file cut short after that still replaces the earlier bible. Known gap, open.
-        if (format == SourceFormat::BibleDatabase && change != u"removed")
-            QEXPECT_FAIL("", "a bible database file cut short after page 2 is converted as it is",
-                         Abort);
         QCOMPARE(verseRows(result.targetPath), verses);
     } catch (const Error& e) {
         QVERIFY2(e.message().contains(file), qPrintable(e.message()));

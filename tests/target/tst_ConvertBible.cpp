@@ -415,6 +415,18 @@ void ConvertBibleTest::badVerseValues_data() {
                                                "</VERS><VERS vnumber=\"x\">b</VERS></CHAPTER>"
                                                "</BIBLEBOOK></XMLBIBLE>")
                                  << QStringList{u"bad.xml"_s} << conversion;
+    // A bible without a single verse would replace an earlier one with an empty database.
+    const QString noVerses = u"holds no verses"_s;
+    QTest::newRow("unbound headers only")
+        << SourceFormat::Unbound << QByteArray("#name\tT\r\n#language\teng\r\n\r\n")
+        << QStringList{u"bad_utf8.txt"_s, noVerses} << conversion;
+    QTest::newRow("bible database empty lines only")
+        << SourceFormat::BibleDatabase << QByteArray("\r\n\r\n")
+        << QStringList{u"b_bad.txt"_s, noVerses} << conversion;
+    QTest::newRow("xml without books")
+        << SourceFormat::Xml
+        << QByteArray("<XMLBIBLE><INFORMATION><title>T</title></INFORMATION></XMLBIBLE>")
+        << QStringList{u"bad.xml"_s, noVerses} << conversion;
 }
 
 void ConvertBibleTest::badVerseValues() {
