@@ -107,36 +107,29 @@ void copyTemplate(const QString& templatePath, const QString& destination, bool 
             u"The template \"%1\" is not a bible database (it is no SQLite database file)."_s.arg(
                 native(templatePath)));
 
+    // Unbuffered, so that a failed write reports its own reason (a full disk, say).
     QFile target(destination);
-    if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
         throw Error(ErrorKind::File,
                     u"Cannot create \"%1\" to hold the new bible: %2. Check that the folder "
                     "may be written to."_s.arg(native(destination), target.errorString()));
+    const auto fail = [&](const QString& message) {
+        target.close();
+        QFile::remove(destination);
+        throw Error(ErrorKind::File, message);
+    };
     QByteArray buffer(1 << 20, Qt::Uninitialized);
     for (;;) {
         const qint64 got = source.read(buffer.data(), buffer.size());
-        if (got < 0) {
-            const QString why = source.errorString();
-            target.close();
-            QFile::remove(destination);
-            throw Error(ErrorKind::File, u"Cannot read the template database \"%1\": %2"_s.arg(
-                                             native(templatePath), why));
-        }
+        if (got < 0)
+            fail(u"Cannot read the template database \"%1\": %2"_s.arg(native(templatePath),
+                                                                       source.errorString()));
         if (got == 0)
             break;
-        if (target.write(buffer.constData(), got) != got) {
-            const QString why = target.errorString();
-            target.close();
-            QFile::remove(destination);
-            throw Error(ErrorKind::File,
-                        u"Cannot write \"%1\": %2"_s.arg(native(destination), why));
-        }
-    }
-    if (!target.flush()) {
-        const QString why = target.errorString();
-        target.close();
-        QFile::remove(destination);
-        throw Error(ErrorKind::File, u"Cannot write \"%1\": %2"_s.arg(native(destination), why));
+        if (target.write(buffer.constData(), got) != got)
+            fail(u"Cannot copy the template database into the folder \"%1\": %2. The disk may "
+                 "be full, or the folder may not be written to."_s.arg(
+                     native(QFileInfo(destination).path()), target.errorString()));
     }
     target.close();
 }

@@ -321,14 +321,19 @@ void TargetDatabase::finish() {
         d->fail(e.kind(), e.message());
     }
     d->table.reset();
+    QString commitError;
     {
         QSqlDatabase db = d->database();
-        if (!db.commit())
-            d->fail(ErrorKind::Database,
-                    u"Cannot save the bible database \"%1\": %2. Nothing was changed in "
-                    "HolyBibles."_s.arg(native(d->tempPath), sqlErrorText(db.lastError())));
-        d->inTransaction = false;
-    }
+        if (db.commit())
+            d->inTransaction = false;
+        else
+            commitError = sqlErrorText(db.lastError());
+    } // the handle is released before a failure closes the connection
+    if (!commitError.isEmpty())
+        d->fail(ErrorKind::Database,
+                u"Cannot save the bible database \"%1\": %2. The disk may be full. Nothing was "
+                "changed in the folder \"%3\"."_s.arg(d->targetName(), commitError,
+                                                      native(QFileInfo(d->finalPath).path())));
     d->closeConnection();
     if (const QString busy = databaseInUse(d->finalPath); !busy.isEmpty())
         d->fail(ErrorKind::Database, busy);
