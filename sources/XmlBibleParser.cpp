@@ -432,6 +432,10 @@ xmlParserInputPtr refuseExternal(const char*, const char*, xmlParserCtxtPtr) {
     return nullptr;
 }
 
+// libxml2 writes some complaints (a failing encoder, say) straight to stderr; the parse
+// reports its errors through the structured handler, so those lines are dropped.
+void ignoreGenericMessage(void*, const char*, ...) {}
+
 void installRefusingLoader() {
     static std::once_flag once;
     std::call_once(once, [] { xmlSetExternalEntityLoader(refuseExternal); });
@@ -454,6 +458,7 @@ constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_
 
 void parseXmlBibleFile(const QString& path, XmlBibleModel& model) {
     installRefusingLoader();
+    xmlSetGenericErrorFunc(nullptr, ignoreGenericMessage);
     const QString name = model.fileName;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
