@@ -1,5 +1,6 @@
 // Page 2 of the wizard: the bible file, its details, and the book names in the user's own
 // language with their in-place editor.
+#include "app/ListEntries.h"
 #include "app/Unit1.h"
 #include "sources/BookNameFiles.h"
 #include "sources/BookNames.h"
@@ -33,14 +34,6 @@ public:
     BusyCursor(const BusyCursor&) = delete;
     BusyCursor& operator=(const BusyCursor&) = delete;
 };
-
-QStringList entriesOf(const QListWidget* list) {
-    QStringList entries;
-    entries.reserve(list->count());
-    for (int i = 0; i < list->count(); ++i)
-        entries.append(list->item(i)->text());
-    return entries;
-}
 
 void fill(QListWidget* list, const QStringList& entries) {
     const QSignalBlocker quiet(list);

@@ -1,5 +1,6 @@
 // Pages 3 and 4 of the wizard: the confirmation, the run with its progress display, and the
 // close button.
+#include "app/ListEntries.h"
 #include "app/Settings.h"
 #include "app/Unit1.h"
 #include "target/ConvertBible.h"
@@ -17,14 +18,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QStringList entriesOf(const QListWidget* list) {
-    QStringList entries;
-    entries.reserve(list->count());
-    for (int i = 0; i < list->count(); ++i)
-        entries.append(list->item(i)->text());
-    return entries;
-}
 
 // Shows the verse being written on the progress panel. Repainting after every row would cost
 // the run more than the writing itself, so the display (and the window's pending events) are
