@@ -291,14 +291,16 @@ void TForm1::Button1Click() {
         }
         advanceToPage(1);
         // The file list belongs to the folder and format of this press: until it is filled
-        // again it offers nothing from an earlier one.
+        // again it offers nothing from an earlier one, and page 2's "Next" refuses with the
+        // message of this format.
         {
             const QSignalBlocker quiet(ui->ListBox4);
             ui->ListBox4->clear();
         }
         XmlFilesListed = false;
         BibleDbFilesListed = false;
-        listedFormat_.reset();
+        listedFormat_ = format;
+        listedFolder_ = folder;
         LoadBookNameListsFromPage();
         ListBibleFiles();
     });

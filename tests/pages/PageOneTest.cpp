@@ -29,6 +29,8 @@ private slots:
     void nextChecksTheChosenFormat_data();
     void nextChecksTheChosenFormat();
     void bookNamesThatCannotBeLoadedStopNext();
+    void nextAfterAFailedLoadSaysWhy_data();
+    void nextAfterAFailedLoadSaysWhy();
 };
 
 void PageOneTest::startsWithNoFormatAndNextDisabled() {
@@ -320,6 +322,41 @@ void PageOneTest::bookNamesThatCannotBeLoadedStopNext() {
 
     world.click("Button2");
     QCOMPARE(world.currentPage(), 1);
+}
+
+void PageOneTest::nextAfterAFailedLoadSaysWhy_data() {
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("fixture");
+    QTest::newRow("XML") << 2 << u"xml/first.xml"_s;
+    QTest::newRow("bible database") << 3 << u"bibledb/b_tiny.txt"_s;
+}
+
+// After book names that cannot be read, page 2 lists no bible file: "Next" stays and says
+// what is missing instead of doing nothing.
+void PageOneTest::nextAfterAFailedLoadSaysWhy() {
+    QFETCH(int, format);
+    QFETCH(QString, fixture);
+    PagesWorld world;
+    TForm1& window = world.start();
+    const QString folder = world.sourceFolder(u"source"_s, {fixture});
+    world.passPageOne(format, folder);
+    QCOMPARE(world.currentPage(), 1);
+    QVERIFY(world.user.errors.isEmpty());
+
+    // A folder where the book list should be cannot be read.
+    const QString bookNames = QDir(folder).filePath(u"book_names.txt"_s);
+    QVERIFY(QFile::remove(bookNames));
+    QVERIFY(QDir().mkdir(bookNames));
+    world.clickTab(0);
+    world.click("Button1");
+    QCOMPARE(world.user.errors.size(), 1);
+    QCOMPARE(world.currentPage(), 1);
+    QCOMPARE(world.get<QListWidget>("ListBox4")->count(), 0);
+
+    world.user.messages.clear();
+    world.click("Button2");
+    QCOMPARE(world.currentPage(), 1);
+    QCOMPARE(world.user.messages, QStringList{window.MsgSelectBible});
 }
 
 QTEST_MAIN(PageOneTest)
