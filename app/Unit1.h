@@ -175,6 +175,7 @@ private:
     QString listedFolder_;                           // the folder ListBox4 was filled from
     QString xmlBiblePath_;                           // the file XmlBible was loaded from
     std::optional<ConfirmedBible> confirmed_;
+    bool bookListsLoaded_ = false; // page 2's book lists hold what the files hold
     bool closeAfterRun_ = false;
     QObject* hookedBookNameEdit_ = nullptr;
     // ---- end of the pages' section --------------------------------------------------------

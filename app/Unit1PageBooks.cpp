@@ -65,7 +65,9 @@ void TForm1::LoadBookNameListsFromPage() {
     EditIndex = -1;
     if (BookNameEdit)
         BookNameEdit->hide();
+    bookListsLoaded_ = false;
     korv::LoadBookNameLists(ui->Edit1->text(), DataFolder, scratch, left, right);
+    bookListsLoaded_ = true;
 }
 
 // ---- the bible files ----------------------------------------------------------------------
@@ -220,8 +222,10 @@ void TForm1::Button5Click() {
 
 void TForm1::Button2Click() {
     guarded([&] {
-        // The names are kept for the next import whatever the checks below decide.
-        korv::SaveUserBookNames(entriesOf(ui->ListBox2), entriesOf(ui->ListBox1), DataFolder);
+        // The names are kept for the next import whatever the checks below decide; lists
+        // that could not be loaded whole would replace the saved names with a part of them.
+        if (bookListsLoaded_)
+            korv::SaveUserBookNames(entriesOf(ui->ListBox2), entriesOf(ui->ListBox1), DataFolder);
         if (!listedFormat_)
             return;
         const SourceFormat format = *listedFormat_;

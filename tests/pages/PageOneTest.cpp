@@ -332,7 +332,7 @@ void PageOneTest::nextAfterAFailedLoadSaysWhy_data() {
 }
 
 // After book names that cannot be read, page 2 lists no bible file: "Next" stays and says
-// what is missing instead of doing nothing.
+// what is missing instead of doing nothing, and does not save the half-loaded lists.
 void PageOneTest::nextAfterAFailedLoadSaysWhy() {
     QFETCH(int, format);
     QFETCH(QString, fixture);
@@ -342,6 +342,10 @@ void PageOneTest::nextAfterAFailedLoadSaysWhy() {
     world.passPageOne(format, folder);
     QCOMPARE(world.currentPage(), 1);
     QVERIFY(world.user.errors.isEmpty());
+
+    const QString userNames = world.holyBibles(u"UserBooknames.txt"_s);
+    const QByteArray savedNames = PagesWorld::contents(userNames);
+    QVERIFY(!savedNames.isEmpty());
 
     // A folder where the book list should be cannot be read.
     const QString bookNames = QDir(folder).filePath(u"book_names.txt"_s);
@@ -357,6 +361,8 @@ void PageOneTest::nextAfterAFailedLoadSaysWhy() {
     world.click("Button2");
     QCOMPARE(world.currentPage(), 1);
     QCOMPARE(world.user.messages, QStringList{window.MsgSelectBible});
+    // The lists shown are not the user's names: the names saved earlier are kept.
+    QCOMPARE(PagesWorld::contents(userNames), savedNames);
 }
 
 QTEST_MAIN(PageOneTest)
