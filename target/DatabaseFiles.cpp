@@ -34,6 +34,15 @@ bool startsLikeSqlite(const QString& path) {
     return file.read(16) == sqliteHeader;
 }
 
+bool isControlCharacter(QChar c) {
+    return c.unicode() < 32 || c.unicode() == 127;
+}
+
+// The characters that cannot stand in a file name on Windows, and the separator here.
+bool isForbiddenInFileName(QChar c) {
+    return QStringView(u"\\/:*?\"<>|").contains(c);
+}
+
 bool isBusyError(const QSqlError& error) {
     const QString code = error.nativeErrorCode();
     // SQLITE_BUSY and SQLITE_LOCKED, with or without extended codes
@@ -179,9 +188,9 @@ QString unusableFileNameReason(const QString& name, const QString& extension) {
     if (name.isEmpty())
         return u"the name is empty"_s;
     for (QChar c : name) {
-        if (c.unicode() < 32 || c.unicode() == 127)
+        if (isControlCharacter(c))
             return u"it holds a control character"_s;
-        if (QStringView(u"\\/:*?\"<>|").contains(c))
+        if (isForbiddenInFileName(c))
             return u"it holds the character \"%1\", which cannot stand in a file name"_s.arg(c);
     }
     if (name.endsWith(u'.') || name.endsWith(u' '))
@@ -203,7 +212,7 @@ QString unusableFileNameReason(const QString& name, const QString& extension) {
 QString fileNameSafe(const QString& name) {
     QString result = name;
     for (QChar& c : result) {
-        if (c.unicode() < 32 || c.unicode() == 127 || QStringView(u"\\/:*?\"<>|").contains(c))
+        if (isControlCharacter(c) || isForbiddenInFileName(c))
             c = u'_';
     }
     return result;
