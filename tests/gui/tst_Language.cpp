@@ -96,6 +96,8 @@ private slots:
     void everyRowReachesItsTarget_data();
     void everyRowReachesItsTarget();
     void menuSwitchesLanguage();
+    void switchKeepsTheChosenFormatsText_data();
+    void switchKeepsTheChosenFormatsText();
     void unknownCodeKeepsInitialTexts_data();
     void unknownCodeKeepsInitialTexts();
     void noInstallationMessageInStoredLanguage_data();
@@ -193,6 +195,46 @@ void LanguageTest::menuSwitchesLanguage() {
     QCOMPARE(
         korv::PrivateProfile(world.settingsPath()).readString(u"Settings"_s, u"Taal"_s, QString()),
         u"UK"_s);
+    QCOMPARE(world.modalUi.errors, QStringList());
+}
+
+void LanguageTest::switchKeepsTheChosenFormatsText_data() {
+    QTest::addColumn<QByteArray>("button");
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("Unbound") << "LMDRadioButton1"_ba
+                             << "TxtExpectedFilesUnbound"_ba;
+    QTest::newRow("XML") << "LMDRadioButton2"_ba
+                         << "TxtExpectedFilesXml"_ba;
+    QTest::newRow("Bible database") << "LMDRadioButton3"_ba
+                                    << "TxtExpectedFilesBibleDb"_ba;
+}
+
+// A format chosen in English, then Dutch: Label8 follows at once, Label4 keeps the English text
+// until a format is chosen again.
+void LanguageTest::switchKeepsTheChosenFormatsText() {
+    QFETCH(QByteArray, button);
+    QFETCH(QByteArray, text);
+    WindowFixture world;
+    auto window = world.startInstalled("UK");
+    const Ui::TForm1& form = *window->form();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    auto* format = control<QAbstractButton>(*window, button.constData());
+    auto* other = control<QAbstractButton>(
+        *window, button == "LMDRadioButton1"_ba ? "LMDRadioButton2" : "LMDRadioButton1");
+    const QString english = korv::languageText(korv::UiLanguageCode::UK, text.constData());
+    const QString dutchText = korv::languageText(korv::UiLanguageCode::NL, text.constData());
+    QVERIFY(english != dutchText);
+
+    format->click();
+    QCOMPARE(form.Label4->text(), english);
+    form.NL1->trigger();
+    QCOMPARE(form.Label8->text(), dutch.availableFilesIn + form.Edit1->text());
+    QCOMPARE(form.Label4->text(), english);
+    // Chosen again (by way of another format), the format shows the Dutch text.
+    other->click();
+    format->click();
+    QCOMPARE(form.Label4->text(), dutchText);
     QCOMPARE(world.modalUi.errors, QStringList());
 }
 
