@@ -84,8 +84,12 @@ void TForm1::ListBibleFiles() {
         if (!format)
             return;
         ui->ListBox4->addItems(korv::listBibleFiles(*format, listedFolder_));
-        if (*format == SourceFormat::Unbound)
-            return; // the user picks the verse file
+        if (*format == SourceFormat::Unbound) {
+            // The user picks the verse file. With no entry under the focus mark either, the
+            // first arrow key on the list selects an entry, as a click does.
+            ui->ListBox4->setCurrentIndex(QModelIndex());
+            return;
+        }
         if (ui->ListBox4->count() > 0)
             ui->ListBox4->setCurrentRow(0);
         XmlFilesListed = *format == SourceFormat::Xml;

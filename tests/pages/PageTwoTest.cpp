@@ -47,6 +47,8 @@ private slots:
     void secondXmlFileReplacesTheDetails();
     void keyboardSelectsAnotherXmlFile();
     void bibleDatabaseFileShowsItsName();
+    void keyboardSelectsTheUnboundFile_data();
+    void keyboardSelectsTheUnboundFile();
     void backToPageOneWithAnotherFormat();
     void formatChangedWithoutNextKeepsPageTwoAsListed();
 };
@@ -502,6 +504,31 @@ void PageTwoTest::keyboardSelectsAnotherXmlFile() {
     QCOMPARE(window.XmlBible->fileName(), other);
     QCOMPARE(world.get<QLineEdit>("BibleName")->text(),
              other == u"second.xml"_s ? u"Zweite Bibel"_s : u"First Bible"_s);
+}
+
+void PageTwoTest::keyboardSelectsTheUnboundFile_data() {
+    QTest::addColumn<int>("key");
+    QTest::newRow("arrow down") << int(Qt::Key_Down);
+    QTest::newRow("arrow up") << int(Qt::Key_Up);
+}
+
+// With the Unbound format no file is selected on entry; a user who reaches the file list with
+// Tab picks the only file with an arrow key, as with the mouse.
+void PageTwoTest::keyboardSelectsTheUnboundFile() {
+    QFETCH(int, key);
+    PagesWorld world;
+    TForm1& window = world.start();
+    world.passPageOne(1, world.sourceFolder(u"unbound"_s, {u"unbound/book_names.txt"_s,
+                                                           u"unbound/tiny_utf8.txt"_s}));
+    auto* files = world.get<QListWidget>("ListBox4");
+    QCOMPARE(PagesWorld::selectedRow(files), -1);
+    files->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(files, Qt::Key(key));
+    QCOMPARE(PagesWorld::selectedRow(files), 0);
+    world.click("Button2");
+    QVERIFY(world.user.messages.isEmpty());
+    QCOMPARE(world.currentPage(), 2);
+    QCOMPARE(window.BibleKey, u"tiny"_s);
 }
 
 void PageTwoTest::bibleDatabaseFileShowsItsName() {
