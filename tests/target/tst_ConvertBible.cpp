@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <functional>
+#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 using korv::ConversionInput;
@@ -156,6 +157,8 @@ private slots:
     void informationRows();
     void cancelled_data();
     void cancelled();
+    void sinkThrows_data();
+    void sinkThrows();
     void badVerseValues_data();
     void badVerseValues();
     void sourceGoneSincePageTwo_data();
@@ -381,6 +384,70 @@ void ConvertBibleTest::cancelled() {
     expectFailure(world, ErrorKind::Cancelled, {QDir::toNativeSeparators(world.holyBibles())},
                   &sink);
     QCOMPARE(readRows(world.target()), QList<Row>{row(0, 0, 0, u"earlier"_s)});
+}
+
+// A window or terminal that fails while it shows the progress ends the run like a cancel:
+// the earlier bible stays, no temporary file is left, and the next run is not blocked.
+class ThrowingSink : public korv::ProgressSink {
+public:
+    ThrowingSink(int throwAtCall, int throwAtVerse)
+        : throwAtCall_(throwAtCall), throwAtVerse_(throwAtVerse) {}
+    bool rowWritten(const QString&, const QString&, const QString&) override {
+        if (++verses_ == throwAtVerse_)
+            throw std::runtime_error("the progress display failed");
+        return true;
+    }
+    bool keepGoing() override {
+        if (++calls_ == throwAtCall_)
+            throw Error(ErrorKind::File, u"the progress display failed"_s);
+        return true;
+    }
+
+private:
+    int throwAtCall_, throwAtVerse_;
+    int calls_ = 0, verses_ = 0;
+};
+
+void ConvertBibleTest::sinkThrows_data() {
+    QTest::addColumn<SourceFormat>("format");
+    QTest::addColumn<int>("throwAtCall");
+    QTest::addColumn<int>("throwAtVerse");
+    QTest::newRow("unbound, an information row") << SourceFormat::Unbound << 2 << -1;
+    QTest::newRow("unbound, a verse") << SourceFormat::Unbound << -1 << 2;
+    QTest::newRow("xml, the last verse") << SourceFormat::Xml << -1 << 5;
+    QTest::newRow("bible database, a book-name row") << SourceFormat::BibleDatabase << 6 << -1;
+}
+
+void ConvertBibleTest::sinkThrows() {
+    QFETCH(SourceFormat, format);
+    QFETCH(int, throwAtCall);
+    QFETCH(int, throwAtVerse);
+    World world(format,
+                format == SourceFormat::Unbound ? u"unbound"_s
+                : format == SourceFormat::Xml   ? u"xml"_s
+                                                : u"bibledb"_s,
+                format == SourceFormat::Unbound ? u"sample_utf8.txt"_s
+                : format == SourceFormat::Xml   ? u"sample.xml"_s
+                                                : u"b_sample.txt"_s);
+    world.earlierBible();
+    const auto before = snapshot(world.holyBibles());
+    ThrowingSink throwing(throwAtCall, throwAtVerse);
+    bool thrown = false;
+    try {
+        korv::ConvertBible(world.input, throwing);
+    } catch (const std::exception&) { // korv::Error is one too
+        thrown = true;
+    }
+    QVERIFY2(thrown, "the run went on after its progress display failed");
+    QCOMPARE(snapshot(world.holyBibles()), before);
+    QCOMPARE(readRows(world.target()), QList<Row>{row(0, 0, 0, u"earlier"_s)});
+
+    RecordingSink sink;
+    korv::ConvertBible(world.input, sink);
+    QCOMPARE(readRows(world.target(), u"WHERE BOOK = 0 AND CHAPTER = 0 AND VERSE = 0"_s),
+             QList<Row>{row(0, 0, 0, world.input.bibleKey)});
+    QCOMPARE(QDir(world.holyBibles()).entryList({u"~*"_s}, QDir::Files | QDir::Hidden),
+             QStringList());
 }
 
 void ConvertBibleTest::badVerseValues_data() {
