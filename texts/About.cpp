@@ -21,18 +21,23 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui:
     setFont(font);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setFixedSize(298, 261);
-    if (parent == nullptr) {
-        if (const QScreen* screen = this->screen()) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(screen->availableGeometry().center());
-            move(frame.topLeft());
-        }
-    }
     ui->ProgramIcon->setPixmap(korv::programPicture(130, 114));
     connect(ui->OKButton, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 TAboutBox::~TAboutBox() = default;
+
+void TAboutBox::setVisible(bool visible) {
+    if (visible && !isVisible()) {
+        const QWidget* owner = parentWidget();
+        if (const QScreen* screen = owner != nullptr ? owner->screen() : this->screen()) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            move(frame.topLeft());
+        }
+    }
+    QDialog::setVisible(visible);
+}
 
 void TAboutBox::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {

@@ -21,6 +21,8 @@ public:
     ~TAboutBox() override;
 
     Ui::TAboutBox* form() const { return ui.get(); } // the controls, for tests
+    // Every showing puts the window on the centre of the screen, wherever its owner stands.
+    void setVisible(bool visible) override;
 
 protected:
     // Enter presses the OK button; Escape does nothing (there is no cancel button).

@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -16,6 +17,8 @@ private slots:
     void keys_data();
     void keys();
     void okButtonClosesWithOk();
+    void centredOnTheScreen_data();
+    void centredOnTheScreen();
 };
 
 void AboutBoxTest::fixedWindowWithItsTexts() {
@@ -87,6 +90,39 @@ void AboutBoxTest::okButtonClosesWithOk() {
     about.show();
     QVERIFY(QTest::qWaitForWindowExposed(&about));
     QVERIFY(about.isVisible());
+}
+
+void AboutBoxTest::centredOnTheScreen_data() {
+    QTest::addColumn<bool>("withOwner");
+    QTest::newRow("without an owner") << false;
+    QTest::newRow("owned by a window away from the centre") << true;
+}
+
+// On the screen's centre, wherever its owner stands, at every showing.
+void AboutBoxTest::centredOnTheScreen() {
+    QFETCH(bool, withOwner);
+    QWidget owner;
+    if (withOwner) {
+        owner.setGeometry(10, 10, 200, 150);
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+    }
+    TAboutBox about(withOwner ? &owner : nullptr);
+    const QPoint centre = about.screen()->availableGeometry().center();
+    for (int showing = 0; showing < 2; ++showing) {
+        about.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&about));
+        // Window frames may be added once shown: a few pixels either way.
+        const QPoint at = about.frameGeometry().center();
+        QVERIFY2((at - centre).manhattanLength() <= 8,
+                 qPrintable(u"centre at %1,%2, screen centre at %3,%4"_s.arg(at.x())
+                                .arg(at.y())
+                                .arg(centre.x())
+                                .arg(centre.y())));
+        // Moved away by the user and closed, it comes back centred.
+        about.move(0, 0);
+        about.hide();
+    }
 }
 
 QTEST_MAIN(AboutBoxTest)
