@@ -29,11 +29,6 @@ QString nativePath(const QString& path) {
     return QDir::toNativeSeparators(path);
 }
 
-bool startsWithUtf8Bom(QByteArrayView bytes) {
-    return bytes.size() >= 3 && uchar(bytes[0]) == 0xEF && uchar(bytes[1]) == 0xBB &&
-           uchar(bytes[2]) == 0xBF;
-}
-
 [[noreturn]] void throwWriteError(const QString& path, const QString& reason) {
     throw Error(ErrorKind::File,
                 QStringLiteral("Cannot write the file \"%1\": %2.").arg(nativePath(path), reason));
@@ -105,6 +100,12 @@ bool isValidUtf8(QByteArrayView bytes) {
     return true;
 }
 
+QByteArrayView withoutUtf8ByteOrderMarks(QByteArrayView bytes) {
+    while (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes = bytes.sliced(3);
+    return bytes;
+}
+
 QString decodeAnsi(QByteArrayView bytes) {
 #ifdef Q_OS_WIN
     QStringDecoder decoder(QStringConverter::System, QStringConverter::Flag::Stateless);
@@ -121,9 +122,7 @@ QString decodeAnsi(QByteArrayView bytes) {
 }
 
 QString decodeTextBytes(const QByteArray& bytes) {
-    QByteArrayView view(bytes);
-    if (startsWithUtf8Bom(view))
-        view = view.sliced(3);
+    const QByteArrayView view = withoutUtf8ByteOrderMarks(bytes);
     if (isValidUtf8(view))
         return QString::fromUtf8(view);
     // Not UTF-8: a file of an earlier version or of another program, in the ANSI code page.

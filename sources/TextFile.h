@@ -17,11 +17,15 @@ QString ansiCodePageName();
 // above U+10FFFF, no sequence cut at the end).
 bool isValidUtf8(QByteArrayView bytes);
 
+// The bytes after the UTF-8 byte-order mark at their start. A mark repeated there (by a tool
+// that added one to a file that had one already) is skipped as well.
+QByteArrayView withoutUtf8ByteOrderMarks(QByteArrayView bytes);
+
 // Decodes bytes in the ANSI code page (windows-1252 outside Windows, by an exact table).
 QString decodeAnsi(QByteArrayView bytes);
 
-// Decodes the bytes of a text file: as UTF-8 when they are valid UTF-8 (a leading byte-order
-// mark is skipped), otherwise in the ANSI code page.
+// Decodes the bytes of a text file: as UTF-8 when they are valid UTF-8 (leading byte-order
+// marks are skipped), otherwise in the ANSI code page.
 QString decodeTextBytes(const QByteArray& bytes);
 
 // Walks decoded text line by line: a line ends at LF or CR LF, a CR on its own is dropped and

@@ -153,6 +153,10 @@ void TestBookNameFiles::userFileDecidesTheRightList_data() {
         << QStringList{u"1. Mose"_qs, u"Matthäus"_qs};
     QTest::newRow("utf-8") << QByteArray("40N\tMatth\xC3\xA4us\r\n19O\t\xE8\xA9\xA9\xE7\xAF\x87\n")
                            << QStringList{u"Matthäus"_qs, u"詩篇"_qs};
+    QTest::newRow("utf-8 with a repeated bom")
+        << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF"
+                      "01O\tErstes Buch Mose\r\n02O\tZweites\r\n")
+        << QStringList{u"Erstes Buch Mose"_qs, u"Zweites"_qs};
     QTest::newRow("empty file") << QByteArray() << QStringList{};
 }
 

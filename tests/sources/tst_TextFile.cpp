@@ -40,6 +40,9 @@ void TestTextFile::decodesUtf8OrFallsBackToAnsi_data() {
     QTest::newRow("utf-8") << QByteArray("w\xC3\xBCst") << u"wüst"_qs;
     QTest::newRow("utf-8 with bom") << QByteArray("\xEF\xBB\xBFw\xC3\xBCst") << u"wüst"_qs;
     QTest::newRow("only a bom") << QByteArray("\xEF\xBB\xBF") << QString();
+    QTest::newRow("bom repeated by a tool") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF"
+                                                          "01O\tGenesis")
+                                            << u"01O\tGenesis"_qs;
     QTest::newRow("chinese") << QByteArray("\xE8\xB5\xB7\xE5\x88\x9D") << u"起初"_qs;
     QTest::newRow("windows-1252 umlaut") << QByteArray("w\xFCst") << u"wüst"_qs;
     QTest::newRow("windows-1252 sharp s") << QByteArray("da\xDF") << u"daß"_qs;
