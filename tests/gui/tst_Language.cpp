@@ -103,6 +103,8 @@ private slots:
     void noInstallationMessageInStoredLanguage_data();
     void noInstallationMessageInStoredLanguage();
     void folderFieldFollowsGermanPrompt();
+    void everyTextFitsItsControl_data();
+    void everyTextFitsItsControl();
 };
 
 void LanguageTest::storedLanguageAppliedAtStart_data() {
@@ -338,6 +340,43 @@ void LanguageTest::folderFieldFollowsGermanPrompt() {
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     QVERIFY(form.Button3->geometry().right() < form.TabSheet1->width());
+}
+
+void LanguageTest::everyTextFitsItsControl_data() {
+    QTest::addColumn<QByteArray>("code");
+    QTest::newRow("UK") << "UK"_ba;
+    QTest::newRow("NL") << "NL"_ba;
+    QTest::newRow("DE") << "DE"_ba;
+}
+
+// No caption of a language is cut off: single-line captions fit their width, wrapped ones
+// their height. Label8 and the progress values show data, Label4 draws its own lines.
+void LanguageTest::everyTextFitsItsControl() {
+    QFETCH(QByteArray, code);
+    WindowFixture world;
+    auto window = world.startInstalled(code);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    const QStringList dataLabels = {u"Label4"_s, u"Label8"_s, u"Label17"_s, u"Label18"_s,
+                                    u"Label19"_s};
+    int checked = 0;
+    for (const QLabel* label : window->form()->PageControl1->findChildren<QLabel*>()) {
+        if (dataLabels.contains(label->objectName()))
+            continue;
+        const bool fits = label->wordWrap()
+                              ? label->heightForWidth(label->width()) <= label->height()
+                              : label->sizeHint().width() <= label->width();
+        QVERIFY2(fits, qPrintable(label->objectName() + u": "_s + label->text() + u" "_s +
+                                  QString::number(label->sizeHint().width()) + u" in "_s +
+                                  QString::number(label->width())));
+        ++checked;
+    }
+    QVERIFY(checked >= 15);
+    const QCheckBox* noSpaces = window->form()->CheckBox1;
+    QVERIFY2(noSpaces->sizeHint().width() <= noSpaces->width(), qPrintable(noSpaces->text()));
+    for (const QPushButton* next :
+         {window->form()->Button1, window->form()->Button2, window->form()->Button4})
+        QVERIFY(next->fontMetrics().horizontalAdvance(next->text()) + 8 <= next->width());
 }
 
 QTEST_MAIN(LanguageTest)
