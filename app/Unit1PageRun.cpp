@@ -147,16 +147,23 @@ void TForm1::runConversion(const ConfirmedBible& bible) {
 
     ui->LMDSimplePanel1->show();
     PanelProgress progress(ui->Label17, ui->Label18, ui->Label19, ui->tekst, cancelRequested_);
+    // A failed run leaves the panel at the last verse written; what an earlier run left
+    // ("Conversion ready", errors in its log) does not belong to this one.
+    const auto showFailure = [&] {
+        progress.showLatest();
+        ui->Label20->hide();
+        ui->Label22->hide();
+    };
     korv::ConversionResult result;
     try {
         result = korv::ConvertBible(input, progress);
     } catch (const korv::Error& error) {
-        progress.showLatest();
+        showFailure();
         if (error.kind() == korv::ErrorKind::Cancelled && closeAfterRun_)
             return; // the window closes; nothing to report
         throw;
     } catch (...) {
-        progress.showLatest();
+        showFailure();
         throw;
     }
     progress.showLatest();

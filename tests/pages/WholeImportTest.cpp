@@ -56,6 +56,7 @@ private slots:
     void closingDuringARunCancelsIt_data();
     void closingDuringARunCancelsIt();
     void failedRunReportsAndKeepsPageFour();
+    void failedSecondRunDoesNotShowTheFirstRunsTexts();
     void closeButtonClosesTheWindow();
     void runConvertsWhatPageTwoConfirmed();
 };
@@ -293,6 +294,37 @@ void WholeImportTest::failedRunReportsAndKeepsPageFour() {
     // The run can be started again from page 3.
     QVERIFY(world.get<QTabWidget>("PageControl1")->isTabEnabled(2));
     QVERIFY(world.get<QAbstractButton>("Button4")->isEnabled());
+}
+
+// A second run that fails must not leave page 4 saying the conversion is ready, nor point to
+// the log of the run before.
+void WholeImportTest::failedSecondRunDoesNotShowTheFirstRunsTexts() {
+    PagesWorld world;
+    world.start();
+    world.passPageOne(1, world.sourceFolder(u"unbound"_s, {u"unbound/book_names.txt"_s,
+                                                           u"unbound/tiny_utf8.txt"_s}));
+    world.clickEntry("ListBox4", 0);
+    world.click("Button2");
+    world.click("Button4");
+    QVERIFY2(world.user.errors.isEmpty(), qPrintable(world.user.errors.join(u'\n')));
+    QVERIFY(world.get<QLabel>("Label20")->isVisible());
+    QVERIFY(world.get<QLabel>("Label22")->isVisible()); // the fixture repeats a verse
+
+    const QString folder = world.sourceFolder(u"bad"_s);
+    PagesWorld::touch(QDir(folder).filePath(u"b_bad.txt"_s),
+                      "1\t1\t1\t1\tIn the beginning.\r\n2\t1\t1\tx\tAnd the earth.\r\n");
+    world.clickTab(0);
+    world.passPageOne(3, folder);
+    world.click("Button2");
+    QCOMPARE(world.currentPage(), 2);
+    world.typeInto("BoekAfko", u"BB"_s);
+    world.click("Button4");
+
+    QCOMPARE(world.user.errors.size(), 1);
+    QCOMPARE(world.currentPage(), 3);
+    QVERIFY(world.get<QFrame>("LMDSimplePanel1")->isVisible());
+    QVERIFY(!world.get<QLabel>("Label20")->isVisible());
+    QVERIFY(!world.get<QLabel>("Label22")->isVisible());
 }
 
 void WholeImportTest::closeButtonClosesTheWindow() {
