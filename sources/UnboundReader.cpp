@@ -29,6 +29,19 @@ QString asciiUpperCased(QStringView text) {
     return out;
 }
 
+// The title rule: a title line is one whose first five characters, upper-cased, are "#NAME";
+// its title is the text after its last tab, and a title line without a tab gives none.
+bool isTitleLine(QStringView line) {
+    return startsWithAsciiWord(line, QLatin1StringView("#NAME"));
+}
+
+std::optional<QString> titleOfTitleLine(QStringView line) {
+    const qsizetype tab = line.lastIndexOf(u'\t');
+    if (tab < 0)
+        return std::nullopt;
+    return line.sliced(tab + 1).toString();
+}
+
 QString linePrefix(const QString& fileName, qsizetype lineNumber) {
     return QStringLiteral("%1, line %2: ").arg(fileName).arg(lineNumber);
 }
@@ -36,11 +49,8 @@ QString linePrefix(const QString& fileName, qsizetype lineNumber) {
 } // namespace
 
 UnboundLineStore UnboundLineStore::load(const QString& path) {
-    QByteArray bytes = readFileBytes(path);
-    QByteArrayView view(bytes);
-    if (view.startsWith("\xEF\xBB\xBF"))
-        view = view.sliced(3);
-    return fromText(QString::fromUtf8(view), bareFileName(path));
+    const QByteArray bytes = readFileBytes(path);
+    return fromText(QString::fromUtf8(withoutUtf8ByteOrderMarks(bytes)), bareFileName(path));
 }
 
 UnboundLineStore UnboundLineStore::fromText(QString text, QString fileName) {
@@ -93,13 +103,8 @@ std::optional<QString> UnboundLineStore::languageCode() const {
 
 std::optional<QString> UnboundLineStore::title() const {
     for (qsizetype i = 0; i < lineCount(); ++i) {
-        const QStringView l = line(i);
-        if (!startsWithAsciiWord(l, QLatin1StringView("#NAME")))
-            continue;
-        const qsizetype tab = l.lastIndexOf(u'\t');
-        if (tab < 0)
-            return std::nullopt;
-        return l.sliced(tab + 1).toString();
+        if (isTitleLine(line(i)))
+            return titleOfTitleLine(line(i));
     }
     return std::nullopt;
 }
@@ -108,9 +113,7 @@ std::optional<QString> readUnboundTitle(const QString& path) {
     // Line ends and the header word are ASCII, which UTF-8 never uses inside a multi-byte
     // character: the lines can be found in the bytes, and only the title line is decoded.
     const QByteArray bytes = readFileBytes(path);
-    QByteArrayView view(bytes);
-    if (view.startsWith("\xEF\xBB\xBF"))
-        view = view.sliced(3);
+    const QByteArrayView view = withoutUtf8ByteOrderMarks(bytes);
     const char* const data = view.data();
     const qsizetype size = view.size();
     qsizetype start = 0;
@@ -118,16 +121,8 @@ std::optional<QString> readUnboundTitle(const QString& path) {
         qsizetype end = start;
         while (end < size && data[end] != '\n' && data[end] != '\r')
             ++end;
-        if (end - start >= 5) {
-            const QString head = QString::fromLatin1(view.sliced(start, 5));
-            if (startsWithAsciiWord(head, QLatin1StringView("#NAME"))) {
-                const QString line = QString::fromUtf8(view.sliced(start, end - start));
-                const qsizetype tab = line.lastIndexOf(u'\t');
-                if (tab < 0)
-                    return std::nullopt;
-                return line.sliced(tab + 1);
-            }
-        }
+        if (end - start >= 5 && isTitleLine(QString::fromLatin1(view.sliced(start, 5))))
+            return titleOfTitleLine(QString::fromUtf8(view.sliced(start, end - start)));
         start = (end + 1 < size && data[end] == '\r' && data[end + 1] == '\n') ? end + 2 : end + 1;
     }
     return std::nullopt;

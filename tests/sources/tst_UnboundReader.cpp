@@ -159,6 +159,8 @@ void TestUnboundReader::findsTitle_data() {
     QTest::newRow("accented title")
         << QByteArray("#name\tLuther 1912 \xE2\x80\x93 mit Apokryphen\r\n")
         << OptString(u"Luther 1912 – mit Apokryphen"_qs);
+    QTest::newRow("title first after a repeated bom")
+        << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF#name\tT\r\n01O\t1\t1\tx\r\n") << OptString(u"T"_qs);
     QTest::newRow("short line") << QByteArray("#nam\r\n") << OptString();
     QTest::newRow("lone cr ends lines") << QByteArray("#x\r#name\tT\rnext") << OptString(u"T"_qs);
     QTest::newRow("bytes that are not utf-8")
