@@ -132,6 +132,10 @@ void TForm1::applyLook() {
     ui->ListBox3->setWrapping(true);
     const int columnWidth = ui->ListBox3->contentsRect().width() / 3;
     ui->ListBox3->setGridSize(QSize(columnWidth, ui->ListBox3->fontMetrics().height() + 2));
+
+    // The folder prompt sizes itself to its text, its initial one too, so the folder field and
+    // the "?" button stand behind it before any language has placed them.
+    placeFolderField();
 }
 
 // ---- creation and close -------------------------------------------------------------------
