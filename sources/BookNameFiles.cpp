@@ -12,16 +12,6 @@ namespace {
 
 const QString kBookNamesFile = QStringLiteral("book_names.txt");
 
-// Entries of the folder named book_names.txt, of any kind (hidden and system ones included),
-// the letters compared without case as on Windows.
-QStringList findBookNameFiles(const QString& sourceFolder) {
-    const QDir folder(sourceFolder);
-    if (!folder.exists())
-        return {};
-    return folder.entryList({kBookNamesFile},
-                            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-}
-
 // The entry to read: the exact name when the folder has it, else the one found (a folder on a
 // case-sensitive file system may spell it "Book_Names.txt").
 QString bookNamesEntry(const QStringList& found) {
@@ -31,6 +21,14 @@ QString bookNamesEntry(const QStringList& found) {
 }
 
 } // namespace
+
+QStringList findBookNameFiles(const QString& sourceFolder) {
+    const QDir folder(sourceFolder);
+    if (!folder.exists())
+        return {};
+    return folder.entryList({kBookNamesFile},
+                            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
 
 QString userBookNamesPath(const QString& dataFolder) {
     return joinPath(joinPath(dataFolder, QStringLiteral("HolyBibles")),

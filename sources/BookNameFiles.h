@@ -6,6 +6,10 @@
 
 namespace korv {
 
+// The entries of the source folder named book_names.txt, of any kind (hidden and system ones
+// included), the letters compared without case as on Windows. None when the folder is missing.
+QStringList findBookNameFiles(const QString& sourceFolder);
+
 // dataFolder (ending in a separator) + "HolyBibles" + separator + "UserBooknames.txt"
 QString userBookNamesPath(const QString& dataFolder);
 
@@ -18,6 +22,7 @@ void LoadBookNameLists(const QString& sourceFolder, const QString& dataFolder, Q
 
 // Rewrites UserBooknames.txt: for each position up to the shorter list's count, the first
 // four characters of the left entry followed by the right entry. Atomic.
-void SaveUserBookNames(const QStringList& left, const QStringList& right, const QString& dataFolder);
+void SaveUserBookNames(const QStringList& left, const QStringList& right,
+                       const QString& dataFolder);
 
 } // namespace korv

@@ -1,7 +1,11 @@
 #include "sources/SourceFolder.h"
 
+#include "sources/BookNameFiles.h"
+
 #include <QDir>
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace korv {
 
@@ -19,7 +23,9 @@ QStringList entriesMatching(const QString& folder, const QString& pattern) {
 
 } // namespace
 
-QStringList listFolderEntries(const QString& folder) { return entriesMatching(folder, QString()); }
+QStringList listFolderEntries(const QString& folder) {
+    return entriesMatching(folder, QString());
+}
 
 QString bibleFilePattern(SourceFormat format) {
     switch (format) {
@@ -41,8 +47,14 @@ QStringList listBibleFiles(SourceFormat format, const QString& folder) {
 }
 
 bool folderHoldsFormat(SourceFormat format, const QString& folder) {
-    if (format == SourceFormat::Unbound)
-        return QFileInfo(QDir(folder).filePath(QStringLiteral("book_names.txt"))).isFile();
+    if (format == SourceFormat::Unbound) {
+        // found as the book lists of page 2 will find it, whatever the case of its letters
+        const QDir dir(folder);
+        const QStringList found = findBookNameFiles(folder);
+        return std::any_of(found.begin(), found.end(), [&](const QString& name) {
+            return QFileInfo(dir.filePath(name)).isFile();
+        });
+    }
     return !listBibleFiles(format, folder).isEmpty();
 }
 

@@ -19,8 +19,9 @@ QString bibleFilePattern(SourceFormat format);
 // The entries matching the format's pattern (case-insensitive), bare names in directory order.
 QStringList listBibleFiles(SourceFormat format, const QString& folder);
 
-// True when the folder holds what the format needs: a file book_names.txt (Unbound), an entry
-// matching "*.xml" (XML), an entry matching "b_*.txt" (bible database).
+// True when the folder holds what the format needs: a file book_names.txt, its name in any
+// case (Unbound), an entry matching "*.xml" (XML), an entry matching "b_*.txt" (bible
+// database).
 bool folderHoldsFormat(SourceFormat format, const QString& folder);
 
 // The name of the target database for a file-list entry: an Unbound entry without its last
