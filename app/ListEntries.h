@@ -11,3 +11,9 @@ inline QStringList entriesOf(const QListWidget* list) {
         entries.append(list->item(i)->text());
     return entries;
 }
+
+// The selected row of a single-selection list box, or -1.
+inline int selectedRowOf(const QListWidget* list) {
+    const auto items = list->selectedItems();
+    return items.isEmpty() ? -1 : list->row(items.first());
+}

@@ -21,11 +21,6 @@ using korv::SourceFormat;
 
 namespace {
 
-int selectedRow(const QListWidget* list) {
-    const auto items = list->selectedItems();
-    return items.isEmpty() ? -1 : list->row(items.first());
-}
-
 // A busy cursor while a whole bible is read on the spot.
 class BusyCursor {
 public:
@@ -113,7 +108,7 @@ void TForm1::ListBox4Click() {
             return;
         ui->BibleName->show();
         ui->BibleLanguage->show();
-        const int row = selectedRow(ui->ListBox4);
+        const int row = selectedRowOf(ui->ListBox4);
         if (row < 0)
             return;
         const QString entry = ui->ListBox4->item(row)->text();
@@ -142,7 +137,7 @@ void TForm1::ListBox4Click() {
 void TForm1::ListBox1Click() {
     guarded([&] {
         hookBookNameEdit();
-        const int row = selectedRow(ui->ListBox1);
+        const int row = selectedRowOf(ui->ListBox1);
         selectQuietly(ui->ListBox2, row);
         EditIndex = row;
         if (row < 0 || !BookNameEdit)
@@ -207,7 +202,7 @@ void TForm1::ListBox1Exit() {
 }
 
 void TForm1::ListBox2Click() {
-    guarded([&] { selectQuietly(ui->ListBox1, selectedRow(ui->ListBox2)); });
+    guarded([&] { selectQuietly(ui->ListBox1, selectedRowOf(ui->ListBox2)); });
 }
 
 void TForm1::Button5Click() {
@@ -233,7 +228,7 @@ void TForm1::Button2Click() {
         if (!listedFormat_)
             return;
         const SourceFormat format = *listedFormat_;
-        const int row = selectedRow(ui->ListBox4);
+        const int row = selectedRowOf(ui->ListBox4);
         if (row < 0) {
             modalUi().showMessage(this, format == SourceFormat::Unbound ? MsgNeedBibleToConvert
                                                                         : MsgSelectBible);

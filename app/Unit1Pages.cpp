@@ -1,6 +1,7 @@
 // Page 1 of the wizard: the source format and the folder. Also the wiring of every page
 // control to its handler.
 #include "app/FormatRadioButton.h"
+#include "app/ListEntries.h"
 #include "app/Settings.h"
 #include "app/Unit1.h"
 #include "sources/SourceFolder.h"
@@ -38,12 +39,6 @@ QString folderAsShown(const QString& path) {
            !(folder.size() == 3 && folder.at(1) == u':'))
         folder.chop(1);
     return folder;
-}
-
-// The selected row of a single-selection list, or -1.
-int selectedRow(const QListWidget* list) {
-    const auto items = list->selectedItems();
-    return items.isEmpty() ? -1 : list->row(items.first());
 }
 
 bool isPassingFocusLoss(Qt::FocusReason reason) {
@@ -112,11 +107,11 @@ void TForm1::connectPages() {
     // only for what the user does.
     connect(ui->ListBox4, &QListWidget::itemSelectionChanged, this, &TForm1::ListBox4Click);
     connect(ui->ListBox1, &QListWidget::itemSelectionChanged, this, [this] {
-        if (selectedRow(ui->ListBox1) >= 0)
+        if (selectedRowOf(ui->ListBox1) >= 0)
             ListBox1Click();
     });
     connect(ui->ListBox2, &QListWidget::itemSelectionChanged, this, [this] {
-        if (selectedRow(ui->ListBox2) >= 0)
+        if (selectedRowOf(ui->ListBox2) >= 0)
             ListBox2Click();
     });
     // The editor stays over its entry when the list scrolls.
