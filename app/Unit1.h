@@ -169,6 +169,7 @@ private:
     void placeBookNameEdit(); // over the entry EditIndex
     QString listedFilePath(const QString& entry) const;
     void loadXmlBible(const QString& path);
+    void showXmlBibleDetails(); // XmlBible's details into page 2's and page 3's fields
     void runConversion(const ConfirmedBible& bible);
     std::array<QString, 3> downloadAddresses_;       // indexed by korv::SourceFormat
     std::optional<korv::SourceFormat> listedFormat_; // the format ListBox4 was filled for

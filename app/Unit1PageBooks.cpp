@@ -118,18 +118,22 @@ void TForm1::ListBox4Click() {
             return;
         }
         loadXmlBible(listedFilePath(entry));
-        const TXMLINFORMATIONType& information = XmlBible->INFORMATION();
-        ui->BibleName->setText(information.title());
-        ui->BibleLanguage->setText(information.language());
-        ui->Edit2->setText(information.rights());
-        ui->Taalkeus->setText(information.language());
-        ui->BoekAfko->setText(information.identifier());
-        QStringList bookNames;
-        const TXMLBIBLEBOOKTypeList& books = XmlBible->BIBLEBOOK();
-        for (int i = 0; i < books.count(); ++i)
-            bookNames.append(books.item(i).bname());
-        fill(ui->ListBox2, bookNames);
+        showXmlBibleDetails();
     });
+}
+
+void TForm1::showXmlBibleDetails() {
+    const TXMLINFORMATIONType& information = XmlBible->INFORMATION();
+    ui->BibleName->setText(information.title());
+    ui->BibleLanguage->setText(information.language());
+    ui->Edit2->setText(information.rights());
+    ui->Taalkeus->setText(information.language());
+    ui->BoekAfko->setText(information.identifier());
+    QStringList bookNames;
+    const TXMLBIBLEBOOKTypeList& books = XmlBible->BIBLEBOOK();
+    for (int i = 0; i < books.count(); ++i)
+        bookNames.append(books.item(i).bname());
+    fill(ui->ListBox2, bookNames);
 }
 
 // ---- the two book lists and the in-place editor -------------------------------------------
@@ -258,9 +262,11 @@ void TForm1::Button2Click() {
             }
         } else if (format == SourceFormat::Xml) {
             // The file shown may have failed to load when it was selected: load it now, so
-            // the run converts exactly the file confirmed here.
-            if (!XmlBible || xmlBiblePath_ != path)
+            // the run converts exactly the file confirmed here, with its own details.
+            if (!XmlBible || xmlBiblePath_ != path) {
                 loadXmlBible(path);
+                showXmlBibleDetails();
+            }
             bible.xml = XmlBible;
         }
         BibleKey = key;

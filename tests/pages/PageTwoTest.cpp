@@ -46,6 +46,7 @@ private slots:
     void xmlFileShowsItsDetails();
     void secondXmlFileReplacesTheDetails();
     void keyboardSelectsAnotherXmlFile();
+    void xmlFileLoadedByNextShowsItsDetails();
     void bibleDatabaseFileShowsItsName();
     void keyboardSelectsTheUnboundFile_data();
     void keyboardSelectsTheUnboundFile();
@@ -489,6 +490,38 @@ void PageTwoTest::secondXmlFileReplacesTheDetails() {
         QCOMPARE(window.XmlBible->INFORMATION().title(), u"First Bible"_s);
     }
     QVERIFY(world.user.errors.isEmpty());
+}
+
+// A file that could not be read when it was selected, and is read by "Next": page 3 and the
+// left list show that bible's details, not those of the file shown before.
+void PageTwoTest::xmlFileLoadedByNextShowsItsDetails() {
+    PagesWorld world;
+    TForm1& window = world.start();
+    const QString folder = world.sourceFolder(u"xml"_s, {u"xml/first.xml"_s});
+    const QString second = QDir(folder).filePath(u"second.xml"_s);
+    PagesWorld::touch(second, "<XMLBIBLE><INFORMATION>");
+    world.passPageOne(2, folder);
+    const QStringList files = PagesWorld::entries(world.get<QListWidget>("ListBox4"));
+    world.clickEntry("ListBox4", int(files.indexOf(u"first.xml"_s)));
+    world.user.errors.clear();
+    world.clickEntry("ListBox4", int(files.indexOf(u"second.xml"_s)));
+    QCOMPARE(world.user.errors.size(), 1);
+    QCOMPARE(world.get<QLineEdit>("BoekAfko")->text(), u"FB"_s);
+
+    // The download finishes; "Next" reads the file.
+    QVERIFY(QFile::remove(second));
+    QVERIFY(QFile::copy(QStringLiteral(KORV_FIXTURES_DIR "/pages/xml/second.xml"), second));
+    world.click("Button2");
+    QCOMPARE(world.user.errors.size(), 1);
+    QCOMPARE(world.currentPage(), 2);
+    QCOMPARE(window.BibleKey, u"second"_s);
+    QCOMPARE(window.XmlBible->INFORMATION().title(), u"Zweite Bibel"_s);
+    QCOMPARE(world.get<QLineEdit>("BibleName")->text(), u"Zweite Bibel"_s);
+    QCOMPARE(world.get<QLineEdit>("BibleLanguage")->text(), u"GER"_s);
+    QCOMPARE(world.get<QLineEdit>("Edit2")->text(), u"Gemeinfrei"_s);
+    QCOMPARE(world.get<QLineEdit>("Taalkeus")->text(), u"GER"_s);
+    QCOMPARE(world.get<QLineEdit>("BoekAfko")->text(), u"ZB"_s);
+    QCOMPARE(PagesWorld::entries(world.get<QListWidget>("ListBox2")), QStringList{u"Matthäus"_s});
 }
 
 void PageTwoTest::keyboardSelectsAnotherXmlFile() {
