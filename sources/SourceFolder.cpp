@@ -47,6 +47,8 @@ QStringList listBibleFiles(SourceFormat format, const QString& folder) {
 }
 
 bool folderHoldsFormat(SourceFormat format, const QString& folder) {
+    if (folder.isEmpty()) // no folder at all, not the current one
+        return false;
     if (format == SourceFormat::Unbound) {
         // found as the book lists of page 2 will find it, whatever the case of its letters
         const QDir dir(folder);

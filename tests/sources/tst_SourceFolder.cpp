@@ -16,6 +16,7 @@ class TestSourceFolder : public QObject {
 private slots:
     void checksWhatTheFolderHolds_data();
     void checksWhatTheFolderHolds();
+    void anEmptyFolderFieldHoldsNothing();
 };
 
 void TestSourceFolder::checksWhatTheFolderHolds_data() {
@@ -56,6 +57,22 @@ void TestSourceFolder::checksWhatTheFolderHolds() {
     for (const QString& name : folders)
         QVERIFY(QDir(dir.path()).mkdir(name));
     QCOMPARE(folderHoldsFormat(format, dir.path()), holds);
+}
+
+// An empty folder field names no folder: the current folder must not stand in for it.
+void TestSourceFolder::anEmptyFolderFieldHoldsNothing() {
+    QTemporaryDir dir;
+    for (const char* name : {"book_names.txt", "kjv.xml", "b_kjv.txt", "kjv_utf8.txt"})
+        korvtest::writeBytes(dir.filePath(QString::fromLatin1(name)), "01O\tGenesis\r\n");
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir.path()));
+    for (SourceFormat format :
+         {SourceFormat::Unbound, SourceFormat::Xml, SourceFormat::BibleDatabase}) {
+        QVERIFY(!folderHoldsFormat(format, QString()));
+        QVERIFY(listBibleFiles(format, QString()).isEmpty());
+    }
+    QVERIFY(listFolderEntries(QString()).isEmpty());
+    QVERIFY(QDir::setCurrent(before));
 }
 
 QTEST_GUILESS_MAIN(TestSourceFolder)
