@@ -30,6 +30,8 @@ public:
           cancelRequested_(cancelRequested) {}
 
     void verseText(const QString& text) override { verseText_ = text; }
+    void titleKnown(const QString& bibleTitle) override { title_ = bibleTitle; }
+    const std::optional<QString>& title() const { return title_; }
 
     bool rowWritten(const QString& bookName, const QString& chapter4,
                     const QString& verse4) override {
@@ -71,6 +73,7 @@ private:
     QPlainTextEdit* text_;
     const bool& cancelRequested_;
     QString bookName_, chapter4_, verse4_, verseText_;
+    std::optional<QString> title_;
     bool pending_ = false;
     QElapsedTimer clock_;
 };
@@ -151,6 +154,8 @@ void TForm1::runConversion(const ConfirmedBible& bible) {
     // ("Conversion ready", errors in its log) does not belong to this one.
     const auto showFailure = [&] {
         progress.showLatest();
+        if (progress.title()) // the title the run had found stays, as after a good run
+            BibleTitle = *progress.title();
         ui->Label20->hide();
         ui->Label22->hide();
     };

@@ -86,6 +86,7 @@ public:
         }
         info(u"3"_s, title ? *title + u" - "_s + in_.copyright : QString());
         result_.bibleTitle = ConversionLog::safeTitle(title.value_or(in_.previousBibleTitle));
+        sink_.titleKnown(result_.bibleTitle);
 
         log_.start(in_.sourceFolder, result_.bibleTitle);
         result_.logPath = log_.path();

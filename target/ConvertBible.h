@@ -64,6 +64,9 @@ public:
     virtual bool keepGoing() { return true; }
     // How much of the source bible has been read, from 0 to 1; called before rowWritten.
     virtual void fractionDone(double fraction) { Q_UNUSED(fraction); }
+    // The run's BibleTitle, once it is known (before the log is started); a run that fails
+    // later keeps it all the same.
+    virtual void titleKnown(const QString& bibleTitle) { Q_UNUSED(bibleTitle); }
     // The text of the verse row about to be reported by rowWritten.
     virtual void verseText(const QString& text) { Q_UNUSED(text); }
 };

@@ -300,7 +300,7 @@ void WholeImportTest::failedRunReportsAndKeepsPageFour() {
 // the log of the run before.
 void WholeImportTest::failedSecondRunDoesNotShowTheFirstRunsTexts() {
     PagesWorld world;
-    world.start();
+    TForm1& window = world.start();
     world.passPageOne(1, world.sourceFolder(u"unbound"_s, {u"unbound/book_names.txt"_s,
                                                            u"unbound/tiny_utf8.txt"_s}));
     world.clickEntry("ListBox4", 0);
@@ -325,6 +325,8 @@ void WholeImportTest::failedSecondRunDoesNotShowTheFirstRunsTexts() {
     QVERIFY(world.get<QFrame>("LMDSimplePanel1")->isVisible());
     QVERIFY(!world.get<QLabel>("Label20")->isVisible());
     QVERIFY(!world.get<QLabel>("Label22")->isVisible());
+    // The failed run had found its title before the bad line: it names the next log.
+    QCOMPARE(window.BibleTitle, u"b_bad.txt"_s);
 }
 
 void WholeImportTest::closeButtonClosesTheWindow() {
