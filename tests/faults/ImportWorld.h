@@ -9,12 +9,33 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <functional>
 
 namespace korv::faults {
+
+// The number of verse rows (BOOK > 0) of a bible database, or -1 when it cannot be read.
+inline qint64 verseRows(const QString& database) {
+    qint64 rows = -1;
+    const QString name = QStringLiteral("count-") + database;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(database);
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(QStringLiteral("SELECT COUNT(*) FROM bible WHERE BOOK > 0")) && q.next())
+                rows = q.value(0).toLongLong();
+            q.finish();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return rows;
+}
 
 inline QByteArray readBytes(const QString& path) {
     QFile file(path);

@@ -38,24 +38,6 @@ bool makeEarlierBible(ImportWorld& world) {
            QFileInfo::exists(world.holyBibles + QStringLiteral("/UserBooknames.txt"));
 }
 
-qint64 verseRows(const QString& database) {
-    qint64 rows = -1;
-    const QString name = QStringLiteral("count-") + database;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(database);
-        if (db.open()) {
-            QSqlQuery q(db);
-            if (q.exec(QStringLiteral("SELECT COUNT(*) FROM bible WHERE BOOK > 0")) && q.next())
-                rows = q.value(0).toLongLong();
-            q.finish();
-            db.close();
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
-    return rows;
-}
-
 QStringList temporariesIn(const QString& folder) {
     return QDir(folder).entryList({QStringLiteral("~$*")}, QDir::Files | QDir::Hidden);
 }

@@ -27,24 +27,6 @@ public:
     bool rowWritten(const QString&, const QString&, const QString&) override { return true; }
 };
 
-qint64 verseRows(const QString& database) {
-    qint64 rows = -1;
-    const QString name = QStringLiteral("count-") + database;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(database);
-        if (db.open()) {
-            QSqlQuery q(db);
-            if (q.exec(QStringLiteral("SELECT COUNT(*) FROM bible WHERE BOOK > 0")) && q.next())
-                rows = q.value(0).toLongLong();
-            q.finish();
-            db.close();
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
-    return rows;
-}
-
 // What pages 1 to 3 hand to the run, taken as the wizard takes them.
 struct ChosenBible {
     ConversionInput input;
