@@ -69,6 +69,16 @@ struct World {
     korv::UnboundLineStore lines;
     ConversionInput input;
 
+    // The sample bible of a format.
+    explicit World(SourceFormat format)
+        : World(format,
+                format == SourceFormat::Unbound ? u"unbound"_s
+                : format == SourceFormat::Xml   ? u"xml"_s
+                                                : u"bibledb"_s,
+                format == SourceFormat::Unbound ? u"sample_utf8.txt"_s
+                : format == SourceFormat::Xml   ? u"sample.xml"_s
+                                                : u"b_sample.txt"_s) {}
+
     World(SourceFormat format, const QString& fixture, const QString& file) {
         source = dir.path() + u"/source"_s;
         copyFixture(fixture, source);
@@ -370,13 +380,7 @@ void ConvertBibleTest::cancelled() {
     QFETCH(SourceFormat, format);
     QFETCH(int, stopAtCall);
     QFETCH(int, stopAtVerse);
-    World world(format,
-                format == SourceFormat::Unbound ? u"unbound"_s
-                : format == SourceFormat::Xml   ? u"xml"_s
-                                                : u"bibledb"_s,
-                format == SourceFormat::Unbound ? u"sample_utf8.txt"_s
-                : format == SourceFormat::Xml   ? u"sample.xml"_s
-                                                : u"b_sample.txt"_s);
+    World world(format);
     world.earlierBible();
     RecordingSink sink;
     sink.stopAtCall = stopAtCall;
@@ -422,13 +426,7 @@ void ConvertBibleTest::sinkThrows() {
     QFETCH(SourceFormat, format);
     QFETCH(int, throwAtCall);
     QFETCH(int, throwAtVerse);
-    World world(format,
-                format == SourceFormat::Unbound ? u"unbound"_s
-                : format == SourceFormat::Xml   ? u"xml"_s
-                                                : u"bibledb"_s,
-                format == SourceFormat::Unbound ? u"sample_utf8.txt"_s
-                : format == SourceFormat::Xml   ? u"sample.xml"_s
-                                                : u"b_sample.txt"_s);
+    World world(format);
     world.earlierBible();
     const auto before = snapshot(world.holyBibles());
     ThrowingSink throwing(throwAtCall, throwAtVerse);
@@ -522,9 +520,7 @@ void ConvertBibleTest::sourceGoneSincePageTwo_data() {
 
 void ConvertBibleTest::sourceGoneSincePageTwo() {
     QFETCH(SourceFormat, format);
-    const bool unbound = format == SourceFormat::Unbound;
-    World world(format, unbound ? u"unbound"_s : u"bibledb"_s,
-                unbound ? u"sample_utf8.txt"_s : u"b_sample.txt"_s);
+    World world(format);
     world.earlierBible();
     QVERIFY(QFile::remove(world.source + u'/' + world.input.fileName));
     expectFailure(world, ErrorKind::File, {world.input.fileName});
