@@ -2,9 +2,9 @@
 // the page advance, the language menu and the About window.
 #include "app/Unit1.h"
 
-#include "app/Settings.h"
+#include "host/Settings.h"
 #include "sources/SourceFolder.h"
-#include "texts/About.h"
+#include "app/About.h"
 #include "ui_Unit1.h"
 
 #include <QAction>

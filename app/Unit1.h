@@ -6,13 +6,13 @@
 // listing, page advance, About) and the pages' behaviour (page 1 to 4 handlers). Add members
 // only inside your own section below.
 
-#include "app/DataFolderDiscovery.h"
+#include "host/DataFolderDiscovery.h"
 #include "app/ModalUi.h"
-#include "sources/Errors.h"
+#include "base/Errors.h"
 #include "texts/LanguageTexts.h"
 #include "sources/SourceFormat.h"
 #include "sources/UnboundReader.h"
-#include "target/ConvertBible.h"
+#include "conversion/ConvertBible.h"
 
 #include <QMainWindow>
 #include <QStringList>

@@ -6,7 +6,7 @@
 #include "sources/BookNames.h"
 #include "sources/SourceFolder.h"
 #include "sources/XMlBibleDef.h"
-#include "target/TargetDatabase.h"
+#include "conversion/TargetDatabase.h"
 
 #include "ui_Unit1.h"
 

@@ -1,9 +1,9 @@
 // Pages 3 and 4 of the wizard: the confirmation, the run with its progress display, and the
 // close button.
 #include "app/ListEntries.h"
-#include "app/Settings.h"
+#include "host/Settings.h"
 #include "app/Unit1.h"
-#include "target/ConvertBible.h"
+#include "conversion/ConvertBible.h"
 
 #include "ui_Unit1.h"
 

@@ -2,7 +2,7 @@
 // control to its handler.
 #include "app/FormatRadioButton.h"
 #include "app/ListEntries.h"
-#include "app/Settings.h"
+#include "host/Settings.h"
 #include "app/Unit1.h"
 #include "sources/SourceFolder.h"
 

@@ -2,7 +2,7 @@
 // reads the page-2 fields and walks all its verses. Prints per file: load time, walk time,
 // peak resident memory of the process so far (VmHWM) and the verse count. Asserts nothing.
 
-#include "sources/Errors.h"
+#include "base/Errors.h"
 #include "sources/XMlBibleDef.h"
 
 #include <QCoreApplication>

@@ -1,10 +1,11 @@
 #include "cli/ImportSteps.h"
+#include "base/Paths.h"
 
-#include "app/DataFolderDiscovery.h"
-#include "app/Settings.h"
+#include "host/DataFolderDiscovery.h"
+#include "host/Settings.h"
 #include "sources/BookNameFiles.h"
 #include "sources/BookNames.h"
-#include "sources/Errors.h"
+#include "base/Errors.h"
 #include "sources/SourceFolder.h"
 #include "sources/TextFile.h"
 #include "sources/UnboundReader.h"
@@ -23,10 +24,6 @@ namespace {
 
 QString english(const char* name) {
     return languageText(UiLanguageCode::UK, name);
-}
-
-QString native(const QString& path) {
-    return QDir::toNativeSeparators(path);
 }
 
 // A folder as the wizard keeps it: absolute, no trailing separator.

@@ -4,7 +4,7 @@
 // then the conversion.
 
 #include "cli/ImportOptions.h"
-#include "target/ConvertBible.h"
+#include "conversion/ConvertBible.h"
 
 namespace korv {
 

@@ -2,7 +2,7 @@
 // The progress of a run on stderr: a bar redrawn a few times a second when stderr is a
 // terminal, nothing otherwise. Ctrl-C asks the run to stop.
 
-#include "target/ConvertBible.h"
+#include "conversion/ConvertBible.h"
 
 #include <QElapsedTimer>
 

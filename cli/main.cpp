@@ -3,8 +3,8 @@
 
 #include "cli/ImportSteps.h"
 #include "cli/TerminalProgress.h"
-#include "sources/Errors.h"
-#include "target/TemplateDatabase.h"
+#include "base/Errors.h"
+#include "conversion/TemplateDatabase.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>

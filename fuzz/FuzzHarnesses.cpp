@@ -1,9 +1,9 @@
 #include "fuzz/FuzzHarnesses.h"
 
-#include "app/PrivateProfile.h"
+#include "host/PrivateProfile.h"
 #include "sources/BibleDbReader.h"
 #include "sources/BookNameFiles.h"
-#include "sources/Errors.h"
+#include "base/Errors.h"
 #include "sources/UnboundReader.h"
 #include "sources/XMlBibleDef.h"
 

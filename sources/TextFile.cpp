@@ -1,6 +1,6 @@
 #include "sources/TextFile.h"
 
-#include "sources/Errors.h"
+#include "base/Errors.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "sources/UnboundReader.h"
 
-#include "sources/Errors.h"
+#include "base/Errors.h"
 #include "sources/TextFile.h"
 
 namespace korv {

@@ -1,6 +1,6 @@
 #include "sources/XMlBibleDef.h"
 
-#include "sources/Errors.h"
+#include "base/Errors.h"
 #include "sources/XmlBibleModel.h"
 
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 // entity beyond the predefined ones, makes no network access and keeps its own limits; the
 // file's BOM or declaration gives the encoding.
 
-#include "sources/Errors.h"
+#include "base/Errors.h"
 #include "sources/XmlBibleModel.h"
 
 #include <QFile>

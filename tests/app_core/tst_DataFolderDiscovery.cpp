@@ -1,8 +1,8 @@
 // Finding the host installation's data folder: registry entry, settings file, fixed folders,
 // file-open dialog, and the utils folder.
 
-#include "app/DataFolderDiscovery.h"
-#include "sources/Errors.h"
+#include "host/DataFolderDiscovery.h"
+#include "base/Errors.h"
 
 #include <QDir>
 #include <QFile>

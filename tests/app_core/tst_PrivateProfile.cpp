@@ -1,7 +1,7 @@
 // Reading and writing INI files the way the Windows private-profile operations do.
 
-#include "app/PrivateProfile.h"
-#include "sources/Errors.h"
+#include "host/PrivateProfile.h"
+#include "base/Errors.h"
 
 #include <QDir>
 #include <QFile>

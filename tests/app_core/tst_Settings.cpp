@@ -1,7 +1,7 @@
 // The settings file beside the executable and the settings it may override.
 
-#include "app/Settings.h"
-#include "sources/Errors.h"
+#include "host/Settings.h"
+#include "base/Errors.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,9 +4,9 @@
 // file-size limit on this process, with the signal it raises ignored.
 #include "ImportWorld.h"
 
-#include "app/PrivateProfile.h"
+#include "host/PrivateProfile.h"
 #include "sources/BookNameFiles.h"
-#include "sources/Errors.h"
+#include "base/Errors.h"
 #include "sources/TextFile.h"
 
 #include <QTest>

@@ -5,11 +5,11 @@
 #include "ImportWorld.h"
 
 #include "sources/BookNameFiles.h"
-#include "sources/Errors.h"
+#include "base/Errors.h"
 #include "sources/SourceFolder.h"
 #include "sources/UnboundReader.h"
 #include "sources/XMlBibleDef.h"
-#include "target/ConvertBible.h"
+#include "conversion/ConvertBible.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>

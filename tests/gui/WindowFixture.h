@@ -4,9 +4,9 @@
 
 #include "FakeModalUi.h"
 
-#include "app/DataFolderDiscovery.h"
+#include "host/DataFolderDiscovery.h"
 #include "app/Unit1.h"
-#include "sources/Errors.h"
+#include "base/Errors.h"
 
 #include <QDir>
 #include <QFile>

@@ -7,9 +7,9 @@
 // current folder). The data folder is used as it is: give it a scratch copy.
 #include "FakeModalUi.h"
 
-#include "app/DataFolderDiscovery.h"
+#include "host/DataFolderDiscovery.h"
 #include "app/Unit1.h"
-#include "texts/About.h"
+#include "app/About.h"
 #include "ui_Unit1.h"
 
 #include <QApplication>

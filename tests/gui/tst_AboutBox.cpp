@@ -1,5 +1,5 @@
 // The About window: its fixed size and texts, and its keys.
-#include "texts/About.h"
+#include "app/About.h"
 #include "ui_About.h"
 
 #include <QLabel>

@@ -2,7 +2,7 @@
 // the folder field behind its prompt, and an unknown code.
 #include "WindowFixture.h"
 
-#include "app/PrivateProfile.h"
+#include "host/PrivateProfile.h"
 #include "ui_Unit1.h"
 
 #include <QAction>

@@ -3,7 +3,7 @@
 #include "WindowFixture.h"
 
 #include "app/FormatRadioButton.h"
-#include "texts/About.h"
+#include "app/About.h"
 #include "ui_Unit1.h"
 
 #include <QAction>

@@ -2,8 +2,8 @@
 // file at start and at close, and what an error during start-up leaves behind.
 #include "WindowFixture.h"
 
-#include "app/PrivateProfile.h"
-#include "app/Settings.h"
+#include "host/PrivateProfile.h"
+#include "host/Settings.h"
 #include "ui_Unit1.h"
 
 #include <QAction>

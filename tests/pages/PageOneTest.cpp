@@ -2,7 +2,7 @@
 // the hover look, the folder browser, a typed folder and "Next" with its check.
 #include "PagesWorld.h"
 
-#include "app/Settings.h"
+#include "host/Settings.h"
 
 #include <QLabel>
 #include <QSignalSpy>

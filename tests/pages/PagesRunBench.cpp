@@ -9,7 +9,7 @@
 #include "sources/BookNames.h"
 #include "sources/UnboundReader.h"
 #include "sources/XMlBibleDef.h"
-#include "target/ConvertBible.h"
+#include "conversion/ConvertBible.h"
 
 #include <QElapsedTimer>
 #include <QTimer>

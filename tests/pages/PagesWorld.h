@@ -4,7 +4,7 @@
 // template database in the folder the window starts in, a fake registry naming the
 // installation, and a fake user answering every dialog.
 
-#include "app/DataFolderDiscovery.h"
+#include "host/DataFolderDiscovery.h"
 #include "app/ModalUi.h"
 #include "app/Unit1.h"
 

@@ -3,7 +3,7 @@
 // a run that fails.
 #include "PagesWorld.h"
 
-#include "target/ConvertBible.h"
+#include "conversion/ConvertBible.h"
 
 #include <QFrame>
 #include <QLabel>

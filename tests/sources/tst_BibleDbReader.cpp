@@ -1,7 +1,7 @@
 #include "TestFiles.h"
 
 #include "sources/BibleDbReader.h"
-#include "sources/Errors.h"
+#include "base/Errors.h"
 
 #include <QTemporaryDir>
 #include <QTest>

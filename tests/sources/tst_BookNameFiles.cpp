@@ -2,7 +2,7 @@
 
 #include "sources/BookNameFiles.h"
 #include "sources/BookNames.h"
-#include "sources/Errors.h"
+#include "base/Errors.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 #include "TestFiles.h"
 
-#include "sources/Errors.h"
+#include "base/Errors.h"
 #include "sources/TextFile.h"
 
 #include <QDir>

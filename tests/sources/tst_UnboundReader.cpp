@@ -1,6 +1,6 @@
 #include "TestFiles.h"
 
-#include "sources/Errors.h"
+#include "base/Errors.h"
 #include "sources/UnboundReader.h"
 
 #include <QTemporaryDir>

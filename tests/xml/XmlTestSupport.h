@@ -2,7 +2,7 @@
 // Helpers shared by the XML bible tests: fixtures are copied into a temporary folder before
 // they are read, and small documents can be written there from a test's own table.
 
-#include "sources/Errors.h"
+#include "base/Errors.h"
 #include "sources/XMlBibleDef.h"
 
 #include <QByteArray>

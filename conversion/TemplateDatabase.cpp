@@ -1,7 +1,7 @@
-#include "target/TemplateDatabase.h"
+#include "conversion/TemplateDatabase.h"
 
-#include "sources/Errors.h"
-#include "target/DatabaseFiles.h"
+#include "base/Errors.h"
+#include "conversion/DatabaseFiles.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "app/PrivateProfile.h"
+#include "host/PrivateProfile.h"
 
-#include "sources/Errors.h"
+#include "base/Errors.h"
 
 #include <QDir>
 #include <QFile>

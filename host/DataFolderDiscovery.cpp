@@ -1,6 +1,6 @@
-#include "app/DataFolderDiscovery.h"
+#include "host/DataFolderDiscovery.h"
 
-#include "sources/Errors.h"
+#include "base/Errors.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "texts/About.h"
+#include "app/About.h"
 
 #include "ui_About.h"
 

@@ -2,9 +2,9 @@
 
 #include "TargetTestSupport.h"
 
-#include "sources/Errors.h"
-#include "target/ConversionLog.h"
-#include "target/ConvertBible.h"
+#include "base/Errors.h"
+#include "conversion/ConversionLog.h"
+#include "conversion/ConvertBible.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,8 +1,9 @@
-#include "target/TargetDatabase.h"
+#include "conversion/TargetDatabase.h"
+#include "base/Paths.h"
 
-#include "sources/Errors.h"
-#include "target/BibleTable.h"
-#include "target/DatabaseFiles.h"
+#include "base/Errors.h"
+#include "conversion/BibleTable.h"
+#include "conversion/DatabaseFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,10 +22,6 @@ using namespace Qt::StringLiterals;
 namespace korv {
 
 namespace {
-
-QString native(const QString& path) {
-    return QDir::toNativeSeparators(path);
-}
 
 QString uniqueConnectionName(QLatin1StringView purpose) {
     static std::atomic<quint64> counter{0};

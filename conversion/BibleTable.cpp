@@ -1,6 +1,6 @@
-#include "target/BibleTable.h"
+#include "conversion/BibleTable.h"
 
-#include "sources/Errors.h"
+#include "base/Errors.h"
 
 #include <QSqlError>
 

@@ -4,8 +4,8 @@
 
 #include "TargetTestSupport.h"
 
-#include "sources/Errors.h"
-#include "target/TargetDatabase.h"
+#include "base/Errors.h"
+#include "conversion/TargetDatabase.h"
 
 #include <QProcess>
 #include <QSqlDatabase>

@@ -3,11 +3,11 @@
 
 #include "TargetTestSupport.h"
 
-#include "sources/Errors.h"
+#include "base/Errors.h"
 #include "sources/UnboundReader.h"
 #include "sources/XMlBibleDef.h"
-#include "target/ConvertBible.h"
-#include "target/TargetDatabase.h"
+#include "conversion/ConvertBible.h"
+#include "conversion/TargetDatabase.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -2,7 +2,7 @@
 // Shared helpers of the target tests: a data folder as an installation has it, a template,
 // the rows of a bible database, and a snapshot of a folder to prove it did not change.
 
-#include "target/TemplateDatabase.h"
+#include "conversion/TemplateDatabase.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>
@@ -134,7 +134,7 @@ inline QString makeTemplate(const QString& root) {
 // Copies the files of a fixture folder into destination (made when missing).
 inline void copyFixture(const QString& fixture, const QString& destination) {
     QDir().mkpath(destination);
-    const QDir source(QStringLiteral(KORV_FIXTURES_DIR "/target/") + fixture);
+    const QDir source(QStringLiteral(KORV_FIXTURES_DIR "/conversion/") + fixture);
     for (const QString& name : source.entryList(QDir::Files)) {
         QFile::remove(destination + u'/' + name);
         QVERIFY2(QFile::copy(source.filePath(name), destination + u'/' + name),

@@ -10,7 +10,7 @@
 //
 // Only http and https addresses are taken from the file; any other value gives the default.
 
-#include "target/TargetDatabase.h"
+#include "base/DatabaseSettings.h"
 
 #include <QString>
 

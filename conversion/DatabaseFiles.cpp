@@ -1,6 +1,7 @@
-#include "target/DatabaseFiles.h"
+#include "conversion/DatabaseFiles.h"
+#include "base/Paths.h"
 
-#include "sources/Errors.h"
+#include "base/Errors.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,10 +21,6 @@ using namespace Qt::StringLiterals;
 namespace korv {
 
 namespace {
-
-QString native(const QString& path) {
-    return QDir::toNativeSeparators(path);
-}
 
 constexpr QByteArrayView sqliteHeader("SQLite format 3\0", 16);
 

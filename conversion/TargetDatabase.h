@@ -8,6 +8,8 @@
 // process that dies, leaves the earlier BibleKey.mdb as it was; the next run removes the
 // temporary files that a dead run left behind.
 
+#include "base/DatabaseSettings.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -21,14 +23,6 @@ enum class RowTextMode {
     ViaClipboard, // the text unchanged (the system clipboard is never used)
     AsLines,      // every line followed by CR LF
     Direct,       // the text unchanged, in the append itself
-};
-
-// Which Qt SQL driver opens the target, and how the connection is named.
-struct DatabaseSettings {
-    QString driver = QStringLiteral("QSQLITE");
-    // For ODBC: a connection-string pattern in which %1 stands for the target's path,
-    // for example "DRIVER={Microsoft Access Driver (*.mdb)};DBQ=%1". Empty for SQLite.
-    QString connectionPattern;
 };
 
 class TargetDatabase {

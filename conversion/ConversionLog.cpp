@@ -1,8 +1,8 @@
-#include "target/ConversionLog.h"
+#include "conversion/ConversionLog.h"
 
-#include "sources/Errors.h"
-#include "target/ConvertBible.h"
-#include "target/DatabaseFiles.h"
+#include "base/Errors.h"
+#include "conversion/ConvertBible.h"
+#include "conversion/DatabaseFiles.h"
 
 #include <QDir>
 

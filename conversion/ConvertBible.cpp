@@ -1,11 +1,11 @@
-#include "target/ConvertBible.h"
+#include "conversion/ConvertBible.h"
 
 #include "sources/BibleDbReader.h"
-#include "sources/Errors.h"
+#include "base/Errors.h"
 #include "sources/UnboundReader.h"
 #include "sources/VerseRecord.h"
 #include "sources/XMlBibleDef.h"
-#include "target/ConversionLog.h"
+#include "conversion/ConversionLog.h"
 
 #include <QDir>
 #include <QFileInfo>

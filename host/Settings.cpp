@@ -1,6 +1,6 @@
-#include "app/Settings.h"
+#include "host/Settings.h"
 
-#include "app/PrivateProfile.h"
+#include "host/PrivateProfile.h"
 
 #include <QUrl>
 

@@ -3,7 +3,7 @@
 // and one row per verse of the chosen source bible, and the conversion log beside the source.
 
 #include "sources/SourceFormat.h"
-#include "target/TargetDatabase.h"
+#include "conversion/TargetDatabase.h"
 
 #include <QDateTime>
 #include <QString>
