@@ -1,6 +1,7 @@
 // Pages 3 and 4 of the wizard: the confirmation, the run with its progress display, and the
 // close button.
 #include "app/ListEntries.h"
+#include "base/DataLayout.h"
 #include "host/Settings.h"
 #include "app/Unit1.h"
 #include "conversion/ConvertBible.h"
@@ -117,7 +118,7 @@ void TForm1::runConversion(const ConfirmedBible& bible) {
     input.xmlBible = bible.xml;
     input.bibleDbTitle = ui->BibleName->text();
     input.dataFolder = DataFolder;
-    input.templatePath = QDir(StartFolder).filePath(u"structure.mdb"_s);
+    input.templatePath = korv::DataLayout::templateIn(StartFolder);
     input.hostWebAddress = korv::hostWebAddress(settingsFile());
     input.previousBibleTitle = BibleTitle;
     input.database = korv::databaseSettings(settingsFile());

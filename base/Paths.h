@@ -1,5 +1,5 @@
 #pragma once
-// Paths as the user reads them in a message: with this platform's separators.
+// Paths as the user reads them in a message, and the joining of a folder and a name.
 
 #include <QDir>
 #include <QString>
@@ -8,6 +8,17 @@ namespace korv {
 
 inline QString native(const QString& path) {
     return QDir::toNativeSeparators(path);
+}
+
+// folder + name, with this platform's separator between them unless folder already ends in
+// "/" or that separator; name alone when folder is empty.
+inline QString joinPath(const QString& folder, const QString& name) {
+    if (folder.isEmpty())
+        return name;
+    const QChar last = folder.back();
+    if (last == u'/' || last == QDir::separator())
+        return folder + name;
+    return folder + QDir::separator() + name;
 }
 
 } // namespace korv

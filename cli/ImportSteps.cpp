@@ -1,4 +1,5 @@
 #include "cli/ImportSteps.h"
+#include "base/DataLayout.h"
 #include "base/Paths.h"
 
 #include "host/DataFolderDiscovery.h"
@@ -156,7 +157,7 @@ ConversionResult runImport(const ImportOptions& options, ProgressSink& progress)
     input.availableBooks = left;
     input.dataFolder = dataFolder;
     input.templatePath = options.templatePath.isEmpty()
-                             ? QDir::current().absoluteFilePath(u"structure.mdb"_s)
+                             ? DataLayout::templateIn(QDir::currentPath())
                              : QFileInfo(options.templatePath).absoluteFilePath();
     input.hostWebAddress = hostWebAddress(settingsFile);
     input.database = databaseSettings(settingsFile);

@@ -1,11 +1,9 @@
 #include "conversion/ConvertBible.h"
 
-#include "sources/BibleDbReader.h"
 #include "base/Errors.h"
-#include "sources/UnboundReader.h"
-#include "sources/VerseRecord.h"
-#include "sources/XMlBibleDef.h"
 #include "conversion/ConversionLog.h"
+#include "conversion/VerseSource.h"
+#include "sources/VerseRecord.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -72,18 +70,8 @@ public:
         info(u"1"_s, in_.abbreviation);
         info(u"2"_s, in_.language);
 
-        std::optional<QString> title;
-        switch (in_.format) {
-        case SourceFormat::Unbound:
-            title = readUnboundTitle(sourcePath_);
-            break;
-        case SourceFormat::Xml:
-            title = in_.xmlBible->INFORMATION().title();
-            break;
-        case SourceFormat::BibleDatabase:
-            title = in_.bibleDbTitle;
-            break;
-        }
+        const std::unique_ptr<VerseSource> source = verseSource();
+        const std::optional<QString> title = source->title();
         info(u"3"_s, title ? *title + u" - "_s + in_.copyright : QString());
         result_.bibleTitle = ConversionLog::safeTitle(title.value_or(in_.previousBibleTitle));
         sink_.titleKnown(result_.bibleTitle);
@@ -104,19 +92,7 @@ public:
             checkGoing();
         }
 
-        switch (in_.format) {
-        case SourceFormat::Unbound:
-            unboundVerses();
-            break;
-        case SourceFormat::Xml:
-            xmlVerses();
-            break;
-        case SourceFormat::BibleDatabase:
-            checkSourceUnchanged();
-            bibleDbVerses();
-            checkSourceUnchanged();
-            break;
-        }
+        verses(*source);
         if (result_.versesWritten == 0)
             throw Error(
                 ErrorKind::Conversion,
@@ -193,89 +169,60 @@ private:
             cancelled();
     }
 
-    void unboundVerses() {
-        const UnboundLineStore& store = *in_.unboundLines;
-        const qsizetype count = store.lineCount();
-        QStringList fields;
-        for (qsizetype i = 0; i < count; ++i) {
-            const QStringView line = store.line(i);
-            if (!isUnboundDataLine(line)) {
+    std::unique_ptr<VerseSource> verseSource() const {
+        switch (in_.format) {
+        case SourceFormat::Unbound:
+            return unboundVerseSource(*in_.unboundLines, sourcePath_);
+        case SourceFormat::Xml:
+            return xmlVerseSource(*in_.xmlBible);
+        case SourceFormat::BibleDatabase:
+            break;
+        }
+        return bibleDbVerseSource(sourcePath_, in_.bibleDbTitle);
+    }
+
+    // The verse rows: every verse of the source, stored or logged as its rules say.
+    void verses(VerseSource& source) {
+        const VerseRowRules rules = source.rules();
+        if (rules.readsFileItself)
+            checkSourceUnchanged();
+        source.begin();
+        VerseRecord verse;
+        for (;;) {
+            const VerseSource::Read read = source.next(verse);
+            if (read == VerseSource::Read::End)
+                break;
+            if (read == VerseSource::Read::NoVerse) {
                 checkGoing();
                 continue;
             }
-            const VerseRecord verse = readUnboundDataLine(line, i + 1, store.fileName(), fields);
-            bool exists = false;
-            try {
-                exists = db_.VerseExists(verse.book, verse.chapter, verse.verse);
-                if (!exists)
-                    db_.AppendBibleRow(verse.book, verse.chapter, verse.verse, verse.text,
-                                       RowTextMode::AsLines);
-            } catch (const Error& e) {
-                if (e.kind() != ErrorKind::Conversion)
-                    throw;
-                rethrowAt(e, lineWhere(i + 1));
-            }
-            if (exists) {
+            if (!storeVerse(verse, rules)) {
                 log_.logDuplicate(bookName(verse.book), verse.chapter, verse.verse);
                 checkGoing();
                 continue;
             }
             ++result_.versesWritten;
-            verseWritten(verse, double(i + 1) / double(count));
+            verseWritten(verse, source.fractionRead());
         }
+        if (rules.readsFileItself)
+            checkSourceUnchanged();
     }
 
-    void xmlVerses() {
-        const TXMLBIBLEBOOKTypeList& books = in_.xmlBible->BIBLEBOOK();
-        const int bookCount = books.count();
-        qint64 total = 0;
-        for (int b = 0; b < bookCount; ++b) {
-            const TXMLBIBLEBOOKType& book = books.item(b);
-            for (int c = 0; c < book.count(); ++c)
-                total += book.CHAPTER(c).count();
-        }
-        qint64 done = 0;
-        VerseRecord verse;
-        for (int b = 0; b < bookCount; ++b) {
-            const TXMLBIBLEBOOKType& book = books.item(b);
-            verse.book = QString::number(b + 1);
-            const int chapterCount = book.count();
-            for (int c = 0; c < chapterCount; ++c) {
-                const TXMLCHAPTERType& chapter = book.CHAPTER(c);
-                verse.chapter = QString::number(c + 1);
-                const int verseCount = chapter.count();
-                for (int v = 0; v < verseCount; ++v) {
-                    const TXMLVERSType& vers = chapter.VERS(v);
-                    verse.verse = QString::number(vers.vnumber());
-                    verse.text = vers.text();
-                    db_.AppendBibleRow(verse.book, verse.chapter, verse.verse, verse.text,
-                                       RowTextMode::AsLines);
-                    ++result_.versesWritten;
-                    verseWritten(verse, double(++done) / double(std::max<qint64>(total, 1)));
-                }
-            }
-        }
-    }
-
-    void bibleDbVerses() {
-        BibleDbReader reader(sourcePath_);
-        VerseRecord verse;
-        while (reader.next(verse)) {
-            try {
-                // the progress shows the book by its number, so an empty one cannot pass
-                if (verse.book.trimmed().isEmpty())
-                    throw Error(ErrorKind::Conversion,
-                                u"the book number is missing: \"\" is not a valid whole number "
-                                "for the column BOOK"_s);
-                db_.AppendBibleRow(verse.book, verse.chapter, verse.verse, verse.text,
-                                   RowTextMode::Direct);
-            } catch (const Error& e) {
-                if (e.kind() != ErrorKind::Conversion)
-                    throw;
-                rethrowAt(e, lineWhere(verse.line));
-            }
-            ++result_.versesWritten;
-            verseWritten(verse, reader.fractionRead());
+    // Stores one verse row; false for a duplicate the rules log instead.
+    bool storeVerse(const VerseRecord& verse, const VerseRowRules& rules) {
+        try {
+            if (rules.bookRequired && verse.book.trimmed().isEmpty())
+                throw Error(ErrorKind::Conversion,
+                            u"the book number is missing: \"\" is not a valid whole number "
+                            "for the column BOOK"_s);
+            if (rules.duplicatesLogged && db_.VerseExists(verse.book, verse.chapter, verse.verse))
+                return false;
+            db_.AppendBibleRow(verse.book, verse.chapter, verse.verse, verse.text, rules.textMode);
+            return true;
+        } catch (const Error& e) {
+            if (!rules.errorsNameLine || e.kind() != ErrorKind::Conversion)
+                throw;
+            rethrowAt(e, lineWhere(verse.line));
         }
     }
 

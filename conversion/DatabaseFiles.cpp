@@ -1,4 +1,5 @@
 #include "conversion/DatabaseFiles.h"
+#include "base/DataLayout.h"
 #include "base/Paths.h"
 
 #include "base/Errors.h"
@@ -55,13 +56,11 @@ bool isBusyError(const QSqlError& error) {
 } // namespace
 
 QString temporaryPrefix() {
-    return u"~$"_s;
+    return DataLayout::temporaryPrefix();
 }
 
 QString lockPathFor(const QString& targetPath) {
-    const QFileInfo info(targetPath);
-    return QDir::cleanPath(info.path() + u'/' + temporaryPrefix() + info.completeBaseName() +
-                           u".lock"_s);
+    return DataLayout::lockBeside(targetPath);
 }
 
 void removeDatabaseFiles(const QString& path) noexcept {

@@ -1,4 +1,5 @@
 #include "conversion/TargetDatabase.h"
+#include "base/DataLayout.h"
 #include "base/Paths.h"
 
 #include "base/Errors.h"
@@ -127,12 +128,11 @@ TargetDatabase::~TargetDatabase() {
 }
 
 QString TargetDatabase::targetPath(const QString& dataFolder, const QString& bibleKey) {
-    return QDir::cleanPath(dataFolder + u"/HolyBibles/"_s + bibleKey + u".mdb"_s);
+    return DataLayout(dataFolder).target(bibleKey);
 }
 
 QString TargetDatabase::temporaryPath(const QString& dataFolder, const QString& bibleKey) {
-    return QDir::cleanPath(dataFolder + u"/HolyBibles/"_s + temporaryPrefix() + bibleKey +
-                           u".mdb"_s);
+    return DataLayout(dataFolder).temporary(bibleKey);
 }
 
 void TargetDatabase::checkBibleKeyUsable(const QString& bibleKey) {
@@ -196,7 +196,7 @@ void TargetDatabase::CreateTargetDatabase(const QString& dataFolder, const QStri
     d->rows = 0;
     checkBibleKeyUsable(bibleKey);
 
-    const QString holyBibles = QDir::cleanPath(dataFolder + u"/HolyBibles"_s);
+    const QString holyBibles = DataLayout(dataFolder).holyBibles();
     if (!QFileInfo(holyBibles).isDir())
         throw Error(ErrorKind::File,
                     u"The folder \"%1\" does not exist, so the bible cannot be saved there. Check "

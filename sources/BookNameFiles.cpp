@@ -1,5 +1,6 @@
 #include "sources/BookNameFiles.h"
 
+#include "base/DataLayout.h"
 #include "sources/BookNames.h"
 #include "sources/TextFile.h"
 
@@ -31,8 +32,7 @@ QStringList findBookNameFiles(const QString& sourceFolder) {
 }
 
 QString userBookNamesPath(const QString& dataFolder) {
-    return joinPath(joinPath(dataFolder, QStringLiteral("HolyBibles")),
-                    QStringLiteral("UserBooknames.txt"));
+    return DataLayout(dataFolder).userBookNames();
 }
 
 void LoadBookNameLists(const QString& sourceFolder, const QString& dataFolder, QStringList& scratch,

@@ -217,15 +217,6 @@ void writeTextFile(const QString& path, const QString& text) {
         throwWriteError(path, file.errorString());
 }
 
-QString joinPath(const QString& folder, const QString& name) {
-    if (folder.isEmpty())
-        return name;
-    const QChar last = folder.back();
-    if (last == u'/' || last == QDir::separator())
-        return folder + name;
-    return folder + QDir::separator() + name;
-}
-
 QString bareFileName(const QString& path) {
     const qsizetype slash = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
     return path.mid(slash + 1);

@@ -2,6 +2,8 @@
 // Reading and writing the small text files of the program (book-name files, verse files
 // read line by line, the conversion log).
 
+#include "base/Paths.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -69,10 +71,6 @@ void writeTextFileLines(const QString& path, const QStringList& lines);
 
 // The same for a text that already holds its line ends.
 void writeTextFile(const QString& path, const QString& text);
-
-// folder + native separator + name, without doubling a separator the folder already ends in.
-// An empty folder gives the name alone.
-QString joinPath(const QString& folder, const QString& name);
 
 // The last part of a path (after the last / or \), for messages that name a file.
 QString bareFileName(const QString& path);

@@ -1,0 +1,152 @@
+#include "conversion/VerseSource.h"
+
+#include "sources/BibleDbReader.h"
+#include "sources/UnboundReader.h"
+#include "sources/XMlBibleDef.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+namespace korv {
+
+namespace {
+
+class UnboundVerses final : public VerseSource {
+public:
+    UnboundVerses(const UnboundLineStore& lines, QString path)
+        : lines_(lines), path_(std::move(path)), count_(lines.lineCount()) {}
+
+    VerseRowRules rules() const override {
+        return {.textMode = RowTextMode::AsLines, .duplicatesLogged = true, .errorsNameLine = true};
+    }
+    std::optional<QString> title() const override { return readUnboundTitle(path_); }
+
+    Read next(VerseRecord& verse) override {
+        if (next_ >= count_)
+            return Read::End;
+        const qsizetype index = next_++;
+        const QStringView line = lines_.line(index);
+        if (!isUnboundDataLine(line))
+            return Read::NoVerse;
+        verse = readUnboundDataLine(line, index + 1, lines_.fileName(), fields_);
+        return Read::Verse;
+    }
+    double fractionRead() const override { return double(next_) / double(count_); }
+
+private:
+    const UnboundLineStore& lines_;
+    QString path_;
+    qsizetype count_ = 0;
+    qsizetype next_ = 0;
+    QStringList fields_;
+};
+
+class XmlVerses final : public VerseSource {
+public:
+    explicit XmlVerses(const TXMLXMLBIBLEType& bible)
+        : bible_(bible), books_(bible.BIBLEBOOK()), bookCount_(books_.count()) {}
+
+    VerseRowRules rules() const override { return {.textMode = RowTextMode::AsLines}; }
+    std::optional<QString> title() const override { return bible_.INFORMATION().title(); }
+
+    void begin() override {
+        total_ = 0;
+        for (int b = 0; b < bookCount_; ++b) {
+            const TXMLBIBLEBOOKType& book = books_.item(b);
+            for (int c = 0; c < book.count(); ++c)
+                total_ += book.CHAPTER(c).count();
+        }
+        startBook(0);
+    }
+
+    Read next(VerseRecord& verse) override {
+        while (book_ < bookCount_) {
+            const TXMLBIBLEBOOKType& book = books_.item(book_);
+            if (chapter_ >= book.count()) {
+                startBook(book_ + 1);
+                continue;
+            }
+            const TXMLCHAPTERType& chapter = book.CHAPTER(chapter_);
+            if (verse_ >= chapter.count()) {
+                startChapter(chapter_ + 1);
+                continue;
+            }
+            const TXMLVERSType& vers = chapter.VERS(verse_++);
+            verse.book = bookText_;
+            verse.chapter = chapterText_;
+            verse.verse = QString::number(vers.vnumber());
+            verse.text = vers.text();
+            verse.line = 0;
+            ++done_;
+            return Read::Verse;
+        }
+        return Read::End;
+    }
+    double fractionRead() const override {
+        return double(done_) / double(std::max<qint64>(total_, 1));
+    }
+
+private:
+    void startBook(int book) {
+        book_ = book;
+        bookText_ = QString::number(book + 1);
+        startChapter(0);
+    }
+    void startChapter(int chapter) {
+        chapter_ = chapter;
+        chapterText_ = QString::number(chapter + 1);
+        verse_ = 0;
+    }
+
+    const TXMLXMLBIBLEType& bible_;
+    const TXMLBIBLEBOOKTypeList& books_;
+    int bookCount_ = 0;
+    int book_ = 0;
+    int chapter_ = 0;
+    int verse_ = 0;
+    QString bookText_;
+    QString chapterText_;
+    qint64 total_ = 0;
+    qint64 done_ = 0;
+};
+
+class BibleDbVerses final : public VerseSource {
+public:
+    BibleDbVerses(QString path, QString title) : path_(std::move(path)), title_(std::move(title)) {}
+
+    VerseRowRules rules() const override {
+        return {.textMode = RowTextMode::Direct,
+                .bookRequired = true,
+                .errorsNameLine = true,
+                .readsFileItself = true};
+    }
+    std::optional<QString> title() const override { return title_; }
+
+    void begin() override { reader_ = std::make_unique<BibleDbReader>(path_); }
+    Read next(VerseRecord& verse) override {
+        return reader_->next(verse) ? Read::Verse : Read::End;
+    }
+    double fractionRead() const override { return reader_->fractionRead(); }
+
+private:
+    QString path_;
+    QString title_;
+    std::unique_ptr<BibleDbReader> reader_;
+};
+
+} // namespace
+
+std::unique_ptr<VerseSource> unboundVerseSource(const UnboundLineStore& lines, QString path) {
+    return std::make_unique<UnboundVerses>(lines, std::move(path));
+}
+
+std::unique_ptr<VerseSource> xmlVerseSource(const TXMLXMLBIBLEType& bible) {
+    return std::make_unique<XmlVerses>(bible);
+}
+
+std::unique_ptr<VerseSource> bibleDbVerseSource(QString path, QString title) {
+    return std::make_unique<BibleDbVerses>(std::move(path), std::move(title));
+}
+
+} // namespace korv

@@ -1,0 +1,62 @@
+#pragma once
+// The verses of a source bible as the run reads them: one small interface with a reader per
+// format behind it, and what the run does differently per format written down as data.
+
+#include "conversion/TargetDatabase.h"
+#include "sources/VerseRecord.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class TXMLXMLBIBLEType;
+
+namespace korv {
+
+class UnboundLineStore;
+
+// How the run stores the verses of one source.
+struct VerseRowRules {
+    RowTextMode textMode = RowTextMode::AsLines;
+    // A verse whose book, chapter and verse are stored already is logged as a duplicate
+    // instead of being stored again.
+    bool duplicatesLogged = false;
+    // A verse without a book number is refused (the progress shows the book by its number).
+    bool bookRequired = false;
+    // A verse the database refuses is reported with the bible file and its line.
+    bool errorsNameLine = false;
+    // The source reads its bible file during the run, so the file must still be the one
+    // chosen before the verses begin and after they end.
+    bool readsFileItself = false;
+};
+
+class VerseSource {
+public:
+    enum class Read {
+        Verse,   // verse holds the next verse
+        NoVerse, // a line that gives no verse (a header line, an empty line)
+        End,
+    };
+
+    virtual ~VerseSource() = default;
+
+    virtual VerseRowRules rules() const = 0;
+    // The bible's title, for information row 3; nullopt when the source gives none.
+    virtual std::optional<QString> title() const = 0;
+    // Called once when the verse rows begin: a source that reads its file opens it here.
+    virtual void begin() {}
+    virtual Read next(VerseRecord& verse) = 0;
+    // How much of the source has been read, from 0 to 1.
+    virtual double fractionRead() const = 0;
+};
+
+// The verse lines of an Unbound verse file loaded on page 2; path is the file, whose title
+// line is read again when the title is asked for.
+std::unique_ptr<VerseSource> unboundVerseSource(const UnboundLineStore& lines, QString path);
+// The verses of an XML bible, book by book and chapter by chapter, numbered by position.
+std::unique_ptr<VerseSource> xmlVerseSource(const TXMLXMLBIBLEType& bible);
+// The verse lines of a bible database text file, read during the run.
+std::unique_ptr<VerseSource> bibleDbVerseSource(QString path, QString title);
+
+} // namespace korv
