@@ -287,7 +287,11 @@ void TargetDatabase::AppendBibleRow(const QString& book, const QString& chapter,
     const QVariant b = columnInteger(book, "BOOK");
     const QVariant c = columnInteger(chapter, "CHAPTER");
     const QVariant v = columnInteger(verse, "VERSE");
-    d->table->append(b, c, v, mode == RowTextMode::AsLines ? text + u"\r\n"_s : text);
+    QString stored = mode == RowTextMode::AsLines ? text + u"\r\n"_s : text;
+    // An empty text is stored as an empty text: the drivers write a null QString as NULL.
+    if (stored.isNull())
+        stored = u""_s;
+    d->table->append(b, c, v, stored);
     ++d->rows;
 }
 

@@ -88,6 +88,8 @@ private slots:
     void earlierBibleHeldOpen();
     void earlierBibleHeldOpenDuringTheRun();
     void throughOdbc();
+    void emptyTextsStayEmpty_data();
+    void emptyTextsStayEmpty();
     void odbcRefusesAPathThatChangesTheString();
     void templateStructure();
     void templateWithoutIndexGetsOne();
@@ -603,6 +605,54 @@ void TargetDatabaseTest::throughOdbc() {
                          row(1, 1, 1, u"\u00fcber\r\n"_s), row(1, 1, null(), u"null verse"_s)}));
     QCOMPARE(QDir(data + u"HolyBibles"_s).entryList(QDir::Files | QDir::Hidden),
              QStringList{u"kjv.mdb"_s});
+}
+
+void TargetDatabaseTest::emptyTextsStayEmpty_data() {
+    QTest::addColumn<QString>("driver");
+    QTest::newRow("SQLite") << u"QSQLITE"_s;
+    QTest::newRow("ODBC") << u"QODBC"_s;
+}
+
+void TargetDatabaseTest::emptyTextsStayEmpty() {
+    // An empty language, title or book name is an empty text in the row, never a null; only
+    // the number columns hold nulls.
+    QFETCH(QString, driver);
+    korv::DatabaseSettings settings;
+    if (driver == u"QODBC"_s) {
+        if (!odbcSqliteAvailable())
+            QSKIP("needs the Qt ODBC driver and the SQLite3 ODBC driver (unixODBC, "
+                  "libsqliteodbc)");
+        settings = {driver, u"DRIVER={SQLite3};Database=%1"_s};
+    }
+    QTemporaryDir dir;
+    const QString data = makeDataFolder(dir.path());
+    TargetDatabase db(settings);
+    db.CreateTargetDatabase(data, makeTemplate(dir.path()), u"kjv"_s);
+    db.AppendBibleRow(u"0"_s, u"0"_s, u"2"_s, QString(), RowTextMode::ViaClipboard);
+    db.AppendBibleRow(u"0"_s, u"0"_s, u"3"_s, u""_s, RowTextMode::ViaClipboard);
+    db.AppendBibleRow(u"0"_s, u"10"_s, u"1"_s, QString(), RowTextMode::ViaClipboard);
+    db.AppendBibleRow(u"1"_s, u"1"_s, u"1"_s, QString(), RowTextMode::Direct);
+    db.AppendBibleRow(u"1"_s, u"1"_s, QString(), QString(), RowTextMode::Direct);
+    db.AppendBibleRow(u"1"_s, u"1"_s, u"2"_s, QString(), RowTextMode::AsLines);
+    db.AppendBibleRow(u"1"_s, u"1"_s, u"3"_s, QStringList{});
+    db.finish();
+
+    QList<std::pair<QString, bool>> stored; // text, null
+    {
+        QSqlDatabase read = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"read"_s);
+        read.setDatabaseName(db.path());
+        QVERIFY(read.open());
+        QSqlQuery q(read);
+        QVERIFY(q.exec(u"SELECT BIBLETEXT, BIBLETEXT IS NULL FROM bible ORDER BY rowid"_s));
+        while (q.next())
+            stored.append({q.value(0).toString(), q.value(1).toInt() != 0});
+        read.close();
+    }
+    QSqlDatabase::removeDatabase(u"read"_s);
+    const QList<std::pair<QString, bool>> expected{
+        {u""_s, false}, {u""_s, false},     {u""_s, false}, {u""_s, false},
+        {u""_s, false}, {u"\r\n"_s, false}, {u""_s, false}};
+    QCOMPARE(stored, expected);
 }
 
 void TargetDatabaseTest::odbcRefusesAPathThatChangesTheString() {
