@@ -228,7 +228,7 @@ void TForm1::Button2Click() {
         // The names are kept for the next import whatever the checks below decide; lists
         // that could not be loaded whole would replace the saved names with a part of them.
         if (bookListsLoaded_)
-            korv::SaveUserBookNames(entriesOf(ui->ListBox2), entriesOf(ui->ListBox1), DataFolder);
+            korv::SaveUserBookNames(entriesOf(ui->ListBox1), DataFolder);
         if (!listedFormat_)
             return;
         const SourceFormat format = *listedFormat_;

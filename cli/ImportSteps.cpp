@@ -130,7 +130,7 @@ ConversionResult runImport(const ImportOptions& options, ProgressSink& progress)
         input.bibleDbTitle = file;
     }
     right = bookNamesFor(options, left, right);
-    SaveUserBookNames(left, right, dataFolder);
+    SaveUserBookNames(right, dataFolder);
     if (options.format == SourceFormat::Unbound) {
         lines = UnboundLineStore::load(path);
         if (const std::optional<QString> code = lines.languageCode()) {

@@ -254,7 +254,7 @@ void userBookNamesFile(const std::uint8_t* data, std::size_t size) {
         return;
     // What was read can be saved again and reads back the same.
     attempt(QString(), [&] {
-        SaveUserBookNames(left, right, scratch.dataFolder());
+        SaveUserBookNames(right, scratch.dataFolder());
         QStringList scratch2, left2, right2;
         LoadBookNameLists(scratch.sourceFolder(), scratch.dataFolder(), scratch2, left2, right2);
         if (left2 != left)

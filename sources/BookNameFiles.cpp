@@ -74,14 +74,19 @@ void LoadBookNameLists(const QString& sourceFolder, const QString& dataFolder, Q
         right.append(nameOfEntry(entry));
 }
 
-void SaveUserBookNames(const QStringList& left, const QStringList& right,
-                       const QString& dataFolder) {
-    const qsizetype n = std::min(left.size(), right.size());
+void SaveUserBookNames(const QStringList& right, const QString& dataFolder) {
+    const QString path = userBookNamesPath(dataFolder);
+    const QFileInfo file(path);
     QStringList lines;
-    lines.reserve(n);
+    if (file.exists() && !file.isDir())
+        lines = readTextFileLines(path);
+    const QStringList& standard = standardBookEntries();
+    const qsizetype n = std::min(right.size(), standard.size());
+    if (lines.size() < n)
+        lines.resize(n);
     for (qsizetype i = 0; i < n; ++i)
-        lines.append(left[i].left(4) + right[i]);
-    writeTextFileLines(userBookNamesPath(dataFolder), lines);
+        lines[i] = standard[i].left(4) + right[i];
+    writeTextFileLines(path, lines);
 }
 
 } // namespace korv

@@ -20,9 +20,10 @@ QString userBookNamesPath(const QString& dataFolder);
 void LoadBookNameLists(const QString& sourceFolder, const QString& dataFolder, QStringList& scratch,
                        QStringList& left, QStringList& right);
 
-// Rewrites UserBooknames.txt: for each position up to the shorter list's count, the first
-// four characters of the left entry followed by the right entry. Atomic.
-void SaveUserBookNames(const QStringList& left, const QStringList& right,
-                       const QString& dataFolder);
+// Rewrites UserBooknames.txt with the user's names of books 1 to 86: line i holds the
+// standard prefix of book i + 1 ("01O\t" ... "86A\t") followed by right entry i, whatever the
+// available books are. Lines the right list does not reach (it is shorter than the file, or
+// the line is past book 86) keep what they held, so the file never shrinks. Atomic.
+void SaveUserBookNames(const QStringList& right, const QString& dataFolder);
 
 } // namespace korv

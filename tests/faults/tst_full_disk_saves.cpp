@@ -4,9 +4,9 @@
 // file-size limit on this process, with the signal it raises ignored.
 #include "ImportWorld.h"
 
+#include "base/Errors.h"
 #include "host/PrivateProfile.h"
 #include "sources/BookNameFiles.h"
-#include "base/Errors.h"
 #include "sources/TextFile.h"
 
 #include <QTest>
@@ -50,7 +50,9 @@ private:
 QStringList manyNames(int count) {
     QStringList names;
     for (int i = 0; i < count; ++i)
-        names << QStringLiteral("Boek nummer %1 met een lange naam").arg(i + 1);
+        names << QStringLiteral(
+                     "Boek nummer %1 met een lange naam, langer dan een regel op het scherm")
+                     .arg(i + 1);
     return names;
 }
 
@@ -100,12 +102,7 @@ void FullDiskSaves::saveKeepsOldFile() {
     } else if (what == u"UserBooknames.txt") {
         path = userBookNamesPath(data);
         old = "01O\tGenesis\r\n02O\tExodus\r\n";
-        save = [data] {
-            QStringList left;
-            for (int i = 0; i < 200; ++i)
-                left << QStringLiteral("%1O\tBook").arg(i + 1, 2, 10, QLatin1Char('0'));
-            SaveUserBookNames(left, manyNames(200), data);
-        };
+        save = [data] { SaveUserBookNames(manyNames(200), data); };
     } else {
         path = dir.filePath(QStringLiteral("book_names.txt"));
         old = "01O\tGenesis\r\n";

@@ -51,7 +51,7 @@ void choose(const ImportWorld& world, SourceFormat format, const QString& file,
     } else if (format == SourceFormat::BibleDatabase) {
         in.bibleDbTitle = file;
     }
-    SaveUserBookNames(left, right, world.data);
+    SaveUserBookNames(right, world.data);
     if (format == SourceFormat::Unbound) {
         chosen.lines = UnboundLineStore::load(path);
         in.unboundLines = &chosen.lines;

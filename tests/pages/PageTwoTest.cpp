@@ -188,9 +188,9 @@ void PageTwoTest::nextWithoutAFileSavesTheNamesAndStays() {
     QVERIFY(!world.get<QTabWidget>("PageControl1")->isTabVisible(2));
     const QByteArray saved = PagesWorld::contents(world.holyBibles(u"UserBooknames.txt"_s));
     QVERIFY(saved != before);
-    // Each line starts with the first four characters of the left entry.
-    const QString prefix = world.get<QListWidget>("ListBox2")->item(1)->text().left(4);
-    QCOMPARE(saved.split('\n').at(1), (prefix + u"Uittocht\r"_s).toLatin1());
+    // Each line starts with the standard prefix of its book, whatever the left list holds.
+    QCOMPARE(saved.split('\n').at(1), QByteArray("02O\tUittocht\r"));
+    QCOMPARE(saved.count('\n'), before.count('\n')); // the file never shrinks
     QVERIFY(window.BibleKey.isEmpty());
 }
 

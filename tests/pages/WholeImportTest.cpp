@@ -59,6 +59,7 @@ private slots:
     void failedSecondRunDoesNotShowTheFirstRunsTexts();
     void closeButtonClosesTheWindow();
     void runConvertsWhatPageTwoConfirmed();
+    void savedNamesSurviveAnXmlImport();
 };
 
 void WholeImportTest::wholeImport_data() {
@@ -365,6 +366,52 @@ void WholeImportTest::runConvertsWhatPageTwoConfirmed() {
     const TargetRows rows(world.holyBibles(u"first.mdb"_s));
     QCOMPARE(rows.startingWith(u"0/0/0="_s), QStringList{u"0/0/0=first"_s});
     QCOMPARE(verseRows(rows), expectedVerseRows(u"\r\n"_s));
+}
+
+// The user's names are saved under the standard prefixes, whatever the XML bible calls its
+// books: a bible with fewer books, with short names or none leaves the other names as they
+// were, and the next import reads them whole.
+void WholeImportTest::savedNamesSurviveAnXmlImport() {
+    PagesWorld world;
+    QByteArray saved;
+    QStringList names;
+    for (int i = 1; i <= 66; ++i) {
+        names << u"Boek %1"_s.arg(i);
+        saved += QByteArray::number(i).rightJustified(2, '0') + (i <= 39 ? "O\t" : "N\t") +
+                 names.last().toUtf8() + "\r\n";
+    }
+    PagesWorld::touch(world.holyBibles(u"UserBooknames.txt"_s), saved);
+    world.start();
+    const QString xmlFolder = world.sourceFolder(u"xml"_s);
+    PagesWorld::touch(QDir(xmlFolder).filePath(u"short.xml"_s),
+                      "<XMLBIBLE><INFORMATION><title>Short</title><identifier>SH</identifier>"
+                      "</INFORMATION>"
+                      "<BIBLEBOOK bnumber=\"1\"><CHAPTER cnumber=\"1\"><VERS vnumber=\"1\">One"
+                      "</VERS></CHAPTER></BIBLEBOOK>"
+                      "<BIBLEBOOK bnumber=\"2\" bname=\"Ex\"><CHAPTER cnumber=\"1\">"
+                      "<VERS vnumber=\"1\">Two</VERS></CHAPTER></BIBLEBOOK></XMLBIBLE>");
+    world.passPageOne(2, xmlFolder);
+    QCOMPARE(PagesWorld::entries(world.get<QListWidget>("ListBox1")), names);
+    world.click("Button2");
+    world.click("Button4");
+    QVERIFY2(world.user.errors.isEmpty(), qPrintable(world.user.errors.join(u'\n')));
+    QVERIFY(world.get<QLabel>("Label20")->isVisible());
+    QCOMPARE(PagesWorld::contents(world.holyBibles(u"UserBooknames.txt"_s)), saved);
+
+    // Next an Unbound bible from another folder: all 66 names come back whole.
+    world.clickTab(0);
+    world.passPageOne(1, world.sourceFolder(u"unbound"_s, {u"unbound/book_names.txt"_s,
+                                                           u"unbound/tiny_utf8.txt"_s}));
+    QCOMPARE(world.currentPage(), 1);
+    QCOMPARE(PagesWorld::entries(world.get<QListWidget>("ListBox1")), names);
+    world.clickEntry("ListBox4", 0);
+    world.click("Button2");
+    world.click("Button4");
+    QVERIFY2(world.user.errors.isEmpty(), qPrintable(world.user.errors.join(u'\n')));
+    QCOMPARE(PagesWorld::contents(world.holyBibles(u"UserBooknames.txt"_s)), saved);
+    const TargetRows rows(world.holyBibles(u"tiny.mdb"_s));
+    QCOMPARE(rows.startingWith(u"0/10/"_s),
+             (QStringList{u"0/10/1=Boek 1"_s, u"0/10/2=Boek 2"_s, u"0/10/3=Boek 3"_s}));
 }
 
 QTEST_MAIN(WholeImportTest)

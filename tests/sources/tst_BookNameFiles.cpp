@@ -1,8 +1,8 @@
 #include "TestFiles.h"
 
+#include "base/Errors.h"
 #include "sources/BookNameFiles.h"
 #include "sources/BookNames.h"
-#include "base/Errors.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -34,13 +34,6 @@ QStringList standardNames() {
     for (const QString& e : standardBookEntries())
         names.append(e.mid(4));
     return names;
-}
-
-QStringList numbered(int count, const QString& stem) {
-    QStringList list;
-    for (int i = 1; i <= count; ++i)
-        list.append(QStringLiteral("%1O\t%2 %3").arg(i, 2, 10, QLatin1Char('0')).arg(stem).arg(i));
-    return list;
 }
 
 } // namespace
@@ -173,40 +166,56 @@ void TestBookNameFiles::userFileDecidesTheRightList() {
 }
 
 void TestBookNameFiles::saveWritesPrefixAndName_data() {
-    QTest::addColumn<QStringList>("left");
+    QTest::addColumn<QByteArray>("before");
     QTest::addColumn<QStringList>("right");
     QTest::addColumn<QByteArray>("saved");
     QTest::addColumn<QStringList>("readBack");
     QTest::newRow("accented name after the standard prefix")
-        << QStringList{u"01O\tGenesis"_qs} << QStringList{u"Genèse"_qs}
-        << QByteArray("01O\tGen\xC3\xA8se\r\n") << QStringList{u"Genèse"_qs};
-    QTest::newRow("short left entry loses a character on the way back")
-        << QStringList{u"Job"_qs} << QStringList{u"Hiob"_qs} << QByteArray("JobHiob\r\n")
-        << QStringList{u"iob"_qs};
-    QTest::newRow("tab in a name") << QStringList{u"02O\tExodus"_qs} << QStringList{u"Ex\tod"_qs}
-                                   << QByteArray("02O\tEx\tod\r\n") << QStringList{u"Ex\tod"_qs};
-    QTest::newRow("empty name") << QStringList{u"03O\tLeviticus"_qs} << QStringList{QString()}
-                                << QByteArray("03O\t\r\n") << QStringList{QString()};
-    QTest::newRow("longer left list")
-        << numbered(3, u"L"_qs) << QStringList{u"a"_qs, u"b"_qs}
-        << QByteArray("01O\ta\r\n02O\tb\r\n") << QStringList{u"a"_qs, u"b"_qs};
-    QTest::newRow("longer right list") << numbered(1, u"L"_qs) << QStringList{u"a"_qs, u"b"_qs}
-                                       << QByteArray("01O\ta\r\n") << QStringList{u"a"_qs};
-    QTest::newRow("chinese") << QStringList{u"01O\tGenesis"_qs} << QStringList{u"創世記"_qs}
+        << QByteArray() << QStringList{u"Genèse"_qs} << QByteArray("01O\tGen\xC3\xA8se\r\n")
+        << QStringList{u"Genèse"_qs};
+    QTest::newRow("prefixes come from the standard list, not from the file")
+        << QByteArray("Job\r\n99X\tsecond\r\n") << QStringList{u"Genesis"_qs, u"Exodus"_qs}
+        << QByteArray("01O\tGenesis\r\n02O\tExodus\r\n")
+        << QStringList{u"Genesis"_qs, u"Exodus"_qs};
+    QTest::newRow("tab in a name") << QByteArray() << QStringList{u"Ex\tod"_qs}
+                                   << QByteArray("01O\tEx\tod\r\n") << QStringList{u"Ex\tod"_qs};
+    QTest::newRow("empty name") << QByteArray() << QStringList{QString()} << QByteArray("01O\t\r\n")
+                                << QStringList{QString()};
+    QTest::newRow("lines the right list does not reach stay")
+        << QByteArray("01O\tA\r\n02O\tB\r\n03O\tC") << QStringList{u"x"_qs}
+        << QByteArray("01O\tx\r\n02O\tB\r\n03O\tC\r\n") << QStringList{u"x"_qs, u"B"_qs, u"C"_qs};
+    QTest::newRow("a damaged file is read as it is")
+        << QByteArray("sis\r\n") << QStringList{u"Genesis"_qs} << QByteArray("01O\tGenesis\r\n")
+        << QStringList{u"Genesis"_qs};
+    QStringList many = standardNames();
+    many << u"87th"_qs << u"88th"_qs;
+    const QByteArray manySaved = standardBookNamesText().toUtf8().chopped(2);
+    QTest::newRow("names past book 86 are not saved")
+        << QByteArray() << many << manySaved << standardNames();
+    QByteArray allN;
+    for (const QString& entry : standardBookEntries())
+        allN += entry.left(4).toUtf8() + "n\r\n";
+    QTest::newRow("lines past book 86 stay") << manySaved + "87A\tkept\r\n"
+                                             << QStringList(90, u"n"_qs) << allN + "87A\tkept\r\n"
+                                             << QStringList(86, u"n"_qs) + QStringList{u"kept"_qs};
+    QTest::newRow("chinese") << QByteArray() << QStringList{u"創世記"_qs}
                              << QByteArray("01O\t\xE5\x89\xB5\xE4\xB8\x96\xE8\xA8\x98\r\n")
                              << QStringList{u"創世記"_qs};
-    QTest::newRow("nothing") << QStringList{} << QStringList{u"a"_qs} << QByteArray()
-                             << QStringList{};
+    QTest::newRow("nothing to save leaves the file as it was")
+        << QByteArray("99X\tan older file\r\n99X\tsecond line\r\n") << QStringList{}
+        << QByteArray("99X\tan older file\r\n99X\tsecond line\r\n")
+        << QStringList{u"an older file"_qs, u"second line"_qs};
 }
 
 void TestBookNameFiles::saveWritesPrefixAndName() {
-    QFETCH(QStringList, left);
+    QFETCH(QByteArray, before);
     QFETCH(QStringList, right);
     QFETCH(QByteArray, saved);
     QFETCH(QStringList, readBack);
     Folders f;
-    writeBytes(f.userNames(), "99X\tan older and longer file\r\n99X\tsecond line\r\n");
-    SaveUserBookNames(left, right, f.data);
+    if (!before.isNull())
+        writeBytes(f.userNames(), before);
+    SaveUserBookNames(right, f.data);
     QCOMPARE(readBytes(f.userNames()), saved);
     QStringList scratch, l, r;
     LoadBookNameLists(f.source, f.data, scratch, l, r);
@@ -219,7 +228,7 @@ void TestBookNameFiles::savedNamesComeBackOnTheNextImport() {
     LoadBookNameLists(f.source, f.data, scratch, left, right);
     right[0] = u"1. Mose"_qs;
     right[39] = u"Matthäus"_qs;
-    SaveUserBookNames(left, right, f.data);
+    SaveUserBookNames(right, f.data);
 
     // A second import from another source folder into the same data folder.
     QDir(f.root.path()).mkpath(u"src2"_qs);
@@ -243,7 +252,7 @@ void TestBookNameFiles::missingHolyBiblesFailsAndKeepsLeftList() {
     }
     QCOMPARE(left.size(), 86);
     QVERIFY(right.isEmpty());
-    QVERIFY_THROWS_EXCEPTION(Error, SaveUserBookNames(left, standardNames(), f.data));
+    QVERIFY_THROWS_EXCEPTION(Error, SaveUserBookNames(standardNames(), f.data));
 }
 
 void TestBookNameFiles::unwritableSourceFolderFails() {
@@ -268,7 +277,7 @@ void TestBookNameFiles::saveIntoFileInsteadOfFolderFails() {
     QVERIFY(QDir(f.data).rmdir(u"HolyBibles"_qs));
     writeBytes(f.data + u"HolyBibles"_qs, "not a folder");
     try {
-        SaveUserBookNames({u"01O\tGenesis"_qs}, {u"Genesis"_qs}, f.data);
+        SaveUserBookNames({u"Genesis"_qs}, f.data);
         QFAIL("no error");
     } catch (const Error& e) {
         QCOMPARE(e.kind(), ErrorKind::File);
@@ -281,13 +290,12 @@ void TestBookNameFiles::failedSaveLeavesOldFileIntact() {
     Folders f;
     const QByteArray old = "01O\tErstes Buch Mose\r\n";
     writeBytes(f.userNames(), old);
-    const QStringList left = numbered(80, u"Book"_qs);
     const QStringList right(80, QString(200, u'x'));
     {
         korvtest::FileSizeLimit limit(2048);
         if (!limit.active())
             QSKIP("cannot limit the file size on this system");
-        QVERIFY_THROWS_EXCEPTION(Error, SaveUserBookNames(left, right, f.data));
+        QVERIFY_THROWS_EXCEPTION(Error, SaveUserBookNames(right, f.data));
     }
     QCOMPARE(readBytes(f.userNames()), old);
     QCOMPARE(QDir(f.data + u"HolyBibles"_qs).entryList(QDir::Files),
