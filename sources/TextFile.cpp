@@ -106,11 +106,7 @@ QByteArrayView withoutUtf8ByteOrderMarks(QByteArrayView bytes) {
     return bytes;
 }
 
-QString decodeAnsi(QByteArrayView bytes) {
-#ifdef Q_OS_WIN
-    QStringDecoder decoder(QStringConverter::System, QStringConverter::Flag::Stateless);
-    return decoder.decode(bytes);
-#else
+QString decodeWindows1252(QByteArrayView bytes) {
     QString out(bytes.size(), Qt::Uninitialized);
     char16_t* dst = reinterpret_cast<char16_t*>(out.data());
     for (const char ch : bytes) {
@@ -118,6 +114,14 @@ QString decodeAnsi(QByteArrayView bytes) {
         *dst++ = (b >= 0x80 && b < 0xA0) ? kCp1252High[b - 0x80] : char16_t(b);
     }
     return out;
+}
+
+QString decodeAnsi(QByteArrayView bytes) {
+#ifdef Q_OS_WIN
+    QStringDecoder decoder(QStringConverter::System, QStringConverter::Flag::Stateless);
+    return decoder.decode(bytes);
+#else
+    return decodeWindows1252(bytes);
 #endif
 }
 

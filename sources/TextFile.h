@@ -23,6 +23,9 @@ bool isValidUtf8(QByteArrayView bytes);
 // that added one to a file that had one already) is skipped as well.
 QByteArrayView withoutUtf8ByteOrderMarks(QByteArrayView bytes);
 
+// Decodes bytes as windows-1252, whatever the system's code page (by an exact table).
+QString decodeWindows1252(QByteArrayView bytes);
+
 // Decodes bytes in the ANSI code page (windows-1252 outside Windows, by an exact table).
 QString decodeAnsi(QByteArrayView bytes);
 

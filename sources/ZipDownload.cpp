@@ -1,0 +1,385 @@
+#include "sources/ZipDownload.h"
+
+#include "base/Errors.h"
+#include "base/Limits.h"
+#include "base/Paths.h"
+#include "sources/TextFile.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <zip.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace korv {
+
+namespace {
+
+constexpr int kMaxFolderTries = 999; // "kjv (2)" ... "kjv (999)"
+
+struct Entry {
+    zip_uint64_t index = 0;
+    QString shownName; // as the zip names it, decoded, for messages
+    QString path;      // relative, '/'-separated, cleaned
+    bool isFolder = false;
+    qint64 size = 0;
+};
+
+struct ZipCloser {
+    void operator()(zip_t* archive) const { zip_discard(archive); }
+};
+using ZipHandle = std::unique_ptr<zip_t, ZipCloser>;
+
+struct ZipFileCloser {
+    void operator()(zip_file_t* file) const { zip_fclose(file); }
+};
+using ZipFileHandle = std::unique_ptr<zip_file_t, ZipFileCloser>;
+
+QString sizeText(qint64 bytes) {
+    if (bytes >= (qint64(1) << 30) && bytes % (qint64(1) << 30) == 0)
+        return u"%1 GiB"_s.arg(bytes >> 30);
+    return u"%1 bytes"_s.arg(bytes);
+}
+
+QString shown(const QString& path) {
+    return native(path);
+}
+
+QString entryName(const char* raw) {
+    const QByteArrayView bytes(raw ? raw : "");
+    return isValidUtf8(bytes) ? QString::fromUtf8(bytes) : decodeWindows1252(bytes);
+}
+
+[[noreturn]] void refuse(const QString& zipPath, const QString& entry, const QString& why) {
+    throw Error(ErrorKind::File,
+                u"The zip file \"%1\" was not unpacked: its entry \"%2\" %3. Nothing was "
+                "unpacked; unpack it yourself only if you trust where it came from."_s.arg(
+                    shown(zipPath), entry, why));
+}
+
+[[noreturn]] void damaged(const QString& zipPath, const QString& entry, const QString& why) {
+    throw Error(ErrorKind::File, u"The zip file \"%1\" is damaged: its entry \"%2\" cannot be "
+                                 "read (%3). Nothing was unpacked; download the zip again."_s.arg(
+                                     shown(zipPath), entry, why));
+}
+
+QByteArray nativeZipPath(const QString& path) {
+#ifdef Q_OS_WIN
+    return path.toUtf8(); // libzip takes UTF-8 names on Windows
+#else
+    return QFile::encodeName(path);
+#endif
+}
+
+ZipHandle openZip(const QString& zipPath) {
+    int code = 0;
+    zip_t* archive =
+        zip_open(nativeZipPath(zipPath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    if (!archive) {
+        zip_error_t error;
+        zip_error_init_with_code(&error, code);
+        const QString why = QString::fromUtf8(zip_error_strerror(&error));
+        zip_error_fini(&error);
+        throw Error(ErrorKind::File,
+                    u"The zip file \"%1\" cannot be read: %2. It may be cut short or damaged; "
+                    "download it again, or unpack it yourself."_s.arg(shown(zipPath), why));
+    }
+    return ZipHandle(archive);
+}
+
+bool isLinkOrSpecial(zip_t* archive, zip_uint64_t index) {
+    zip_uint8_t system = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(archive, index, 0, &system, &attributes) != 0)
+        return false;
+    if (system != ZIP_OPSYS_UNIX)
+        return false;
+    const zip_uint32_t type = (attributes >> 16) & 0170000;
+    return type != 0 && type != 0100000 && type != 0040000; // not a plain file or folder
+}
+
+// The cleaned relative path of an entry; refuses names that would leave the folder.
+QString cleanEntryPath(const QString& zipPath, const QString& name) {
+    QString path = name;
+    path.replace(u'\\', u'/');
+    if (path.startsWith(u'/') || (path.size() >= 2 && path[1] == u':' && path[0].isLetter()))
+        refuse(zipPath, name, u"has an absolute path (it would be written outside its folder)"_s);
+    QStringList parts;
+    for (const QString& part : path.split(u'/', Qt::SkipEmptyParts)) {
+        if (part == u"."_s)
+            continue;
+        if (part == u".."_s)
+            refuse(zipPath, name, u"climbs out of its folder with \"..\""_s);
+        const bool unusable = std::any_of(part.begin(), part.end(),
+                                          [](QChar c) { return c.unicode() < 0x20 || c == u':'; });
+        if (unusable)
+            refuse(zipPath, name, u"has a name no folder can hold"_s);
+        parts << part;
+    }
+    return parts.join(u'/');
+}
+
+std::vector<Entry> readEntries(zip_t* archive, const QString& zipPath, const ZipLimits& limits) {
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    std::vector<Entry> entries;
+    QSet<QString> paths;
+    qint64 total = 0;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const auto index = zip_uint64_t(i);
+        Entry entry;
+        entry.index = index;
+        entry.shownName = entryName(zip_get_name(archive, index, ZIP_FL_ENC_RAW));
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(archive, index, ZIP_FL_ENC_RAW, &stat) != 0)
+            damaged(zipPath, entry.shownName, QString::fromUtf8(zip_strerror(archive)));
+        entry.isFolder = entry.shownName.endsWith(u'/') || entry.shownName.endsWith(u'\\');
+        entry.path = cleanEntryPath(zipPath, entry.shownName);
+        if (isLinkOrSpecial(archive, index))
+            refuse(zipPath, entry.shownName, u"is a link, not a file"_s);
+        if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE)
+            refuse(zipPath, entry.shownName,
+                   u"is encrypted (this program cannot ask for its password)"_s);
+        if (entry.path.isEmpty()) {
+            if (entry.isFolder)
+                continue; // "./": the folder itself
+            refuse(zipPath, entry.shownName, u"has no name"_s);
+        }
+        if (!entry.isFolder) {
+            entry.size = qint64(stat.size);
+            const auto packed = qint64(stat.comp_size);
+            if (entry.size > 0 && (packed <= 0 || entry.size > limits.ratio * packed))
+                refuse(zipPath, entry.shownName,
+                       u"unpacks to more than %1 times its packed size (%2 bytes from %3), as "
+                       "a zip bomb does"_s.arg(limits.ratio)
+                           .arg(entry.size)
+                           .arg(packed));
+            total += entry.size;
+            if (entry.size < 0 || total > limits.totalBytes)
+                refuse(zipPath, entry.shownName,
+                       u"brings what the zip unpacks to past %1, more than a bible download "
+                       "holds"_s.arg(sizeText(limits.totalBytes)));
+            if (paths.contains(entry.path.toCaseFolded()))
+                refuse(zipPath, entry.shownName, u"is given twice"_s);
+            paths.insert(entry.path.toCaseFolded());
+        }
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
+// Streams an entry to consume, which returns false to stop early. Checks the stated size.
+template <typename Consume>
+bool streamEntry(zip_t* archive, const QString& zipPath, const Entry& entry, Consume&& consume) {
+    ZipFileHandle file(zip_fopen_index(archive, entry.index, 0));
+    if (!file)
+        damaged(zipPath, entry.shownName, QString::fromUtf8(zip_strerror(archive)));
+    std::array<char, 1 << 16> buffer{};
+    qint64 done = 0;
+    for (;;) {
+        const zip_int64_t got = zip_fread(file.get(), buffer.data(), buffer.size());
+        if (got < 0)
+            damaged(zipPath, entry.shownName, QString::fromUtf8(zip_file_strerror(file.get())));
+        if (got == 0)
+            break;
+        done += got;
+        if (done > entry.size)
+            damaged(zipPath, entry.shownName, u"it holds more than its stated size"_s);
+        if (!consume(QByteArrayView(buffer.data(), qsizetype(got))))
+            return false;
+    }
+    if (done != entry.size)
+        damaged(zipPath, entry.shownName, u"it is shorter than its stated size"_s);
+    return true;
+}
+
+// True when folder holds exactly the zip's files and folders, each file with the content
+// the zip gives it.
+bool holdsExactly(zip_t* archive, const QString& zipPath, const QString& folder,
+                  const std::vector<Entry>& entries) {
+    QSet<QString> files, folders;
+    for (const Entry& entry : entries) {
+        (entry.isFolder ? folders : files).insert(entry.path);
+        for (qsizetype slash = entry.path.indexOf(u'/'); slash > 0;
+             slash = entry.path.indexOf(u'/', slash + 1))
+            folders.insert(entry.path.left(slash));
+    }
+    const QDir root(folder);
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    qsizetype seenFiles = 0, seenFolders = 0;
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        const QString relative = root.relativeFilePath(info.filePath());
+        if (info.isSymLink())
+            return false;
+        if (info.isDir()) {
+            if (!folders.contains(relative))
+                return false;
+            ++seenFolders;
+        } else {
+            if (!files.contains(relative))
+                return false;
+            ++seenFiles;
+        }
+    }
+    if (seenFiles != files.size() || seenFolders != folders.size())
+        return false;
+    for (const Entry& entry : entries) {
+        if (entry.isFolder)
+            continue;
+        QFile file(root.filePath(entry.path));
+        if (file.size() != entry.size || !file.open(QIODevice::ReadOnly))
+            return false;
+        bool same = true;
+        streamEntry(archive, zipPath, entry, [&](QByteArrayView chunk) {
+            same = file.read(chunk.size()) == chunk;
+            return same;
+        });
+        if (!same)
+            return false;
+    }
+    return true;
+}
+
+void writeEntries(zip_t* archive, const QString& zipPath, const QString& folder,
+                  const std::vector<Entry>& entries) {
+    const QDir root(folder);
+    const auto cannotWrite = [&](const QString& path, const QString& why) {
+        throw Error(ErrorKind::File,
+                    u"The zip file \"%1\" cannot be unpacked: \"%2\" cannot be written (%3). "
+                    "Nothing was unpacked; make room on the disk, or move the zip into a "
+                    "folder of your own."_s.arg(shown(zipPath), shown(path), why));
+    };
+    for (const Entry& entry : entries) {
+        const QString path = root.filePath(entry.path);
+        if (entry.isFolder) {
+            if (!root.mkpath(entry.path))
+                cannotWrite(path, u"the folder cannot be made"_s);
+            continue;
+        }
+        if (!root.mkpath(QFileInfo(entry.path).path()))
+            cannotWrite(path, u"its folder cannot be made"_s);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            cannotWrite(path, file.errorString());
+        streamEntry(archive, zipPath, entry, [&](QByteArrayView chunk) {
+            if (file.write(chunk.data(), chunk.size()) != chunk.size())
+                cannotWrite(path, file.errorString());
+            return true;
+        });
+        if (!file.flush())
+            cannotWrite(path, file.errorString());
+        file.close();
+    }
+}
+
+// The zip's one top folder, when every entry lies inside it.
+QString topFolder(const std::vector<Entry>& entries) {
+    QString top;
+    bool holdsMore = false;
+    for (const Entry& entry : entries) {
+        const qsizetype slash = entry.path.indexOf(u'/');
+        const QString first = slash < 0 ? entry.path : entry.path.left(slash);
+        if (slash < 0 && !entry.isFolder)
+            return {}; // a file at the top
+        if (top.isEmpty())
+            top = first;
+        else if (first != top)
+            return {};
+        holdsMore = true;
+    }
+    return holdsMore ? top : QString();
+}
+
+} // namespace
+
+bool isZipFile(const QString& path) {
+    const QFileInfo info(path);
+    return info.isFile() && info.fileName().endsWith(u".zip"_s, Qt::CaseInsensitive);
+}
+
+QStringList listZipFiles(const QString& folder) {
+    if (folder.isEmpty())
+        return {};
+    const QDir dir(folder);
+    QStringList zips;
+    const QStringList names =
+        dir.entryList({u"*.zip"_s}, QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
+    for (const QString& name : names) {
+        if (isZipFile(dir.filePath(name)))
+            zips << name;
+    }
+    std::sort(zips.begin(), zips.end(), [](const QString& a, const QString& b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    });
+    return zips;
+}
+
+QString unpackFolderName(const QString& zipPath) {
+    const QString name = QFileInfo(zipPath).fileName();
+    QString base = name.endsWith(u".zip"_s, Qt::CaseInsensitive) ? name.chopped(4) : name;
+    return base.isEmpty() ? u"zip"_s : base;
+}
+
+UnpackedZip unpackZip(const QString& zipPath, const QString& parentFolder,
+                      const ZipLimits& limits) {
+    const ZipHandle archive = openZip(zipPath);
+    const std::vector<Entry> entries = readEntries(archive.get(), zipPath, limits);
+    const QString parent =
+        QDir::cleanPath(parentFolder.isEmpty() ? QFileInfo(zipPath).absolutePath() : parentFolder);
+    const QString base = unpackFolderName(zipPath);
+    const QString top = topFolder(entries);
+    const auto result = [&](const QString& folder, bool reused) {
+        return UnpackedZip{native(folder), native(top.isEmpty() ? folder : folder + u'/' + top),
+                           reused};
+    };
+
+    QString target;
+    for (int n = 1; n <= kMaxFolderTries && target.isEmpty(); ++n) {
+        const QString candidate = parent + u'/' + (n == 1 ? base : u"%1 (%2)"_s.arg(base).arg(n));
+        const QFileInfo info(candidate);
+        if (!info.exists() && !info.isSymLink()) {
+            target = candidate;
+        } else if (info.isDir() && !info.isSymLink() &&
+                   holdsExactly(archive.get(), zipPath, candidate, entries)) {
+            return result(candidate, true);
+        }
+    }
+    if (target.isEmpty())
+        throw Error(ErrorKind::File,
+                    u"The zip file \"%1\" cannot be unpacked: the folder \"%2\" already holds "
+                    "folders named \"%3\" up to \"%3 (%4)\". Remove some of them and try "
+                    "again."_s.arg(shown(zipPath), shown(parent), base)
+                        .arg(kMaxFolderTries));
+
+    // Unpacked into a hidden folder first, which takes the name only when all went well.
+    QTemporaryDir unpacking(parent + u"/."_s + base + u"-unpacking-XXXXXX"_s);
+    if (!unpacking.isValid())
+        throw Error(ErrorKind::File,
+                    u"The zip file \"%1\" cannot be unpacked: the folder \"%2\" cannot be "
+                    "written to. Move the zip into a folder of your own and choose it "
+                    "there."_s.arg(shown(zipPath), shown(parent)));
+    writeEntries(archive.get(), zipPath, unpacking.path(), entries);
+    QFile::setPermissions(unpacking.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                QFile::ReadGroup | QFile::ExeGroup |
+                                                QFile::ReadOther | QFile::ExeOther);
+    if (!QDir().rename(unpacking.path(), target))
+        throw Error(ErrorKind::File,
+                    u"The zip file \"%1\" cannot be unpacked: the folder \"%2\" cannot be "
+                    "made. Nothing was unpacked; try again."_s.arg(shown(zipPath), shown(target)));
+    unpacking.setAutoRemove(false);
+    return result(target, false);
+}
+
+} // namespace korv

@@ -1,0 +1,248 @@
+// Zip downloads: unpacked beside the zip into a folder named after it, used again when it
+// already holds the zip's content, and refused (leaving nothing behind) when hostile or damaged.
+
+#include "TestZips.h"
+
+#include "base/Errors.h"
+#include "sources/SourceFolder.h"
+#include "sources/ZipDownload.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using korvtest::ZipItem;
+
+namespace {
+
+const QByteArray unboundVerses = "#name\tKing James Version\n01O\t1\t1\t\tIn the beginning\n";
+const QByteArray xmlBible = "<?xml version=\"1.0\"?><XMLBIBLE><BIBLEBOOK bnumber=\"1\">"
+                            "<CHAPTER cnumber=\"1\"><VERS vnumber=\"1\">In the beginning</VERS>"
+                            "</CHAPTER></BIBLEBOOK></XMLBIBLE>";
+const QByteArray bibleDbLine = "x\t1\t1\t1\tIn the beginning\r\n";
+
+// Every path under the folder, relative, sorted.
+QStringList tree(const QString& folder) {
+    QStringList paths;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        paths << QDir(folder).relativeFilePath(it.next());
+    paths.sort();
+    return paths;
+}
+
+QString messageOf(const std::function<void()>& step) {
+    try {
+        step();
+    } catch (const korv::Error& e) {
+        return e.message();
+    }
+    return {};
+}
+
+} // namespace
+
+class tst_ZipDownload : public QObject {
+    Q_OBJECT
+
+private slots:
+    void aGoodZipOfEachFormatBecomesItsSourceFolder_data();
+    void aGoodZipOfEachFormatBecomesItsSourceFolder();
+    void aSecondUnpackUsesTheFolderAgainOrTakesTheNextName();
+    void anAnsiEntryNameIsWrittenAsUtf8();
+    void aHostileOrDamagedZipIsRefusedAndLeavesNothing_data();
+    void aHostileOrDamagedZipIsRefusedAndLeavesNothing();
+    void aFolderThatCannotBeWrittenToIsNamed();
+    void zipFilesOfAFolderAreListed();
+};
+
+void tst_ZipDownload::aGoodZipOfEachFormatBecomesItsSourceFolder_data() {
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QList<ZipItem>>("items");
+    QTest::addColumn<QString>("sourceBelowFolder"); // "" when the folder itself is the source
+    QTest::addRow("unbound in one top folder")
+        << int(korv::SourceFormat::Unbound)
+        << QList<ZipItem>{{"kjv/", {}},
+                          {"kjv/book_names.txt", "01O\tGenesis\n"},
+                          {"kjv/kjv_utf8.txt", unboundVerses}}
+        << u"kjv"_s;
+    QTest::addRow("unbound, top folder only implied")
+        << int(korv::SourceFormat::Unbound)
+        << QList<ZipItem>{{"King James/book_names.txt", "01O\tGenesis\n"},
+                          {"King James/kjv_utf8.txt", unboundVerses}}
+        << u"King James"_s;
+    QTest::addRow("xml at the top")
+        << int(korv::SourceFormat::Xml) << QList<ZipItem>{{"SF_2009-01-23_ENG_KJV.xml", xmlBible}}
+        << QString();
+    QTest::addRow("bible database, stored")
+        << int(korv::SourceFormat::BibleDatabase)
+        << QList<ZipItem>{{"b_kjv.txt", bibleDbLine, false, true}, {"readme.txt", "hello"}}
+        << QString();
+}
+
+void tst_ZipDownload::aGoodZipOfEachFormatBecomesItsSourceFolder() {
+    QFETCH(int, format);
+    QFETCH(QList<ZipItem>, items);
+    QFETCH(QString, sourceBelowFolder);
+    QTemporaryDir dir;
+    const QString zip = dir.filePath(u"kjv.zip"_s);
+    QVERIFY(korvtest::writeZip(zip, items));
+    QVERIFY(korv::isZipFile(zip));
+
+    const korv::UnpackedZip unpacked = korv::unpackZip(zip);
+    QCOMPARE(QDir::fromNativeSeparators(unpacked.folder), dir.filePath(u"kjv"_s));
+    QCOMPARE(QDir::fromNativeSeparators(unpacked.sourceFolder),
+             sourceBelowFolder.isEmpty() ? dir.filePath(u"kjv"_s)
+                                         : dir.filePath(u"kjv/"_s + sourceBelowFolder));
+    QVERIFY(!unpacked.reused);
+    QVERIFY(korv::folderHoldsFormat(korv::SourceFormat(format), unpacked.sourceFolder));
+    for (const ZipItem& item : items) {
+        if (!item.name.endsWith('/'))
+            QCOMPARE(korvtest::fileBytes(dir.filePath(u"kjv/"_s + QString::fromUtf8(item.name))),
+                     item.content);
+    }
+    // nothing else beside the zip: no working folder left over
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             (QStringList{u"kjv"_s, u"kjv.zip"_s}));
+}
+
+void tst_ZipDownload::aSecondUnpackUsesTheFolderAgainOrTakesTheNextName() {
+    QTemporaryDir dir;
+    const QString zip = dir.filePath(u"kjv.zip"_s);
+    QVERIFY(korvtest::writeZip(zip, {{"kjv.xml", xmlBible}, {"notes/a.txt", "a"}}));
+
+    const korv::UnpackedZip first = korv::unpackZip(zip);
+    const korv::UnpackedZip again = korv::unpackZip(zip);
+    QCOMPARE(again.folder, first.folder);
+    QVERIFY(again.reused);
+
+    // the folder changed: one more file, then a changed byte; each time the next name
+    QVERIFY(korvtest::putBytes(dir.filePath(u"kjv/extra.txt"_s), "x"));
+    const korv::UnpackedZip second = korv::unpackZip(zip);
+    QCOMPARE(QDir::fromNativeSeparators(second.folder), dir.filePath(u"kjv (2)"_s));
+    QVERIFY(!second.reused);
+    QVERIFY(korvtest::putBytes(dir.filePath(u"kjv (2)/notes/a.txt"_s), "b"));
+    QCOMPARE(QDir::fromNativeSeparators(korv::unpackZip(zip).folder), dir.filePath(u"kjv (3)"_s));
+    // "kjv (3)" now holds exactly the zip's content
+    QVERIFY(korv::unpackZip(zip).reused);
+
+    // a file taking the name counts as taken too
+    QTemporaryDir other;
+    const QString zip2 = other.filePath(u"kjv.zip"_s);
+    QVERIFY(korvtest::writeZip(zip2, {{"kjv.xml", xmlBible}}));
+    QVERIFY(korvtest::putBytes(other.filePath(u"kjv"_s), "a file"));
+    QCOMPARE(QDir::fromNativeSeparators(korv::unpackZip(zip2).folder),
+             other.filePath(u"kjv (2)"_s));
+}
+
+void tst_ZipDownload::anAnsiEntryNameIsWrittenAsUtf8() {
+    QTemporaryDir dir;
+    const QString zip = dir.filePath(u"luther.zip"_s);
+    // "Lutherbibel_1912_Übersetzung.xml" with its Ü as windows-1252 (0xDC), as zips made in
+    // the ANSI code page store it; and one name flagged as UTF-8
+    QVERIFY(korvtest::writeZip(zip, {{"Lutherbibel_1912_\xDC"
+                                      "bersetzung.xml",
+                                      xmlBible},
+                                     {"B\xC3\xBC"
+                                      "cher.txt",
+                                      "x"}}));
+    const korv::UnpackedZip unpacked = korv::unpackZip(zip);
+    QCOMPARE(tree(unpacked.folder),
+             (QStringList{u"B\u00FCcher.txt"_s, u"Lutherbibel_1912_\u00DCbersetzung.xml"_s}));
+    QCOMPARE(korv::listBibleFiles(korv::SourceFormat::Xml, unpacked.sourceFolder),
+             QStringList{u"Lutherbibel_1912_\u00DCbersetzung.xml"_s});
+}
+
+void tst_ZipDownload::aHostileOrDamagedZipIsRefusedAndLeavesNothing_data() {
+    QTest::addColumn<QList<ZipItem>>("items");
+    QTest::addColumn<QString>("spoil"); // "", "encrypt", "cut", "flip", "garbage"
+    QTest::addColumn<QString>("expected");
+    const ZipItem good{"kjv.xml", xmlBible};
+    QTest::addRow("../ in a name") << QList<ZipItem>{good, {"../evil.xml", xmlBible}} << QString()
+                                   << u"\"../evil.xml\" climbs out of its folder"_s;
+    QTest::addRow("../ deeper in a name")
+        << QList<ZipItem>{good, {"a/b/../../../evil.xml", xmlBible}} << QString()
+        << u"\"a/b/../../../evil.xml\" climbs out"_s;
+    QTest::addRow("backslash ..") << QList<ZipItem>{{"..\\evil.xml", xmlBible}} << QString()
+                                  << u"climbs out of its folder"_s;
+    QTest::addRow("absolute path") << QList<ZipItem>{good, {"/tmp/evil.xml", xmlBible}} << QString()
+                                   << u"\"/tmp/evil.xml\" has an absolute path"_s;
+    QTest::addRow("drive letter") << QList<ZipItem>{{"C:/evil.xml", xmlBible}} << QString()
+                                  << u"has an absolute path"_s;
+    QTest::addRow("link") << QList<ZipItem>{good, {"kjv2.xml", "/etc/passwd", true}} << QString()
+                          << u"\"kjv2.xml\" is a link"_s;
+    QTest::addRow("encrypted") << QList<ZipItem>{good} << u"encrypt"_s
+                               << u"\"kjv.xml\" is encrypted"_s;
+    QTest::addRow("zip bomb") << QList<ZipItem>{good, {"zeros.txt", QByteArray(4 << 20, '\0')}}
+                              << QString()
+                              << u"\"zeros.txt\" unpacks to more than 200 times its packed size"_s;
+    QTest::addRow("too much in total")
+        << QList<ZipItem>{good, {"big.txt", QByteArray(3000, 'a'), false, true}} << u"limit"_s
+        << u"\"big.txt\" brings what the zip unpacks to past 2000 bytes"_s;
+    QTest::addRow("cut short") << QList<ZipItem>{good,
+                                                 {"b.txt", QByteArray(5000, 'b'), false, true}}
+                               << u"cut"_s << u"cannot be read"_s;
+    QTest::addRow("damaged content")
+        << QList<ZipItem>{{"a.txt", QByteArray(5000, 'a'), false, true}} << u"flip"_s
+        << u"is damaged: its entry \"a.txt\""_s;
+    QTest::addRow("not a zip at all") << QList<ZipItem>{} << u"garbage"_s << u"cannot be read"_s;
+}
+
+void tst_ZipDownload::aHostileOrDamagedZipIsRefusedAndLeavesNothing() {
+    QFETCH(QList<ZipItem>, items);
+    QFETCH(QString, spoil);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    const QString zip = dir.filePath(u"bible.zip"_s);
+    QVERIFY(korvtest::writeZip(zip, items));
+    korv::ZipLimits limits;
+    if (spoil == u"encrypt"_s)
+        QVERIFY(korvtest::markEncrypted(zip));
+    if (spoil == u"cut"_s)
+        QVERIFY(korvtest::cutShort(zip));
+    if (spoil == u"limit"_s)
+        limits.totalBytes = 2000;
+    if (spoil == u"flip"_s) {
+        QByteArray bytes = korvtest::fileBytes(zip);
+        const qsizetype at = bytes.indexOf(QByteArray(100, 'a'));
+        QVERIFY(at > 0);
+        bytes[at + 50] = 'z';
+        QVERIFY(korvtest::putBytes(zip, bytes));
+    }
+    if (spoil == u"garbage"_s)
+        QVERIFY(korvtest::putBytes(zip, "This is an HTML error page, not a zip."));
+    const QStringList before = tree(dir.path());
+
+    const QString message = messageOf([&] { korv::unpackZip(zip, QString(), limits); });
+    QVERIFY2(message.contains(expected), qPrintable(message));
+    QVERIFY2(message.contains(QDir::toNativeSeparators(zip)), qPrintable(message));
+    QCOMPARE(tree(dir.path()), before);
+}
+
+void tst_ZipDownload::aFolderThatCannotBeWrittenToIsNamed() {
+    QTemporaryDir dir;
+    const QString zip = dir.filePath(u"kjv.zip"_s);
+    QVERIFY(korvtest::writeZip(zip, {{"kjv.xml", xmlBible}}));
+    // a file where the folder should be: no folder can be made in it (root ignores modes)
+    const QString notAFolder = dir.filePath(u"plain-file"_s);
+    QVERIFY(korvtest::putBytes(notAFolder, "x"));
+    const QString message = messageOf([&] { korv::unpackZip(zip, notAFolder); });
+    QVERIFY2(message.contains(u"cannot be written to"_s), qPrintable(message));
+    QVERIFY2(message.contains(QDir::toNativeSeparators(notAFolder)), qPrintable(message));
+}
+
+void tst_ZipDownload::zipFilesOfAFolderAreListed() {
+    QTemporaryDir dir;
+    QVERIFY(korvtest::writeZip(dir.filePath(u"b.ZIP"_s), {{"kjv.xml", xmlBible}}));
+    QVERIFY(korvtest::writeZip(dir.filePath(u"a.zip"_s), {{"kjv.xml", xmlBible}}));
+    QVERIFY(QDir(dir.path()).mkdir(u"c.zip"_s)); // a folder is no zip
+    QCOMPARE(korv::listZipFiles(dir.path()), (QStringList{u"a.zip"_s, u"b.ZIP"_s}));
+    QCOMPARE(korv::unpackFolderName(u"/x/b.ZIP"_s), u"b"_s);
+    QVERIFY(!korv::isZipFile(dir.filePath(u"c.zip"_s)));
+}
+
+QTEST_GUILESS_MAIN(tst_ZipDownload)
+#include "tst_ZipDownload.moc"
