@@ -1,6 +1,7 @@
 #include "conversion/ConversionLog.h"
 
 #include "base/Errors.h"
+#include "base/FileChecks.h"
 #include "conversion/ConvertBible.h"
 #include "conversion/DatabaseFiles.h"
 
@@ -14,8 +15,26 @@ QString ConversionLog::safeTitle(const QString& bibleTitle) {
     return fileNameSafe(bibleTitle);
 }
 
+QString ConversionLog::logFileName(const QString& bibleTitle) {
+    // A file name holds at most 255 bytes here (UTF-8) and 255 UTF-16 units on Windows: a
+    // long title is cut, keeping its start and never half a character.
+    const QString head = u"BibleConversion "_s;
+    const QString tail = u".log"_s;
+    QString title = bibleTitle;
+    const auto fits = [&](const QString& t) {
+        const QString name = head + t + tail;
+        return name.size() <= 255 && name.toUtf8().size() <= 255;
+    };
+    while (!title.isEmpty() && !fits(title)) {
+        title.chop(1);
+        if (!title.isEmpty() && title.back().isHighSurrogate())
+            title.chop(1);
+    }
+    return head + title + tail;
+}
+
 QString ConversionLog::logPath(const QString& sourceFolder, const QString& bibleTitle) {
-    return QDir::cleanPath(sourceFolder + u"/BibleConversion "_s + bibleTitle + u".log"_s);
+    return QDir::cleanPath(sourceFolder + u'/' + logFileName(bibleTitle));
 }
 
 QString ConversionLog::duplicateLine(const QString& bookName, const QString& chapter,
@@ -28,6 +47,7 @@ void ConversionLog::start(const QString& sourceFolder, const QString& bibleTitle
     close();
     duplicates_ = 0;
     path_ = logPath(sourceFolder, bibleTitle);
+    checkWritableEntry(path_, u"the conversion log"_s);
     file_.setFileName(path_);
     if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw Error(ErrorKind::File, u"Cannot create the conversion log \"%1\": %2"_s.arg(

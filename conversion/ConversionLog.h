@@ -17,7 +17,10 @@ public:
     // The title as it names the log: every character that cannot stand in a file name on
     // Windows or here (\ / : * ? " < > | and control characters) becomes "_".
     static QString safeTitle(const QString& bibleTitle);
-    // sourceFolder + separator + "BibleConversion " + bibleTitle + ".log"
+    // "BibleConversion " + bibleTitle + ".log", the title cut at its end as far as needed
+    // for the name to fit in a file name (255 bytes).
+    static QString logFileName(const QString& bibleTitle);
+    // sourceFolder + separator + logFileName(bibleTitle)
     static QString logPath(const QString& sourceFolder, const QString& bibleTitle);
     // "Duplicate verse found: " + book name + " " + chapter and verse four wide with ":"
     static QString duplicateLine(const QString& bookName, const QString& chapter,

@@ -3,6 +3,7 @@
 #include "base/Paths.h"
 
 #include "base/Errors.h"
+#include "base/FileChecks.h"
 #include "conversion/BibleTable.h"
 #include "conversion/DatabaseFiles.h"
 
@@ -205,6 +206,11 @@ void TargetDatabase::CreateTargetDatabase(const QString& dataFolder, const QStri
 
     d->finalPath = targetPath(dataFolder, bibleKey);
     d->templatePath = templatePath;
+    // Found now, not after the whole conversion: a folder, a link or a pipe of the target's
+    // name is never replaced, nor are the run's own files written through a link.
+    checkWritableEntry(d->finalPath, u"the bible database"_s);
+    checkWritableEntry(lockPathFor(d->finalPath), u"the lock file"_s);
+    checkWritableEntry(temporaryPath(dataFolder, bibleKey), u"the temporary file"_s);
 
     auto lock = std::make_unique<QLockFile>(lockPathFor(d->finalPath));
     lock->setStaleLockTime(0);

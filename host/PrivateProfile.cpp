@@ -1,5 +1,7 @@
 #include "host/PrivateProfile.h"
 
+#include "base/FileChecks.h"
+
 #include "base/Errors.h"
 
 #include <QDir>
@@ -291,6 +293,9 @@ void PrivateProfile::writeString(const QString& section, const QString& key,
         text += "\r\n"_L1;
     }
 
+    // QSaveFile would write to what a link names; a link (or a folder, a pipe) stays alone.
+    if (const QString why = unwritableEntryReason(path_); !why.isEmpty())
+        throwUnableToWrite(path_, why);
     QSaveFile file(path_);
     // Unbuffered: a buffered QSaveFile whose last flush fails (a full disk) still commits,
     // replacing the file with a truncated one.

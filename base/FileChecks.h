@@ -1,0 +1,34 @@
+#pragma once
+// Looks at a file's name before the program opens it. A file we write or create is never
+// written through a symbolic link and never into anything but a regular file; a file we read
+// may be reached through a link but must be a regular file (a named pipe or a device would
+// block the program or never end) of a size the program can hold.
+
+#include <QString>
+#include <QtGlobal>
+
+namespace korv {
+
+// The largest source file the program reads: 1 GiB.
+inline constexpr qint64 kMaxSourceFileSize = qint64(1) << 30;
+
+// Why the entry at path must not be written or replaced: it is a symbolic link (or another
+// kind of reparse point), a folder, a named pipe, a device or a socket. Empty when there is
+// nothing at path or it is a regular file. The name itself is looked at; a link is not
+// followed.
+QString unwritableEntryReason(const QString& path);
+
+// Throws Error(File) "Cannot write <what> "<path>": <reason>. ..." when
+// unwritableEntryReason gives a reason. what names the file for the user ("the conversion
+// log", "the file").
+void checkWritableEntry(const QString& path, const QString& what);
+
+// Why the file at path cannot be read as a source: it does not exist, it is no regular file
+// (a link is followed to what it names), or it is larger than maxSize. Empty when it can.
+QString unreadableFileReason(const QString& path, qint64 maxSize = kMaxSourceFileSize);
+
+// Throws Error(File) "Cannot read the file "<path>": <reason>." when unreadableFileReason
+// gives a reason.
+void checkReadableFile(const QString& path, qint64 maxSize = kMaxSourceFileSize);
+
+} // namespace korv
