@@ -2,6 +2,8 @@
 
 #include "sources/TextFile.h"
 
+using namespace Qt::StringLiterals;
+
 namespace korv {
 
 namespace {
@@ -44,11 +46,24 @@ struct BibleDbReader::Impl {
     QString fileName;
     TextLineReader lines;
     QString line;
+    QString decodingNotice;
 };
 
 BibleDbReader::BibleDbReader(const QString& path) : d(std::make_unique<Impl>()) {
     d->fileName = bareFileName(path);
-    d->lines = TextLineReader(decodeTextBytes(readFileBytes(path)));
+    TextDecoding how;
+    QString text = decodeText(readFileBytes(path), &how);
+    d->decodingNotice = replacementNotice(d->fileName, text, how, false);
+    d->lines = TextLineReader(std::move(text));
+}
+
+QStringList BibleDbReader::notices() const {
+    QStringList out;
+    if (!d->decodingNotice.isEmpty())
+        out << d->decodingNotice;
+    for (const QString& notice : d->lines.notices())
+        out << d->fileName + u": "_s + notice;
+    return out;
 }
 
 BibleDbReader::~BibleDbReader() = default;

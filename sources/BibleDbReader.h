@@ -5,6 +5,7 @@
 #include "sources/VerseRecord.h"
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <memory>
@@ -31,6 +32,11 @@ public:
     // The next verse line, with its 1-based line number in out.line; empty lines are skipped
     // (an empty file gives no verse). False at the end of the file.
     bool next(VerseRecord& out);
+
+    // What the run tells about the file once it has been read: bytes that did not fit its
+    // encoding (which lines hold U+FFFD now), CRs on their own that were dropped, a Ctrl-Z
+    // that ended it early. Each names the file.
+    QStringList notices() const;
 
     const QString& fileName() const; // bare file name, for messages
     double fractionRead() const;     // 0..1, for progress displays

@@ -1,6 +1,7 @@
 #include "sources/BookNameFiles.h"
 
 #include "base/DataLayout.h"
+#include "base/PlainText.h"
 #include "sources/BookNames.h"
 #include "sources/TextFile.h"
 
@@ -85,7 +86,7 @@ void SaveUserBookNames(const QStringList& right, const QString& dataFolder) {
     if (lines.size() < n)
         lines.resize(n);
     for (qsizetype i = 0; i < n; ++i)
-        lines[i] = standard[i].left(4) + right[i];
+        lines[i] = standard[i].left(4) + oneLine(right[i]); // one name, one line
     writeTextFileLines(path, lines);
 }
 

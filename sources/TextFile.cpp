@@ -1,6 +1,7 @@
 #include "sources/TextFile.h"
 
 #include "base/Errors.h"
+#include "base/FileChecks.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <windows.h>
 #endif
 
+#include <algorithm>
 #include <array>
 
 namespace korv {
@@ -58,44 +60,132 @@ QString ansiCodePageName() {
 #endif
 }
 
+namespace {
+
+// The length of the well-formed UTF-8 sequence at p (1 for ASCII), or 0 when the byte at p
+// starts none: a continuation byte first, C0/C1 overlong leads, F5..FF, a sequence cut short,
+// an overlong form, a surrogate or a value above U+10FFFF.
+qsizetype utf8SequenceLength(const uchar* p, const uchar* end) {
+    const uchar c = *p;
+    if (c < 0x80)
+        return 1;
+    qsizetype need = 0;
+    uint cp = 0;
+    uint min = 0;
+    if (c >= 0xC2 && c <= 0xDF) {
+        need = 1;
+        cp = c & 0x1Fu;
+        min = 0x80;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        need = 2;
+        cp = c & 0x0Fu;
+        min = 0x800;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        need = 3;
+        cp = c & 0x07u;
+        min = 0x10000;
+    } else {
+        return 0;
+    }
+    if (end - p <= need)
+        return 0;
+    for (qsizetype i = 1; i <= need; ++i) {
+        const uchar cc = p[i];
+        if ((cc & 0xC0) != 0x80)
+            return 0;
+        cp = (cp << 6) | (cc & 0x3Fu);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return 0;
+    return need + 1;
+}
+
+struct Utf8Census {
+    qsizetype multiByte = 0; // well-formed sequences of two to four bytes
+    qsizetype nonAscii = 0;  // bytes of those sequences plus invalid bytes
+    qsizetype invalid = 0;   // bytes that start no well-formed sequence
+};
+
+Utf8Census utf8Census(QByteArrayView bytes) {
+    Utf8Census census;
+    const auto* p = reinterpret_cast<const uchar*>(bytes.data());
+    const auto* const end = p + bytes.size();
+    while (p < end) {
+        if (*p < 0x80) {
+            ++p;
+            continue;
+        }
+        const qsizetype length = utf8SequenceLength(p, end);
+        if (length == 0) {
+            ++census.invalid;
+            ++census.nonAscii;
+            ++p;
+        } else {
+            ++census.multiByte;
+            census.nonAscii += length;
+            p += length;
+        }
+    }
+    return census;
+}
+
+// UTF-8 with each byte that starts no well-formed sequence as U+FFFD.
+QString decodeUtf8Repairing(QByteArrayView bytes, std::vector<qsizetype>& replacements) {
+    QString out;
+    out.reserve(bytes.size());
+    const auto* const begin = reinterpret_cast<const uchar*>(bytes.data());
+    const auto* const end = begin + bytes.size();
+    const auto* run = begin;
+    const auto* p = begin;
+    while (p < end) {
+        const qsizetype length = *p < 0x80 ? 1 : utf8SequenceLength(p, end);
+        if (length > 0) {
+            p += length;
+            continue;
+        }
+        out += QString::fromUtf8(reinterpret_cast<const char*>(run), p - run);
+        replacements.push_back(out.size());
+        out += QChar(QChar::ReplacementCharacter);
+        run = ++p;
+    }
+    out += QString::fromUtf8(reinterpret_cast<const char*>(run), p - run);
+    return out;
+}
+
+QString decodeUtf16(QByteArrayView bytes, bool bigEndian, std::vector<qsizetype>& replacements) {
+    QStringDecoder decoder(bigEndian ? QStringConverter::Utf16BE : QStringConverter::Utf16LE,
+                           QStringConverter::Flag::Stateless);
+    QString out = decoder.decode(bytes);
+    if (bytes.size() % 2 != 0 && !out.endsWith(QChar(QChar::ReplacementCharacter)))
+        out += QChar(QChar::ReplacementCharacter); // a byte on its own at the end
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        const QChar c = out[i];
+        if (c.isHighSurrogate() && i + 1 < out.size() && out[i + 1].isLowSurrogate()) {
+            ++i; // a pair
+            continue;
+        }
+        if (c.isSurrogate())
+            out[i] = QChar(QChar::ReplacementCharacter); // half a pair
+        if (out[i] == QChar(QChar::ReplacementCharacter))
+            replacements.push_back(i);
+    }
+    return out;
+}
+
+} // namespace
+
 bool isValidUtf8(QByteArrayView bytes) {
     const auto* p = reinterpret_cast<const uchar*>(bytes.data());
     const auto* const end = p + bytes.size();
     while (p < end) {
-        const uchar c = *p;
-        if (c < 0x80) {
+        if (*p < 0x80) {
             ++p;
             continue;
         }
-        qsizetype need = 0;
-        uint cp = 0;
-        uint min = 0;
-        if (c >= 0xC2 && c <= 0xDF) {
-            need = 1;
-            cp = c & 0x1Fu;
-            min = 0x80;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            need = 2;
-            cp = c & 0x0Fu;
-            min = 0x800;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            need = 3;
-            cp = c & 0x07u;
-            min = 0x10000;
-        } else {
-            return false; // a continuation byte first, C0/C1 overlong leads, or F5..FF
-        }
-        if (end - p <= need)
+        const qsizetype length = utf8SequenceLength(p, end);
+        if (length == 0)
             return false;
-        for (qsizetype i = 1; i <= need; ++i) {
-            const uchar cc = p[i];
-            if ((cc & 0xC0) != 0x80)
-                return false;
-            cp = (cp << 6) | (cc & 0x3Fu);
-        }
-        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        p += need + 1;
+        p += length;
     }
     return true;
 }
@@ -125,13 +215,128 @@ QString decodeAnsi(QByteArrayView bytes) {
 #endif
 }
 
-QString decodeTextBytes(const QByteArray& bytes) {
-    const QByteArrayView view = withoutUtf8ByteOrderMarks(bytes);
-    if (isValidUtf8(view))
-        return QString::fromUtf8(view);
+QString decodeText(QByteArrayView bytes, TextDecoding* how) {
+    TextDecoding local;
+    TextDecoding& d = how ? *how : local;
+    d = TextDecoding{};
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        const bool bigEndian = bytes.startsWith("\xFE\xFF");
+        d.encoding = bigEndian ? TextDecoding::Encoding::Utf16BE : TextDecoding::Encoding::Utf16LE;
+        d.byteOrderMark = true;
+        QString text = decodeUtf16(bytes.sliced(2), bigEndian, d.replacements);
+        qsizetype marks = 0;
+        while (marks < text.size() && text[marks] == QChar(0xFEFF))
+            ++marks; // a mark repeated by a tool
+        if (marks > 0) {
+            text.remove(0, marks);
+            for (qsizetype& at : d.replacements)
+                at -= marks;
+        }
+        return text;
+    }
+    const QByteArrayView body = withoutUtf8ByteOrderMarks(bytes);
+    if (body.size() != bytes.size()) {
+        d.byteOrderMark = true; // marked as UTF-8: decoded so, whatever else it holds
+        QString text = decodeUtf8Repairing(body, d.replacements);
+        if (!d.replacements.empty())
+            d.encoding = TextDecoding::Encoding::Utf8Repaired;
+        return text;
+    }
+    if (isValidUtf8(body))
+        return QString::fromUtf8(body);
+    const Utf8Census census = utf8Census(body);
+    if (census.multiByte >= 10 && census.invalid * 100 <= census.nonAscii) {
+        d.encoding = TextDecoding::Encoding::Utf8Repaired;
+        return decodeUtf8Repairing(body, d.replacements);
+    }
     // Not UTF-8: a file of an earlier version or of another program, in the ANSI code page.
-    // The byte-order mark test above can only have matched UTF-8, so the whole file goes in.
+    d.encoding = TextDecoding::Encoding::Ansi;
     return decodeAnsi(bytes);
+}
+
+QString decodeTextBytes(const QByteArray& bytes) {
+    return decodeText(bytes);
+}
+
+std::vector<qsizetype> lineNumbersAt(QStringView text, const std::vector<qsizetype>& positions,
+                                     bool loneCrEndsLine) {
+    std::vector<qsizetype> lines;
+    qsizetype line = 1;
+    qsizetype at = 0;
+    for (const qsizetype position : positions) {
+        const qsizetype stop = std::min(position, text.size());
+        for (; at < stop; ++at) {
+            const char16_t c = text[at].unicode();
+            if (c == u'\n' ||
+                (loneCrEndsLine && c == u'\r' && (at + 1 >= text.size() || text[at + 1] != u'\n')))
+                ++line;
+        }
+        if (lines.empty() || lines.back() != line)
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+QString lineListText(const std::vector<qsizetype>& lines, qsizetype shown) {
+    const qsizetype count = qsizetype(lines.size());
+    if (count == 0)
+        return {};
+    if (count == 1)
+        return QStringLiteral("line %1").arg(lines.front());
+    QStringList numbers;
+    const qsizetype listed = std::min(count, shown);
+    for (qsizetype i = 0; i < listed; ++i)
+        numbers << QString::number(lines[size_t(i)]);
+    if (count > listed)
+        return QStringLiteral("lines %1 and %2 more").arg(numbers.join(u", ")).arg(count - listed);
+    const QString last = numbers.takeLast();
+    return QStringLiteral("lines %1 and %2").arg(numbers.join(u", "), last);
+}
+
+QString replacementNotice(const QString& fileName, QStringView text, const TextDecoding& how,
+                          bool loneCrEndsLine) {
+    if (how.replacements.empty())
+        return {};
+    const std::vector<qsizetype> lines = lineNumbersAt(text, how.replacements, loneCrEndsLine);
+    const qsizetype count = qsizetype(how.replacements.size());
+    QString encoding;
+    switch (how.encoding) {
+    case TextDecoding::Encoding::Utf16LE:
+    case TextDecoding::Encoding::Utf16BE:
+        encoding = QStringLiteral("UTF-16");
+        break;
+    default:
+        encoding = QStringLiteral("UTF-8");
+        break;
+    }
+    return QStringLiteral("%1 is read as %2, but %3 %4 not: %5 now %6 the character \uFFFD in "
+                          "%7 place; check the text there")
+        .arg(fileName, encoding,
+             count == 1 ? QStringLiteral("one byte") : QStringLiteral("%1 bytes").arg(count),
+             count == 1 ? QStringLiteral("is") : QStringLiteral("are"), lineListText(lines),
+             lines.size() == 1 ? QStringLiteral("holds") : QStringLiteral("hold"),
+             count == 1 ? QStringLiteral("its") : QStringLiteral("their"));
+}
+
+QString quotedForMessage(QStringView text) {
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'\n')
+            out += QStringLiteral("\\n");
+        else if (u == u'\r')
+            out += QStringLiteral("\\r");
+        else if (u == u'\t')
+            out += QStringLiteral("\\t");
+        else if (u == 0)
+            out += QStringLiteral("\\0");
+        else if (u < 0x20 || u == 0x7F || (u >= 0x80 && u < 0xA0) || u == 0x2028 || u == 0x2029)
+            out += QStringLiteral("\\x%1").arg(uint(u), 2, 16, QChar(u'0'));
+        else
+            out += c;
+    }
+    return out;
 }
 
 TextLineReader::TextLineReader(QString text) : text_(std::move(text)) {
@@ -149,11 +354,51 @@ bool TextLineReader::next(QString& line) {
     if (lf >= 0 && raw.endsWith(u'\r'))
         raw.chop(1); // CR LF ends the line
     line = raw.toString();
-    if (raw.contains(u'\r'))
+    if (raw.contains(u'\r')) {
+        const qsizetype before = line.size();
         line.remove(u'\r'); // a CR on its own is dropped
+        loneCrCount_ += before - line.size();
+        if (loneCrLines_.size() < 10)
+            loneCrLines_.push_back(lineNumber_ + 1);
+    }
     pos_ += lf < 0 ? length : length + 1;
     ++lineNumber_;
     return true;
+}
+
+QStringList TextLineReader::notices() const {
+    QStringList out;
+    if (loneCrCount_ > 0)
+        out << QStringLiteral("%1 %2 %3 (a line end of CR alone, which does not end a line "
+                              "here): %4, so the text around %5 was read as one line")
+                   .arg(lineListText(loneCrLines_, 3),
+                        loneCrLines_.size() == 1 ? QStringLiteral("holds") : QStringLiteral("hold"),
+                        loneCrCount_ == 1 ? QStringLiteral("a CR")
+                                          : QStringLiteral("%1 CRs").arg(loneCrCount_),
+                        loneCrCount_ == 1 ? QStringLiteral("it was dropped")
+                                          : QStringLiteral("they were dropped"),
+                        loneCrCount_ == 1 ? QStringLiteral("it") : QStringLiteral("them"));
+    const QStringView afterCtrlZ = QStringView(text_).sliced(std::min(end_ + 1, text_.size()));
+    const bool textAfterCtrlZ =
+        end_ < text_.size() && std::any_of(afterCtrlZ.begin(), afterCtrlZ.end(), [](QChar c) {
+            return c != u'\r' && c != u'\n' && c != QChar(26);
+        }); // a Ctrl-Z at the very end is the old end-of-file mark, and nothing is lost
+    if (textAfterCtrlZ) {
+        const QStringView head = QStringView(text_).first(end_);
+        const qsizetype line = head.count(u'\n') + 1;
+        // the lines after the one that holds the Ctrl-Z
+        const qsizetype lineEnd = text_.indexOf(u'\n', end_);
+        qsizetype further = 0;
+        if (lineEnd >= 0) {
+            const QStringView rest = QStringView(text_).sliced(lineEnd + 1);
+            further = rest.count(u'\n') + (rest.isEmpty() || rest.endsWith(u'\n') ? 0 : 1);
+        }
+        out << QStringLiteral("the file ends at a Ctrl-Z on line %1; %2 further %3 not read")
+                   .arg(line)
+                   .arg(further)
+                   .arg(further == 1 ? QStringLiteral("line was") : QStringLiteral("lines were"));
+    }
+    return out;
 }
 
 QStringList splitTextLines(const QString& text) {
@@ -166,23 +411,30 @@ QStringList splitTextLines(const QString& text) {
 }
 
 QByteArray readFileBytes(const QString& path) {
+    checkReadableFile(path);
     QFile file(path);
-    const QFileInfo info(path);
-    if (info.isDir())
-        throw Error(
-            ErrorKind::File,
-            QStringLiteral("Cannot read the file \"%1\": it is a folder.").arg(nativePath(path)));
-    if (!info.exists())
-        throw Error(ErrorKind::File,
-                    QStringLiteral("Cannot read the file \"%1\": the file does not exist.")
-                        .arg(nativePath(path)));
     if (!file.open(QIODevice::ReadOnly))
         throw Error(ErrorKind::File, QStringLiteral("Cannot open the file \"%1\": %2.")
                                          .arg(nativePath(path), file.errorString()));
-    QByteArray bytes = file.readAll();
+    QByteArray bytes;
+    try {
+        // Never more than the limit, whatever the size said a moment ago.
+        bytes = file.read(kMaxSourceFileSize + 1);
+    } catch (const std::bad_alloc&) {
+        throw Error(ErrorKind::File,
+                    QStringLiteral("Cannot read the file \"%1\": there is not enough memory to "
+                                   "hold it.")
+                        .arg(nativePath(path)));
+    }
     if (file.error() != QFileDevice::NoError)
         throw Error(ErrorKind::File, QStringLiteral("Cannot read the file \"%1\": %2.")
                                          .arg(nativePath(path), file.errorString()));
+    if (bytes.size() > kMaxSourceFileSize) // it grew while it was read
+        throw Error(ErrorKind::File,
+                    QStringLiteral("Cannot read the file \"%1\": it holds more than the %2 MiB "
+                                   "a bible file may have.")
+                        .arg(nativePath(path))
+                        .arg(kMaxSourceFileSize >> 20));
     return bytes;
 }
 
@@ -206,6 +458,9 @@ void writeTextFileLines(const QString& path, const QStringList& lines) {
 void writeTextFile(const QString& path, const QString& text) {
     if (const QString problem = folderProblem(path); !problem.isEmpty())
         throwWriteError(path, problem);
+    // QSaveFile would write to what a link names: the name itself must be a file or nothing.
+    if (const QString why = unwritableEntryReason(path); !why.isEmpty())
+        throwWriteError(path, why);
     QSaveFile file(path);
     // Unbuffered: a buffered QSaveFile whose last flush fails (a full disk) still commits,
     // replacing the file with a truncated one.

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <vector>
+
 namespace korv {
 
 // The name of the code page that stands for "the ANSI code page": the system code page on
@@ -29,9 +31,50 @@ QString decodeWindows1252(QByteArrayView bytes);
 // Decodes bytes in the ANSI code page (windows-1252 outside Windows, by an exact table).
 QString decodeAnsi(QByteArrayView bytes);
 
-// Decodes the bytes of a text file: as UTF-8 when they are valid UTF-8 (leading byte-order
-// marks are skipped), otherwise in the ANSI code page.
+// How the bytes of one text file were decoded; decided once for the whole file.
+struct TextDecoding {
+    enum class Encoding {
+        Utf8,         // valid UTF-8 (or marked so; invalid bytes then repaired as below)
+        Utf8Repaired, // UTF-8 but for a few bytes, each of which became U+FFFD
+        Utf16LE,      // marked by the byte-order mark FF FE
+        Utf16BE,      // marked by the byte-order mark FE FF
+        Ansi,         // the ANSI code page
+    };
+    Encoding encoding = Encoding::Utf8;
+    bool byteOrderMark = false;
+    // Where the decoded text holds a U+FFFD put in place of bytes that did not fit the
+    // encoding (positions in the decoded text, in order).
+    std::vector<qsizetype> replacements;
+};
+
+// Decodes the bytes of a text file, by one rule for the whole file:
+//  - a byte-order mark says the encoding: UTF-8 (repeated marks skipped), UTF-16 LE or BE;
+//  - else valid UTF-8 is UTF-8;
+//  - else bytes holding at least 10 well-formed multi-byte UTF-8 sequences, with invalid
+//    bytes at most 1 % of their non-ASCII bytes, are UTF-8 with each invalid byte as U+FFFD;
+//  - only else the ANSI code page.
+// how (when given) receives what was decided and where characters were replaced.
+QString decodeText(QByteArrayView bytes, TextDecoding* how = nullptr);
+
+// decodeText without the report.
 QString decodeTextBytes(const QByteArray& bytes);
+
+// The 1-based numbers of the lines that hold the given positions of text (positions in
+// order). A line ends at LF; with loneCrEndsLine a CR not followed by LF ends one as well.
+std::vector<qsizetype> lineNumbersAt(QStringView text, const std::vector<qsizetype>& positions,
+                                     bool loneCrEndsLine);
+
+// "line 7" / "lines 3, 9 and 12" / "lines 3, 9, 12 and 41 more": line numbers for a message.
+QString lineListText(const std::vector<qsizetype>& lines, qsizetype shown = 10);
+
+// What a run says about a file whose decoding replaced bytes ("" when none was): which lines
+// now hold U+FFFD and why.
+QString replacementNotice(const QString& fileName, QStringView text, const TextDecoding& how,
+                          bool loneCrEndsLine);
+
+// A text as a message quotes it: control characters written as \n, \t, \0 or \x.., so a
+// quote is never cut or broken over lines.
+QString quotedForMessage(QStringView text);
 
 // Walks decoded text line by line: a line ends at LF or CR LF, a CR on its own is dropped and
 // the character 26 (Ctrl-Z) ends the text. Text after the last line end is one more line;
@@ -51,11 +94,20 @@ public:
     qsizetype position() const { return pos_; }
     qsizetype size() const { return end_; }
 
+    // What the line rules did to this text, for the run to tell: a Ctrl-Z that ends the text
+    // early ("the file ends at a Ctrl-Z on line 11; 39 further lines were not read"), and
+    // CRs on their own that were dropped (so lines that a Mac or an old editor ended with CR
+    // alone run together). Empty when neither happened (the CR part once the walk has come
+    // to the end).
+    QStringList notices() const;
+
 private:
     QString text_;
     qsizetype pos_ = 0;
     qsizetype end_ = 0;
     qsizetype lineNumber_ = 0;
+    qsizetype loneCrCount_ = 0;
+    std::vector<qsizetype> loneCrLines_; // the first few lines that held one
 };
 
 // Splits decoded text into lines with the rules of TextLineReader.

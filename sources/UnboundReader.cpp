@@ -1,6 +1,7 @@
 #include "sources/UnboundReader.h"
 
 #include "base/Errors.h"
+#include "base/PlainText.h"
 #include "sources/TextFile.h"
 
 namespace korv {
@@ -39,7 +40,7 @@ std::optional<QString> titleOfTitleLine(QStringView line) {
     const qsizetype tab = line.lastIndexOf(u'\t');
     if (tab < 0)
         return std::nullopt;
-    return line.sliced(tab + 1).toString();
+    return oneLine(line.sliced(tab + 1).toString());
 }
 
 QString linePrefix(const QString& fileName, qsizetype lineNumber) {
@@ -49,8 +50,14 @@ QString linePrefix(const QString& fileName, qsizetype lineNumber) {
 } // namespace
 
 UnboundLineStore UnboundLineStore::load(const QString& path) {
-    const QByteArray bytes = readFileBytes(path);
-    return fromText(QString::fromUtf8(withoutUtf8ByteOrderMarks(bytes)), bareFileName(path));
+    TextDecoding how;
+    QString text = decodeText(readFileBytes(path), &how);
+    const QString fileName = bareFileName(path);
+    QString notice = replacementNotice(fileName, text, how, true);
+    UnboundLineStore store = fromText(std::move(text), fileName);
+    if (!notice.isEmpty())
+        store.notices_ << notice;
+    return store;
 }
 
 UnboundLineStore UnboundLineStore::fromText(QString text, QString fileName) {
@@ -96,7 +103,7 @@ std::optional<QString> UnboundLineStore::languageCode() const {
         const qsizetype tab = l.indexOf(u'\t');
         if (tab < 0)
             return QString();
-        return asciiUpperCased(l.sliced(tab + 1));
+        return oneLine(asciiUpperCased(l.sliced(tab + 1)));
     }
     return std::nullopt;
 }
@@ -109,11 +116,19 @@ std::optional<QString> UnboundLineStore::title() const {
     return std::nullopt;
 }
 
+namespace {
+std::optional<QString> fromTextTitle(QString text) {
+    return UnboundLineStore::fromText(std::move(text), QString()).title();
+}
+} // namespace
+
 std::optional<QString> readUnboundTitle(const QString& path) {
     // Line ends and the header word are ASCII, which UTF-8 never uses inside a multi-byte
     // character: the lines can be found in the bytes, and only the title line is decoded.
     const QByteArray bytes = readFileBytes(path);
     const QByteArrayView view = withoutUtf8ByteOrderMarks(bytes);
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") || !isValidUtf8(view))
+        return fromTextTitle(decodeText(bytes)); // not plain UTF-8: decoded as the store is
     const char* const data = view.data();
     const qsizetype size = view.size();
     qsizetype start = 0;
@@ -155,7 +170,7 @@ VerseRecord readUnboundDataLine(QStringView line, qsizetype lineNumber, const QS
             ErrorKind::Conversion,
             linePrefix(fileName, lineNumber) +
                 QStringLiteral("the book code \"%1\" does not start with a two-digit number")
-                    .arg(fieldList.constFirst()));
+                    .arg(quotedForMessage(fieldList.constFirst())));
     if (fieldList.size() < 3)
         throw Error(ErrorKind::ListIndex,
                     linePrefix(fileName, lineNumber) +

@@ -12,10 +12,11 @@
 
 namespace korv {
 
-// The whole verse file decoded as UTF-8 (a byte-order mark skipped), held as one text with
-// the positions of its lines. A line ends at CR LF, LF or a CR alone; a line end at the very
-// end of the text does not start one more (empty) line. Lines are never cut, whatever their
-// length. Bytes that are not UTF-8 become U+FFFD.
+// The whole verse file decoded by the rule of decodeText (a byte-order mark says UTF-8 or
+// UTF-16; else UTF-8, repaired when only a few bytes are not; else the ANSI code page), held
+// as one text with the positions of its lines. A line ends at CR LF, LF or a CR alone; a line end
+// at the very end of the text does not start one more (empty) line. Lines are never cut, whatever
+// their length.
 class UnboundLineStore {
 public:
     UnboundLineStore() = default;
@@ -38,8 +39,13 @@ public:
     // upper-cased, are "#NAME"; nullopt without such a line or when it has no tab.
     std::optional<QString> title() const;
 
+    // What the run tells about the file: bytes that did not fit its encoding (which lines
+    // hold U+FFFD now). Names the file.
+    const QStringList& notices() const { return notices_; }
+
 private:
     QString text_;
+    QStringList notices_;
     QString fileName_;
     std::vector<std::pair<qsizetype, qsizetype>> lines_; // start, length
 };

@@ -4,6 +4,7 @@
 // file's BOM or declaration gives the encoding.
 
 #include "base/Errors.h"
+#include "base/PlainText.h"
 #include "sources/XmlBibleModel.h"
 
 #include <QFile>
@@ -135,7 +136,8 @@ struct InfoCollector {
             f.state = XmlInfoField::State::Text;
         } else if (nodes == 1 && !nonText) {
             f.state = XmlInfoField::State::Text;
-            f.text = QString::fromUtf8(value.data(), qsizetype(value.size()));
+            // titles, languages and copyright texts stand on one line wherever they go
+            f.text = oneLine(QString::fromUtf8(value.data(), qsizetype(value.size())));
         } else {
             f.state = XmlInfoField::State::NotSingleText;
         }
@@ -196,7 +198,8 @@ QString textAttribute(int count, const xmlChar** attributes, string_view name) {
     std::string value;
     if (!findAttribute(count, attributes, name, value))
         return {};
-    return QString::fromUtf8(value.data(), qsizetype(value.size()));
+    // a "&#10;" in a book name would split it over two lines of UserBooknames.txt
+    return oneLine(QString::fromUtf8(value.data(), qsizetype(value.size())));
 }
 
 XmlInteger integerAttribute(int count, const xmlChar** attributes, string_view name) {

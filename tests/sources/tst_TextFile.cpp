@@ -1,12 +1,18 @@
 #include "TestFiles.h"
 
 #include "base/Errors.h"
+#include "base/PlainText.h"
 #include "sources/TextFile.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 using namespace korv;
 using korvtest::readBytes;
@@ -18,6 +24,14 @@ class TestTextFile : public QObject {
 private slots:
     void decodesUtf8OrFallsBackToAnsi_data();
     void decodesUtf8OrFallsBackToAnsi();
+    void decidesOnceForTheWholeFile_data();
+    void decidesOnceForTheWholeFile();
+    void namesTheLinesOfReplacedBytes();
+    void tellsOfCtrlZAndLoneCr_data();
+    void tellsOfCtrlZAndLoneCr();
+    void quotesControlCharacters();
+    void oneLineTexts_data();
+    void oneLineTexts();
     void validatesUtf8Strictly_data();
     void validatesUtf8Strictly();
     void ansiIsWindows1252();
@@ -29,6 +43,10 @@ private slots:
     void writeIntoMissingOrFileFolderFailsAndNamesIt_data();
     void writeIntoMissingOrFileFolderFailsAndNamesIt();
     void failedWriteLeavesOldFileIntact();
+    void neverWritesThroughALinkOrIntoANonFile_data();
+    void neverWritesThroughALinkOrIntoANonFile();
+    void readsOnlyRegularFilesOfABibleSize_data();
+    void readsOnlyRegularFilesOfABibleSize();
     void joinsPaths_data();
     void joinsPaths();
 };
@@ -48,8 +66,15 @@ void TestTextFile::decodesUtf8OrFallsBackToAnsi_data() {
     QTest::newRow("windows-1252 sharp s") << QByteArray("da\xDF") << u"daß"_qs;
     QTest::newRow("windows-1252 euro, quotes") << QByteArray("\x80 \x84so\x93") << u"€ „so“"_qs;
     QTest::newRow("utf-8 cut at the end falls back") << QByteArray("ab\xC3") << u"abÃ"_qs;
-    QTest::newRow("bom then invalid bytes keeps all bytes")
-        << QByteArray("\xEF\xBB\xBF\xFC") << u"ï»¿ü"_qs;
+    QTest::newRow("bom says utf-8, an invalid byte is U+FFFD")
+        << QByteArray("\xEF\xBB\xBF\xFC") << u"\uFFFD"_qs;
+    QTest::newRow("utf-16 le bom") << QByteArray("\xFF\xFEG\0\xFC\0\r\0\n\0", 10) << u"Gü\r\n"_qs;
+    QTest::newRow("utf-16 be bom") << QByteArray("\xFE\xFF\0G\0\xFC\x8D\x77", 8) << u"Gü起"_qs;
+    QTest::newRow("utf-16 odd byte at the end") << QByteArray("\xFF\xFEG\0H", 5) << u"G\uFFFD"_qs;
+    QTest::newRow("nine sequences are too few: ANSI")
+        << QByteArray("\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4"
+                      "\xFF")
+        << u"Ã¤Ã¤Ã¤Ã¤Ã¤Ã¤Ã¤Ã¤Ã¤ÿ"_qs;
     QTest::newRow("empty") << QByteArray() << QString();
 }
 
@@ -57,6 +82,115 @@ void TestTextFile::decodesUtf8OrFallsBackToAnsi() {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
     QCOMPARE(decodeTextBytes(bytes), text);
+}
+
+void TestTextFile::decidesOnceForTheWholeFile_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("encoding");
+    QTest::addColumn<int>("replaced");
+    const QByteArray chinese = QByteArray("\xE8\xB5\xB7\xE5\x88\x9D").repeated(17); // 102 bytes
+    using E = TextDecoding::Encoding;
+    QTest::newRow("valid") << chinese << int(E::Utf8) << 0;
+    QTest::newRow("one stray byte among 102 of utf-8")
+        << QByteArray(chinese + "\r\n\xFF\r\n" + chinese) << int(E::Utf8Repaired) << 1;
+    QTest::newRow("a stray byte in 30 bytes of utf-8 is over 1 %")
+        << QByteArray(chinese.left(30) + "\xFF") << int(E::Ansi) << 0;
+    QTest::newRow("two stray bytes in 204")
+        << QByteArray(chinese + "\xFF" + chinese + "\x80") << int(E::Utf8Repaired) << 2;
+    QTest::newRow("windows-1252") << QByteArray("Gr\xFC\xDF Gott") << int(E::Ansi) << 0;
+    QTest::newRow("utf-8 bom") << QByteArray("\xEF\xBB\xBF" + chinese) << int(E::Utf8) << 0;
+    QTest::newRow("utf-16 le") << QByteArray("\xFF\xFE\x77\x8D", 4) << int(E::Utf16LE) << 0;
+    QTest::newRow("utf-16 be") << QByteArray("\xFE\xFF\x8D\x77", 4) << int(E::Utf16BE) << 0;
+    QTest::newRow("utf-16 lone surrogate")
+        << QByteArray("\xFF\xFE\x00\xD8\x41\x00", 6) << int(E::Utf16LE) << 1;
+}
+
+void TestTextFile::decidesOnceForTheWholeFile() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, encoding);
+    QFETCH(int, replaced);
+    TextDecoding how;
+    const QString text = decodeText(bytes, &how);
+    QCOMPARE(int(how.encoding), encoding);
+    QCOMPARE(qsizetype(how.replacements.size()), qsizetype(replaced));
+    for (const qsizetype at : how.replacements)
+        QCOMPARE(text[at], QChar(QChar::ReplacementCharacter));
+    if (encoding == int(TextDecoding::Encoding::Utf8Repaired))
+        QVERIFY(text.contains(u"起初起初"_qs));
+}
+
+void TestTextFile::namesTheLinesOfReplacedBytes() {
+    const QByteArray chinese = QByteArray("\xE8\xB5\xB7\xE5\x88\x9D").repeated(40);
+    const QByteArray bytes = chinese +
+                             "\r\nline 2\r\nline \xFF"
+                             "3\r\n" +
+                             chinese + "\r\nand \xFE\xFD 5\n";
+    TextDecoding how;
+    const QString text = decodeText(bytes, &how);
+    QCOMPARE(int(how.encoding), int(TextDecoding::Encoding::Utf8Repaired));
+    QCOMPARE(lineNumbersAt(text, how.replacements, false), (std::vector<qsizetype>{3, 5}));
+    const QString notice = replacementNotice(u"b_cuv.txt"_qs, text, how, false);
+    QVERIFY2(notice.contains(u"b_cuv.txt"_qs), qPrintable(notice));
+    QVERIFY2(notice.contains(u"3 bytes"_qs), qPrintable(notice));
+    QVERIFY2(notice.contains(u"lines 3 and 5"_qs), qPrintable(notice));
+    QVERIFY2(notice.contains(QChar(QChar::ReplacementCharacter)), qPrintable(notice));
+    QCOMPARE(replacementNotice(u"x"_qs, u"abc"_qs, TextDecoding{}, false), QString());
+    QCOMPARE(lineListText({1, 2, 3, 4}, 2), u"lines 1, 2 and 2 more"_qs);
+    QCOMPARE(lineListText({7}), u"line 7"_qs);
+}
+
+void TestTextFile::tellsOfCtrlZAndLoneCr_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("notices");
+    QString fifty;
+    for (int i = 1; i <= 50; ++i)
+        fifty += (i == 11 ? u"verse %1\x1A\r\n"_qs : u"verse %1\r\n"_qs).arg(i);
+    QTest::newRow("ctrl-z on line 11 of 50")
+        << fifty
+        << QStringList{u"the file ends at a Ctrl-Z on line 11; 39 further lines were not read"_qs};
+    QTest::newRow("ctrl-z as the last byte is the old end mark")
+        << u"a\r\nb\r\n\x1A"_qs << QStringList{};
+    QTest::newRow("no line end after the ctrl-z's line")
+        << u"a\x1A\r\nb"_qs
+        << QStringList{u"the file ends at a Ctrl-Z on line 1; 1 further line was not read"_qs};
+    QTest::newRow("cr-only line ends")
+        << u"v1\rv2\rv3\r"_qs
+        << QStringList{u"line 1 holds 3 CRs (a line end of CR alone, which does not end a line "
+                       "here): they were dropped, so the text around them was read as one line"_qs};
+    QTest::newRow("crlf tells nothing") << u"a\r\nb\r\n"_qs << QStringList{};
+}
+
+void TestTextFile::tellsOfCtrlZAndLoneCr() {
+    QFETCH(QString, text);
+    QFETCH(QStringList, notices);
+    TextLineReader reader(text);
+    QString line;
+    while (reader.next(line)) {
+    }
+    QCOMPARE(reader.notices(), notices);
+}
+
+void TestTextFile::quotesControlCharacters() {
+    QCOMPARE(quotedForMessage(u"a\0b\tc\nd\x1B\u2028"_qs), u"a\\0b\\tc\\nd\\x1b\\x2028"_qs);
+    QCOMPARE(quotedForMessage(u"Gen\u00E8se"_qs), u"Gen\u00E8se"_qs);
+}
+
+void TestTextFile::oneLineTexts_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("plain") << u"Genesis"_qs << u"Genesis"_qs;
+    QTest::newRow("line feed") << u"Gen\nesis"_qs << u"Gen esis"_qs;
+    QTest::newRow("cr lf is one blank") << u"Gen\r\nesis"_qs << u"Gen esis"_qs;
+    QTest::newRow("tab stays") << u"Gen\tesis"_qs << u"Gen\tesis"_qs;
+    QTest::newRow("nul, del, nel, separators") << u"a\0b\x7F"
+                                                  "c\u0085d\u2028e\u2029"_qs
+                                               << u"a b c d e "_qs;
+}
+
+void TestTextFile::oneLineTexts() {
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QCOMPARE(oneLine(text), expected);
 }
 
 void TestTextFile::validatesUtf8Strictly_data() {
@@ -223,6 +357,89 @@ void TestTextFile::failedWriteLeavesOldFileIntact() {
     }
     QCOMPARE(readBytes(path), QByteArray("01O\tGenesis\r\n"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{u"names.txt"_qs});
+}
+
+void TestTextFile::neverWritesThroughALinkOrIntoANonFile_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("link to a file") << u"link"_qs << u"symbolic link"_qs;
+    QTest::newRow("dangling link") << u"dangling"_qs << u"symbolic link"_qs;
+    QTest::newRow("named pipe") << u"fifo"_qs << u"named pipe"_qs;
+}
+
+void TestTextFile::neverWritesThroughALinkOrIntoANonFile() {
+#ifndef Q_OS_UNIX
+    QSKIP("links and named pipes are made with POSIX calls here");
+#else
+    QFETCH(QString, kind);
+    QFETCH(QString, said);
+    QTemporaryDir dir;
+    const QString victim = dir.filePath(u"precious.txt"_qs);
+    writeBytes(victim, "keep me\r\n");
+    const QString path = dir.filePath(u"names.txt"_qs);
+    if (kind == u"link")
+        QVERIFY(QFile::link(victim, path));
+    else if (kind == u"dangling")
+        QVERIFY(QFile::link(dir.filePath(u"gone.txt"_qs), path));
+    else
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    try {
+        writeTextFileLines(path, {u"01O\tGenesis"_qs});
+        QFAIL("the write went through");
+    } catch (const Error& e) {
+        QVERIFY2(e.message().contains(QDir::toNativeSeparators(path)), qPrintable(e.message()));
+        QVERIFY2(e.message().contains(said), qPrintable(e.message()));
+    }
+    QCOMPARE(readBytes(victim), QByteArray("keep me\r\n"));
+    QVERIFY(!QFileInfo::exists(dir.filePath(u"gone.txt"_qs)));
+    QVERIFY(QFileInfo(path).isSymLink() || kind == u"fifo");
+#endif
+}
+
+void TestTextFile::readsOnlyRegularFilesOfABibleSize_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("named pipe") << u"fifo"_qs << u"named pipe"_qs;
+    QTest::newRow("link to /dev/zero") << u"zero"_qs << u"device"_qs;
+    QTest::newRow("folder") << u"folder"_qs << u"folder"_qs;
+    QTest::newRow("sparse file over 1 GiB") << u"huge"_qs << u"more than the 1024 MiB"_qs;
+    QTest::newRow("link to a file reads") << u"link"_qs << QString();
+}
+
+void TestTextFile::readsOnlyRegularFilesOfABibleSize() {
+#ifndef Q_OS_UNIX
+    QSKIP("links and named pipes are made with POSIX calls here");
+#else
+    QFETCH(QString, kind);
+    QFETCH(QString, said);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"b_test.txt"_qs);
+    if (kind == u"fifo") {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (kind == u"zero") {
+        QVERIFY(QFile::link(u"/dev/zero"_qs, path));
+    } else if (kind == u"folder") {
+        QVERIFY(QDir(dir.path()).mkdir(u"b_test.txt"_qs));
+    } else if (kind == u"huge") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize((qint64(1) << 30) + 1)); // sparse: takes no room on the disk
+    } else {
+        writeBytes(dir.filePath(u"real.txt"_qs), "x\r\n");
+        QVERIFY(QFile::link(dir.filePath(u"real.txt"_qs), path));
+    }
+    if (said.isEmpty()) {
+        QCOMPARE(readTextFileLines(path), QStringList{u"x"_qs});
+        return;
+    }
+    try {
+        readTextFileLines(path);
+        QFAIL("the file was read");
+    } catch (const Error& e) {
+        QVERIFY2(e.message().contains(QDir::toNativeSeparators(path)), qPrintable(e.message()));
+        QVERIFY2(e.message().contains(said), qPrintable(e.message()));
+    }
+#endif
 }
 
 void TestTextFile::joinsPaths_data() {

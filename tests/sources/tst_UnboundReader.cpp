@@ -68,8 +68,10 @@ void TestUnboundReader::storesLines_data() {
                                  << QStringList{u"#name\tT"_qs};
     QTest::newRow("utf-8 text") << QByteArray("19O\t1\t1\t\xE8\xB5\xB7 \xE5\x88\x9D\n")
                                 << QStringList{u"19O\t1\t1\t起 初"_qs};
-    QTest::newRow("invalid byte replaced")
-        << QByteArray("w\xFCst\n") << QStringList{u"w\uFFFDst"_qs};
+    QTest::newRow("not utf-8: the ANSI code page")
+        << QByteArray("w\xFCst\n") << QStringList{u"wüst"_qs};
+    QTest::newRow("utf-16 le") << QByteArray("\xFF\xFEw\0\xFC\0s\0t\0\n\0", 12)
+                               << QStringList{u"wüst"_qs};
     QTest::newRow("ctrl-z is text here") << QByteArray("a\x1A"
                                                        "b\n")
                                          << QStringList{u"a\x1A"
@@ -163,8 +165,13 @@ void TestUnboundReader::findsTitle_data() {
         << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF#name\tT\r\n01O\t1\t1\tx\r\n") << OptString(u"T"_qs);
     QTest::newRow("short line") << QByteArray("#nam\r\n") << OptString();
     QTest::newRow("lone cr ends lines") << QByteArray("#x\r#name\tT\rnext") << OptString(u"T"_qs);
-    QTest::newRow("bytes that are not utf-8")
-        << QByteArray("#name\tw\xFCst\r\n") << OptString(u"w\uFFFDst"_qs);
+    QTest::newRow("bytes that are not utf-8: the ANSI code page")
+        << QByteArray("#name\tw\xFCst\r\n") << OptString(u"wüst"_qs);
+    QTest::newRow("utf-16 be") << QByteArray("\xFE\xFF\0#\0n\0a\0m\0e\0\t\0T\0\n", 18)
+                               << OptString(u"T"_qs);
+    QTest::newRow("control character in the title") << QByteArray("#name\tA\x0B\x0B"
+                                                                  "B\r\n")
+                                                    << OptString(u"A B"_qs);
     QTest::newRow("non-ascii letter in the word") << QByteArray("#n\xC3\xA4me\tX\n") << OptString();
     QTest::newRow("empty file") << QByteArray() << OptString();
 }

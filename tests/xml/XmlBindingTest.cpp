@@ -155,8 +155,8 @@ void XmlBindingTest::informationChildNeedsSingleTextNode_data() {
     QTest::newRow("CDATA between blanks")
         << QStringLiteral("format") << false << QStringLiteral("cdata between blanks");
     QTest::newRow("empty element") << QStringLiteral("identifier") << false << QString();
-    QTest::newRow("text kept as it stands")
-        << QStringLiteral("language") << false << QStringLiteral("\n      DE\n    ");
+    QTest::newRow("text kept, each line break one blank")
+        << QStringLiteral("language") << false << QStringLiteral("       DE     ");
     QTest::newRow("missing") << QStringLiteral("rights") << false << QString();
 }
 
