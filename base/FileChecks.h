@@ -4,13 +4,12 @@
 // may be reached through a link but must be a regular file (a named pipe or a device would
 // block the program or never end) of a size the program can hold.
 
+#include "base/Limits.h"
+
 #include <QString>
 #include <QtGlobal>
 
 namespace korv {
-
-// The largest source file the program reads: 1 GiB.
-inline constexpr qint64 kMaxSourceFileSize = qint64(1) << 30;
 
 // Why the entry at path must not be written or replaced: it is a symbolic link (or another
 // kind of reparse point), a folder, a named pipe, a device or a socket. Empty when there is
@@ -25,10 +24,10 @@ void checkWritableEntry(const QString& path, const QString& what);
 
 // Why the file at path cannot be read as a source: it does not exist, it is no regular file
 // (a link is followed to what it names), or it is larger than maxSize. Empty when it can.
-QString unreadableFileReason(const QString& path, qint64 maxSize = kMaxSourceFileSize);
+QString unreadableFileReason(const QString& path, qint64 maxSize = kMaxSourceBytes);
 
 // Throws Error(File) "Cannot read the file "<path>": <reason>." when unreadableFileReason
 // gives a reason.
-void checkReadableFile(const QString& path, qint64 maxSize = kMaxSourceFileSize);
+void checkReadableFile(const QString& path, qint64 maxSize = kMaxSourceBytes);
 
 } // namespace korv

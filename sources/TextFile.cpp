@@ -419,7 +419,7 @@ QByteArray readFileBytes(const QString& path) {
     QByteArray bytes;
     try {
         // Never more than the limit, whatever the size said a moment ago.
-        bytes = file.read(kMaxSourceFileSize + 1);
+        bytes = file.read(kMaxSourceBytes + 1);
     } catch (const std::bad_alloc&) {
         throw Error(ErrorKind::File,
                     QStringLiteral("Cannot read the file \"%1\": there is not enough memory to "
@@ -429,12 +429,12 @@ QByteArray readFileBytes(const QString& path) {
     if (file.error() != QFileDevice::NoError)
         throw Error(ErrorKind::File, QStringLiteral("Cannot read the file \"%1\": %2.")
                                          .arg(nativePath(path), file.errorString()));
-    if (bytes.size() > kMaxSourceFileSize) // it grew while it was read
+    if (bytes.size() > kMaxSourceBytes) // it grew while it was read
         throw Error(ErrorKind::File,
                     QStringLiteral("Cannot read the file \"%1\": it holds more than the %2 MiB "
                                    "a bible file may have.")
                         .arg(nativePath(path))
-                        .arg(kMaxSourceFileSize >> 20));
+                        .arg(kMaxSourceBytes >> 20));
     return bytes;
 }
 
