@@ -2,15 +2,12 @@
 #include "base/DataLayout.h"
 #include "base/Paths.h"
 
+#include "base/Errors.h"
+#include "conversion/ImportJob.h"
 #include "host/DataFolderDiscovery.h"
 #include "host/Settings.h"
-#include "sources/BookNameFiles.h"
-#include "sources/BookNames.h"
-#include "base/Errors.h"
 #include "sources/SourceFolder.h"
 #include "sources/TextFile.h"
-#include "sources/UnboundReader.h"
-#include "sources/XMlBibleDef.h"
 #include "texts/LanguageTexts.h"
 
 #include <QCoreApplication>
@@ -47,38 +44,23 @@ QString dataFolderFor(const ImportOptions& options, const QString& settingsFile)
     return folder.endsWith(QDir::separator()) ? folder : folder + QDir::separator();
 }
 
-bool sameFileName(const QString& a, const QString& b) {
-#ifdef Q_OS_WIN
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-#else
-    return a == b;
-#endif
-}
-
-QString chooseFile(const ImportOptions& options, const QString& source) {
-    const QStringList files = listBibleFiles(options.format, source);
-    for (const QString& file : files) {
-        if (sameFileName(file, options.fileName))
-            return file;
-    }
+QString chooseFile(const ImportOptions& options, const ImportJob& job) {
+    if (const std::optional<QString> file = job.findBibleFile(options.fileName))
+        return *file;
+    const QStringList files = job.bibleFiles();
     const QString message = english(
         options.format == SourceFormat::Unbound ? "MsgNeedBibleToConvert" : "MsgSelectBible");
     const QString listed = files.isEmpty() ? u"there are none"_s : files.join(u", "_s);
-    throw Error(ErrorKind::File, message + u"\n(\"%1\" is not one of the bible files in \"%2\": "
-                                           "%3.)"_s.arg(options.fileName, source, listed));
+    throw Error(ErrorKind::File,
+                message + u"\n(\"%1\" is not one of the bible files in \"%2\": "
+                          "%3.)"_s.arg(options.fileName, job.sourceFolder(), listed));
 }
 
-QStringList bookNamesFor(const ImportOptions& options, const QStringList& left,
-                         const QStringList& right) {
+QStringList bookNamesFor(const ImportOptions& options, const BookLists& lists) {
     if (options.bookNames == u"saved"_s)
-        return right;
-    if (options.bookNames == u"source"_s) {
-        QStringList copied;
-        copied.reserve(left.size());
-        for (const QString& entry : left)
-            copied << copiedBookName(entry);
-        return copied;
-    }
+        return lists.user;
+    if (options.bookNames == u"source"_s)
+        return ImportJob::copiedBookNames(lists.available);
     return readTextFileLines(options.bookNames);
 }
 
@@ -90,78 +72,49 @@ QString wizardSettingsFile() {
 
 ConversionResult runImport(const ImportOptions& options, ProgressSink& progress) {
     const QString settingsFile = wizardSettingsFile();
-    const QString dataFolder = dataFolderFor(options, settingsFile);
+    const ImportJob job(options.format, folderText(options.sourceFolder),
+                        dataFolderFor(options, settingsFile));
 
     // Page 1
-    const QString source = folderText(options.sourceFolder);
-    if (!folderHoldsFormat(options.format, source))
-        throw Error(
-            ErrorKind::File,
-            english("MsgFollowInstructions") +
-                u"\n(The folder \"%1\" does not hold what this format needs: %2.)"_s.arg(
-                    source, options.format == SourceFormat::Unbound
+    if (!job.folderHoldsFormat())
+        throw Error(ErrorKind::File,
+                    english("MsgFollowInstructions") +
+                        u"\n(The folder \"%1\" does not hold what this format needs: %2.)"_s.arg(
+                            job.sourceFolder(),
+                            options.format == SourceFormat::Unbound
                                 ? u"a file book_names.txt"_s
                                 : u"a file named \"%1\""_s.arg(bibleFilePattern(options.format))));
-    QStringList scratch, left, right;
-    LoadBookNameLists(source, dataFolder, scratch, left, right);
+    ImportFields fields;
+    ImportJob::loadBookLists(job.sourceFolder(), job.layout(), fields.books);
 
     // Page 2
-    const QString file = chooseFile(options, source);
-    const QString path = joinPath(source, file);
-    ConversionInput input;
-    input.format = options.format;
-    input.sourceFolder = source;
-    input.fileName = file;
-    input.chosenSource = SourceStamp::of(path);
-    input.copyright = u"Public Domain"_s;
-    UnboundLineStore lines;
-    if (options.format == SourceFormat::Xml) {
-        input.xmlBible = BindXMLBIBLE(LoadXmlBibleDocument(path));
-        const TXMLINFORMATIONType& info = input.xmlBible->INFORMATION();
-        input.bibleDbTitle = info.title();
-        input.copyright = info.rights();
-        input.language = info.language();
-        input.abbreviation = info.identifier();
-        left.clear();
-        const TXMLBIBLEBOOKTypeList& books = input.xmlBible->BIBLEBOOK();
-        for (int b = 0; b < books.count(); ++b)
-            left << books.item(b).bname();
-    } else if (options.format == SourceFormat::BibleDatabase) {
-        input.bibleDbTitle = file;
-    }
-    right = bookNamesFor(options, left, right);
-    SaveUserBookNames(right, dataFolder);
-    if (options.format == SourceFormat::Unbound) {
-        lines = UnboundLineStore::load(path);
-        if (const std::optional<QString> code = lines.languageCode()) {
-            input.abbreviation = *code;
-            input.language = *code;
-        }
-        input.unboundLines = &lines;
-    }
-    input.bibleKey = bibleKeyFor(options.format, file);
+    const QString file = chooseFile(options, job);
+    const LoadedBible shown = job.look(file);
+    fields.takeProposals(shown);
+    fields.books.user = bookNamesFor(options, fields.books);
+    ImportJob::saveBookNames(job.layout(), fields.books);
+    const LoadedBible bible = job.confirm(file, &shown);
+    fields.takeProposals(bible);
 
     // Page 3
     if (options.abbreviation)
-        input.abbreviation = *options.abbreviation;
+        fields.abbreviation = *options.abbreviation;
     if (options.language)
-        input.language = *options.language;
+        fields.language = *options.language;
     if (options.copyright)
-        input.copyright = *options.copyright;
-    input.noSpaces = options.noSpaces;
-    if (input.abbreviation.isEmpty())
+        fields.copyright = *options.copyright;
+    fields.noSpaces = options.noSpaces;
+    if (fields.abbreviationMissing())
         throw Error(ErrorKind::File,
                     english("MsgNeedAbbreviation") + u"\n(Give one with --abbreviation.)"_s);
 
-    input.userBookNames = right;
-    input.availableBooks = left;
-    input.dataFolder = dataFolder;
-    input.templatePath = options.templatePath.isEmpty()
-                             ? DataLayout::templateIn(QDir::currentPath())
-                             : QFileInfo(options.templatePath).absoluteFilePath();
-    input.hostWebAddress = hostWebAddress(settingsFile);
-    input.database = databaseSettings(settingsFile);
-    return ConvertBible(input, progress);
+    RunSettings settings;
+    settings.templatePath = options.templatePath.isEmpty()
+                                ? DataLayout::templateIn(QDir::currentPath())
+                                : QFileInfo(options.templatePath).absoluteFilePath();
+    settings.hostWebAddress = hostWebAddress(settingsFile);
+    settings.database = databaseSettings(settingsFile);
+    return job.run(bible, fields, settings, progress);
 }
 
 } // namespace korv

@@ -1,0 +1,190 @@
+#include "conversion/ImportJob.h"
+
+#include "conversion/TargetDatabase.h"
+#include "sources/BookNameFiles.h"
+#include "sources/BookNames.h"
+#include "sources/SourceFolder.h"
+#include "sources/UnboundReader.h"
+#include "sources/XMlBibleDef.h"
+
+#include <QDir>
+
+namespace korv {
+
+namespace {
+
+bool sameFileName(const QString& a, const QString& b) {
+#ifdef Q_OS_WIN
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+#else
+    return a == b;
+#endif
+}
+
+template <typename T> void take(const std::optional<T>& proposal, T& field) {
+    if (proposal)
+        field = *proposal;
+}
+
+} // namespace
+
+void ImportFields::takeProposals(const LoadedBible& bible) {
+    take(bible.name, bibleName);
+    take(bible.abbreviation, abbreviation);
+    take(bible.language, language);
+    take(bible.copyright, copyright);
+    take(bible.availableBooks, books.available);
+}
+
+ImportJob::ImportJob(SourceFormat format, QString sourceFolder, QString dataFolder)
+    : format_(format), sourceFolder_(std::move(sourceFolder)), dataFolder_(std::move(dataFolder)) {}
+
+bool ImportJob::folderHoldsFormat() const {
+    return korv::folderHoldsFormat(format_, sourceFolder_);
+}
+
+QStringList ImportJob::bibleFiles() const {
+    return listBibleFiles(format_, sourceFolder_);
+}
+
+std::optional<QString> ImportJob::findBibleFile(const QString& name) const {
+    for (const QString& file : bibleFiles()) {
+        if (sameFileName(file, name))
+            return file;
+    }
+    return std::nullopt;
+}
+
+QString ImportJob::pathOf(const QString& entry) const {
+    return QDir(sourceFolder_).filePath(entry);
+}
+
+void ImportJob::loadBookLists(const QString& sourceFolder, const DataLayout& layout,
+                              BookLists& lists) {
+    QStringList scratch;
+    LoadBookNameLists(sourceFolder, layout.dataFolder(), scratch, lists.available, lists.user);
+}
+
+void ImportJob::saveBookNames(const DataLayout& layout, const BookLists& lists) {
+    SaveUserBookNames(lists.user, layout.dataFolder());
+}
+
+QStringList ImportJob::copiedBookNames(const QStringList& available) {
+    QStringList names;
+    names.reserve(available.size());
+    for (const QString& entry : available)
+        names.append(copiedBookName(entry));
+    return names;
+}
+
+LoadedBible ImportJob::look(const QString& entry) const {
+    LoadedBible bible;
+    bible.format = format_;
+    bible.folder = sourceFolder_;
+    bible.fileName = entry;
+    bible.path = pathOf(entry);
+    bible.bibleKey = bibleKeyFor(format_, entry);
+    switch (format_) {
+    case SourceFormat::Unbound:
+        break;
+    case SourceFormat::Xml: {
+        bible.xml = BindXMLBIBLE(LoadXmlBibleDocument(bible.path));
+        const TXMLINFORMATIONType& information = bible.xml->INFORMATION();
+        bible.name = information.title();
+        bible.shownLanguage = information.language();
+        bible.copyright = information.rights();
+        bible.language = information.language();
+        bible.abbreviation = information.identifier();
+        QStringList books;
+        const TXMLBIBLEBOOKTypeList& list = bible.xml->BIBLEBOOK();
+        for (int i = 0; i < list.count(); ++i)
+            books.append(list.item(i).bname());
+        bible.availableBooks = std::move(books);
+        break;
+    }
+    case SourceFormat::BibleDatabase:
+        bible.name = entry;
+        bible.shownLanguage = QString();
+        break;
+    }
+    return bible;
+}
+
+LoadedBible ImportJob::confirm(const QString& entry, const LoadedBible* shown) const {
+    // A name that cannot become the database's file name is refused now, while the file can
+    // still be renamed and chosen again, not at the end of the run.
+    const QString key = bibleKeyFor(format_, entry);
+    TargetDatabase::checkBibleKeyUsable(key);
+    const QString path = pathOf(entry);
+    const SourceStamp stamp = SourceStamp::of(path);
+
+    LoadedBible bible;
+    switch (format_) {
+    case SourceFormat::Unbound: {
+        bible = look(entry);
+        auto lines = std::make_shared<UnboundLineStore>(UnboundLineStore::load(path));
+        // A file without a language line leaves both fields as they are.
+        if (const auto code = lines->languageCode(); code && !code->isEmpty()) {
+            bible.abbreviation = *code;
+            bible.language = *code;
+        }
+        bible.lines = std::move(lines);
+        break;
+    }
+    case SourceFormat::Xml:
+        // The file shown may have failed to load when it was selected: it is read now, so the
+        // run converts exactly the file confirmed here, with its own details.
+        if (shown && shown->xml && shown->format == format_ && shown->path == path) {
+            bible.format = format_;
+            bible.folder = sourceFolder_;
+            bible.fileName = entry;
+            bible.path = path;
+            bible.bibleKey = key;
+            bible.xml = shown->xml;
+        } else {
+            bible = look(entry);
+        }
+        break;
+    case SourceFormat::BibleDatabase:
+        bible.format = format_;
+        bible.folder = sourceFolder_;
+        bible.fileName = entry;
+        bible.path = path;
+        bible.bibleKey = key;
+        break;
+    }
+    bible.stamp = stamp;
+    return bible;
+}
+
+ConversionInput ImportJob::input(const LoadedBible& bible, const ImportFields& fields,
+                                 const RunSettings& settings) const {
+    ConversionInput input;
+    input.format = bible.format;
+    input.sourceFolder = bible.folder;
+    input.fileName = bible.fileName;
+    input.chosenSource = bible.stamp;
+    input.bibleKey = bible.bibleKey;
+    input.abbreviation = fields.abbreviation;
+    input.language = fields.language;
+    input.copyright = fields.copyright;
+    input.noSpaces = fields.noSpaces;
+    input.userBookNames = fields.books.user;
+    input.availableBooks = fields.books.available;
+    input.unboundLines = bible.lines.get();
+    input.xmlBible = bible.xml;
+    input.bibleDbTitle = fields.bibleName;
+    input.dataFolder = dataFolder_;
+    input.templatePath = settings.templatePath;
+    input.hostWebAddress = settings.hostWebAddress;
+    input.previousBibleTitle = settings.previousBibleTitle;
+    input.database = settings.database;
+    return input;
+}
+
+ConversionResult ImportJob::run(const LoadedBible& bible, const ImportFields& fields,
+                                const RunSettings& settings, ProgressSink& progress) const {
+    return ConvertBible(input(bible, fields, settings), progress);
+}
+
+} // namespace korv

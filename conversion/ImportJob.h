@@ -1,0 +1,137 @@
+#pragma once
+// The import of one bible, step by step, as the window and bible-import both walk it: the
+// check of the source folder, the book lists, the bible files, what a bible file proposes
+// when it is looked at and when it is confirmed, and the run with the fields the user
+// confirmed. The front ends only show, ask and pass on; every rule of the steps is here.
+
+#include "base/DataLayout.h"
+#include "conversion/ConvertBible.h"
+#include "sources/SourceFormat.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+class TXMLXMLBIBLEType;
+
+namespace korv {
+
+class UnboundLineStore;
+
+// The two book lists: the books the source offers (its book_names.txt, or an XML bible's own
+// books) and the user's names for them, book b at index b - 1 of both.
+struct BookLists {
+    QStringList available;
+    QStringList user;
+};
+
+// A bible file as the import has read it: what the run converts and what the file proposes
+// for the fields. A proposal left empty (nullopt) leaves that field as the user has it.
+struct LoadedBible {
+    SourceFormat format = SourceFormat::Unbound;
+    QString folder;   // the source folder the file was listed in
+    QString fileName; // the entry as listed
+    QString path;     // folder and entry
+    QString bibleKey; // the name of the target database
+    // The file's size and time when it was confirmed; a run that reads the file itself
+    // refuses a file that has changed since.
+    std::optional<SourceStamp> stamp;
+
+    // The loaded source: an XML bible (read when the file is looked at), an Unbound line store
+    // (read when the file is confirmed); a bible-database file is read by the run itself.
+    std::shared_ptr<TXMLXMLBIBLEType> xml;
+    std::shared_ptr<const UnboundLineStore> lines;
+
+    std::optional<QString> name;          // the bible's name, shown with the file
+    std::optional<QString> shownLanguage; // the bible's language, shown beside the name
+    std::optional<QString> abbreviation;
+    std::optional<QString> language;
+    std::optional<QString> copyright;
+    std::optional<QStringList> availableBooks; // the books as the file names them
+};
+
+// The fields the user confirms before the run.
+struct ImportFields {
+    QString abbreviation;
+    QString language;
+    QString copyright = defaultCopyright();
+    bool noSpaces = false; // the translation normally has no spaces between words
+    QString bibleName;     // a bible-database bible's title (its name, which may be edited)
+    BookLists books;
+
+    // The copyright text the fields start with.
+    static QString defaultCopyright() { return QStringLiteral("Public Domain"); }
+    // Takes over every proposal the bible file makes.
+    void takeProposals(const LoadedBible& bible);
+    // A run needs an abbreviation.
+    bool abbreviationMissing() const { return abbreviation.isEmpty(); }
+};
+
+// What the run takes from outside the import: the template database, what the settings file
+// says, and the title the previous run left (the log's name when this file gives none).
+struct RunSettings {
+    QString templatePath;
+    QString hostWebAddress;
+    DatabaseSettings database;
+    QString previousBibleTitle;
+};
+
+class ImportJob {
+public:
+    // dataFolder as the window keeps it, ending in a separator.
+    ImportJob(SourceFormat format, QString sourceFolder, QString dataFolder);
+
+    SourceFormat format() const { return format_; }
+    const QString& sourceFolder() const { return sourceFolder_; }
+    DataLayout layout() const { return DataLayout(dataFolder_); }
+
+    // ---- the source folder --------------------------------------------------------------
+    // True when the folder holds what the format needs (see folderHoldsFormat).
+    bool folderHoldsFormat() const;
+    // The bible files of the format in the folder, bare names in directory order.
+    QStringList bibleFiles() const;
+    // The listed bible file of this name (the letters compared as the file system does);
+    // nullopt when the folder lists none.
+    std::optional<QString> findBibleFile(const QString& name) const;
+    QString pathOf(const QString& entry) const;
+
+    // ---- the book lists (they belong to a folder, whatever the format) -------------------
+    // Refills both lists from book_names.txt of sourceFolder (written from the standard list
+    // when missing) and UserBooknames.txt (made from the available books when missing). On
+    // an error the lists keep what was filled before it.
+    static void loadBookLists(const QString& sourceFolder, const DataLayout& layout,
+                              BookLists& lists);
+    // Keeps the user's names for the next import (see SaveUserBookNames).
+    static void saveBookNames(const DataLayout& layout, const BookLists& lists);
+    // The user's names made from the available books ("Copy List"): an entry of the standard
+    // form loses its number and testament, any other stays as it is.
+    static QStringList copiedBookNames(const QStringList& available);
+
+    // ---- the bible file -----------------------------------------------------------------
+    // What a listed file shows when it is selected: an XML bible is read whole and proposes
+    // its title, language, rights, identifier and books; a bible-database file is named by
+    // its entry, with no language; an Unbound verse file shows nothing before it is confirmed.
+    // Throws Error naming the file when it cannot be read.
+    LoadedBible look(const QString& entry) const;
+    // The file confirmed for the run. Its bible key must be usable as a file name (else
+    // Error(File)); its size and time are recorded; an Unbound verse file is loaded and
+    // proposes the code of its language line, when it has one, as abbreviation and language;
+    // an XML bible is read again (with all its proposals) unless shown holds this very file,
+    // whose bible is then converted as it was shown.
+    LoadedBible confirm(const QString& entry, const LoadedBible* shown = nullptr) const;
+
+    // ---- the run ------------------------------------------------------------------------
+    ConversionInput input(const LoadedBible& bible, const ImportFields& fields,
+                          const RunSettings& settings) const;
+    ConversionResult run(const LoadedBible& bible, const ImportFields& fields,
+                         const RunSettings& settings, ProgressSink& progress) const;
+
+private:
+    SourceFormat format_;
+    QString sourceFolder_;
+    QString dataFolder_;
+};
+
+} // namespace korv
