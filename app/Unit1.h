@@ -6,13 +6,14 @@
 // listing, page advance, About) and the pages' behaviour (page 1 to 4 handlers). Add members
 // only inside your own section below.
 
-#include "host/DataFolderDiscovery.h"
 #include "app/ModalUi.h"
 #include "base/Errors.h"
-#include "texts/LanguageTexts.h"
+#include "conversion/ConvertBible.h"
+#include "conversion/ImportJob.h"
+#include "host/DataFolderDiscovery.h"
 #include "sources/SourceFormat.h"
 #include "sources/UnboundReader.h"
-#include "conversion/ConvertBible.h"
+#include "texts/LanguageTexts.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -32,8 +33,8 @@ class TAboutBox;
 
 // What the window is started with; tests point every path at temporary folders.
 struct TForm1Environment {
-    korv::ModalUi* modalUi = nullptr;            // required
-    QString executablePath;                      // the settings file lies beside it
+    korv::ModalUi* modalUi = nullptr;             // required
+    QString executablePath;                       // the settings file lies beside it
     const korv::HostRegistry* registry = nullptr; // null: the native registry
     QString fixedFolderRoot;                      // empty: the platform's default
 };
@@ -156,25 +157,22 @@ private:
 
     // What page 2's Next confirmed: the run converts this, whatever was clicked since.
     struct ConfirmedBible {
-        korv::SourceFormat format = korv::SourceFormat::Unbound;
-        QString folder;
-        QString fileName;
-        std::shared_ptr<TXMLXMLBIBLEType> xml;
-        korv::SourceStamp stamp; // the file as it was when confirmed
+        korv::ImportJob job;
+        korv::LoadedBible bible;
     };
     void selectFormat(korv::SourceFormat format);
     void showHoverLook(korv::SourceFormat format, bool hovered);
     void hookBookNameEdit();
     void commitBookNameEdit();
     void placeBookNameEdit(); // over the entry EditIndex
-    QString listedFilePath(const QString& entry) const;
-    void loadXmlBible(const QString& path);
-    void showXmlBibleDetails(); // XmlBible's details into page 2's and page 3's fields
-    void runConversion(const ConfirmedBible& bible);
-    std::array<QString, 3> downloadAddresses_;       // indexed by korv::SourceFormat
-    std::optional<korv::SourceFormat> listedFormat_; // the format ListBox4 was filled for
-    QString listedFolder_;                           // the folder ListBox4 was filled from
-    QString xmlBiblePath_;                           // the file XmlBible was loaded from
+    // A bible file's proposals into page 2's and page 3's fields; what it leaves open stays.
+    void showProposals(const korv::LoadedBible& bible);
+    korv::BookLists bookListsShown() const; // ListBox2 and ListBox1
+    korv::ImportFields pageThreeFields() const;
+    void runConversion(const ConfirmedBible& confirmed);
+    std::array<QString, 3> downloadAddresses_;  // indexed by korv::SourceFormat
+    std::optional<korv::ImportJob> listedJob_;  // the format and folder ListBox4 was filled for
+    std::optional<korv::LoadedBible> shownXml_; // the XML bible XmlBible was loaded as
     std::optional<ConfirmedBible> confirmed_;
     bool bookListsLoaded_ = false; // page 2's book lists hold what the files hold
     bool closeAfterRun_ = false;

@@ -2,11 +2,8 @@
 // language with their in-place editor.
 #include "app/ListEntries.h"
 #include "app/Unit1.h"
-#include "sources/BookNameFiles.h"
-#include "sources/BookNames.h"
-#include "sources/SourceFolder.h"
-#include "sources/XMlBibleDef.h"
-#include "conversion/TargetDatabase.h"
+#include "conversion/ImportJob.h"
+#include "sources/UnboundReader.h"
 
 #include "ui_Unit1.h"
 
@@ -47,21 +44,21 @@ void selectQuietly(QListWidget* list, int row) {
 
 } // namespace
 
-QString TForm1::listedFilePath(const QString& entry) const {
-    return QDir(listedFolder_).filePath(entry);
+korv::BookLists TForm1::bookListsShown() const {
+    return {entriesOf(ui->ListBox2), entriesOf(ui->ListBox1)};
 }
 
 void TForm1::LoadBookNameListsFromPage() {
-    QStringList scratch, left, right;
+    korv::BookLists lists;
     const auto showLists = qScopeGuard([&] {
-        fill(ui->ListBox2, left);
-        fill(ui->ListBox1, right);
+        fill(ui->ListBox2, lists.available);
+        fill(ui->ListBox1, lists.user);
     });
     EditIndex = -1;
     if (BookNameEdit)
         BookNameEdit->hide();
     bookListsLoaded_ = false;
-    korv::LoadBookNameLists(ui->Edit1->text(), DataFolder, scratch, left, right);
+    korv::ImportJob::loadBookLists(ui->Edit1->text(), korv::DataLayout(DataFolder), lists);
     bookListsLoaded_ = true;
 }
 
@@ -74,11 +71,11 @@ void TForm1::ListBibleFiles() {
         ui->ListBox4->clear();
         XmlFilesListed = false;
         BibleDbFilesListed = false;
-        listedFormat_ = format;
-        listedFolder_ = ui->Edit1->text();
+        listedJob_.reset();
         if (!format)
             return;
-        ui->ListBox4->addItems(korv::listBibleFiles(*format, listedFolder_));
+        listedJob_.emplace(*format, ui->Edit1->text(), DataFolder);
+        ui->ListBox4->addItems(listedJob_->bibleFiles());
         if (*format == SourceFormat::Unbound) {
             // The user picks the verse file. With no entry under the focus mark either, the
             // first arrow key on the list selects an entry, as a click does.
@@ -93,13 +90,6 @@ void TForm1::ListBibleFiles() {
     ListBox4Click();
 }
 
-void TForm1::loadXmlBible(const QString& path) {
-    const BusyCursor busy;
-    auto bible = BindXMLBIBLE(LoadXmlBibleDocument(path));
-    XmlBible = std::move(bible);
-    xmlBiblePath_ = path;
-}
-
 void TForm1::ListBox4Click() {
     guarded([&] {
         // With the Unbound format a selection only marks the verse file for "Next": there is
@@ -111,29 +101,34 @@ void TForm1::ListBox4Click() {
         const int row = selectedRowOf(ui->ListBox4);
         if (row < 0)
             return;
-        const QString entry = ui->ListBox4->item(row)->text();
-        if (BibleDbFilesListed) {
-            ui->BibleName->setText(entry);
-            ui->BibleLanguage->clear();
+        if (!listedJob_)
             return;
+        const QString entry = ui->ListBox4->item(row)->text();
+        korv::LoadedBible shown;
+        {
+            const BusyCursor busy; // an XML bible is read whole on the spot
+            shown = listedJob_->look(entry);
         }
-        loadXmlBible(listedFilePath(entry));
-        showXmlBibleDetails();
+        if (shown.xml) {
+            XmlBible = shown.xml;
+            shownXml_ = shown;
+        }
+        showProposals(shown);
     });
 }
 
-void TForm1::showXmlBibleDetails() {
-    const TXMLINFORMATIONType& information = XmlBible->INFORMATION();
-    ui->BibleName->setText(information.title());
-    ui->BibleLanguage->setText(information.language());
-    ui->Edit2->setText(information.rights());
-    ui->Taalkeus->setText(information.language());
-    ui->BoekAfko->setText(information.identifier());
-    QStringList bookNames;
-    const TXMLBIBLEBOOKTypeList& books = XmlBible->BIBLEBOOK();
-    for (int i = 0; i < books.count(); ++i)
-        bookNames.append(books.item(i).bname());
-    fill(ui->ListBox2, bookNames);
+void TForm1::showProposals(const korv::LoadedBible& bible) {
+    const auto show = [](QLineEdit* field, const std::optional<QString>& text) {
+        if (text)
+            field->setText(*text);
+    };
+    show(ui->BibleName, bible.name);
+    show(ui->BibleLanguage, bible.shownLanguage);
+    show(ui->Edit2, bible.copyright);
+    show(ui->Taalkeus, bible.language);
+    show(ui->BoekAfko, bible.abbreviation);
+    if (bible.availableBooks)
+        fill(ui->ListBox2, *bible.availableBooks);
 }
 
 // ---- the two book lists and the in-place editor -------------------------------------------
@@ -211,9 +206,7 @@ void TForm1::ListBox2Click() {
 
 void TForm1::Button5Click() {
     guarded([&] {
-        QStringList names;
-        for (const QString& entry : entriesOf(ui->ListBox2))
-            names.append(korv::copiedBookName(entry));
+        const QStringList names = korv::ImportJob::copiedBookNames(entriesOf(ui->ListBox2));
         EditIndex = -1; // an edit in progress would name an entry of the old list
         if (BookNameEdit)
             BookNameEdit->hide();
@@ -228,49 +221,40 @@ void TForm1::Button2Click() {
         // The names are kept for the next import whatever the checks below decide; lists
         // that could not be loaded whole would replace the saved names with a part of them.
         if (bookListsLoaded_)
-            korv::SaveUserBookNames(entriesOf(ui->ListBox1), DataFolder);
-        if (!listedFormat_)
+            korv::ImportJob::saveBookNames(korv::DataLayout(DataFolder), bookListsShown());
+        if (!listedJob_)
             return;
-        const SourceFormat format = *listedFormat_;
+        const korv::ImportJob& job = *listedJob_;
         const int row = selectedRowOf(ui->ListBox4);
         if (row < 0) {
-            modalUi().showMessage(this, format == SourceFormat::Unbound ? MsgNeedBibleToConvert
-                                                                        : MsgSelectBible);
+            modalUi().showMessage(this, job.format() == SourceFormat::Unbound
+                                            ? MsgNeedBibleToConvert
+                                            : MsgSelectBible);
             return;
         }
         const QString entry = ui->ListBox4->item(row)->text();
-        const QString path = listedFilePath(entry);
-        // A name that cannot become the database's file name is refused here, where the
-        // user can still rename the file and choose it again, not at the end of page 3.
-        const QString key = korv::bibleKeyFor(format, entry);
-        korv::TargetDatabase::checkBibleKeyUsable(key);
-        ConfirmedBible bible{format, listedFolder_, entry, nullptr, korv::SourceStamp::of(path)};
-
-        if (format == SourceFormat::Unbound) {
-            ui->Button2->setEnabled(false);
-            const auto enableAgain = qScopeGuard([&] { ui->Button2->setEnabled(true); });
-            korv::UnboundLineStore lines;
-            {
-                const BusyCursor busy;
-                lines = korv::UnboundLineStore::load(path);
-            }
-            Memo1Lines = std::move(lines);
-            // A file without a language line leaves both fields as the user sees them.
-            if (const auto code = Memo1Lines.languageCode(); code && !code->isEmpty()) {
-                ui->BoekAfko->setText(*code);
-                ui->Taalkeus->setText(*code);
-            }
-        } else if (format == SourceFormat::Xml) {
-            // The file shown may have failed to load when it was selected: load it now, so
-            // the run converts exactly the file confirmed here, with its own details.
-            if (!XmlBible || xmlBiblePath_ != path) {
-                loadXmlBible(path);
-                showXmlBibleDetails();
-            }
-            bible.xml = XmlBible;
+        korv::LoadedBible bible;
+        {
+            // An Unbound verse file is loaded whole now: no second press meanwhile.
+            const bool holdNext = job.format() == SourceFormat::Unbound;
+            if (holdNext)
+                ui->Button2->setEnabled(false);
+            const auto enableAgain = qScopeGuard([&] {
+                if (holdNext)
+                    ui->Button2->setEnabled(true);
+            });
+            const BusyCursor busy;
+            bible = job.confirm(entry, shownXml_ ? &*shownXml_ : nullptr);
         }
-        BibleKey = key;
-        confirmed_ = std::move(bible);
+        if (bible.lines)
+            Memo1Lines = *bible.lines;
+        if (bible.xml && bible.xml != XmlBible) {
+            XmlBible = bible.xml;
+            shownXml_ = bible;
+        }
+        showProposals(bible);
+        BibleKey = bible.bibleKey;
+        confirmed_ = ConfirmedBible{job, std::move(bible)};
         advanceToPage(2);
     });
 }

@@ -1,10 +1,10 @@
 // Pages 3 and 4 of the wizard: the confirmation, the run with its progress display, and the
 // close button.
 #include "app/ListEntries.h"
-#include "base/DataLayout.h"
-#include "host/Settings.h"
 #include "app/Unit1.h"
+#include "base/DataLayout.h"
 #include "conversion/ConvertBible.h"
+#include "host/Settings.h"
 
 #include "ui_Unit1.h"
 
@@ -85,7 +85,7 @@ void TForm1::Button4Click() {
     guarded([&] {
         if (runInProgress_)
             return;
-        if (ui->BoekAfko->text().isEmpty()) {
+        if (pageThreeFields().abbreviationMissing()) {
             modalUi().showMessage(this, MsgNeedAbbreviation);
             return;
         }
@@ -101,27 +101,24 @@ void TForm1::ConvertBible() {
     runConversion(bible);
 }
 
-void TForm1::runConversion(const ConfirmedBible& bible) {
-    korv::ConversionInput input;
-    input.format = bible.format;
-    input.sourceFolder = bible.folder;
-    input.fileName = bible.fileName;
-    input.chosenSource = bible.stamp;
-    input.bibleKey = BibleKey;
-    input.abbreviation = ui->BoekAfko->text();
-    input.language = ui->Taalkeus->text();
-    input.copyright = ui->Edit2->text();
-    input.noSpaces = ui->CheckBox1->isChecked();
-    input.userBookNames = entriesOf(ui->ListBox1);
-    input.availableBooks = entriesOf(ui->ListBox2);
-    input.unboundLines = &Memo1Lines;
-    input.xmlBible = bible.xml;
-    input.bibleDbTitle = ui->BibleName->text();
-    input.dataFolder = DataFolder;
-    input.templatePath = korv::DataLayout::templateIn(StartFolder);
-    input.hostWebAddress = korv::hostWebAddress(settingsFile());
-    input.previousBibleTitle = BibleTitle;
-    input.database = korv::databaseSettings(settingsFile());
+korv::ImportFields TForm1::pageThreeFields() const {
+    korv::ImportFields fields;
+    fields.abbreviation = ui->BoekAfko->text();
+    fields.language = ui->Taalkeus->text();
+    fields.copyright = ui->Edit2->text();
+    fields.noSpaces = ui->CheckBox1->isChecked();
+    fields.bibleName = ui->BibleName->text();
+    fields.books = bookListsShown();
+    return fields;
+}
+
+void TForm1::runConversion(const ConfirmedBible& confirmed) {
+    korv::RunSettings settings;
+    settings.templatePath = korv::DataLayout::templateIn(StartFolder);
+    settings.hostWebAddress = korv::hostWebAddress(settingsFile());
+    settings.database = korv::databaseSettings(settingsFile());
+    settings.previousBibleTitle = BibleTitle;
+    const korv::ImportFields fields = pageThreeFields();
 
     // Not re-enterable: no page change and no second start while the run goes on. The close
     // button stays: closing the window cancels the run.
@@ -162,7 +159,7 @@ void TForm1::runConversion(const ConfirmedBible& bible) {
     };
     korv::ConversionResult result;
     try {
-        result = korv::ConvertBible(input, progress);
+        result = confirmed.job.run(confirmed.bible, fields, settings, progress);
     } catch (const korv::Error& error) {
         showFailure();
         if (error.kind() == korv::ErrorKind::Cancelled && closeAfterRun_)

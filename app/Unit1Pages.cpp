@@ -2,9 +2,8 @@
 // control to its handler.
 #include "app/FormatRadioButton.h"
 #include "app/ListEntries.h"
-#include "host/Settings.h"
 #include "app/Unit1.h"
-#include "sources/SourceFolder.h"
+#include "host/Settings.h"
 
 #include "ui_Unit1.h"
 
@@ -278,9 +277,13 @@ void TForm1::Button3Click() {
 
 void TForm1::Button1Click() {
     guarded([&] {
-        const QString folder = ui->Edit1->text();
         const auto format = chosenFormat();
-        if (!format || !korv::folderHoldsFormat(*format, folder)) {
+        if (!format) {
+            modalUi().showMessage(this, MsgFollowInstructions);
+            return;
+        }
+        korv::ImportJob job(*format, ui->Edit1->text(), DataFolder);
+        if (!job.folderHoldsFormat()) {
             modalUi().showMessage(this, MsgFollowInstructions);
             return;
         }
@@ -294,8 +297,7 @@ void TForm1::Button1Click() {
         }
         XmlFilesListed = false;
         BibleDbFilesListed = false;
-        listedFormat_ = format;
-        listedFolder_ = folder;
+        listedJob_ = std::move(job);
         LoadBookNameListsFromPage();
         ListBibleFiles();
     });
