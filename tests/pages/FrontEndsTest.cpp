@@ -1,0 +1,122 @@
+// The window and bible-import are two front ends of one import: the same bible, the same
+// choices, the same rows.
+#include "PagesWorld.h"
+
+#include <QCheckBox>
+#include <QProcess>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString program = QStringLiteral(KORV_BINARY_DIR "/bible-import");
+
+// A second installation's data folder in the world, for bible-import.
+QString secondDataFolder(const PagesWorld& world) {
+    QDir(world.temp.path()).mkpath(u"host2/HolyBibles"_s);
+    return world.path(u"host2"_s);
+}
+
+} // namespace
+
+class FrontEndsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void sameRows_data();
+    void sameRows();
+};
+
+void FrontEndsTest::sameRows_data() {
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("formatOption");
+    QTest::addColumn<QStringList>("fixtures");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("bibleKey");
+    QTest::addColumn<QString>("abbreviation"); // typed on page 3 and given as an option
+    QTest::addColumn<QString>("copyright");    // likewise
+    QTest::addColumn<bool>("copyList");        // "Copy List" / --book-names source
+    QTest::addColumn<bool>("noSpaces");
+    const QStringList unbound{u"unbound/book_names.txt"_s, u"unbound/tiny_utf8.txt"_s};
+    QTest::newRow("Unbound, as proposed") << 1 << u"unbound"_s << unbound << u"tiny_utf8.txt"_s
+                                          << u"tiny"_s << QString() << QString() << false << false;
+    QTest::newRow("Unbound, fields given")
+        << 1 << u"unbound"_s << unbound << u"tiny_utf8.txt"_s << u"tiny"_s << u"TU"_s
+        << u"Free to share"_s << true << true;
+    QTest::newRow("XML, as proposed")
+        << 2 << u"xml"_s << QStringList{u"xml/first.xml"_s} << u"first.xml"_s << u"first"_s
+        << QString() << QString() << false << false;
+    QTest::newRow("XML, fields given")
+        << 2 << u"xml"_s << QStringList{u"xml/first.xml"_s} << u"first.xml"_s << u"first"_s
+        << u"FX"_s << u"Rights reserved"_s << true << false;
+    QTest::newRow("bible database")
+        << 3 << u"bibledb"_s << QStringList{u"bibledb/b_tiny.txt"_s} << u"b_tiny.txt"_s
+        << u"b_tiny"_s << u"TB"_s << QString() << false << false;
+    QTest::newRow("bible database, fields given")
+        << 3 << u"bibledb"_s << QStringList{u"bibledb/b_tiny.txt"_s} << u"b_tiny.txt"_s
+        << u"b_tiny"_s << u"TB"_s << u"Free to share"_s << true << true;
+}
+
+void FrontEndsTest::sameRows() {
+    QFETCH(int, format);
+    QFETCH(QString, formatOption);
+    QFETCH(QStringList, fixtures);
+    QFETCH(QString, file);
+    QFETCH(QString, bibleKey);
+    QFETCH(QString, abbreviation);
+    QFETCH(QString, copyright);
+    QFETCH(bool, copyList);
+    QFETCH(bool, noSpaces);
+    QVERIFY2(QFileInfo::exists(program), "bible-import has not been built");
+    PagesWorld world;
+    world.start();
+
+    // The window.
+    world.passPageOne(format, world.sourceFolder(u"window"_s, fixtures));
+    QCOMPARE(world.currentPage(), 1);
+    if (format == 1)
+        world.clickEntry("ListBox4", 0);
+    if (copyList)
+        world.click("Button5");
+    world.click("Button2");
+    QCOMPARE(world.currentPage(), 2);
+    if (!abbreviation.isEmpty())
+        world.typeInto("BoekAfko", abbreviation);
+    if (!copyright.isEmpty())
+        world.typeInto("Edit2", copyright);
+    if (noSpaces)
+        world.get<QCheckBox>("CheckBox1")->setChecked(true);
+    world.click("Button4");
+    QVERIFY2(world.user.errors.isEmpty(), qPrintable(world.user.errors.join(u'\n')));
+    QVERIFY(world.user.messages.isEmpty());
+    QCOMPARE(world.currentPage(), 3);
+
+    // bible-import, started in the same folder as the window, over a copy of the same bible.
+    const QString data = secondDataFolder(world);
+    QStringList arguments{u"--format"_s,      formatOption,
+                          u"--source"_s,      world.sourceFolder(u"command-line"_s, fixtures),
+                          u"--file"_s,        file,
+                          u"--data-folder"_s, data,
+                          u"--book-names"_s,  copyList ? u"source"_s : u"saved"_s};
+    if (!abbreviation.isEmpty())
+        arguments << u"--abbreviation"_s << abbreviation;
+    if (!copyright.isEmpty())
+        arguments << u"--copyright"_s << copyright;
+    if (noSpaces)
+        arguments << u"--no-spaces"_s;
+    QProcess process;
+    process.setWorkingDirectory(world.path(u"start"_s));
+    process.start(program, arguments);
+    QVERIFY(process.waitForFinished(120000));
+    QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
+
+    const TargetRows fromWindow(world.holyBibles(bibleKey + u".mdb"_s));
+    const TargetRows fromCommandLine(QDir(data).filePath(u"HolyBibles/"_s + bibleKey + u".mdb"_s));
+    QVERIFY(fromWindow.rows.size() > 4);
+    QCOMPARE(fromCommandLine.rows, fromWindow.rows);
+    QCOMPARE(PagesWorld::contents(QDir(data).filePath(u"HolyBibles/UserBooknames.txt"_s)),
+             PagesWorld::contents(world.holyBibles(u"UserBooknames.txt"_s)));
+}
+
+QTEST_MAIN(FrontEndsTest)
+#include "FrontEndsTest.moc"
