@@ -1,0 +1,201 @@
+// The import job: what a bible file proposes when it is looked at and when it is confirmed,
+// the checks of the confirmation, and the conversion input made from the confirmed fields.
+#include "conversion/ImportJob.h"
+
+#include "base/Errors.h"
+#include "sources/UnboundReader.h"
+#include "sources/XMlBibleDef.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using korv::ImportJob;
+using korv::LoadedBible;
+using korv::SourceFormat;
+
+Q_DECLARE_METATYPE(korv::SourceFormat)
+
+namespace {
+
+using Proposal = std::optional<QString>;
+
+// A source folder holding copies of the pages' fixture files, and an empty data folder.
+struct JobWorld {
+    QTemporaryDir temp;
+    QString source() const { return temp.filePath(u"source"_s); }
+    QString data() const { return temp.filePath(u"data"_s) + QDir::separator(); }
+    explicit JobWorld(const QStringList& fixtures, const QStringList& renamed = {}) {
+        QDir(temp.path()).mkpath(u"source"_s);
+        QDir(temp.path()).mkpath(u"data/HolyBibles"_s);
+        for (qsizetype i = 0; i < fixtures.size(); ++i) {
+            const QString name =
+                i < renamed.size() ? renamed[i] : QFileInfo(fixtures[i]).fileName();
+            const QString to = QDir(source()).filePath(name);
+            QFile::copy(QStringLiteral(KORV_FIXTURES_DIR "/pages/") + fixtures[i], to);
+            QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
+        }
+    }
+    ImportJob job(SourceFormat format) const { return ImportJob(format, source(), data()); }
+};
+
+} // namespace
+
+class tst_ImportJob : public QObject {
+    Q_OBJECT
+
+private slots:
+    void proposals_data();
+    void proposals();
+    void confirmConvertsTheXmlBibleShown();
+    void unusableBibleKeyRefusedBeforeTheFileIsRead();
+    void findBibleFile();
+    void inputFromConfirmedFields();
+};
+
+void tst_ImportJob::proposals_data() {
+    QTest::addColumn<SourceFormat>("format");
+    QTest::addColumn<QStringList>("fixtures");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("bibleKey");
+    QTest::addColumn<Proposal>("name");
+    QTest::addColumn<Proposal>("shownLanguage");
+    QTest::addColumn<Proposal>("abbreviation"); // after the confirmation
+    QTest::addColumn<Proposal>("language");
+    QTest::addColumn<Proposal>("copyright");
+    QTest::addColumn<int>("books"); // -1: no book list proposed
+    QTest::newRow("Unbound") << SourceFormat::Unbound
+                             << QStringList{u"unbound/book_names.txt"_s, u"unbound/tiny_utf8.txt"_s}
+                             << u"tiny_utf8.txt"_s << u"tiny"_s << Proposal() << Proposal()
+                             << Proposal(u"ENG"_s) << Proposal(u"ENG"_s) << Proposal() << -1;
+    QTest::newRow("XML") << SourceFormat::Xml << QStringList{u"xml/first.xml"_s} << u"first.xml"_s
+                         << u"first"_s << Proposal(u"First Bible"_s) << Proposal(u"ENG"_s)
+                         << Proposal(u"FB"_s) << Proposal(u"ENG"_s) << Proposal(u"Public Domain"_s)
+                         << 2;
+    QTest::newRow("bible database")
+        << SourceFormat::BibleDatabase << QStringList{u"bibledb/b_tiny.txt"_s} << u"b_tiny.txt"_s
+        << u"b_tiny"_s << Proposal(u"b_tiny.txt"_s) << Proposal(QString()) << Proposal()
+        << Proposal() << Proposal() << -1;
+}
+
+void tst_ImportJob::proposals() {
+    QFETCH(SourceFormat, format);
+    QFETCH(QStringList, fixtures);
+    QFETCH(QString, entry);
+    QFETCH(QString, bibleKey);
+    QFETCH(Proposal, name);
+    QFETCH(Proposal, shownLanguage);
+    QFETCH(Proposal, abbreviation);
+    QFETCH(Proposal, language);
+    QFETCH(Proposal, copyright);
+    QFETCH(int, books);
+    const JobWorld world(fixtures);
+    const ImportJob job = world.job(format);
+    QVERIFY(job.folderHoldsFormat());
+    QCOMPARE(job.bibleFiles(), QStringList{entry});
+
+    const LoadedBible shown = job.look(entry);
+    QCOMPARE(shown.bibleKey, bibleKey);
+    QCOMPARE(shown.name, name);
+    QCOMPARE(shown.shownLanguage, shownLanguage);
+    QVERIFY(!shown.lines);
+    QVERIFY(!shown.stamp);
+    QCOMPARE(bool(shown.xml), format == SourceFormat::Xml);
+    QCOMPARE(shown.availableBooks ? int(shown.availableBooks->size()) : -1, books);
+
+    const LoadedBible confirmed = job.confirm(entry, &shown);
+    QCOMPARE(confirmed.bibleKey, bibleKey);
+    QCOMPARE(confirmed.path, QDir(world.source()).filePath(entry));
+    QVERIFY(confirmed.stamp);
+    QCOMPARE(*confirmed.stamp, korv::SourceStamp::of(confirmed.path));
+    QCOMPARE(bool(confirmed.lines), format == SourceFormat::Unbound);
+
+    // What both steps propose, as the fields take it over.
+    korv::ImportFields fields;
+    fields.takeProposals(shown);
+    fields.takeProposals(confirmed);
+    QCOMPARE(fields.abbreviation, abbreviation.value_or(QString()));
+    QCOMPARE(fields.language, language.value_or(QString()));
+    QCOMPARE(fields.copyright, copyright.value_or(korv::ImportFields::defaultCopyright()));
+    QCOMPARE(fields.bibleName, name.value_or(QString()));
+}
+
+void tst_ImportJob::confirmConvertsTheXmlBibleShown() {
+    const JobWorld world({u"xml/first.xml"_s, u"xml/second.xml"_s});
+    const ImportJob job = world.job(SourceFormat::Xml);
+    const LoadedBible shown = job.look(u"first.xml"_s);
+
+    const LoadedBible same = job.confirm(u"first.xml"_s, &shown);
+    QCOMPARE(same.xml, shown.xml);
+    QVERIFY(!same.abbreviation); // the fields keep what the user made of the proposals
+
+    // Another file than the one shown, or none shown: read now, with its own proposals.
+    const LoadedBible other = job.confirm(u"second.xml"_s, &shown);
+    QVERIFY(other.xml && other.xml != shown.xml);
+    QCOMPARE(other.xml->INFORMATION().title(), other.name.value_or(QString()));
+    QVERIFY(other.name != shown.name);
+    const LoadedBible unshown = job.confirm(u"first.xml"_s);
+    QVERIFY(unshown.xml && unshown.xml != shown.xml);
+    QCOMPARE(unshown.name, shown.name);
+}
+
+void tst_ImportJob::unusableBibleKeyRefusedBeforeTheFileIsRead() {
+    // "~$" starts the names of unfinished runs; the file itself is no verse file at all.
+    const JobWorld world({u"unbound/book_names.txt"_s, u"xml/first.xml"_s},
+                         {u"book_names.txt"_s, u"~$tiny_utf8.txt"_s});
+    const ImportJob job = world.job(SourceFormat::Unbound);
+    try {
+        job.confirm(u"~$tiny_utf8.txt"_s);
+        QFAIL("an unusable bible key was confirmed");
+    } catch (const korv::Error& e) {
+        QCOMPARE(e.kind(), korv::ErrorKind::File);
+        QVERIFY2(e.message().contains(u"kept for unfinished conversions"_s),
+                 qPrintable(e.message()));
+    }
+}
+
+void tst_ImportJob::findBibleFile() {
+    const JobWorld world({u"unbound/book_names.txt"_s, u"unbound/tiny_utf8.txt"_s});
+    const ImportJob job = world.job(SourceFormat::Unbound);
+    QCOMPARE(job.findBibleFile(u"tiny_utf8.txt"_s), std::optional<QString>(u"tiny_utf8.txt"_s));
+    QCOMPARE(job.findBibleFile(u"other_utf8.txt"_s), std::nullopt);
+    QCOMPARE(job.findBibleFile(u"book_names.txt"_s), std::nullopt); // not a bible file
+}
+
+void tst_ImportJob::inputFromConfirmedFields() {
+    const JobWorld world({u"unbound/book_names.txt"_s, u"unbound/tiny_utf8.txt"_s});
+    const ImportJob job = world.job(SourceFormat::Unbound);
+    const LoadedBible bible = job.confirm(u"tiny_utf8.txt"_s);
+    korv::ImportFields fields;
+    fields.abbreviation = u"TU"_s;
+    fields.language = u"nl"_s;
+    fields.copyright = u"Free"_s;
+    fields.noSpaces = true;
+    fields.bibleName = u"Name"_s;
+    fields.books = {{u"01O\tGenesis"_s}, {u"Beresjiet"_s}};
+    korv::RunSettings settings{u"/t/structure.mdb"_s, u"example.org"_s, {}, u"Before"_s};
+
+    const korv::ConversionInput input = job.input(bible, fields, settings);
+    QCOMPARE(input.format, SourceFormat::Unbound);
+    QCOMPARE(input.sourceFolder, world.source());
+    QCOMPARE(input.fileName, u"tiny_utf8.txt"_s);
+    QCOMPARE(input.bibleKey, u"tiny"_s);
+    QCOMPARE(input.chosenSource, bible.stamp);
+    QCOMPARE(input.abbreviation, u"TU"_s);
+    QCOMPARE(input.language, u"nl"_s);
+    QCOMPARE(input.copyright, u"Free"_s);
+    QVERIFY(input.noSpaces);
+    QCOMPARE(input.bibleDbTitle, u"Name"_s);
+    QCOMPARE(input.availableBooks, fields.books.available);
+    QCOMPARE(input.userBookNames, fields.books.user);
+    QCOMPARE(input.unboundLines, bible.lines.get());
+    QCOMPARE(input.dataFolder, world.data());
+    QCOMPARE(input.templatePath, settings.templatePath);
+    QCOMPARE(input.hostWebAddress, settings.hostWebAddress);
+    QCOMPARE(input.previousBibleTitle, u"Before"_s);
+}
+
+QTEST_GUILESS_MAIN(tst_ImportJob)
+#include "tst_ImportJob.moc"
