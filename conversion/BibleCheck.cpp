@@ -1,0 +1,398 @@
+#include "conversion/BibleCheck.h"
+
+#include "base/Errors.h"
+#include "conversion/VerseSource.h"
+#include "sources/TextFile.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <tuple>
+#include <unordered_set>
+
+using namespace Qt::StringLiterals;
+
+namespace korv {
+
+namespace {
+
+constexpr qsizetype kMergedLength = 1000; // a verse longer than this ...
+constexpr qsizetype kMergedFactor = 10;   // ... and this many times the median
+constexpr qint64 kCharsPerBlank = 50;     // fewer blanks than one per this many characters
+constexpr int kMaxUnreadable = 1000;      // the walk gives up after this many
+
+// ---- rules over one verse's text: each gives the sample it found, or nothing -------------
+
+using Sample = std::optional<QString>;
+
+Sample firstMatch(const QRegularExpression& re, const QString& text) {
+    const QRegularExpressionMatch match = re.match(text);
+    return match.hasMatch() ? Sample(match.captured()) : std::nullopt;
+}
+
+Sample emptyVerse(const QString& text) {
+    return text.trimmed().isEmpty() ? Sample(QString()) : std::nullopt;
+}
+
+Sample richTextCode(const QString& text) {
+    if (!text.contains(u'\\'))
+        return std::nullopt;
+    static const QRegularExpression re(u"\\\\[a-z]{1,32}-?[0-9]*"_s);
+    return firstMatch(re, text);
+}
+
+const QRegularExpression& strongsCode() {
+    static const QRegularExpression re(u"[<{][GH][0-9]{1,5}[a-z]?[>}]"_s);
+    return re;
+}
+
+Sample strongsNumber(const QString& text) {
+    if (!text.contains(u'<') && !text.contains(u'{'))
+        return std::nullopt;
+    return firstMatch(strongsCode(), text);
+}
+
+Sample markupTag(const QString& text) {
+    if (!text.contains(u'<'))
+        return std::nullopt;
+    static const QRegularExpression re(u"</?[A-Za-z][A-Za-z0-9:_-]*(\\s[^<>]*)?/?>"_s);
+    for (auto it = re.globalMatch(text); it.hasNext();) {
+        const QString tag = it.next().captured();
+        if (!strongsCode().match(tag).hasMatch())
+            return tag;
+    }
+    return std::nullopt;
+}
+
+Sample replacementCharacter(const QString& text) {
+    return text.contains(QChar::ReplacementCharacter) ? Sample(QString()) : std::nullopt;
+}
+
+// "Ã" followed by what a UTF-8 continuation byte (0x80..0xBF) becomes in windows-1252 or
+// Latin-1: "é" read in the wrong code page.
+Sample misdecodedUtf8(const QString& text) {
+    static const QString second = [] {
+        QByteArray bytes;
+        for (int b = 0x80; b <= 0xBF; ++b)
+            bytes += char(b);
+        QString chars = decodeWindows1252(bytes);
+        for (char16_t c = 0x80; c <= 0x9F; ++c)
+            chars += QChar(c);
+        return chars;
+    }();
+    for (qsizetype at = text.indexOf(u'\u00C3'); at >= 0 && at + 1 < text.size();
+         at = text.indexOf(u'\u00C3', at + 1)) {
+        if (second.contains(text[at + 1]))
+            return text.mid(at, 2);
+    }
+    return std::nullopt;
+}
+
+Sample controlCharacter(const QString& text) {
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool blank = u == u'\t' || u == u'\n' || u == u'\r';
+        if ((u < 0x20 && !blank) || (u >= 0x7F && u <= 0x9F))
+            return u"U+%1"_s.arg(uint(u), 4, 16, QChar(u'0')).toUpper();
+    }
+    return std::nullopt;
+}
+
+struct TextRule {
+    const char* name;
+    Sample (*find)(const QString& text);
+};
+
+// One line per kind of finding in a verse's text.
+constexpr TextRule kTextRules[] = {
+    {"Empty", emptyVerse},
+    {"RichText", richTextCode},
+    {"Strongs", strongsNumber},
+    {"Tag", markupTag},
+    {"Replacement", replacementCharacter},
+    {"Misdecoded", misdecodedUtf8},
+    {"Control", controlCharacter},
+};
+
+// Characters of the scripts written without spaces between words (Chinese, Japanese), with
+// their punctuation and full-width forms.
+bool writtenWithoutSpaces(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= 0x2E80 && u <= 0x9FFF) || (u >= 0xF900 && u <= 0xFAFF) ||
+           (u >= 0xFF00 && u <= 0xFFEF) || c.isHighSurrogate() || c.isLowSurrogate();
+}
+
+// The blanks that part words: a blank between two characters of a script written without
+// spaces (as when each Chinese character stands apart) parts no words and is not counted.
+qint64 wordBlanks(const QString& text) {
+    qint64 blanks = 0;
+    qsizetype run = 0;
+    bool afterWithoutSpaces = false;
+    for (const QChar c : text) {
+        if (c.isSpace() && !writtenWithoutSpaces(c)) {
+            ++run;
+            continue;
+        }
+        const bool without = writtenWithoutSpaces(c);
+        if (run > 0 && !(afterWithoutSpaces && without))
+            blanks += run;
+        run = 0;
+        afterWithoutSpaces = without;
+    }
+    return blanks + run;
+}
+
+int number(const QString& text) {
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok);
+    return ok ? n : -1;
+}
+
+} // namespace
+
+struct BibleCheck::State {
+    CheckOptions options;
+    struct Place {
+        int book = 0, chapter = 0, verse = 0;
+        qsizetype line = 0;
+    };
+    std::vector<CheckFinding> findings;
+    std::map<int, std::map<int, std::vector<int>>> books; // book -> chapter -> verse numbers
+    std::unordered_set<quint64> seen;
+    std::vector<qsizetype> lengths;
+    std::vector<std::pair<Place, qsizetype>> longVerses;
+    qint64 characters = 0;
+    qint64 blanks = 0;
+    qint64 verses = 0;
+    std::vector<VerseRecord> first;       // the first three verses
+    std::optional<VerseRecord> wanted[3]; // Genesis 1:1, Psalm 23:1, John 3:16
+
+    QString bookName(int book) const {
+        if (book >= 1 && book <= options.bookNames.size()) {
+            const QString& entry = options.bookNames[book - 1];
+            return entry.mid(entry.lastIndexOf(u'\t') + 1);
+        }
+        return QString::number(book);
+    }
+
+    void found(const Place& at, const char* rule, QStringList arguments = {}) {
+        findings.push_back({bookName(at.book), at.chapter, at.verse, at.line, rule,
+                            std::move(arguments), at.book, at.chapter, at.verse});
+    }
+    // A finding about a range, shown at `at` and sorted where the range begins.
+    void foundRange(const Place& at, const Place& begins, const char* rule, int from, int to) {
+        findings.push_back({bookName(at.book),
+                            at.chapter,
+                            at.verse,
+                            0,
+                            rule,
+                            {QString::number(from), QString::number(to)},
+                            begins.book,
+                            begins.chapter,
+                            begins.verse});
+    }
+};
+
+namespace {
+
+using State = BibleCheck::State;
+
+// ---- rules over the whole bible, run when every verse has been seen ---------------------
+
+void missingChapters(State& s) {
+    for (const auto& [book, chapters] : s.books) {
+        int expected = 1;
+        for (const auto& entry : chapters) {
+            const int chapter = entry.first;
+            if (chapter > expected) {
+                if (chapter - 1 == expected)
+                    s.found({book, expected, 0, 0}, "MissingChapter");
+                else
+                    s.foundRange({book, 0, 0, 0}, {book, expected, 0, 0}, "MissingChapters",
+                                 expected, chapter - 1);
+            }
+            expected = std::max(expected, chapter + 1);
+        }
+    }
+}
+
+void missingVerses(State& s) {
+    for (auto& [book, chapters] : s.books) {
+        for (auto& [chapter, verses] : chapters) {
+            std::vector<int> sorted = verses;
+            std::sort(sorted.begin(), sorted.end());
+            int expected = 1;
+            for (const int verse : sorted) {
+                if (verse > expected) {
+                    if (verse - 1 == expected)
+                        s.found({book, chapter, expected, 0}, "MissingVerse");
+                    else
+                        s.foundRange({book, chapter, 0, 0}, {book, chapter, expected, 0},
+                                     "MissingVerses", expected, verse - 1);
+                }
+                expected = std::max(expected, verse + 1);
+            }
+        }
+    }
+}
+
+void withoutSpaces(State& s) {
+    if (s.options.noSpaces || s.characters == 0 || s.blanks * kCharsPerBlank >= s.characters)
+        return;
+    s.findings.push_back({QString(),
+                          0,
+                          0,
+                          0,
+                          "NoSpaces",
+                          {QString::number(s.blanks), QString::number(s.characters)},
+                          -1});
+}
+
+void mergedVerses(State& s) {
+    if (s.longVerses.empty())
+        return;
+    std::vector<qsizetype> lengths = s.lengths;
+    const auto middle = lengths.begin() + qsizetype(lengths.size() / 2);
+    std::nth_element(lengths.begin(), middle, lengths.end());
+    const qsizetype median = *middle;
+    for (const auto& [at, length] : s.longVerses) {
+        if (length > kMergedFactor * median)
+            s.found({at.book, at.chapter, at.verse, at.line}, "Merged",
+                    {QString::number(length), QString::number(median)});
+    }
+}
+
+struct BibleRule {
+    const char* name;
+    void (*check)(State& state);
+};
+
+// One line per kind of finding about the bible as a whole. (Verses given twice are found as
+// they come, by add().)
+constexpr BibleRule kBibleRules[] = {
+    {"NoSpaces", withoutSpaces},
+    {"MissingChapters", missingChapters},
+    {"MissingVerses", missingVerses},
+    {"Merged", mergedVerses},
+};
+
+bool samePlace(const VerseRecord& a, const VerseRecord& b) {
+    return a.book == b.book && a.chapter == b.chapter && a.verse == b.verse && a.line == b.line;
+}
+
+} // namespace
+
+BibleCheck::BibleCheck(CheckOptions options) : state_(std::make_unique<State>()) {
+    state_->options = std::move(options);
+}
+
+BibleCheck::~BibleCheck() = default;
+
+void BibleCheck::add(const VerseRecord& verse) {
+    State& s = *state_;
+    ++s.verses;
+    const State::Place at{number(verse.book), number(verse.chapter), number(verse.verse),
+                          verse.line};
+    const State::Place shown{at.book, std::max(at.chapter, 0), std::max(at.verse, 0), at.line};
+    if (at.book >= 0 && at.chapter >= 0 && at.verse >= 0) {
+        const quint64 key = (quint64(uint(at.book)) << 42) | (quint64(uint(at.chapter)) << 21) |
+                            quint64(uint(at.verse) & 0x1FFFFF);
+        if (!s.seen.insert(key).second)
+            s.found(shown, "Duplicate");
+        s.books[at.book][at.chapter].push_back(at.verse);
+        static constexpr int wantedPlaces[3][3] = {{1, 1, 1}, {19, 23, 1}, {43, 3, 16}};
+        for (int w = 0; w < 3; ++w) {
+            if (!s.wanted[w] && at.book == wantedPlaces[w][0] && at.chapter == wantedPlaces[w][1] &&
+                at.verse == wantedPlaces[w][2])
+                s.wanted[w] = verse;
+        }
+    }
+    if (s.first.size() < 3)
+        s.first.push_back(verse);
+
+    for (const TextRule& rule : kTextRules) {
+        if (const Sample sample = rule.find(verse.text))
+            s.found(shown, rule.name, sample->isEmpty() ? QStringList{} : QStringList{*sample});
+    }
+    const qsizetype length = verse.text.size();
+    s.lengths.push_back(length);
+    if (length > kMergedLength)
+        s.longVerses.push_back({shown, length});
+    s.characters += length;
+    s.blanks += wordBlanks(verse.text);
+}
+
+void BibleCheck::unreadable(qsizetype line, const QString& message) {
+    state_->findings.push_back({QString(), 0, 0, line, "Unreadable", {message}, -1});
+}
+
+BibleCheckResult BibleCheck::finish() {
+    State& s = *state_;
+    for (const BibleRule& rule : kBibleRules)
+        rule.check(s);
+
+    BibleCheckResult result;
+    result.verses = s.verses;
+    for (const auto& [book, chapters] : s.books) {
+        CheckedBook checked{book, s.bookName(book), int(chapters.size()), 0};
+        for (const auto& entry : chapters)
+            checked.verses += qint64(entry.second.size());
+        result.chapters += checked.chapters;
+        result.books.push_back(checked);
+    }
+    // the whole bible's findings first, then by position, each place in the order found
+    std::stable_sort(s.findings.begin(), s.findings.end(),
+                     [](const CheckFinding& a, const CheckFinding& b) {
+                         return std::tuple(a.bookNumber, a.sortChapter, a.sortVerse) <
+                                std::tuple(b.bookNumber, b.sortChapter, b.sortVerse);
+                     });
+    result.findings = std::move(s.findings);
+    result.suggestNoSpaces =
+        std::any_of(result.findings.begin(), result.findings.end(),
+                    [](const CheckFinding& f) { return qstrcmp(f.rule, "NoSpaces") == 0; });
+    for (const auto& verse : s.wanted) {
+        if (verse)
+            result.preview.push_back(*verse);
+    }
+    for (const VerseRecord& verse : s.first) {
+        if (result.preview.size() >= 3)
+            break;
+        const bool shown = std::any_of(result.preview.begin(), result.preview.end(),
+                                       [&](const VerseRecord& p) { return samePlace(p, verse); });
+        if (!shown)
+            result.preview.push_back(verse);
+    }
+    std::sort(result.preview.begin(), result.preview.end(),
+              [](const VerseRecord& a, const VerseRecord& b) {
+                  return std::tuple(number(a.book), number(a.chapter), number(a.verse)) <
+                         std::tuple(number(b.book), number(b.chapter), number(b.verse));
+              });
+    return result;
+}
+
+BibleCheckResult checkBible(VerseSource& source, const CheckOptions& options) {
+    BibleCheck check(options);
+    int unreadable = 0;
+    source.begin();
+    VerseRecord verse;
+    for (;;) {
+        try {
+            const VerseSource::Read read = source.next(verse);
+            if (read == VerseSource::Read::End)
+                break;
+            if (read == VerseSource::Read::Verse)
+                check.add(verse);
+        } catch (const Error& e) {
+            if (e.kind() == ErrorKind::File || e.kind() == ErrorKind::Cancelled)
+                throw;
+            check.unreadable(0, e.message());
+            if (++unreadable >= kMaxUnreadable)
+                break;
+        }
+    }
+    return check.finish();
+}
+
+} // namespace korv

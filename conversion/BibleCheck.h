@@ -1,0 +1,82 @@
+#pragma once
+// The check of a loaded bible before anything is written: a summary of what it holds and the
+// findings that deserve a look (verses given twice, gaps, empty verses, leftover markup, broken
+// characters, a text without spaces, merged verses), and three verses as they will be stored.
+// It reads the verses from the same source the run reads.
+
+#include "sources/VerseRecord.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+namespace korv {
+
+class VerseSource;
+
+struct CheckOptions {
+    bool noSpaces = false; // the no-spaces box is ticked
+    QStringList bookNames; // the user's names: book b is entry b - 1 (a standard entry's
+                           // prefix is left out)
+};
+
+// One finding. book is the book's name (its number when the list has none, empty for a
+// finding about the whole bible); chapter, verse and line are 0 where there is no such
+// position. rule names the rule, and so the text that says what was found; arguments fill it.
+struct CheckFinding {
+    QString book;
+    int chapter = 0;
+    int verse = 0;
+    qsizetype line = 0;
+    const char* rule = "";
+    QStringList arguments;
+    // Where the finding sorts: the book's number (-1 for the whole bible), the chapter and
+    // verse where it begins.
+    int bookNumber = -1;
+    int sortChapter = 0;
+    int sortVerse = 0;
+};
+
+struct CheckedBook {
+    int number = 0;
+    QString name;
+    int chapters = 0;
+    qint64 verses = 0;
+};
+
+struct BibleCheckResult {
+    std::vector<CheckedBook> books; // in the order of their numbers
+    qint64 chapters = 0;
+    qint64 verses = 0;
+    std::vector<CheckFinding> findings; // about the whole bible first, then by position
+    bool suggestNoSpaces = false;       // a text without spaces while the box is not ticked
+    std::vector<VerseRecord> preview;   // up to three verses, as they will be stored
+};
+
+// Takes the verses one by one, then gives the result.
+class BibleCheck {
+public:
+    explicit BibleCheck(CheckOptions options);
+    ~BibleCheck();
+    BibleCheck(const BibleCheck&) = delete;
+    BibleCheck& operator=(const BibleCheck&) = delete;
+
+    void add(const VerseRecord& verse);
+    // A verse line the source could not read; message says why.
+    void unreadable(qsizetype line, const QString& message);
+    BibleCheckResult finish();
+
+    struct State;
+
+private:
+    std::unique_ptr<State> state_;
+};
+
+// Walks the source from its start (begin(), then next() to the end) through a BibleCheck. A
+// verse the source cannot read becomes a finding and the walk goes on; a source that cannot
+// be opened throws its Error.
+BibleCheckResult checkBible(VerseSource& source, const CheckOptions& options);
+
+} // namespace korv

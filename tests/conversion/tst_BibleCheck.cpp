@@ -1,0 +1,275 @@
+// The check of a loaded bible: each rule on a few verses made to show it, the summary and the
+// preview, and the findings the real bibles of the shared corpus are known for.
+
+#include "conversion/BibleCheck.h"
+#include "conversion/VerseSource.h"
+#include "sources/BookNames.h"
+#include "sources/UnboundReader.h"
+#include "sources/XMlBibleDef.h"
+#include "texts/DownloadCheckTexts.h"
+
+#include <QFileInfo>
+#include <QTest>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+using korv::VerseRecord;
+
+namespace {
+
+const QString corpus = QStringLiteral(KORV_SHARED_DIR "/corpus");
+
+VerseRecord v(int book, int chapter, int verse, QString text, qsizetype line = 0) {
+    return {QString::number(book), QString::number(chapter), QString::number(verse),
+            std::move(text), line};
+}
+
+QStringList lines(const korv::BibleCheckResult& result) {
+    QStringList out;
+    for (const korv::CheckFinding& f : result.findings)
+        out << korv::checkFindingLine(korv::UiLanguageCode::UK, f.book, f.chapter, f.verse, f.line,
+                                      f.rule, f.arguments);
+    return out;
+}
+
+korv::BibleCheckResult check(const QList<VerseRecord>& verses, bool noSpaces = false) {
+    korv::BibleCheck checker({noSpaces, {u"01O\tGenesis"_s, u"02O\tExodus"_s}});
+    for (const VerseRecord& verse : verses)
+        checker.add(verse);
+    return checker.finish();
+}
+
+qsizetype countRule(const korv::BibleCheckResult& result, const char* rule) {
+    return std::count_if(result.findings.begin(), result.findings.end(),
+                         [&](const korv::CheckFinding& f) { return qstrcmp(f.rule, rule) == 0; });
+}
+
+korv::BibleCheckResult checkXml(const QString& name, bool noSpaces = false) {
+    const auto bible = BindXMLBIBLE(LoadXmlBibleDocument(corpus + u"/zefania/"_s + name));
+    const auto source = korv::xmlVerseSource(*bible);
+    QStringList names;
+    for (int b = 0; b < bible->BIBLEBOOK().count(); ++b)
+        names << bible->BIBLEBOOK().item(b).bname();
+    return korv::checkBible(*source, {noSpaces, names});
+}
+
+QString text(const QList<int>& codes) {
+    QString s;
+    for (const int c : codes)
+        s += QChar(char16_t(c));
+    return s;
+}
+
+} // namespace
+
+class tst_BibleCheck : public QObject {
+    Q_OBJECT
+
+private slots:
+    void eachRuleFindsItsFault_data();
+    void eachRuleFindsItsFault();
+    void summaryCountsBooksChaptersAndVerses();
+    void previewShowsTheThreeVersesOrTheFirstOnes();
+    void noSpacesTickedIsNoFinding();
+    void anUnreadableLineIsAFindingAndTheWalkGoesOn();
+    void genevaBibleRichTextCodes();
+    void interlinearRepeatedVerses();
+    void chineseUnionWithoutSpaces();
+    void meisterNtEmptyVerse();
+    void kingJamesIsClean();
+};
+
+void tst_BibleCheck::eachRuleFindsItsFault_data() {
+    QTest::addColumn<QList<VerseRecord>>("verses");
+    QTest::addColumn<QStringList>("expected");
+    const QString ok = u"In the beginning God created the heaven and the earth."_s;
+    QTest::addRow("clean") << QList<VerseRecord>{v(1, 1, 1, ok), v(1, 1, 2, ok)} << QStringList{};
+    QTest::addRow("verse given twice")
+        << QList<VerseRecord>{v(1, 1, 1, ok, 2), v(1, 1, 2, ok, 3), v(1, 1, 2, ok, 4)}
+        << QStringList{u"Genesis 1:2 (line 4): verse given twice"_s};
+    QTest::addRow("chapters missing")
+        << QList<VerseRecord>{v(1, 1, 1, ok), v(1, 2, 1, ok), v(1, 4, 1, ok), v(1, 7, 1, ok)}
+        << QStringList{u"Genesis 3: chapter missing"_s, u"Genesis: chapters 5 to 6 missing"_s};
+    QTest::addRow("chinese with a blank between each character")
+        << QList<VerseRecord>{v(
+               1, 1, 1, u"\u3000 \u795E \u8AAA \u3001 \u8981 \u6709 \u5149 \u3002"_s.repeated(10))}
+        << QStringList{u"the text has fewer than one space per 50 characters (0 in 150), but "
+                       "the no-spaces box is not ticked"_s};
+    QTest::addRow("verses missing")
+        << QList<VerseRecord>{v(2, 1, 1, ok), v(2, 1, 3, ok), v(2, 1, 7, ok), v(2, 3, 1, ok)}
+        << QStringList{u"Exodus 1:2: verse missing"_s, u"Exodus 1: verses 4 to 6 missing"_s,
+                       u"Exodus 2: chapter missing"_s};
+    QTest::addRow("empty verse") << QList<VerseRecord>{v(1, 1, 1, ok), v(1, 1, 2, u"  "_s, 9)}
+                                 << QStringList{u"Genesis 1:2 (line 9): empty verse"_s};
+    QTest::addRow("rich-text code")
+        << QList<VerseRecord>{v(1, 1, 1, u"and the earth. {\\cf2 (13:1) The copie}"_s)}
+        << QStringList{u"Genesis 1:1: rich-text code \"\\cf2\" in the text"_s};
+    QTest::addRow("tag") << QList<VerseRecord>{v(1, 1, 1, u"In the <i>beginning</i>"_s)}
+                         << QStringList{u"Genesis 1:1: markup tag \"<i>\" in the text"_s};
+    QTest::addRow("strong's numbers")
+        << QList<VerseRecord>{v(1, 1, 1, u"In the beginning <H7225> God"_s),
+                              v(1, 1, 2, u"And the earth {H776} was"_s)}
+        << QStringList{u"Genesis 1:1: Strong's number \"<H7225>\" in the text"_s,
+                       u"Genesis 1:2: Strong's number \"{H776}\" in the text"_s};
+    QTest::addRow("replacement character")
+        << QList<VerseRecord>{v(1, 1, 1, u"Am Anfang, bei der Sch\uFFFDpfung"_s)}
+        << QStringList{u"Genesis 1:1: broken character (U+FFFD) in the text"_s};
+    QTest::addRow("mis-decoded utf-8")
+        << QList<VerseRecord>{v(1, 1, 1,
+                                u"Am Anfang schuf Gott Himmel und Erde. Sch\u00C3\u00B6pfung"_s),
+                              v(1, 1, 2, u"ANT\u00C3 and \u00C3 alone"_s)}
+        << QStringList{u"Genesis 1:1: \"\u00C3\u00B6\" in the text: UTF-8 read in another code "
+                       "page"_s};
+    QTest::addRow("control character")
+        << QList<VerseRecord>{v(1, 1, 1, text({'I', 'n', 0x1B, ' ', 't'})),
+                              v(1, 1, 2, u"tab\tand\nline are no fault"_s)}
+        << QStringList{u"Genesis 1:1: control character U+001B in the text"_s};
+    QTest::addRow("without spaces")
+        << QList<VerseRecord>{v(1, 1, 1,
+                                u"\u8D77\u521D\u795E\u5275\u9020\u5929\u5730\u3002"_s.repeated(10))}
+        << QStringList{u"the text has fewer than one space per 50 characters (0 in 80), but the "
+                       "no-spaces box is not ticked"_s};
+    QList<VerseRecord> merged;
+    for (int n = 1; n <= 20; ++n)
+        merged << v(1, 1, n, ok);
+    merged << v(1, 1, 21, (ok + u' ').repeated(30));
+    QTest::addRow("merged verse") << merged
+                                  << QStringList{u"Genesis 1:21: verse of 1650 characters, over "
+                                                 "ten times the median of 54: verses merged?"_s};
+    QList<VerseRecord> longButNormal;
+    for (int n = 1; n <= 5; ++n)
+        longButNormal << v(1, 1, n, (ok + u' ').repeated(n == 5 ? 30 : 4));
+    QTest::addRow("long verse in a bible of long verses") << longButNormal << QStringList{};
+}
+
+void tst_BibleCheck::eachRuleFindsItsFault() {
+    QFETCH(QList<VerseRecord>, verses);
+    QFETCH(QStringList, expected);
+    QCOMPARE(lines(check(verses)), expected);
+}
+
+void tst_BibleCheck::summaryCountsBooksChaptersAndVerses() {
+    const auto result = check({v(2, 1, 1, u"a b"_s), v(1, 1, 1, u"a b"_s), v(1, 1, 2, u"a b"_s),
+                               v(1, 2, 1, u"a b"_s), v(3, 1, 1, u"a b"_s)});
+    QCOMPARE(result.verses, 5);
+    QCOMPARE(result.chapters, 4);
+    QCOMPARE(result.books.size(), size_t(3));
+    QCOMPARE(result.books[0].number, 1);
+    QCOMPARE(result.books[0].name, u"Genesis"_s);
+    QCOMPARE(result.books[0].chapters, 2);
+    QCOMPARE(result.books[0].verses, 3);
+    QCOMPARE(result.books[1].name, u"Exodus"_s);
+    QCOMPARE(result.books[2].name, u"3"_s); // no name in the list: its number
+    QCOMPARE(korv::downloadCheckText(korv::UiLanguageCode::DE, "CheckSummary").arg(3).arg(4).arg(5),
+             u"Gepr\u00FCft: 3 B\u00FCcher, 4 Kapitel, 5 Verse."_s);
+}
+
+void tst_BibleCheck::previewShowsTheThreeVersesOrTheFirstOnes() {
+    QList<VerseRecord> bible{
+        v(1, 1, 1, u"In the beginning"_s, 1), v(1, 1, 2, u"And the earth"_s, 2),
+        v(19, 23, 1, u"The LORD is my shepherd"_s, 3), v(19, 23, 1, u"repeated"_s, 4),
+        v(43, 3, 16, u"For God so loved"_s, 5)};
+    auto result = check(bible);
+    QCOMPARE(result.preview.size(), size_t(3));
+    QCOMPARE(result.preview[0].text, u"In the beginning"_s);
+    QCOMPARE(result.preview[1].text, u"The LORD is my shepherd"_s); // the first, as stored
+    QCOMPARE(result.preview[2].text, u"For God so loved"_s);
+
+    // a New Testament: John 3:16 (by its stored number) and the first two verses
+    result = check({v(40, 1, 1, u"The book"_s), v(40, 1, 2, u"Abraham"_s), v(40, 1, 3, u"Judas"_s),
+                    v(43, 3, 16, u"For God"_s)});
+    QCOMPARE(result.preview.size(), size_t(3));
+    QCOMPARE(result.preview[0].text, u"The book"_s);
+    QCOMPARE(result.preview[1].text, u"Abraham"_s);
+    QCOMPARE(result.preview[2].text, u"For God"_s);
+
+    QCOMPARE(check({v(1, 1, 1, u"only"_s)}).preview.size(), size_t(1));
+}
+
+void tst_BibleCheck::noSpacesTickedIsNoFinding() {
+    const QList<VerseRecord> chinese{v(1, 1, 1, u"\u8D77\u521D\u795E"_s.repeated(30))};
+    QVERIFY(check(chinese, false).suggestNoSpaces);
+    const auto ticked = check(chinese, true);
+    QVERIFY(!ticked.suggestNoSpaces);
+    QVERIFY(ticked.findings.empty());
+}
+
+void tst_BibleCheck::anUnreadableLineIsAFindingAndTheWalkGoesOn() {
+    const auto store = korv::UnboundLineStore::fromText(
+        u"#name\tX\n01O\t1\t1\t\tIn the beginning\nX\t1\t2\t\tbad book\n01O\t1\t3\t\tThird\n"_s,
+        u"x_utf8.txt"_s);
+    const auto source = korv::unboundVerseSource(store, u"x_utf8.txt"_s);
+    const auto result = korv::checkBible(*source, {});
+    QCOMPARE(result.verses, 2);
+    const QStringList found = lines(result);
+    QCOMPARE(found.size(), 2);
+    QVERIFY2(found[0].startsWith(u"cannot be read: "_s) && found[0].contains(u"line 3"_s),
+             qPrintable(found[0]));
+    QCOMPARE(found[1], u"1 1:2: verse missing"_s);
+}
+
+void tst_BibleCheck::genevaBibleRichTextCodes() {
+    const QString name = u"SF_2009-01-20_ENG_GB_(GENEVA BIBLE).xml"_s;
+    if (!QFileInfo::exists(corpus + u"/zefania/"_s + name))
+        QSKIP("The shared corpus is not there (KORV_SHARED_DIR/corpus).");
+    const auto result = checkXml(name);
+    QVERIFY(countRule(result, "RichText") > 100);
+    const QStringList found = lines(result);
+    QVERIFY(std::any_of(found.begin(), found.end(), [](const QString& l) {
+        return l.contains(u": rich-text code \"\\cf2\" in the text"_s);
+    }));
+    QCOMPARE(result.verses, 35226);
+}
+
+void tst_BibleCheck::interlinearRepeatedVerses() {
+    const QString name = u"SF_2009-01-20_GER_ILGRDE_(INTERLINEAR\u00DCBERSETZUNG).xml"_s;
+    if (!QFileInfo::exists(corpus + u"/zefania/"_s + name))
+        QSKIP("The shared corpus is not there (KORV_SHARED_DIR/corpus).");
+    const auto result = checkXml(name);
+    QCOMPARE(countRule(result, "Duplicate"), 60); // the manifest's "60 repeated vnumbers"
+    QVERIFY(countRule(result, "Empty") > 0);
+    QCOMPARE(result.books.size(), size_t(27));
+}
+
+void tst_BibleCheck::chineseUnionWithoutSpaces() {
+    const QString path = corpus + u"/unbound/chinese_union/chinese_union_trad_utf8.txt"_s;
+    if (!QFileInfo::exists(path))
+        QSKIP("The shared corpus is not there (KORV_SHARED_DIR/corpus).");
+    const auto store = korv::UnboundLineStore::load(path);
+    const auto source = korv::unboundVerseSource(store, path);
+    const auto result = korv::checkBible(*source, {});
+    QVERIFY(result.suggestNoSpaces);
+    QCOMPARE(QString::fromUtf8(result.findings.front().rule), u"NoSpaces"_s);
+    const auto ticked = korv::checkBible(*korv::unboundVerseSource(store, path), {true, {}});
+    QVERIFY(!ticked.suggestNoSpaces);
+    QCOMPARE(countRule(ticked, "NoSpaces"), 0);
+}
+
+void tst_BibleCheck::meisterNtEmptyVerse() {
+    const QString name = u"SF_2009-01-20_GER_AMNT_(ABRAHAM MEISTER NT).xml"_s;
+    if (!QFileInfo::exists(corpus + u"/zefania/"_s + name))
+        QSKIP("The shared corpus is not there (KORV_SHARED_DIR/corpus).");
+    const auto result = checkXml(name);
+    QCOMPARE(countRule(result, "Empty"), 1);
+    QCOMPARE(result.verses, 7956);
+    // New Testament only: stored as books 1 to 27, so the preview starts with its first verse
+    QCOMPARE(result.preview.front().book, u"1"_s);
+}
+
+void tst_BibleCheck::kingJamesIsClean() {
+    const QString name = u"SF_2009-01-23_ENG_KJV_(KING JAMES VERSION).xml"_s;
+    if (!QFileInfo::exists(corpus + u"/zefania/"_s + name))
+        QSKIP("The shared corpus is not there (KORV_SHARED_DIR/corpus).");
+    const auto result = checkXml(name);
+    QCOMPARE(lines(result), QStringList{});
+    QCOMPARE(result.verses, 31102);
+    QCOMPARE(result.chapters, 1189);
+    QCOMPARE(result.preview.size(), size_t(3));
+    QVERIFY(result.preview[0].text.startsWith(u"In the beginning"_s));
+    QVERIFY(result.preview[1].text.startsWith(u"The LORD is my shepherd"_s));
+    QVERIFY(result.preview[2].text.startsWith(u"For God so loved"_s));
+}
+
+QTEST_GUILESS_MAIN(tst_BibleCheck)
+#include "tst_BibleCheck.moc"
