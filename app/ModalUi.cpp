@@ -26,6 +26,11 @@ void showBox(QWidget* parent, QMessageBox::Icon icon, const QString& text) {
     box.exec();
 }
 
+void quietHandler(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtFatalMsg)
+        qFatal("%s", qPrintable(message));
+}
+
 } // namespace
 
 void QtModalUi::showMessage(QWidget* parent, const QString& text) {
@@ -46,19 +51,25 @@ std::optional<QString> QtModalUi::openFile(QWidget* parent, const QString& title
     return QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
 }
 
-std::optional<QString> QtModalUi::browseFolder(QWidget* parent, const QString& preselected) {
-    const QString folder = QFileDialog::getExistingDirectory(parent, QString(), preselected);
+std::optional<QString> QtModalUi::browseFolder(QWidget* parent, const QString& title,
+                                               const QString& preselected) {
+    const QString folder = QFileDialog::getExistingDirectory(parent, title, preselected);
     if (folder.isEmpty())
         return std::nullopt;
     return QDir::toNativeSeparators(folder);
 }
 
-void QtModalUi::openWebAddress(const QString& address) {
+bool QtModalUi::openWebAddress(const QString& address) {
     const QUrl url(address, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || url.host().isEmpty() || (scheme != u"http"_s && scheme != u"https"_s))
-        return;
-    QDesktopServices::openUrl(url);
+        return false;
+    // The toolkit warns on standard error when it finds no browser; the caller tells the user
+    // instead.
+    const QtMessageHandler previous = qInstallMessageHandler(quietHandler);
+    const bool opened = QDesktopServices::openUrl(url);
+    qInstallMessageHandler(previous);
+    return opened;
 }
 
 int QtModalUi::execDialog(QDialog* dialog) {

@@ -23,10 +23,12 @@ public:
     virtual std::optional<QString> openFile(QWidget* parent, const QString& title,
                                             const QString& initialFolder,
                                             const QString& filter) = 0;
-    // A folder browser with a preselected folder; nullopt when cancelled.
-    virtual std::optional<QString> browseFolder(QWidget* parent, const QString& preselected) = 0;
-    // Asks the system to open a web address (only http and https are passed on).
-    virtual void openWebAddress(const QString& address) = 0;
+    // A folder browser with a title and a preselected folder; nullopt when cancelled.
+    virtual std::optional<QString> browseFolder(QWidget* parent, const QString& title,
+                                                const QString& preselected) = 0;
+    // Asks the system to open a web address (only http and https are passed on). False when
+    // no browser took it; nothing is reported.
+    virtual bool openWebAddress(const QString& address) = 0;
     // Shows a dialog modally and returns its result.
     virtual int execDialog(QDialog* dialog) = 0;
 };
@@ -41,8 +43,9 @@ public:
     void showError(QWidget* parent, const QString& text) override;
     std::optional<QString> openFile(QWidget* parent, const QString& title,
                                     const QString& initialFolder, const QString& filter) override;
-    std::optional<QString> browseFolder(QWidget* parent, const QString& preselected) override;
-    void openWebAddress(const QString& address) override;
+    std::optional<QString> browseFolder(QWidget* parent, const QString& title,
+                                        const QString& preselected) override;
+    bool openWebAddress(const QString& address) override;
     int execDialog(QDialog* dialog) override;
 };
 

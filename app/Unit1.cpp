@@ -2,9 +2,10 @@
 // the page advance, the language menu and the About window.
 #include "app/Unit1.h"
 
+#include "app/About.h"
 #include "host/Settings.h"
 #include "sources/SourceFolder.h"
-#include "app/About.h"
+#include "texts/OwnTexts.h"
 #include "ui_Unit1.h"
 
 #include <QAction>
@@ -67,6 +68,14 @@ void paintWithLineBreaks(QLabel* label) {
                                  label->isEnabled(), text, label->foregroundRole());
 }
 
+// A list's frame: the selection colour while it has the focus, the list's own cream otherwise.
+void showFocusFrame(QListWidget* list, bool focused) {
+    QPalette palette = list->palette();
+    palette.setColor(QPalette::WindowText,
+                     focused ? list->palette().color(QPalette::Highlight) : fieldCream);
+    list->setPalette(palette);
+}
+
 void makeCreamAndBorderless(QWidget* widget) {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Base, fieldCream);
@@ -83,6 +92,7 @@ TForm1::TForm1(TForm1Environment environment, QWidget* parent)
     : QMainWindow(parent), env_(std::move(environment)), ui(std::make_unique<Ui::TForm1>()) {
     Q_ASSERT(env_.modalUi != nullptr);
     ui->setupUi(this);
+    setWindowTitle(korv::programName());
     // Lines end in CR LF here, which the layout file cannot keep.
     ui->Label4->setText(u"Als het goed is staan er in bovenstaande directory minstens de volgende "
                         u"bestanden:\r\n\r\n********_utf8.txt\r\nbook_names.txt\r\n\r\n"
@@ -127,6 +137,19 @@ void TForm1::applyLook() {
                                                           ui->ListBox4, ui->Edit1, ui->BoekAfko,
                                                           ui->Taalkeus, ui->Edit2, ui->tekst})
         makeCreamAndBorderless(field);
+
+    // The borderless lists show which one has the keyboard focus by a thin frame of the
+    // selection colour.
+    for (QListWidget* list : {ui->ListBox1, ui->ListBox2, ui->ListBox3, ui->ListBox4}) {
+        list->setFrameShape(QFrame::Box);
+        list->setLineWidth(1);
+        list->installEventFilter(this);
+        showFocusFrame(list, false);
+    }
+
+    // Enter on a focused button presses it, as Space does.
+    for (QPushButton* button : findChildren<QPushButton*>())
+        button->setAutoDefault(true);
 
     // ListBox3 shows its entries in three columns, filled top to bottom.
     ui->ListBox3->setWrapping(true);
@@ -234,6 +257,9 @@ void TForm1::closeEvent(QCloseEvent* event) {
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (pagesEventFilter(watched, event))
         return true;
+    if (auto* list = qobject_cast<QListWidget*>(watched);
+        list && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        showFocusFrame(list, event->type() == QEvent::FocusIn);
     if (watched == ui->Label4 && event->type() == QEvent::Paint) {
         paintWithLineBreaks(ui->Label4);
         return true;
@@ -305,6 +331,24 @@ void TForm1::applyLanguage(korv::UiLanguageCode language) {
     };
     steps.placeFolderField = [this] { placeFolderField(); };
     korv::runLanguageRoutine(language, steps);
+    applyOwnTexts(language);
+}
+
+QString TForm1::ownText(const char* key) const {
+    return korv::ownText(korv::languageFromCode(UiLanguage), key);
+}
+
+// The texts the language routine leaves alone, so that the window speaks one language.
+void TForm1::applyOwnTexts(korv::UiLanguageCode language) {
+    const auto text = [language](const char* key) { return korv::ownText(language, key); };
+    for (const char* name : {"Label2", "Label23", "Label24", "Button5", "BitBtn1", "LabelBibleName",
+                             "LabelBibleLanguage"})
+        setControlText(name, text(name));
+    ui->Options1->setTitle(text("Options1"));
+    ui->About2->setText(text("About2"));
+    ui->LMDRadioButton1->setToolTip(text("LinkToolTip"));
+    ui->LMDRadioButton2->setToolTip(text("LinkToolTip"));
+    showInstructions();
 }
 
 void TForm1::setControlText(const char* objectName, const QString& text) {

@@ -76,6 +76,8 @@ public:
     // page with a visible tab going forward from the current page (wrapping round at the end).
     void advanceToPage(int pageIndex);
     void applyLanguage(korv::UiLanguageCode language);
+    // A text of our own in the language in force (English when none is).
+    QString ownText(const char* key) const;
     QString settingsFile() const;
     korv::ModalUi& modalUi() const { return *env_.modalUi; }
     // Runs a handler body; an error ends it and is shown in the error box.
@@ -104,6 +106,7 @@ private:
     void setControlText(const char* objectName, const QString& text);
     void setMessageText(const char* messageName, const QString& text);
     void placeFolderField();
+    void applyOwnTexts(korv::UiLanguageCode language);
     TForm1Environment env_;
     korv::NativeHostRegistry nativeRegistry_;
     TAboutBox* aboutBox_ = nullptr;
@@ -161,6 +164,11 @@ private:
         korv::LoadedBible bible;
     };
     void selectFormat(korv::SourceFormat format);
+    // Label4: the chosen format's instruction text (with where to download when its page
+    // could not be opened), or the start text while no format is chosen.
+    void showInstructions();
+    // Why page 1's Next refuses the folder: the second paragraph of its message.
+    QString whatTheFolderLacks(korv::SourceFormat format, const QString& folder) const;
     void showHoverLook(korv::SourceFormat format, bool hovered);
     void hookBookNameEdit();
     void commitBookNameEdit();
@@ -170,7 +178,11 @@ private:
     korv::BookLists bookListsShown() const; // ListBox2 and ListBox1
     korv::ImportFields pageThreeFields() const;
     void runConversion(const ConfirmedBible& confirmed);
+    // Page 2's title and language fields with their labels: shown for XML and Bible database
+    // files, hidden for Unbound ones.
+    void showBibleDetails(bool shown);
     std::array<QString, 3> downloadAddresses_;  // indexed by korv::SourceFormat
+    std::array<bool, 3> downloadPageFailed_{};  // indexed by korv::SourceFormat
     std::optional<korv::ImportJob> listedJob_;  // the format and folder ListBox4 was filled for
     std::optional<korv::LoadedBible> shownXml_; // the XML bible XmlBible was loaded as
     std::optional<ConfirmedBible> confirmed_;

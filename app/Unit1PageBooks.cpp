@@ -72,6 +72,7 @@ void TForm1::ListBibleFiles() {
         XmlFilesListed = false;
         BibleDbFilesListed = false;
         listedJob_.reset();
+        showBibleDetails(format && *format != SourceFormat::Unbound);
         if (!format)
             return;
         listedJob_.emplace(*format, ui->Edit1->text(), DataFolder);
@@ -90,20 +91,29 @@ void TForm1::ListBibleFiles() {
     ListBox4Click();
 }
 
+void TForm1::showBibleDetails(bool shown) {
+    for (QWidget* detail : std::initializer_list<QWidget*>{
+             ui->LabelBibleName, ui->BibleName, ui->LabelBibleLanguage, ui->BibleLanguage})
+        detail->setVisible(shown);
+}
+
 void TForm1::ListBox4Click() {
     guarded([&] {
         // With the Unbound format a selection only marks the verse file for "Next": there is
         // nothing to show and nothing to say about it.
         if (!XmlFilesListed && !BibleDbFilesListed)
             return;
-        ui->BibleName->show();
-        ui->BibleLanguage->show();
+        showBibleDetails(true);
         const int row = selectedRowOf(ui->ListBox4);
         if (row < 0)
             return;
         if (!listedJob_)
             return;
         const QString entry = ui->ListBox4->item(row)->text();
+        if (XmlFilesListed) { // a file that fails to load shows no details of the one before
+            ui->BibleName->clear();
+            ui->BibleLanguage->clear();
+        }
         korv::LoadedBible shown;
         {
             const BusyCursor busy; // an XML bible is read whole on the spot

@@ -4,12 +4,14 @@
 #include "app/ListEntries.h"
 #include "app/Unit1.h"
 #include "host/Settings.h"
+#include "sources/SourceFolder.h"
 
 #include "ui_Unit1.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -198,17 +200,31 @@ bool TForm1::pagesEventFilter(QObject* watched, QEvent* event) {
 // ---- choosing a format --------------------------------------------------------------------
 
 void TForm1::selectFormat(SourceFormat format) {
-    const QString* instructions[] = {&TxtExpectedFilesUnbound, &TxtExpectedFilesXml,
-                                     &TxtExpectedFilesBibleDb};
     const auto index = indexOf(format);
-    ui->Label4->setText(*instructions[index]);
     if (!DownloadPageOpened[index]) {
         const QString& address = downloadAddresses_[index];
-        if (korv::isWebAddress(address))
-            modalUi().openWebAddress(address);
+        downloadPageFailed_[index] =
+            !korv::isWebAddress(address) || !modalUi().openWebAddress(address);
     }
     DownloadPageOpened[index] = true; // also when the page could not be opened
+    showInstructions();
     ui->Button1->setEnabled(true);
+}
+
+void TForm1::showInstructions() {
+    const auto format = chosenFormat();
+    if (!format) {
+        if (korv::languageFromCode(UiLanguage)) // else the initial text stays
+            ui->Label4->setText(ownText("Label4"));
+        return;
+    }
+    const QString* instructions[] = {&TxtExpectedFilesUnbound, &TxtExpectedFilesXml,
+                                     &TxtExpectedFilesBibleDb};
+    const auto index = indexOf(*format);
+    QString text = *instructions[index];
+    if (downloadPageFailed_[index])
+        text += u"\r\r"_s + ownText("DownloadPageNotOpened").arg(downloadAddresses_[index]);
+    ui->Label4->setText(text);
 }
 
 void TForm1::LMDRadioButton1Click() {
@@ -268,11 +284,26 @@ void TForm1::LMDRadioButton3MouseExit() {
 
 void TForm1::Button3Click() {
     guarded([&] {
-        const QString preselected = DataFolder + u"utils"_s;
-        const auto chosen = modalUi().browseFolder(this, preselected);
-        ui->Edit1->setText(chosen && !chosen->isEmpty() ? folderAsShown(*chosen) : preselected);
+        // The browser opens on the folder shown, or on the default one when that is gone;
+        // cancelling keeps the folder shown.
+        const QString shown = ui->Edit1->text();
+        const QString preselected =
+            !shown.isEmpty() && QDir(shown).exists() ? shown : DataFolder + u"utils"_s;
+        const auto chosen = modalUi().browseFolder(this, ownText("FolderDialogTitle"), preselected);
+        if (chosen && !chosen->isEmpty())
+            ui->Edit1->setText(folderAsShown(*chosen));
         ListFolderFiles();
     });
+}
+
+QString TForm1::whatTheFolderLacks(SourceFormat format, const QString& folder) const {
+    if (folder.isEmpty())
+        return ownText("NoFolderGiven");
+    if (!QFileInfo(folder).isDir())
+        return ownText("FolderMissing").arg(folder);
+    if (format == SourceFormat::Unbound)
+        return ownText("FolderNeedsBookNames").arg(folder);
+    return ownText("FolderNeedsFiles").arg(folder, korv::bibleFilePattern(format));
 }
 
 void TForm1::Button1Click() {
@@ -284,7 +315,10 @@ void TForm1::Button1Click() {
         }
         korv::ImportJob job(*format, ui->Edit1->text(), DataFolder);
         if (!job.folderHoldsFormat()) {
-            modalUi().showMessage(this, MsgFollowInstructions);
+            QStringList paragraphs{MsgFollowInstructions,
+                                   whatTheFolderLacks(*format, job.sourceFolder())};
+            paragraphs.removeAll(QString());
+            modalUi().showMessage(this, paragraphs.join(u"\n\n"_s));
             return;
         }
         advanceToPage(1);

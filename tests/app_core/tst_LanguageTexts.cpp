@@ -1,6 +1,9 @@
 // The interface texts of the three languages and the order a language routine applies them.
 
 #include "texts/LanguageTexts.h"
+#include "texts/OwnTexts.h"
+
+#include <QRegularExpression>
 
 #include <QTest>
 
@@ -25,6 +28,8 @@ private slots:
     void languageCodes_data();
     void languageCodes();
     void unknownTargetGivesEmptyText();
+    void ownTextsInThreeLanguages();
+    void ownTextLookUp();
 };
 
 void TestLanguageTexts::everyTextAsQuoted_data() {
@@ -35,47 +40,47 @@ void TestLanguageTexts::everyTextAsQuoted_data() {
     QTest::newRow("UK TabSheet2") << u"UK"_s << QByteArray("TabSheet2") << u"Step 2"_s;
     QTest::newRow("UK TabSheet3") << u"UK"_s << QByteArray("TabSheet3") << u"Step 3"_s;
     QTest::newRow("UK TabSheet4") << u"UK"_s << QByteArray("TabSheet4") << u"Step 4"_s;
-    QTest::newRow("UK Button1") << u"UK"_s << QByteArray("Button1") << u"Next"_s;
-    QTest::newRow("UK Button2") << u"UK"_s << QByteArray("Button2") << u"Next"_s;
-    QTest::newRow("UK Button4") << u"UK"_s << QByteArray("Button4") << u"Next"_s;
+    QTest::newRow("UK Button1") << u"UK"_s << QByteArray("Button1") << u"&Next"_s;
+    QTest::newRow("UK Button2") << u"UK"_s << QByteArray("Button2") << u"&Next"_s;
+    QTest::newRow("UK Button4") << u"UK"_s << QByteArray("Button4") << u"&Next"_s;
     QTest::newRow("UK Label1")
         << u"UK"_s << QByteArray("Label1")
-        << u"First , you need to download the required bible in Unbound or XML format, for example from:"_s;
+        << u"First, you need to download the required bible in Unbound or XML format, for example from:"_s;
     QTest::newRow("UK Label3") << u"UK"_s << QByteArray("Label3")
                                << u"You will download a ZIP file, which you have extracted to:"_s;
     QTest::newRow("UK MsgFollowInstructions")
         << u"UK"_s << QByteArray("MsgFollowInstructions")
         << u"Please execute the above listed instructions, before you can proceed"_s;
     QTest::newRow("UK MsgSelectBible")
-        << u"UK"_s << QByteArray("MsgSelectBible") << u"PLease select the bible to import!"_s;
+        << u"UK"_s << QByteArray("MsgSelectBible") << u"Please select the bible to import!"_s;
     QTest::newRow("UK MsgNeedAbbreviation")
         << u"UK"_s << QByteArray("MsgNeedAbbreviation")
         << u"You have to enter an abbreviation for this bible"_s;
     QTest::newRow("UK MsgNeedBibleToConvert") << u"UK"_s << QByteArray("MsgNeedBibleToConvert")
-                                              << u"You have to select a Bijbel to convert"_s;
+                                              << u"You have to select a bible to convert"_s;
     QTest::newRow("UK Label6") << u"UK"_s << QByteArray("Label6") << u"Available biblebooks"_s;
     QTest::newRow("UK Label7") << u"UK"_s << QByteArray("Label7")
                                << u"Correct translation in your language"_s;
     QTest::newRow("UK TxtAvailableFilesIn")
         << u"UK"_s << QByteArray("TxtAvailableFilesIn") << u"Available files in "_s;
     QTest::newRow("UK Label9") << u"UK"_s << QByteArray("Label9")
-                               << u"Press <ENTER> after edting each line!"_s;
+                               << u"Press <ENTER> after editing each line!"_s;
     QTest::newRow("UK Label10") << u"UK"_s << QByteArray("Label10")
                                 << u"Select the bible to import: "_s;
     QTest::newRow("UK Label11")
         << u"UK"_s << QByteArray("Label11")
         << u"Which abbreviation do you want to use for this bible? like KJV for King James Version"_s;
     QTest::newRow("UK Label12") << u"UK"_s << QByteArray("Label12")
-                                << u"Next, enter the copyrightinformation"_s;
+                                << u"Next, enter the copyright information"_s;
     QTest::newRow("UK Label14") << u"UK"_s << QByteArray("Label14") << u"Book:"_s;
     QTest::newRow("UK Label15") << u"UK"_s << QByteArray("Label15") << u"Chapter:"_s;
     QTest::newRow("UK Label16") << u"UK"_s << QByteArray("Label16") << u"Verse:"_s;
     QTest::newRow("UK Label20")
         << u"UK"_s << QByteArray("Label20")
-        << u"Conversion ready. Please start Korvanelle, goto options, the tab ''Bibles'' and add your new bible."_s;
+        << u"Conversion ready. Please start Korvanelle, go to Options, the tab \"Bibles\", and add your new bible."_s;
     QTest::newRow("UK Label21")
         << u"UK"_s << QByteArray("Label21")
-        << u"What is the language of the bible to be imported? (eg. English) "_s;
+        << u"What is the language of the bible to be imported? (e.g. English)"_s;
     QTest::newRow("UK CheckBox1")
         << u"UK"_s << QByteArray("CheckBox1")
         << u"It's normal that the imported text does not contain any spaces (like chinese bibles)"_s;
@@ -86,9 +91,9 @@ void TestLanguageTexts::everyTextAsQuoted_data() {
     QTest::newRow("NL TabSheet2") << u"NL"_s << QByteArray("TabSheet2") << u"Stap 2"_s;
     QTest::newRow("NL TabSheet3") << u"NL"_s << QByteArray("TabSheet3") << u"Stap 3"_s;
     QTest::newRow("NL TabSheet4") << u"NL"_s << QByteArray("TabSheet4") << u"Stap 4"_s;
-    QTest::newRow("NL Button1") << u"NL"_s << QByteArray("Button1") << u"Volgende"_s;
-    QTest::newRow("NL Button2") << u"NL"_s << QByteArray("Button2") << u"Volgende"_s;
-    QTest::newRow("NL Button4") << u"NL"_s << QByteArray("Button4") << u"Volgende"_s;
+    QTest::newRow("NL Button1") << u"NL"_s << QByteArray("Button1") << u"&Volgende"_s;
+    QTest::newRow("NL Button2") << u"NL"_s << QByteArray("Button2") << u"&Volgende"_s;
+    QTest::newRow("NL Button4") << u"NL"_s << QByteArray("Button4") << u"&Volgende"_s;
     QTest::newRow("NL Label1")
         << u"NL"_s << QByteArray("Label1")
         << u"Als eerste moet u de bijbel in Unbound of XML formaat downloaden, bijvoorbeeld bij:"_s;
@@ -97,13 +102,14 @@ void TestLanguageTexts::everyTextAsQuoted_data() {
         << u"U download hier een ZIP file, die u vervolgens heeft uitgepakt in:"_s;
     QTest::newRow("NL MsgFollowInstructions")
         << u"NL"_s << QByteArray("MsgFollowInstructions")
-        << u"Voer eerst de instructies voordat u verder kunt gaan."_s;
+        << u"Voer eerst de instructies uit voordat u verder kunt gaan."_s;
     QTest::newRow("NL MsgSelectBible") << u"NL"_s << QByteArray("MsgSelectBible")
                                        << u"Selecteer s.v.p. de te importeren bijbel!"_s;
     QTest::newRow("NL MsgNeedAbbreviation") << u"NL"_s << QByteArray("MsgNeedAbbreviation")
                                             << u"U moet een passende afkorting opgeven"_s;
-    QTest::newRow("NL MsgNeedBibleToConvert") << u"NL"_s << QByteArray("MsgNeedBibleToConvert")
-                                              << u"U moet een Bijbel om te selecteren opgeven"_s;
+    QTest::newRow("NL MsgNeedBibleToConvert")
+        << u"NL"_s << QByteArray("MsgNeedBibleToConvert")
+        << u"U moet een bijbel selecteren om te converteren"_s;
     QTest::newRow("NL Label6") << u"NL"_s << QByteArray("Label6") << u"Beschikbare bijbelboeken"_s;
     QTest::newRow("NL Label7") << u"NL"_s << QByteArray("Label7") << u"naam vertaald in uw taal"_s;
     QTest::newRow("NL TxtAvailableFilesIn")
@@ -122,7 +128,7 @@ void TestLanguageTexts::everyTextAsQuoted_data() {
     QTest::newRow("NL Label16") << u"NL"_s << QByteArray("Label16") << u"Vers:"_s;
     QTest::newRow("NL Label20")
         << u"NL"_s << QByteArray("Label20")
-        << u"Conversie geslaagd. Start svp nu Korvanelle, ga naar opties, tabblad ''Bibles'' en voeg uw nieuwe bijbel toe."_s;
+        << u"Conversie geslaagd. Start svp nu Korvanelle, ga naar Opties, tabblad \"Bibles\", en voeg uw nieuwe bijbel toe."_s;
     QTest::newRow("NL Label21")
         << u"NL"_s << QByteArray("Label21")
         << u"Wat is de taal van de te importeren bijbel (bijv nederlands)?"_s;
@@ -137,9 +143,9 @@ void TestLanguageTexts::everyTextAsQuoted_data() {
     QTest::newRow("DE TabSheet2") << u"DE"_s << QByteArray("TabSheet2") << u"Schritt 2"_s;
     QTest::newRow("DE TabSheet3") << u"DE"_s << QByteArray("TabSheet3") << u"Schritt 3"_s;
     QTest::newRow("DE TabSheet4") << u"DE"_s << QByteArray("TabSheet4") << u"Schritt 4"_s;
-    QTest::newRow("DE Button1") << u"DE"_s << QByteArray("Button1") << u"Weiter"_s;
-    QTest::newRow("DE Button2") << u"DE"_s << QByteArray("Button2") << u"Weiter"_s;
-    QTest::newRow("DE Button4") << u"DE"_s << QByteArray("Button4") << u"Weiter"_s;
+    QTest::newRow("DE Button1") << u"DE"_s << QByteArray("Button1") << u"&Weiter"_s;
+    QTest::newRow("DE Button2") << u"DE"_s << QByteArray("Button2") << u"&Weiter"_s;
+    QTest::newRow("DE Button4") << u"DE"_s << QByteArray("Button4") << u"&Weiter"_s;
     QTest::newRow("DE Label1")
         << u"DE"_s << QByteArray("Label1")
         << u"Sie m\u00FCssen zun\u00E4chst die entsprechende Bibel\u00FCbersetzung im Unbound-Format oder XML-Format herunterladen, z.B. von:"_s;
@@ -148,20 +154,19 @@ void TestLanguageTexts::everyTextAsQuoted_data() {
         << u"Sie werden ein ZIP-Archiv herunterladen, das Sie in folgenden Ordner entpacken m\u00FCssen:"_s;
     QTest::newRow("DE MsgFollowInstructions")
         << u"DE"_s << QByteArray("MsgFollowInstructions")
-        << u"Bitte folgen sie den obenstehenden Anweisungen, um fortzufahren"_s;
+        << u"Bitte folgen Sie den obenstehenden Anweisungen, um fortzufahren."_s;
     QTest::newRow("DE MsgSelectBible")
         << u"DE"_s << QByteArray("MsgSelectBible")
-        << u"W\u00E4hlen Sie \u00DCbersetzung f\u00FCr den Import aus!"_s;
+        << u"W\u00E4hlen Sie die \u00DCbersetzung f\u00FCr den Import aus!"_s;
     QTest::newRow("DE MsgNeedAbbreviation")
         << u"DE"_s << QByteArray("MsgNeedAbbreviation")
         << u"Sie m\u00FCssen eine Abk\u00FCrzung f\u00FCr die \u00DCbersetzung ausw\u00E4hlen."_s;
     QTest::newRow("DE MsgNeedBibleToConvert")
         << u"DE"_s << QByteArray("MsgNeedBibleToConvert")
-        << u"Sie m\u00FCssen ein Bibel zu \u00FCbersetzen aufgeben."_s;
+        << u"Sie m\u00FCssen eine Bibel zum Umwandeln ausw\u00E4hlen."_s;
     QTest::newRow("DE Label6") << u"DE"_s << QByteArray("Label6")
-                               << u"Verf\u00FCgbare B\u00FCcher in dieser \u00DCbersetzung"_s;
-    QTest::newRow("DE Label7") << u"DE"_s << QByteArray("Label7")
-                               << u"Korrekte \u00DCbersetzung in Ihrer Sprache"_s;
+                               << u"Verf\u00FCgbare Bibelb\u00FCcher"_s;
+    QTest::newRow("DE Label7") << u"DE"_s << QByteArray("Label7") << u"Namen in Ihrer Sprache"_s;
     QTest::newRow("DE TxtAvailableFilesIn") << u"DE"_s << QByteArray("TxtAvailableFilesIn")
                                             << u"Zur Verf\u00FCgung stehende Dateien in "_s;
     QTest::newRow("DE Label9") << u"DE"_s << QByteArray("Label9")
@@ -179,16 +184,16 @@ void TestLanguageTexts::everyTextAsQuoted_data() {
     QTest::newRow("DE Label16") << u"DE"_s << QByteArray("Label16") << u"Vers:"_s;
     QTest::newRow("DE Label20")
         << u"DE"_s << QByteArray("Label20")
-        << u"Umwandlung abgeschlossen. Bitte starten Sie Korvanelle, Gehen Sie zu \"Optionen\", w\u00E4hlen Sie den Tab''Bibel\u00FCbersetzungen'' aus und f\u00FCgen Sie die neue \u00DCbersetzung hinzu."_s;
+        << u"Umwandlung abgeschlossen. Bitte starten Sie Korvanelle, gehen Sie zu \"Optionen\", w\u00E4hlen Sie den Tab \"Bibel\u00FCbersetzungen\" aus und f\u00FCgen Sie die neue \u00DCbersetzung hinzu."_s;
     QTest::newRow("DE Label21")
         << u"DE"_s << QByteArray("Label21")
-        << u"In welcher Sprache ist die \u00DCbersetzung, die Sie importiert haben?(z.B. Deutsch) "_s;
+        << u"In welcher Sprache ist die \u00DCbersetzung, die Sie importieren? (z.B. Deutsch)"_s;
     QTest::newRow("DE CheckBox1")
         << u"DE"_s << QByteArray("CheckBox1")
         << u"Es ist normal, dass der importierte Text unter Umst\u00E4nden keine Leerzeichen enth\u00E4lt (z.B. bei chinesischen \u00DCbersetzungen)"_s;
     QTest::newRow("DE MsgNoInstallation")
         << u"DE"_s << QByteArray("MsgNoInstallation")
-        << u"Auf deisem Rechner wurde keine Installation von Korvanelle gefunden,"_s;
+        << u"Auf diesem Rechner wurde keine Installation von Korvanelle gefunden."_s;
 }
 
 void TestLanguageTexts::everyTextAsQuoted() {
@@ -210,29 +215,29 @@ void TestLanguageTexts::expectedFilesTexts_data() {
     const QString uk6 = u"Press Next in order to proceed to step 2."_s;
     const QString nl1 =
         u"Als het goed is staan er in bovenstaande directory minimaal de volgende bestanden:"_s;
-    const QString nl6 = u"Druk op Volgende om naar stap2 te gaan."_s;
-    const QString de1 = u"Wenn Sie alles richtig gemacht haben, enth\u00E4lt das obene angegebene "
-                        u"Verzeichnis wenigsten die folgenden Dateien:"_s;
-    const QString de6 = u"Klicken Sie auf  Weiter um mit Schritt 2 fortzufahren."_s;
+    const QString nl6 = u"Druk op Volgende om naar stap 2 te gaan."_s;
+    const QString de1 = u"Wenn Sie alles richtig gemacht haben, enth\u00E4lt das oben angegebene "
+                        u"Verzeichnis wenigstens die folgenden Dateien:"_s;
+    const QString de6 = u"Klicken Sie auf Weiter, um mit Schritt 2 fortzufahren."_s;
 
     QTest::newRow("UK Unbound") << u"UK"_s << QByteArray("TxtExpectedFilesUnbound")
                                 << uk1 + u"\r\r********_utf8.txt\rbook_names.txt\r\r"_s + uk6;
     QTest::newRow("UK Xml") << u"UK"_s << QByteArray("TxtExpectedFilesXml")
                             << uk1 + u"\r\r********.XML\r\r\r"_s + uk6;
     QTest::newRow("UK BibleDb") << u"UK"_s << QByteArray("TxtExpectedFilesBibleDb")
-                                << uk1 + u"\r\rB_****.TXT. \r\r\r"_s + uk6;
+                                << uk1 + u"\r\rB_****.TXT\r\r\r"_s + uk6;
     QTest::newRow("NL Unbound") << u"NL"_s << QByteArray("TxtExpectedFilesUnbound")
                                 << nl1 + u"\r\r********_utf8.txt\rbook_names.txt\r\r"_s + nl6;
     QTest::newRow("NL Xml") << u"NL"_s << QByteArray("TxtExpectedFilesXml")
                             << nl1 + u"\r\r********.XML\r\r\r"_s + nl6;
     QTest::newRow("NL BibleDb") << u"NL"_s << QByteArray("TxtExpectedFilesBibleDb")
-                                << nl1 + u"\r\rB_****.TXT. \r\r\r"_s + nl6;
+                                << nl1 + u"\r\rB_****.TXT\r\r\r"_s + nl6;
     QTest::newRow("DE Unbound") << u"DE"_s << QByteArray("TxtExpectedFilesUnbound")
                                 << de1 + u"\r\r********_utf8.txt\rbook_names.txt\r\r"_s + de6;
     QTest::newRow("DE Xml") << u"DE"_s << QByteArray("TxtExpectedFilesXml")
                             << de1 + u"\r\r********.XML\r\r\r"_s + de6;
     QTest::newRow("DE BibleDb") << u"DE"_s << QByteArray("TxtExpectedFilesBibleDb")
-                                << de1 + u"\r\rB_****.TXT.\r\r\r"_s + de6;
+                                << de1 + u"\r\rB_****.TXT\r\r\r"_s + de6;
 }
 
 void TestLanguageTexts::expectedFilesTexts() {
@@ -376,6 +381,36 @@ void TestLanguageTexts::unknownTargetGivesEmptyText() {
     QCOMPARE(korv::languageText(UiLanguageCode::NL, "Label4"), QString());
     QCOMPARE(korv::languageText(UiLanguageCode::DE, "label1"), QString());
     QCOMPARE(korv::languageText(UiLanguageCode::DE, nullptr), QString());
+}
+
+// Every text of our own has its three forms, with the same markers, under a key of its own.
+void TestLanguageTexts::ownTextsInThreeLanguages() {
+    static const QRegularExpression marker(u"%[0-9]"_s);
+    const auto markers = [](const QString& text) {
+        QStringList found;
+        for (const auto& match : marker.globalMatch(text))
+            found << match.captured();
+        found.sort();
+        return found;
+    };
+    std::set<QByteArray> keys;
+    for (const korv::OwnText& row : korv::ownTexts()) {
+        const QByteArray key(row.key);
+        QVERIFY2(keys.insert(key).second, row.key);
+        QVERIFY2(!row.uk.isEmpty() && !row.nl.isEmpty() && !row.de.isEmpty(), row.key);
+        QVERIFY2(markers(row.nl) == markers(row.uk), row.key);
+        QVERIFY2(markers(row.de) == markers(row.uk), row.key);
+    }
+    QVERIFY(!keys.empty());
+}
+
+void TestLanguageTexts::ownTextLookUp() {
+    QCOMPARE(korv::ownText(UiLanguageCode::NL, "Button5"), u"Lijst kopi\u00EBren"_s);
+    QCOMPARE(korv::ownText(UiLanguageCode::DE, "FolderMissing").arg(u"C:\\Bibles"_s),
+             u"Der Ordner \"C:\\Bibles\" existiert nicht."_s);
+    // No language in force: English. An unknown key shows itself.
+    QCOMPARE(korv::ownText(std::nullopt, "Button5"), u"Copy List"_s);
+    QCOMPARE(korv::ownText(UiLanguageCode::UK, "NoSuchText"), u"NoSuchText"_s);
 }
 
 QTEST_GUILESS_MAIN(TestLanguageTexts)

@@ -235,10 +235,10 @@ void BibleImportTest::refusals_data() {
     QTest::newRow("unbound file not listed")
         << u"unbound"_s
         << QStringList{u"--format"_s, u"unbound"_s, u"--file"_s, u"book_names.txt"_s} << 1
-        << u"You have to select a Bijbel to convert"_s;
+        << u"You have to select a bible to convert"_s;
     QTest::newRow("xml file not there")
         << u"xml"_s << QStringList{u"--format"_s, u"xml"_s, u"--file"_s, u"other.xml"_s} << 1
-        << u"PLease select the bible to import!"_s;
+        << u"Please select the bible to import!"_s;
     QTest::newRow("no abbreviation")
         << u"bibledb"_s << QStringList{u"--format"_s, u"bibledb"_s, u"--file"_s, u"b_sample.txt"_s}
         << 1 << u"You have to enter an abbreviation for this bible"_s;

@@ -21,6 +21,8 @@ public:
     QStringList errors;
     QList<FileRequest> fileRequests;
     QStringList folderRequests; // the preselected folders
+    QStringList folderTitles;   // the folder browser's titles
+    bool browserOpens = true;   // false: no browser takes the download pages
     QStringList webAddresses;
     QList<QDialog*> dialogs;
 
@@ -35,11 +37,16 @@ public:
         fileRequests << FileRequest{title, initialFolder, filter};
         return fileAnswer;
     }
-    std::optional<QString> browseFolder(QWidget*, const QString& preselected) override {
+    std::optional<QString> browseFolder(QWidget*, const QString& title,
+                                        const QString& preselected) override {
+        folderTitles << title;
         folderRequests << preselected;
         return folderAnswer;
     }
-    void openWebAddress(const QString& address) override { webAddresses << address; }
+    bool openWebAddress(const QString& address) override {
+        webAddresses << address;
+        return browserOpens;
+    }
     int execDialog(QDialog* dialog) override {
         dialogs << dialog;
         return dialogResult;

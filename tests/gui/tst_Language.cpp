@@ -33,31 +33,41 @@ QStringList messageTexts(const TForm1& window) {
 }
 
 struct Expected {
-    QString code, ticked, next, firstTab, availableFilesIn, noInstallation, folderPrompt;
+    QString code, ticked, next, firstTab, availableFilesIn, noInstallation, folderPrompt, startText,
+        copyList;
 };
 
 const Expected english{u"UK"_s,
                        u"UK"_s,
-                       u"Next"_s,
+                       u"&Next"_s,
                        u"Step 1"_s,
                        u"Available files in "_s,
                        u"No Korvanelle installation found on this PC"_s,
-                       u"You will download a ZIP file, which you have extracted to:"_s};
+                       u"You will download a ZIP file, which you have extracted to:"_s,
+                       u"Choose the format of the bible you downloaded above: the files its "
+                       u"folder must hold are then listed here."_s,
+                       u"Copy List"_s};
 const Expected dutch{u"NL"_s,
                      u"NL1"_s,
-                     u"Volgende"_s,
+                     u"&Volgende"_s,
                      u"Stap 1"_s,
                      u"Aanwezige bestanden in: "_s,
                      u"Op deze PC staat geen Korvanelle geïnstalleerd"_s,
-                     u"U download hier een ZIP file, die u vervolgens heeft uitgepakt in:"_s};
+                     u"U download hier een ZIP file, die u vervolgens heeft uitgepakt in:"_s,
+                     u"Kies hierboven het formaat van de gedownloade bijbel: hier staat dan welke "
+                     u"bestanden de map moet bevatten."_s,
+                     u"Lijst kopiëren"_s};
 const Expected german{
     u"DE"_s,
     u"DE1"_s,
-    u"Weiter"_s,
+    u"&Weiter"_s,
     u"Schritt 1"_s,
     u"Zur Verfügung stehende Dateien in "_s,
-    u"Auf deisem Rechner wurde keine Installation von Korvanelle gefunden,"_s,
-    u"Sie werden ein ZIP-Archiv herunterladen, das Sie in folgenden Ordner entpacken müssen:"_s};
+    u"Auf diesem Rechner wurde keine Installation von Korvanelle gefunden."_s,
+    u"Sie werden ein ZIP-Archiv herunterladen, das Sie in folgenden Ordner entpacken müssen:"_s,
+    u"Wählen Sie oben das Format der heruntergeladenen Bibel: hier steht dann, welche Dateien "
+    u"der Ordner enthalten muss."_s,
+    u"Liste kopieren"_s};
 
 void verifyLanguage(TForm1& window, const Expected& expected) {
     const Ui::TForm1& form = *window.form();
@@ -70,11 +80,12 @@ void verifyLanguage(TForm1& window, const Expected& expected) {
     QCOMPARE(window.TxtAvailableFilesIn, expected.availableFilesIn);
     QCOMPARE(window.MsgNoInstallation, expected.noInstallation);
     QCOMPARE(form.Label8->text(), expected.availableFilesIn + form.Edit1->text());
-    // Never translated.
-    QCOMPARE(window.windowTitle(), u"Form1"_s);
-    QCOMPARE(form.UK->text(), u"UK1"_s);
-    QCOMPARE(form.DE1->text(), u"DE"_s);
-    QCOMPARE(form.Button5->text(), u"Copy List"_s);
+    QCOMPARE(form.Button5->text(), expected.copyList);
+    // The same in every language: the program's name, each language's own name.
+    QCOMPARE(window.windowTitle(), u"Korvanelle Bible Convertor"_s);
+    QCOMPARE(form.UK->text(), u"English"_s);
+    QCOMPARE(form.NL1->text(), u"Nederlands"_s);
+    QCOMPARE(form.DE1->text(), u"Deutsch"_s);
 }
 
 void verifyFolderFieldFollowsPrompt(const Ui::TForm1& form) {
@@ -96,8 +107,8 @@ private slots:
     void everyRowReachesItsTarget_data();
     void everyRowReachesItsTarget();
     void menuSwitchesLanguage();
-    void switchKeepsTheChosenFormatsText_data();
-    void switchKeepsTheChosenFormatsText();
+    void switchRetitlesTheChosenFormatsText_data();
+    void switchRetitlesTheChosenFormatsText();
     void unknownCodeKeepsInitialTexts_data();
     void unknownCodeKeepsInitialTexts();
     void noInstallationMessageInStoredLanguage_data();
@@ -121,8 +132,8 @@ void LanguageTest::storedLanguageAppliedAtStart() {
     QVERIFY(window->shouldRun());
     verifyLanguage(*window, expected);
     verifyFolderFieldFollowsPrompt(*window->form());
-    // Label4 keeps its initial text whatever the language.
-    QVERIFY(window->form()->Label4->text().startsWith(u"Als het goed is staan"_s));
+    // Before a format is chosen Label4 shows the start text of the language.
+    QCOMPARE(window->form()->Label4->text(), expected.startText);
 }
 
 void LanguageTest::everyRowReachesItsTarget_data() {
@@ -175,9 +186,9 @@ void LanguageTest::menuSwitchesLanguage() {
     auto window = world.startInstalled("UK");
     const Ui::TForm1& form = *window->form();
     window->show();
-    // What the user typed and what a chosen format showed stay as they are.
+    // What the user typed stays as it is; with no format chosen, Label4 shows the start text
+    // of the language in force.
     form.Edit1->setText(u"typed folder"_s);
-    form.Label4->setText(u"shown for a chosen format"_s);
 
     form.NL1->trigger();
     verifyLanguage(*window, dutch);
@@ -192,7 +203,7 @@ void LanguageTest::menuSwitchesLanguage() {
     form.UK->trigger();
     verifyLanguage(*window, english);
 
-    QCOMPARE(form.Label4->text(), u"shown for a chosen format"_s);
+    QCOMPARE(form.Label4->text(), english.startText);
     QCOMPARE(form.Edit1->text(), u"typed folder"_s);
     QCOMPARE(
         korv::PrivateProfile(world.settingsPath()).readString(u"Settings"_s, u"Taal"_s, QString()),
@@ -200,7 +211,7 @@ void LanguageTest::menuSwitchesLanguage() {
     QCOMPARE(world.modalUi.errors, QStringList());
 }
 
-void LanguageTest::switchKeepsTheChosenFormatsText_data() {
+void LanguageTest::switchRetitlesTheChosenFormatsText_data() {
     QTest::addColumn<QByteArray>("button");
     QTest::addColumn<QByteArray>("text");
     QTest::newRow("Unbound") << "LMDRadioButton1"_ba
@@ -211,9 +222,9 @@ void LanguageTest::switchKeepsTheChosenFormatsText_data() {
                                     << "TxtExpectedFilesBibleDb"_ba;
 }
 
-// A format chosen in English, then Dutch: Label8 follows at once, Label4 keeps the English text
-// until a format is chosen again.
-void LanguageTest::switchKeepsTheChosenFormatsText() {
+// A format chosen in English, then Dutch: Label8 and Label4 follow at once, so the page speaks
+// one language.
+void LanguageTest::switchRetitlesTheChosenFormatsText() {
     QFETCH(QByteArray, button);
     QFETCH(QByteArray, text);
     WindowFixture world;
@@ -232,7 +243,7 @@ void LanguageTest::switchKeepsTheChosenFormatsText() {
     QCOMPARE(form.Label4->text(), english);
     form.NL1->trigger();
     QCOMPARE(form.Label8->text(), dutch.availableFilesIn + form.Edit1->text());
-    QCOMPARE(form.Label4->text(), english);
+    QCOMPARE(form.Label4->text(), dutchText);
     // Chosen again (by way of another format), the format shows the Dutch text.
     other->click();
     format->click();

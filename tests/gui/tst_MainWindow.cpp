@@ -2,8 +2,8 @@
 // page 1, the in-place editor, the page advance, the error rule and the About menu item.
 #include "WindowFixture.h"
 
-#include "app/FormatRadioButton.h"
 #include "app/About.h"
+#include "app/FormatRadioButton.h"
 #include "ui_Unit1.h"
 
 #include <QAction>
@@ -58,32 +58,19 @@ void MainWindowTest::opensOnPageOneWithLaterTabsHidden() {
     for (int page = 1; page < 4; ++page)
         QVERIFY(!pages->isTabVisible(page));
     QCOMPARE(window->objectName(), u"Form1"_s);
-    QCOMPARE(window->windowTitle(), u"Form1"_s);
+    QCOMPARE(window->windowTitle(), u"Korvanelle Bible Convertor"_s);
 }
 
-// Texts that no language routine touches: the same in every language.
+// Texts that are the same in every language.
 void MainWindowTest::fixedTexts_data() {
     QTest::addColumn<QByteArray>("language");
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("text");
     const QList<std::pair<QString, QString>> texts = {
-        {u"Label2"_s, u"Unbound format:"_s},
-        {u"Label23"_s, u"XML format:"_s},
-        {u"Label24"_s, u"Bible database format:"_s},
-        {u"Button3"_s, u"?"_s},
-        {u"Button5"_s, u"Copy List"_s},
-        {u"Label22"_s, u"There were errors: see the logfile for details."_s},
-        {u"BitBtn1"_s, u"&Close"_s},
-        {u"Edit2"_s, u"Public Domain"_s},
-        {u"BibleName"_s, u"BibleName"_s},
-        {u"BibleLanguage"_s, u"BibleName"_s},
-        {u"Label17"_s, u"1"_s},
-        {u"Label18"_s, u"1"_s},
+        {u"Button3"_s, u"?"_s},      {u"Edit2"_s, u"Public Domain"_s},
+        {u"BibleName"_s, QString()}, {u"BibleLanguage"_s, QString()},
+        {u"Label17"_s, u"1"_s},      {u"Label18"_s, u"1"_s},
         {u"Label19"_s, u"1"_s},
-        {u"Label4"_s,
-         u"Als het goed is staan er in bovenstaande directory minstens de volgende "
-         u"bestanden:\r\n\r\n********_utf8.txt\r\nbook_names.txt\r\n\r\nDruk op volgende om naar "
-         u"stap2 te gaan."_s},
     };
     for (const QByteArray& language : {QByteArray("UK"), QByteArray("DE")})
         for (const auto& [control, text] : texts)
@@ -162,10 +149,14 @@ void MainWindowTest::lookAndFixedLayout() {
     QVERIFY(form.Label1->font().bold());
     QVERIFY(form.Label4->font().bold());
     QVERIFY(!form.Label8->font().bold());
-    for (const QFrame* field : std::initializer_list<const QFrame*>{
-             form.ListBox1, form.ListBox2, form.ListBox3, form.ListBox4, form.tekst}) {
+    QCOMPARE(form.tekst->palette().color(QPalette::Base), cream);
+    QCOMPARE(form.tekst->frameShape(), QFrame::NoFrame);
+    // The lists' thin frame is drawn in their own cream until they have the focus.
+    for (const QFrame* field : std::initializer_list<const QFrame*>{form.ListBox1, form.ListBox2,
+                                                                    form.ListBox3, form.ListBox4}) {
         QCOMPARE(field->palette().color(QPalette::Base), cream);
-        QCOMPARE(field->frameShape(), QFrame::NoFrame);
+        QCOMPARE(field->frameShape(), QFrame::Box);
+        QCOMPARE(field->palette().color(QPalette::WindowText), cream);
     }
     for (const QLineEdit* field : {form.Edit1, form.BoekAfko, form.Taalkeus, form.Edit2}) {
         QCOMPARE(field->palette().color(QPalette::Base), cream);
@@ -204,7 +195,7 @@ void MainWindowTest::menu() {
         QVERIFY(item->isCheckable());
         captions << item->text();
     }
-    QCOMPARE(captions, (QStringList{u"UK1"_s, u"NL"_s, u"DE"_s}));
+    QCOMPARE(captions, (QStringList{u"English"_s, u"Nederlands"_s, u"Deutsch"_s}));
 }
 
 void MainWindowTest::folderListingShowsEveryEntry() {
@@ -314,7 +305,7 @@ void MainWindowTest::errorInHandlerIsShownAndWindowGoesOn() {
     QVERIFY(after);
     // The window still works.
     window->form()->NL1->trigger();
-    QCOMPARE(window->form()->Button1->text(), u"Volgende"_s);
+    QCOMPARE(window->form()->Button1->text(), u"&Volgende"_s);
 }
 
 void MainWindowTest::aboutMenuShowsAboutBoxModally() {

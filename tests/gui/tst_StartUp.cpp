@@ -191,7 +191,7 @@ void StartUpTest::registryValueOfWrongTypeEndsTheSequence() {
     QCOMPARE(window->DataFolder, old);
     QVERIFY(!QFileInfo::exists(old));
     // Steps before discovery ran ...
-    QCOMPARE(form.Button1->text(), u"Next"_s);
+    QCOMPARE(form.Button1->text(), u"&Next"_s);
     QVERIFY(window->BookNameEdit != nullptr);
     QVERIFY(!form.PageControl1->isTabVisible(1));
     QVERIFY(!window->StartFolder.isEmpty());

@@ -24,7 +24,7 @@ private slots:
     void hoverLook_data();
     void hoverLook();
     void browserSetsTheFolderAndLists();
-    void cancelledBrowserReturnsToTheDefault();
+    void cancelledBrowserKeepsTheFolder();
     void typedFolderIsUsedWithoutBrowse();
     void nextChecksTheChosenFormat_data();
     void nextChecksTheChosenFormat();
@@ -203,7 +203,7 @@ void PageOneTest::browserSetsTheFolderAndLists() {
     QCOMPARE(world.get<QLabel>("Label8")->text(), window.TxtAvailableFilesIn + folder);
 }
 
-void PageOneTest::cancelledBrowserReturnsToTheDefault() {
+void PageOneTest::cancelledBrowserKeepsTheFolder() {
     PagesWorld world;
     TForm1& window = world.start();
     const QString folder = world.sourceFolder(u"bibles"_s, {u"unbound/book_names.txt"_s});
@@ -211,13 +211,20 @@ void PageOneTest::cancelledBrowserReturnsToTheDefault() {
     world.click("Button3");
     QCOMPARE(world.get<QLineEdit>("Edit1")->text(), folder);
 
+    // The browser opens on the folder shown; cancelling it keeps that folder.
     world.user.folderAnswer.reset();
     world.click("Button3");
+    QCOMPARE(world.user.folderRequests.last(), folder);
+    QCOMPARE(world.get<QLineEdit>("Edit1")->text(), folder);
+    QVERIFY(PagesWorld::entries(world.get<QListWidget>("ListBox3")).contains(u"book_names.txt"_s));
+    QCOMPARE(world.get<QLabel>("Label8")->text(), window.TxtAvailableFilesIn + folder);
+
+    // A folder shown that has gone: the browser opens on the default folder.
+    QVERIFY(QDir(folder).removeRecursively());
+    world.click("Button3");
     QCOMPARE(world.user.folderRequests.last(), world.dataFolder() + u"utils"_s);
-    QCOMPARE(world.get<QLineEdit>("Edit1")->text(), world.dataFolder() + u"utils"_s);
-    QVERIFY(!PagesWorld::entries(world.get<QListWidget>("ListBox3")).contains(u"book_names.txt"_s));
-    QCOMPARE(world.get<QLabel>("Label8")->text(),
-             window.TxtAvailableFilesIn + world.dataFolder() + u"utils"_s);
+    QCOMPARE(world.get<QLineEdit>("Edit1")->text(), folder);
+    QCOMPARE(world.user.folderTitles.last(), u"Choose the folder you extracted the bible to"_s);
 }
 
 void PageOneTest::typedFolderIsUsedWithoutBrowse() {
@@ -246,25 +253,31 @@ void PageOneTest::nextChecksTheChosenFormat_data() {
     QTest::addColumn<QStringList>("folders");
     QTest::addColumn<bool>("passes");
     QTest::addColumn<QStringList>("listed");
+    QTest::addColumn<QString>("lacking"); // the refusal's second paragraph, %1 the folder
     const QStringList none;
+    const QString noBookNames = u"The folder \"%1\" holds no file book_names.txt."_s;
+    const QString noXml = u"The folder \"%1\" holds no file named *.xml."_s;
+    const QString noBibleDb = u"The folder \"%1\" holds no file named b_*.txt."_s;
     QTest::newRow("Unbound, book_names.txt")
-        << 1 << QStringList{u"book_names.txt"_s} << none << true << none;
+        << 1 << QStringList{u"book_names.txt"_s} << none << true << none << QString();
     QTest::newRow("Unbound, verse file only")
-        << 1 << QStringList{u"kjv_utf8.txt"_s} << none << false << none;
+        << 1 << QStringList{u"kjv_utf8.txt"_s} << none << false << none << noBookNames;
     QTest::newRow("Unbound, book_names.txt is a folder")
-        << 1 << none << QStringList{u"book_names.txt"_s} << false << none;
+        << 1 << none << QStringList{u"book_names.txt"_s} << false << none << noBookNames;
     QTest::newRow("Unbound, verse file and names")
         << 1 << QStringList{u"book_names.txt"_s, u"kjv_utf8.txt"_s} << none << true
-        << QStringList{u"kjv_utf8.txt"_s};
+        << QStringList{u"kjv_utf8.txt"_s} << QString();
     QTest::newRow("XML, bible database file only")
-        << 2 << QStringList{u"b_kjv.txt"_s} << none << false << none;
-    QTest::newRow("XML, a folder named .xml")
-        << 2 << none << QStringList{u"modules.xml"_s} << true << QStringList{u"modules.xml"_s};
-    QTest::newRow("bible database, capitals")
-        << 3 << QStringList{u"B_GEN.TXT"_s} << none << true << QStringList{u"B_GEN.TXT"_s};
+        << 2 << QStringList{u"b_kjv.txt"_s} << none << false << none << noXml;
+    QTest::newRow("XML, a folder named .xml") << 2 << none << QStringList{u"modules.xml"_s} << true
+                                              << QStringList{u"modules.xml"_s} << QString();
+    QTest::newRow("bible database, capitals") << 3 << QStringList{u"B_GEN.TXT"_s} << none << true
+                                              << QStringList{u"B_GEN.TXT"_s} << QString();
     QTest::newRow("bible database, XML only")
-        << 3 << QStringList{u"kjv.xml"_s} << none << false << none;
-    QTest::newRow("empty folder") << 3 << none << none << false << none;
+        << 3 << QStringList{u"kjv.xml"_s} << none << false << none << noBibleDb;
+    QTest::newRow("empty folder") << 3 << none << none << false << none << noBibleDb;
+    QTest::newRow("no such folder")
+        << 2 << none << none << false << none << u"The folder \"%1\" does not exist."_s;
 }
 
 void PageOneTest::nextChecksTheChosenFormat() {
@@ -273,9 +286,12 @@ void PageOneTest::nextChecksTheChosenFormat() {
     QFETCH(QStringList, folders);
     QFETCH(bool, passes);
     QFETCH(QStringList, listed);
+    QFETCH(QString, lacking);
     PagesWorld world;
     TForm1& window = world.start();
-    const QString folder = world.sourceFolder(u"check"_s);
+    QString folder = world.sourceFolder(u"check"_s);
+    if (QByteArray(QTest::currentDataTag()) == "no such folder")
+        folder = world.path(u"sources/gone"_s);
     for (const QString& file : files)
         PagesWorld::touch(QDir(folder).filePath(file), "1\t1\t1\t1\tIn the beginning.\r\n");
     for (const QString& sub : folders)
@@ -283,7 +299,9 @@ void PageOneTest::nextChecksTheChosenFormat() {
 
     world.passPageOne(format, folder);
     if (!passes) {
-        QCOMPARE(world.user.messages, QStringList{window.MsgFollowInstructions});
+        // What is wrong comes as a second paragraph of the same message.
+        QCOMPARE(world.user.messages,
+                 QStringList{window.MsgFollowInstructions + u"\n\n"_s + lacking.arg(folder)});
         QCOMPARE(world.currentPage(), 0);
         QVERIFY(!world.get<QTabWidget>("PageControl1")->isTabVisible(1));
         return;

@@ -4,9 +4,9 @@
 // template database in the folder the window starts in, a fake registry naming the
 // installation, and a fake user answering every dialog.
 
-#include "host/DataFolderDiscovery.h"
 #include "app/ModalUi.h"
 #include "app/Unit1.h"
+#include "host/DataFolderDiscovery.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -33,6 +33,8 @@ public:
     QStringList messages;
     QStringList errors;
     QStringList folderRequests; // the preselected folders
+    QStringList folderTitles;   // the folder browser's titles
+    bool browserOpens = true;   // false: no browser takes the download pages
     QStringList webAddresses;
     std::optional<QString> folderAnswer; // nullopt: the browser is cancelled
 
@@ -42,11 +44,16 @@ public:
                                     const QString&) override {
         return std::nullopt;
     }
-    std::optional<QString> browseFolder(QWidget*, const QString& preselected) override {
+    std::optional<QString> browseFolder(QWidget*, const QString& title,
+                                        const QString& preselected) override {
+        folderTitles << title;
         folderRequests << preselected;
         return folderAnswer;
     }
-    void openWebAddress(const QString& address) override { webAddresses << address; }
+    bool openWebAddress(const QString& address) override {
+        webAddresses << address;
+        return browserOpens;
+    }
     int execDialog(QDialog*) override { return QDialog::Accepted; }
 };
 
