@@ -1,5 +1,7 @@
 #include "sources/XMlBibleDef.h"
 
+#include "sources/TextFile.h"
+
 #include "base/Errors.h"
 #include "sources/XmlBibleModel.h"
 
@@ -160,8 +162,14 @@ std::shared_ptr<korv::XmlBibleModel> LoadXmlBibleDocument(const QString& path) {
 }
 
 std::shared_ptr<TXMLXMLBIBLEType> BindXMLBIBLE(std::shared_ptr<korv::XmlBibleModel> document) {
-    if (!document || !document->rootIsXmlBible)
+    if (!document)
         throw Error(ErrorKind::InterfaceNotSupported, QStringLiteral("Interface not supported"));
+    if (!document->rootIsXmlBible)
+        throw Error(
+            ErrorKind::InterfaceNotSupported,
+            QStringLiteral("Interface not supported. The file \"%1\" is no XML bible: its "
+                           "root element is \"%2\", where an XML bible has XMLBIBLE.")
+                .arg(document->fileName, korv::quotedForMessage(document->rootQualifiedName)));
     return std::shared_ptr<TXMLXMLBIBLEType>(new TXMLXMLBIBLEType(std::move(document)));
 }
 

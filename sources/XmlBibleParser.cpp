@@ -4,8 +4,10 @@
 // file's BOM or declaration gives the encoding.
 
 #include "base/Errors.h"
+#include "base/FileChecks.h"
 #include "base/PlainText.h"
 #include "sources/XmlBibleModel.h"
+#include "sources/XmlTagScan.h"
 
 #include <QFile>
 
@@ -159,12 +161,11 @@ struct ParseState {
     int errorLine = 0;
 };
 
-// Only the document's own parser context counts; libxml2 may run nested contexts (for
-// example to check an entity's content) with the same callbacks.
+// The document's own parser context and the nested ones in which libxml2 hands out the
+// content of an entity declared in the document (each reference once) share the state.
 ParseState* stateOf(void* ctx) {
     auto* ctxt = static_cast<xmlParserCtxtPtr>(ctx);
-    auto* state = static_cast<ParseState*>(ctxt->_private);
-    return state && state->ctxt == ctxt ? state : nullptr;
+    return static_cast<ParseState*>(ctxt->_private);
 }
 
 // An attribute without prefix of that name; its value as the parser gave it. Without entity
@@ -217,6 +218,40 @@ bool binds(const Frame& parent, string_view local, const xmlChar* uri, string_vi
 
 int currentLine(ParseState& s) {
     return xmlSAX2GetLineNumber(s.ctxt);
+}
+
+// Ends the parse with our own message at the document's current line; the first error wins.
+void refuse(ParseState& s, const QString& message) {
+    if (s.haveError)
+        return;
+    s.haveError = true;
+    s.errorMessage = message;
+    s.errorLine = currentLine(s);
+    xmlStopParser(s.ctxt);
+}
+
+QString entityName(const xmlChar* name) {
+    return QString::fromUtf8(reinterpret_cast<const char*>(name));
+}
+
+// An entity the document declares as an outside file is never read: the text it stands for
+// would be lost, so the document is refused.
+xmlEntityPtr onGetEntity(void* ctx, const xmlChar* name) {
+    xmlEntityPtr entity = xmlSAX2GetEntity(ctx, name);
+    ParseState* s = stateOf(ctx);
+    auto* ctxt = static_cast<xmlParserCtxtPtr>(ctx);
+    if (s && entity && ctxt->inSubset == 0 &&
+        (entity->etype == XML_EXTERNAL_GENERAL_PARSED_ENTITY ||
+         entity->etype == XML_EXTERNAL_GENERAL_UNPARSED_ENTITY)) {
+        refuse(*s,
+               QStringLiteral("the entity \"&%1;\" stands for the outside file \"%2\", which is "
+                              "never read, so its text would be lost; write the text itself in "
+                              "its place")
+                   .arg(entityName(name),
+                        entity->SystemID ? entityName(entity->SystemID) : QString()));
+        return nullptr;
+    }
+    return entity;
 }
 
 void onStartElement(void* ctx, const xmlChar* localname, const xmlChar* prefix, const xmlChar* uri,
@@ -401,8 +436,21 @@ void onComment(void* ctx, const xmlChar*) {
 void onProcessingInstruction(void* ctx, const xmlChar*, const xmlChar*) {
     onOtherNode(stateOf(ctx));
 }
-void onReference(void* ctx, const xmlChar*) {
-    onOtherNode(stateOf(ctx));
+void onReference(void* ctx, const xmlChar* name) {
+    ParseState* s = stateOf(ctx);
+    onOtherNode(s);
+    if (!s || s->stack.empty())
+        return;
+    switch (s->stack.back().kind) {
+    case Kind::Verse:
+    case Kind::VerseInner:
+        refuse(*s, QStringLiteral("the entity \"&%1;\" is not declared in the document itself, "
+                                  "so the verse text would lose it")
+                       .arg(entityName(name)));
+        break;
+    default:
+        break;
+    }
 }
 
 // libxml2 2.12 made the structured error handler take a const error.
@@ -424,6 +472,11 @@ void onError(void* userData, ErrorArgument error) {
         return; // namespace slips do not stop the parse and do not matter to the binding
     s->haveError = true;
     s->errorMessage = QString::fromUtf8(error->message ? error->message : "").trimmed();
+    if ((error->code == XML_ERR_UNDECLARED_ENTITY || error->code == XML_WAR_UNDECLARED_ENTITY) &&
+        error->str1)
+        s->errorMessage = QStringLiteral("the entity \"&%1;\" is not declared in the document "
+                                         "itself, so the text would lose it")
+                              .arg(entityName(reinterpret_cast<const xmlChar*>(error->str1)));
     // An error inside an entity's content comes from a nested context that counts its own
     // lines; the document's line is the one a user can find.
     s->errorLine = ctxt == s->ctxt || !s->ctxt ? error->line : xmlSAX2GetLineNumber(s->ctxt);
@@ -453,13 +506,81 @@ struct ContextDeleter {
     }
 };
 
+// When the document declares an encoding other than UTF-8 or UTF-16 and the line where the
+// parser stopped holds a byte outside ASCII, that byte is what the declared encoding cannot
+// take: the sentence that says so, else "".
+QString byteNotInEncoding(const QString& path, const QString& declared, int line) {
+    const QString upper = declared.toUpper();
+    if (declared.isEmpty() || line <= 0 || upper.startsWith(QStringLiteral("UTF")) ||
+        upper.startsWith(QStringLiteral("UCS")))
+        return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    qsizetype current = 1;
+    QByteArray chunk;
+    while (!(chunk = file.read(64 * 1024)).isEmpty()) {
+        for (const char ch : std::as_const(chunk)) {
+            if (ch == '\n' && ++current > line)
+                return {};
+            if (current == line && uchar(ch) >= 0x80)
+                return QStringLiteral("the byte 0x%1 on line %2 does not fit the encoding "
+                                      "\"%3\" the document declares; declare the encoding the "
+                                      "file is written in (UTF-8, say)")
+                    .arg(QString::number(uchar(ch), 16).toUpper().rightJustified(2, u'0'))
+                    .arg(line)
+                    .arg(declared);
+        }
+    }
+    return {};
+}
+
+// libxml2's words for its limits, as sentences a user can act on.
+QString plainParserMessage(const QString& message) {
+    if (message.contains(QStringLiteral("Huge input lookup"), Qt::CaseInsensitive) ||
+        message.contains(QStringLiteral("huge text node"), Qt::CaseInsensitive))
+        return QStringLiteral(
+            "one piece of the document (a text without any markup, a comment or a tag) is longer "
+            "than the 10,000,000 characters the XML parser takes at once; no XML bible needs "
+            "that, so the file is probably damaged or no bible");
+    if (message.contains(QStringLiteral("entity reference loop"), Qt::CaseInsensitive) ||
+        message.contains(QStringLiteral("amplification"), Qt::CaseInsensitive))
+        return QStringLiteral("the entities the document declares refer to each other in a loop "
+                              "or expand to far more text than any bible holds");
+    return message;
+}
+
 constexpr int kChunkSize = 256 * 1024;
-// Safe form: no XML_PARSE_NOENT, XML_PARSE_DTDLOAD, XML_PARSE_HUGE or XML_PARSE_NOBLANKS.
-constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_NOERROR;
+// Safe form: no XML_PARSE_DTDLOAD, XML_PARSE_HUGE or XML_PARSE_NOBLANKS.
+// Entities declared in the document's own internal subset are expanded (XML_PARSE_NOENT);
+// libxml2's limits stop entity loops and expansions that grow without end. External ones are
+// never loaded (the loader refuses them) and refuse the document instead.
+constexpr int kParseOptions =
+    XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_NOERROR | XML_PARSE_NOENT;
 
 } // namespace
 
+namespace {
+void parseChecked(const QString& path, XmlBibleModel& model);
+} // namespace
+
 void parseXmlBibleFile(const QString& path, XmlBibleModel& model) {
+    // a named pipe or a device would never end
+    if (const QString why = unreadableFileReason(path); !why.isEmpty())
+        throw Error(ErrorKind::File,
+                    QStringLiteral("%1: the file cannot be read: %2").arg(model.fileName, why));
+    try {
+        parseChecked(path, model);
+    } catch (const std::bad_alloc&) {
+        throw Error(ErrorKind::File,
+                    QStringLiteral("%1: there is not enough memory to read this XML bible")
+                        .arg(model.fileName));
+    }
+}
+
+namespace {
+
+void parseChecked(const QString& path, XmlBibleModel& model) {
     installRefusingLoader();
     xmlSetGenericErrorFunc(nullptr, ignoreGenericMessage);
     const QString name = model.fileName;
@@ -488,6 +609,7 @@ void parseXmlBibleFile(const QString& path, XmlBibleModel& model) {
     sax.fatalError = nullptr;
     sax.externalSubset = nullptr; // never fetch the external DTD
     sax.resolveEntity = nullptr;
+    sax.getEntity = onGetEntity;
 
     ParseState state;
     state.model = &model;
@@ -503,8 +625,21 @@ void parseXmlBibleFile(const QString& path, XmlBibleModel& model) {
         buffer.resize(qsizetype(got));
     };
 
+    // Every piece is looked at before the parser gets it (see XmlTagScan).
+    XmlTagScan scan;
+    auto scanned = [&](QByteArrayView piece) {
+        if (!scan.feed(piece))
+            throw Error(ErrorKind::Xml,
+                        QStringLiteral("%1, line %2: the XML file is refused: %3, far more than "
+                                       "an XML bible needs")
+                            .arg(name)
+                            .arg(scan.line())
+                            .arg(scan.problem()));
+    };
+
     QByteArray buffer;
     readChunk(buffer);
+    scanned(buffer);
     // The first bytes let libxml2 see a byte-order mark before anything else.
     const int head = int(qMin<qsizetype>(buffer.size(), 4));
     std::unique_ptr<xmlParserCtxt, ContextDeleter> ctxt(
@@ -528,6 +663,7 @@ void parseXmlBibleFile(const QString& path, XmlBibleModel& model) {
         if (buffer.size() == 0 || file.atEnd())
             break;
         readChunk(buffer);
+        scanned(buffer);
         offset = 0;
     }
     bool failedAtEnd = false;
@@ -539,8 +675,14 @@ void parseXmlBibleFile(const QString& path, XmlBibleModel& model) {
     if (rc != 0 || failed()) {
         QString message = state.errorMessage;
         int line = state.errorLine;
+        const QString misfit = failedAtEnd && state.rootSeen
+                                   ? byteNotInEncoding(path, scan.declaredEncoding(), line)
+                                   : QString();
         if (failedAtEnd && !state.rootSeen) {
             message = QStringLiteral("the file holds no XML element");
+        } else if (!misfit.isEmpty()) {
+            // the parser stops where the bytes cannot be converted, and takes it for an end
+            message = misfit;
         } else if (failedAtEnd && ctxt->nameNr > 0 && ctxt->name) {
             // libxml2 calls this "extra content"; say what is really wrong
             message = QStringLiteral("the file ends before the element \"%1\" is closed")
@@ -555,10 +697,13 @@ void parseXmlBibleFile(const QString& path, XmlBibleModel& model) {
                 message = QStringLiteral("the document is not well-formed");
             }
         }
+        message = plainParserMessage(message);
         const QString where = line > 0 ? QStringLiteral("%1, line %2").arg(name).arg(line) : name;
         throw Error(ErrorKind::Xml,
                     QStringLiteral("%1: this is not a readable XML file: %2").arg(where, message));
     }
 }
+
+} // namespace
 
 } // namespace korv

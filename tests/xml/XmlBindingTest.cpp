@@ -112,7 +112,11 @@ void XmlBindingTest::rootElementIsChecked() {
         QString message;
         QVERIFY(
             throwsError([&] { BindXMLBIBLE(doc); }, ErrorKind::InterfaceNotSupported, &message));
-        QCOMPARE(message, QStringLiteral("Interface not supported"));
+        // the fixed text first, then what the file is and what its root is
+        QVERIFY2(message.startsWith(QStringLiteral("Interface not supported. ")),
+                 qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("\"root.xml\"")), qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("root element is \"")), qPrintable(message));
     }
 }
 

@@ -21,6 +21,10 @@ private slots:
     void everyTruncationIsRefused();
     void externalEntitiesAreNeverRead();
     void entityExpansionIsBounded();
+    void entitiesOfTheDocumentAreExpanded_data();
+    void entitiesOfTheDocumentAreExpanded();
+    void hugeStartTagsAreRefusedAtOnce_data();
+    void hugeStartTagsAreRefusedAtOnce();
 
 private:
     QTemporaryDir dir_;
@@ -75,6 +79,15 @@ void XmlInputTest::malformedFileNamesLineAndReason_data() {
     QTest::newRow("text only") << QByteArray("just some text\n") << 1 << QString();
     QTest::newRow("content after the root")
         << QByteArray("<XMLBIBLE/>\n<XMLBIBLE/>\n") << 2 << QStringLiteral("Extra content");
+    QTest::newRow("a byte the declared US-ASCII cannot take")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"US-ASCII\"?>\n<XMLBIBLE>\n" +
+                      QByteArray("<x>plain</x>\n").repeated(5000) +
+                      "<x>caf\xC3\xA9</x>\n</XMLBIBLE>")
+        << 5003
+        << QStringLiteral("the byte 0xC3 on line 5003 does not fit the encoding \"US-ASCII\"");
+    QTest::newRow("huge input lookup")
+        << QByteArray("<XMLBIBLE>\n<!--" + QByteArray(11000000, 'x') + "--></XMLBIBLE>") << 2
+        << QStringLiteral("longer than the 10,000,000 characters");
     QTest::newRow("unknown encoding")
         << QByteArray("<?xml version=\"1.0\" encoding=\"x-no-such-code\"?>\n<XMLBIBLE/>") << 1
         << QStringLiteral("encoding");
@@ -120,18 +133,108 @@ void XmlInputTest::everyTruncationIsRefused() {
 }
 
 void XmlInputTest::externalEntitiesAreNeverRead() {
-    // The file beside the document that its external entity points at must stay unread, the
-    // external DTD is not fetched and the address is never contacted; the internal entity is
-    // not substituted either.
+    // The file beside the document that its external entity points at stays unread, the
+    // external DTD is not fetched and the address is never contacted: the document is refused
+    // at the first verse that would lose the entity's text, naming the entity.
     copyFixture(dir_, QStringLiteral("secret.txt"));
-    const auto bible = load(copyFixture(dir_, QStringLiteral("external_entity.xml")));
-    QCOMPARE(bible->INFORMATION().title(), QStringLiteral("Entity test"));
-    const auto& chapter = bible->BIBLEBOOK().item(0).CHAPTER(0);
-    QCOMPARE(chapter.count(), 4);
-    QCOMPARE(chapter.VERS(0).text(), QStringLiteral("Before  after"));
-    QCOMPARE(chapter.VERS(1).text(), QStringLiteral("Before  after"));
-    QCOMPARE(chapter.VERS(2).text(), QStringLiteral("Before  after"));
-    QCOMPARE(chapter.VERS(3).text(), QStringLiteral("Before  again"));
+    const QString path = copyFixture(dir_, QStringLiteral("external_entity.xml"));
+    QString message;
+    QVERIFY(throwsError([&] { LoadXmlBibleDocument(path); }, ErrorKind::Xml, &message));
+    QVERIFY2(message.startsWith(u"external_entity.xml, line 11: "), qPrintable(message));
+    QVERIFY2(message.contains(u"\"&secret;\""), qPrintable(message));
+    QVERIFY2(message.contains(u"never read"), qPrintable(message));
+}
+
+void XmlInputTest::entitiesOfTheDocumentAreExpanded_data() {
+    QTest::addColumn<QByteArray>("subset");
+    QTest::addColumn<QByteArray>("verse");
+    QTest::addColumn<QString>("text");    // empty: refused
+    QTest::addColumn<QString>("refusal"); // a part of the message
+    const QByteArray declared = "<!ENTITY lord \"LORD\"><!ENTITY god \"<b>God</b> &lord;\">";
+    QTest::newRow("declared text") << declared << QByteArray("the &lord; is my shepherd")
+                                   << QStringLiteral("the LORD is my shepherd") << QString();
+    QTest::newRow("used three times") << declared << QByteArray("&lord;, &lord;&lord;")
+                                      << QStringLiteral("LORD, LORDLORD") << QString();
+    QTest::newRow("with markup and a nested entity")
+        << declared << QByteArray("x &god; y") << QStringLiteral("x God LORD y") << QString();
+    QTest::newRow("undeclared") << declared << QByteArray("the &nope; is") << QString()
+                                << QStringLiteral("\"&nope;\" is not declared");
+    QTest::newRow("undeclared beside an external DTD")
+        << QByteArray("]><!-- ") << QByteArray("the &nope; is") << QString()
+        << QStringLiteral("\"&nope;\" is not declared");
+    QTest::newRow("an outside file")
+        << QByteArray("<!ENTITY ext SYSTEM \"secret.txt\">") << QByteArray("the &ext; is")
+        << QString() << QStringLiteral("\"&ext;\" stands for the outside file");
+}
+
+void XmlInputTest::entitiesOfTheDocumentAreExpanded() {
+    QFETCH(QByteArray, subset);
+    QFETCH(QByteArray, verse);
+    QFETCH(QString, text);
+    QFETCH(QString, refusal);
+    QByteArray doctype = "<!DOCTYPE XMLBIBLE [" + subset + "]>";
+    if (subset.startsWith("]>")) // a document that names an external DTD as well
+        doctype = "<!DOCTYPE XMLBIBLE SYSTEM \"zefania.dtd\" [<!ENTITY a \"b\">]>";
+    const QByteArray document = "<?xml version=\"1.0\"?>\n" + doctype +
+                                "\n<XMLBIBLE><BIBLEBOOK><CHAPTER>\n<VERS vnumber=\"1\">" + verse +
+                                "</VERS></CHAPTER></BIBLEBOOK></XMLBIBLE>\n";
+    copyFixture(dir_, QStringLiteral("secret.txt"));
+    const QString path = writeFile(dir_, QStringLiteral("entities.xml"), document);
+    if (text.isEmpty()) {
+        QString message;
+        QVERIFY(throwsError([&] { LoadXmlBibleDocument(path); }, ErrorKind::Xml, &message));
+        QVERIFY2(message.startsWith(u"entities.xml, line 4: "), qPrintable(message));
+        QVERIFY2(message.contains(refusal), qPrintable(message));
+        return;
+    }
+    QCOMPARE(load(path)->BIBLEBOOK().item(0).CHAPTER(0).VERS(0).text(), text);
+}
+
+void XmlInputTest::hugeStartTagsAreRefusedAtOnce_data() {
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("reason");
+    QByteArray attributes;
+    for (int i = 0; i < 400000; ++i)
+        attributes += " a" + QByteArray::number(i) + "=\"v\"";
+    const QByteArray many =
+        "<?xml version=\"1.0\"?>\n<XMLBIBLE>\n<BIBLEBOOK" + attributes + "/></XMLBIBLE>\n";
+    QTest::newRow("400,000 attributes") << many << 3 << QStringLiteral("more than 1000 attributes");
+    const QString wide = QString::fromLatin1(many.left(200000) + "/></XMLBIBLE>\n");
+    QByteArray le("\xFF\xFE"), be("\xFE\xFF");
+    for (const QChar c : wide) {
+        le += char(c.unicode() & 0xFF);
+        le += char(c.unicode() >> 8);
+        be += char(c.unicode() >> 8);
+        be += char(c.unicode() & 0xFF);
+    }
+    QTest::newRow("utf-16 le") << le << 3 << QStringLiteral("more than 1000 attributes");
+    QTest::newRow("utf-16 be") << be << 3 << QStringLiteral("more than 1000 attributes");
+    QTest::newRow("a value of 2 MiB") << QByteArray("<XMLBIBLE>\n\n\n<BIBLEBOOK bname=\"" +
+                                                    QByteArray(2 << 20, 'x') + "\"/></XMLBIBLE>")
+                                      << 4 << QStringLiteral("longer than 1 MiB");
+    QTest::newRow("attributes in a comment do not count")
+        << QByteArray("<XMLBIBLE><!-- <x" + attributes.left(60000) + "> --></XMLBIBLE>") << 0
+        << QString();
+    QTest::newRow("1000 attributes pass")
+        << QByteArray("<XMLBIBLE" + attributes.left(attributes.indexOf(" a1000=")) + "/>") << 0
+        << QString();
+}
+
+void XmlInputTest::hugeStartTagsAreRefusedAtOnce() {
+    QFETCH(QByteArray, document);
+    QFETCH(int, line);
+    QFETCH(QString, reason);
+    const QString path = writeFile(dir_, QStringLiteral("tags.xml"), document);
+    if (reason.isEmpty()) {
+        LoadXmlBibleDocument(path);
+        return;
+    }
+    QString message;
+    QVERIFY(throwsError([&] { LoadXmlBibleDocument(path); }, ErrorKind::Xml, &message));
+    QVERIFY2(message.startsWith(QStringLiteral("tags.xml, line %1: ").arg(line)),
+             qPrintable(message));
+    QVERIFY2(message.contains(reason), qPrintable(message));
 }
 
 void XmlInputTest::entityExpansionIsBounded() {
