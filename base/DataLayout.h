@@ -16,7 +16,7 @@ namespace korv {
 
 class DataLayout {
 public:
-    // dataFolder as the window keeps it (ending in a separator) or without the separator.
+    // dataFolder ending in a separator (as the front ends keep it) or without one.
     explicit DataLayout(QString dataFolder) : dataFolder_(std::move(dataFolder)) {}
 
     const QString& dataFolder() const { return dataFolder_; }

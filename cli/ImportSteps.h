@@ -1,7 +1,7 @@
 #pragma once
-// The wizard's steps without a window, the user accepting every default: the check of
-// page 1, the book lists and the file choice of page 2, the proposals, the page-3 fields,
-// then the conversion.
+// bible-import's options mapped onto the import job, the user accepting every proposal the
+// window would make: the folder check, the book lists and the file choice, the proposals,
+// the fields the options give, then the run.
 
 #include "cli/ImportOptions.h"
 #include "conversion/ConvertBible.h"

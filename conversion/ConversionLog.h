@@ -1,5 +1,5 @@
 #pragma once
-// The error log of a run: "BibleConversion " + BibleTitle + ".log" beside the source bible.
+// The error log of a run: "BibleConversion " + the bible's title + ".log" beside the source bible.
 // UTF-8 without byte-order mark, every line ending in CR LF. Line 1 is "Error log " and the
 // title, line 2 is empty, then one line per duplicate verse.
 

@@ -124,7 +124,7 @@ private:
                         QDir::toNativeSeparators(QFileInfo(db_.path()).path())));
     }
 
-    // A file the run reads itself must still be the one chosen on page 2.
+    // A file the run reads itself must still be the one chosen.
     void checkSourceUnchanged() const {
         if (!in_.chosenSource || SourceStamp::of(sourcePath_) == *in_.chosenSource)
             return;

@@ -2,8 +2,8 @@
 // The conversion run: a new target database with its information rows, its book-name rows
 // and one row per verse of the chosen source bible, and the conversion log beside the source.
 
-#include "sources/SourceFormat.h"
 #include "conversion/TargetDatabase.h"
+#include "sources/SourceFormat.h"
 
 #include <QDateTime>
 #include <QString>
@@ -29,27 +29,27 @@ struct SourceStamp {
 
 struct ConversionInput {
     SourceFormat format = SourceFormat::Unbound;
-    QString sourceFolder;       // Edit1, no trailing separator
-    QString fileName;           // the entry chosen in ListBox4
-    QString bibleKey;           // BibleKey
-    QString abbreviation;       // BoekAfko
-    QString language;           // Taalkeus
-    QString copyright;          // Edit2
-    bool noSpaces = false;      // CheckBox1
-    QStringList userBookNames;  // ListBox1: the translation's names, book b is entry b - 1
-    QStringList availableBooks; // ListBox2
-    const UnboundLineStore* unboundLines = nullptr; // Unbound: the line store loaded on page 2
-    std::shared_ptr<TXMLXMLBIBLEType> xmlBible;     // XML: XmlBible
-    QString bibleDbTitle;                           // bible database: BibleName
+    QString sourceFolder;       // the source folder, no trailing separator
+    QString fileName;           // the bible file, as listed in the source folder
+    QString bibleKey;           // the target's name: HolyBibles/<bibleKey>.mdb
+    QString abbreviation;       // the bible's abbreviation (information row 1)
+    QString language;           // its language (information row 2)
+    QString copyright;          // its copyright text (row 3, after the title)
+    bool noSpaces = false;      // no spaces between words in this translation (row 20)
+    QStringList userBookNames;  // the translation's names of the books, book b is entry b - 1
+    QStringList availableBooks; // the books the source offers
+    const UnboundLineStore* unboundLines = nullptr; // Unbound: the verse file's line store
+    std::shared_ptr<TXMLXMLBIBLEType> xmlBible;     // XML: the bible as it was read
+    QString bibleDbTitle;                           // bible database: the bible's title
     std::optional<SourceStamp> chosenSource;        // the file as it was when chosen
-    QString dataFolder;                             // DataFolder, ends in a separator
-    QString templatePath;                           // structure.mdb
-    QString hostWebAddress;                         // HostWebAddress
-    QString previousBibleTitle;                     // BibleTitle as the last run left it
+    QString dataFolder;                             // the data folder, ends in a separator
+    QString templatePath;                           // the template database structure.mdb
+    QString hostWebAddress;                         // the host's web address, for the notice
+    QString previousBibleTitle;                     // the title the previous run left
     DatabaseSettings database;
 };
 
-// What the window (or the command line) shows while a run goes on.
+// What a front end (the window, the command line) shows while a run goes on.
 class ProgressSink {
 public:
     virtual ~ProgressSink() = default;
@@ -64,7 +64,7 @@ public:
     virtual bool keepGoing() { return true; }
     // How much of the source bible has been read, from 0 to 1; called before rowWritten.
     virtual void fractionDone(double fraction) { Q_UNUSED(fraction); }
-    // The run's BibleTitle, once it is known (before the log is started); a run that fails
+    // The run's bible title, once it is known (before the log is started); a run that fails
     // later keeps it all the same.
     virtual void titleKnown(const QString& bibleTitle) { Q_UNUSED(bibleTitle); }
     // The text of the verse row about to be reported by rowWritten.
@@ -74,7 +74,7 @@ public:
 struct ConversionResult {
     QString targetPath;
     QString logPath;
-    QString bibleTitle;     // BibleTitle after the run
+    QString bibleTitle;     // the bible's title after the run
     qint64 rowsWritten = 0; // information rows, book-name rows and verse rows
     qint64 versesWritten = 0;
     qint64 duplicatesLogged = 0;

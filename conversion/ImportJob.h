@@ -80,7 +80,7 @@ struct RunSettings {
 
 class ImportJob {
 public:
-    // dataFolder as the window keeps it, ending in a separator.
+    // dataFolder ends in a separator.
     ImportJob(SourceFormat format, QString sourceFolder, QString dataFolder);
 
     SourceFormat format() const { return format_; }

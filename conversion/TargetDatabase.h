@@ -3,9 +3,9 @@
 // bible(BOOK, CHAPTER, VERSE, BIBLETEXT), in the HolyBibles folder of the data folder.
 //
 // A run never changes HolyBibles half-way: the template is copied to a temporary file
-// ("~$" + BibleKey + ".mdb") beside the target, the whole run is one transaction on that
-// copy, and only finish() moves it over BibleKey.mdb. A failed or cancelled run, or a
-// process that dies, leaves the earlier BibleKey.mdb as it was; the next run removes the
+// ("~$" + bible key + ".mdb") beside the target, the whole run is one transaction on that
+// copy, and only finish() moves it over <bible key>.mdb. A failed or cancelled run, or a
+// process that dies, leaves the earlier <bible key>.mdb as it was; the next run removes the
 // temporary files that a dead run left behind.
 
 #include "base/DatabaseSettings.h"
@@ -71,10 +71,10 @@ public:
     // equals anything). The values are passed to the database as parameters.
     bool VerseExists(const QString& book, const QString& chapter, const QString& verse);
 
-    // Commits and moves the finished database over BibleKey.mdb. Throws on failure; the
-    // earlier BibleKey.mdb then stays as it was and the temporary file is gone.
+    // Commits and moves the finished database over <bible key>.mdb. Throws on failure; the
+    // earlier <bible key>.mdb then stays as it was and the temporary file is gone.
     void finish();
-    // Rolls back, closes and removes the temporary file (never the earlier BibleKey.mdb).
+    // Rolls back, closes and removes the temporary file (never the earlier <bible key>.mdb).
     void abandon() noexcept;
 
     qint64 rowsWritten() const;

@@ -51,8 +51,8 @@ public:
     virtual double fractionRead() const = 0;
 };
 
-// The verse lines of an Unbound verse file loaded on page 2; path is the file, whose title
-// line is read again when the title is asked for.
+// The verse lines of an Unbound verse file, loaded when the file was confirmed; path is the file,
+// whose title line is read again when the title is asked for.
 std::unique_ptr<VerseSource> unboundVerseSource(const UnboundLineStore& lines, QString path);
 // The verses of an XML bible, book by book and chapter by chapter, numbered by position.
 std::unique_ptr<VerseSource> xmlVerseSource(const TXMLXMLBIBLEType& bible);

@@ -13,7 +13,7 @@ QStringList findBookNameFiles(const QString& sourceFolder);
 // dataFolder (ending in a separator) + "HolyBibles" + separator + "UserBooknames.txt"
 QString userBookNamesPath(const QString& dataFolder);
 
-// Refills the two book lists of page 2: left = the available books (book_names.txt of the
+// Refills the two book lists: left = the available books (book_names.txt of the
 // source folder, written from the standard list when missing), right = the user's names
 // (UserBooknames.txt, created from the left list when missing). scratch receives the names
 // of the book-name files found. On an error the lists keep what was filled before it.

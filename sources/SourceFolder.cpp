@@ -50,7 +50,7 @@ bool folderHoldsFormat(SourceFormat format, const QString& folder) {
     if (folder.isEmpty()) // no folder at all, not the current one
         return false;
     if (format == SourceFormat::Unbound) {
-        // found as the book lists of page 2 will find it, whatever the case of its letters
+        // found as the book lists will find it, whatever the case of its letters
         const QDir dir(folder);
         const QStringList found = findBookNameFiles(folder);
         return std::any_of(found.begin(), found.end(), [&](const QString& name) {

@@ -1,6 +1,6 @@
 #pragma once
-// What a source folder holds for each format: the check before page 2, the list of bible
-// files, and the name of the bible a file gives.
+// What a source folder holds for each format: the check before a bible file is chosen, the list of
+// bible files, and the name of the bible a file gives.
 
 #include "sources/SourceFormat.h"
 

@@ -32,7 +32,7 @@ public:
     // The value after the first tab of the first line whose first nine characters, lower-cased,
     // are "#language" (so "#LANGUAGE" and "#languages" match too), with its ASCII letters a-z
     // upper-cased; nullopt when there is no such line. A language line without a tab gives ""
-    // (the header word itself is no language code; page 3 then asks for an abbreviation).
+    // (the header word itself is no language code; the abbreviation must then be given).
     std::optional<QString> languageCode() const;
 
     // The title: the text after the last tab of the first line whose first five characters,
