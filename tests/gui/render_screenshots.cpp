@@ -4,20 +4,24 @@
 //     render-screenshots <data folder> <output folder> [UK|NL|DE]
 //
 // Run it on the offscreen platform from the build folder (the run needs structure.mdb in the
-// current folder). The data folder is used as it is: give it a scratch copy.
+// current folder). The data folder is used as it is: give it a scratch copy. The pictures show
+// it as the data folder of a user named "demo" (/home/demo/Korvanelle), never as the folder of
+// the machine that rendered them.
 #include "FakeModalUi.h"
 
-#include "host/DataFolderDiscovery.h"
-#include "app/Unit1.h"
 #include "app/About.h"
+#include "app/Unit1.h"
+#include "host/DataFolderDiscovery.h"
 #include "ui_Unit1.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -25,6 +29,8 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <functional>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -66,7 +72,65 @@ void showPage(TForm1& window, int page) {
     settle();
 }
 
-bool save(QWidget* widget, const QString& file) {
+// The data folder as the pictures show it.
+const QString shownDataFolder = u"/home/demo/Korvanelle/"_s;
+
+// While it lives, every text of the widget and its children that names the real data folder
+// names the shown one instead; the walk itself goes on with the real texts afterwards.
+class NeutralPaths {
+public:
+    NeutralPaths(QWidget* root, const QString& realDataFolder) {
+        const auto neutral = [&](const QString& text) {
+            QString shown = text;
+            shown.replace(realDataFolder, shownDataFolder);
+            shown.replace(realDataFolder.chopped(1), shownDataFolder.chopped(1));
+            return shown;
+        };
+        for (QLabel* label : root->findChildren<QLabel*>())
+            swap(label, label->text(), neutral(label->text()),
+                 [label](const QString& text) { label->setText(text); });
+        for (QLineEdit* edit : root->findChildren<QLineEdit*>())
+            swap(edit, edit->text(), neutral(edit->text()),
+                 [edit](const QString& text) { edit->setText(text); });
+        for (QPlainTextEdit* edit : root->findChildren<QPlainTextEdit*>())
+            swap(edit, edit->toPlainText(), neutral(edit->toPlainText()),
+                 [edit](const QString& text) { edit->setPlainText(text); });
+        for (QListWidget* list : root->findChildren<QListWidget*>())
+            for (int row = 0; row < list->count(); ++row) {
+                QListWidgetItem* item = list->item(row);
+                swap(list, item->text(), neutral(item->text()),
+                     [item](const QString& text) { item->setText(text); });
+            }
+    }
+    ~NeutralPaths() {
+        for (const Swapped& swapped : swapped_) {
+            const QSignalBlocker quiet(swapped.widget);
+            swapped.set(swapped.real);
+        }
+    }
+    NeutralPaths(const NeutralPaths&) = delete;
+    NeutralPaths& operator=(const NeutralPaths&) = delete;
+
+private:
+    struct Swapped {
+        QWidget* widget;
+        QString real;
+        std::function<void(const QString&)> set;
+    };
+    void swap(QWidget* widget, const QString& real, const QString& shown,
+              std::function<void(const QString&)> set) {
+        if (shown == real)
+            return;
+        const QSignalBlocker quiet(widget);
+        set(shown);
+        swapped_.push_back({widget, real, std::move(set)});
+    }
+    std::vector<Swapped> swapped_;
+};
+
+bool save(QWidget* widget, const QString& file, const QString& realDataFolder) {
+    settle();
+    const NeutralPaths shown(widget, realDataFolder);
     settle();
     if (!widget->grab().save(file)) {
         std::fprintf(stderr, "render-screenshots: cannot write %s\n", qPrintable(file));
@@ -125,18 +189,18 @@ int main(int argc, char* argv[]) {
                       QPoint(8, form.LMDRadioButton1->height() / 2));
     form.Edit1->setText(unboundFolder);
     window.ListFolderFiles();
-    saved &= save(&window, outputFolder + u"/step1.png"_s);
+    saved &= save(&window, outputFolder + u"/step1.png"_s, dataFolder);
 
     // Page 2: the bible file selected.
     form.Button1->click();
     showPage(window, 1);
     clickItem(form.ListBox4, 0);
-    saved &= save(&window, outputFolder + u"/step2.png"_s);
+    saved &= save(&window, outputFolder + u"/step2.png"_s, dataFolder);
 
     // Page 3: abbreviation and language proposed.
     form.Button2->click();
     showPage(window, 2);
-    saved &= save(&window, outputFolder + u"/step3.png"_s);
+    saved &= save(&window, outputFolder + u"/step3.png"_s, dataFolder);
 
     // Page 4: the finished run.
     form.Button4->click();
@@ -144,12 +208,12 @@ int main(int argc, char* argv[]) {
     while (window.runInProgress() && !deadline.hasExpired())
         settle(1);
     showPage(window, 3);
-    saved &= save(&window, outputFolder + u"/step4.png"_s);
+    saved &= save(&window, outputFolder + u"/step4.png"_s, dataFolder);
 
     TAboutBox about;
     about.show();
     if (QTest::qWaitForWindowExposed(&about))
-        saved &= save(&about, outputFolder + u"/about.png"_s);
+        saved &= save(&about, outputFolder + u"/about.png"_s, dataFolder);
 
     for (const QString& text : modalUi.messages)
         std::fprintf(stderr, "render-screenshots: message box: %s\n", qPrintable(text));
