@@ -4,10 +4,10 @@
 #include "TargetTestSupport.h"
 
 #include "base/Errors.h"
-#include "sources/UnboundReader.h"
-#include "sources/XMlBibleDef.h"
 #include "conversion/ConvertBible.h"
 #include "conversion/TargetDatabase.h"
+#include "sources/UnboundReader.h"
+#include "sources/XMlBibleDef.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -36,6 +36,25 @@ const QString liability = u"The limits of liability for using this Bible is cont
                           "(https://korvanelle.example)"_s;
 const QString noSpacesNotice =
     u"This entry indicates there are normally no space between each character/word"_s;
+
+// The sample bible of each format, and what a run of it stores.
+struct FormatSample {
+    QString fixture; // folder of tests/fixtures/conversion
+    QString file;    // the sample bible in it
+    QString title;   // the title information row 3 starts with
+    QString notice;  // the format's notice before the liability notice, with its line end
+    QString badFile; // the name a broken bible of the format is written under
+};
+
+const FormatSample& sampleOf(SourceFormat format) {
+    static const FormatSample samples[] = {
+        {u"unbound"_s, u"sample_utf8.txt"_s, u"Sample: Bible \"One\""_s, unboundNotice + u"\r\n"_s,
+         u"bad_utf8.txt"_s},
+        {u"xml"_s, u"sample.xml"_s, u"Sample: XML Bible"_s, xmlNotice + u"\r\n"_s, u"bad.xml"_s},
+        {u"bibledb"_s, u"b_sample.txt"_s, u"b_sample.txt"_s, QString(), u"b_bad.txt"_s},
+    };
+    return samples[static_cast<int>(format)];
+}
 
 struct Shown {
     QString book, chapter, verse;
@@ -71,13 +90,7 @@ struct World {
 
     // The sample bible of a format.
     explicit World(SourceFormat format)
-        : World(format,
-                format == SourceFormat::Unbound ? u"unbound"_s
-                : format == SourceFormat::Xml   ? u"xml"_s
-                                                : u"bibledb"_s,
-                format == SourceFormat::Unbound ? u"sample_utf8.txt"_s
-                : format == SourceFormat::Xml   ? u"sample.xml"_s
-                                                : u"b_sample.txt"_s) {}
+        : World(format, sampleOf(format).fixture, sampleOf(format).file) {}
 
     World(SourceFormat format, const QString& fixture, const QString& file) {
         source = dir.path() + u"/source"_s;
@@ -332,13 +345,8 @@ void ConvertBibleTest::informationRows() {
     QFETCH(QStringList, available);
     QFETCH(QString, language);
     QFETCH(QString, copyright);
-    const QString fixture = format == SourceFormat::Unbound ? u"unbound"_s
-                            : format == SourceFormat::Xml   ? u"xml"_s
-                                                            : u"bibledb"_s;
-    const QString file = format == SourceFormat::Unbound ? u"sample_utf8.txt"_s
-                         : format == SourceFormat::Xml   ? u"sample.xml"_s
-                                                         : u"b_sample.txt"_s;
-    World world(format, fixture, file);
+    const FormatSample& sample = sampleOf(format);
+    World world(format);
     world.input.noSpaces = noSpaces;
     world.input.userBookNames = userNames;
     world.input.availableBooks = available;
@@ -348,15 +356,9 @@ void ConvertBibleTest::informationRows() {
     RecordingSink sink;
     korv::ConvertBible(world.input, sink);
 
-    const QString title = format == SourceFormat::Unbound ? u"Sample: Bible \"One\""_s
-                          : format == SourceFormat::Xml   ? u"Sample: XML Bible"_s
-                                                          : u"b_sample.txt"_s;
-    const QString notice = format == SourceFormat::Unbound ? unboundNotice + u"\r\n"_s
-                           : format == SourceFormat::Xml   ? xmlNotice + u"\r\n"_s
-                                                           : QString();
     QList<Row> expected{row(0, 0, 0, world.input.bibleKey), row(0, 0, 1, u"  "_s),
-                        row(0, 0, 2, language), row(0, 0, 3, title + u" - "_s + copyright),
-                        row(0, 0, 4, notice + liability + u"\r\n"_s)};
+                        row(0, 0, 2, language), row(0, 0, 3, sample.title + u" - "_s + copyright),
+                        row(0, 0, 4, sample.notice + liability + u"\r\n"_s)};
     if (noSpaces)
         expected << row(0, 0, 20, noSpacesNotice + u"\r\n"_s);
     for (qsizetype n = 1; n <= std::min(userNames.size(), available.size()); ++n)
@@ -499,9 +501,7 @@ void ConvertBibleTest::badVerseValues() {
     QFETCH(QByteArray, content);
     QFETCH(QStringList, mentions);
     QFETCH(int, kind);
-    const QString file = format == SourceFormat::Unbound ? u"bad_utf8.txt"_s
-                         : format == SourceFormat::Xml   ? u"bad.xml"_s
-                                                         : u"b_bad.txt"_s;
+    const QString file = sampleOf(format).badFile;
     World world(SourceFormat::BibleDatabase, u"bibledb"_s, u"b_sample.txt"_s);
     QVERIFY(writeBytes(world.source + u'/' + file, content));
     world.input.format = format;

@@ -13,6 +13,18 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The sample bible of a format (1 Unbound, 2 XML, 3 bible database) among the pages' fixtures.
+QString sampleFixture(int format) {
+    static const QString samples[] = {u"unbound/tiny_utf8.txt"_s, u"xml/first.xml"_s,
+                                      u"bibledb/b_tiny.txt"_s};
+    return samples[format - 1];
+}
+
+const char* formatRowName(int format) {
+    static const char* const names[] = {"Unbound", "XML", "bible database"};
+    return names[format - 1];
+}
+
 QString standardName(int index) {
     return korv::nameOfEntry(korv::standardBookEntries().at(index));
 }
@@ -132,10 +144,7 @@ void PageTwoTest::fileNameThatCannotNameABibleStopsNext() {
     PagesWorld world;
     TForm1& window = world.start();
     const QString folder = world.sourceFolder(u"names"_s, {u"unbound/book_names.txt"_s});
-    QVERIFY(QFile::copy(QStringLiteral(KORV_FIXTURES_DIR "/pages/") +
-                            (format == 1   ? u"unbound/tiny_utf8.txt"_s
-                             : format == 2 ? u"xml/first.xml"_s
-                                           : u"bibledb/b_tiny.txt"_s),
+    QVERIFY(QFile::copy(QStringLiteral(KORV_FIXTURES_DIR "/pages/") + sampleFixture(format),
                         QDir(folder).filePath(file)));
     world.passPageOne(format, folder);
     if (format == 1)
@@ -156,9 +165,8 @@ void PageTwoTest::fileNameThatCannotNameABibleStopsNext() {
 void PageTwoTest::nextWithoutAFileSavesTheNamesAndStays_data() {
     QTest::addColumn<int>("format");
     QTest::addColumn<QString>("fixture");
-    QTest::newRow("Unbound") << 1 << u"unbound/tiny_utf8.txt"_s;
-    QTest::newRow("XML") << 2 << u"xml/first.xml"_s;
-    QTest::newRow("bible database") << 3 << u"bibledb/b_tiny.txt"_s;
+    for (int format = 1; format <= 3; ++format)
+        QTest::newRow(formatRowName(format)) << format << sampleFixture(format);
 }
 
 void PageTwoTest::nextWithoutAFileSavesTheNamesAndStays() {
