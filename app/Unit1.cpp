@@ -3,6 +3,7 @@
 #include "app/Unit1.h"
 
 #include "app/About.h"
+#include "app/ClickGuard.h"
 #include "host/Settings.h"
 #include "sources/SourceFolder.h"
 #include "texts/OwnTexts.h"
@@ -99,6 +100,13 @@ TForm1::TForm1(TForm1Environment environment, QWidget* parent)
                         u"Druk op volgende om naar stap2 te gaan."_s);
     applyLook();
     ui->Label4->installEventFilter(this);
+
+    // A click acts on the page where it was made: not on the next page's button at the same
+    // spot, as the second click of a double click would.
+    auto* clickGuard = new ClickGuard(this);
+    for (QAbstractButton* button : {ui->Button1, ui->Button2, ui->Button4, ui->BitBtn1})
+        clickGuard->guard(button);
+    connect(ui->PageControl1, &QTabWidget::currentChanged, clickGuard, &ClickGuard::pageChanged);
 
     connect(ui->UK, &QAction::triggered, this, &TForm1::UK1Click);
     connect(ui->NL1, &QAction::triggered, this, &TForm1::NL1Click);

@@ -2,6 +2,9 @@
 # Makes one QtTest executable per test class and registers it with ctest.
 # GUI tests run on the offscreen platform; every test gets its own HOME and
 # configuration folders so the user's real settings are never touched.
+# A test program in which every test function skipped (QSKIP, for instance without the
+# shared corpus) counts as skipped, not as passed: QtTest always passes initTestCase and
+# cleanupTestCase, so no more than two passes with skips and no failure means nothing ran.
 function(korv_add_test name)
     cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS;LABELS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
@@ -22,7 +25,8 @@ function(korv_add_test name)
     if(T_GUI)
         list(APPEND env "QT_QPA_PLATFORM=offscreen")
     endif()
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600
+        SKIP_REGULAR_EXPRESSION "Totals: [0-2] passed, 0 failed, [1-9][0-9]* skipped")
     if(T_LABELS)
         set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
     endif()

@@ -146,10 +146,13 @@ public:
     }
 
     // ---- what a user does ---------------------------------------------------------------
+    // A click of a user who has read the page: well after the last one, however long that
+    // one's work took (the window drops clicks made while a page was still changing).
     void click(const char* buttonName) const {
         auto* button = get<QAbstractButton>(buttonName);
-        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center(), readingTime);
     }
+    static constexpr int readingTime = 600000; // milliseconds of event time, not waited
     // A click on the round mark of a format's radio button.
     void chooseFormat(int number) const {
         const QByteArray name = "LMDRadioButton" + QByteArray::number(number);
