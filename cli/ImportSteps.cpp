@@ -7,12 +7,18 @@
 #include "host/DataFolderDiscovery.h"
 #include "host/Settings.h"
 #include "sources/SourceFolder.h"
+#include "sources/SourceRecognition.h"
 #include "sources/TextFile.h"
+#include "sources/ZipDownload.h"
+#include "texts/DownloadCheckTexts.h"
 #include "texts/LanguageTexts.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
@@ -44,16 +50,77 @@ QString dataFolderFor(const ImportOptions& options, const QString& settingsFile)
     return folder.endsWith(QDir::separator()) ? folder : folder + QDir::separator();
 }
 
+// The sentence that says what was found instead, with the --format to use.
+QString foundInstead(const std::optional<RecognisedSource>& found, bool folder) {
+    if (!found)
+        return {};
+    const std::optional<SourceFormat> format = formatOfKind(found->kind);
+    QString text =
+        foundSourceSentence(UiLanguageCode::UK, folder, sourceKindName(found->kind),
+                            found->fileName, format ? sourceFormatName(*format) : nullptr);
+    if (format)
+        text += u" Use --format %1."_s.arg(QString::fromUtf8(formatOptionName(*format)));
+    return u"\n"_s + text;
+}
+
 QString chooseFile(const ImportOptions& options, const ImportJob& job) {
+    const QStringList files = job.bibleFiles();
+    if (options.fileName.isEmpty() && files.size() == 1)
+        return files.constFirst();
     if (const std::optional<QString> file = job.findBibleFile(options.fileName))
         return *file;
-    const QStringList files = job.bibleFiles();
     const QString message = english(
         options.format == SourceFormat::Unbound ? "MsgNeedBibleToConvert" : "MsgSelectBible");
     const QString listed = files.isEmpty() ? u"there are none"_s : files.join(u", "_s);
+    if (options.fileName.isEmpty())
+        throw Error(ErrorKind::File,
+                    message + u"\n(Name the bible file with --file; the bible "
+                              "files in \"%1\": %2.)"_s.arg(job.sourceFolder(), listed));
     throw Error(ErrorKind::File,
                 message + u"\n(\"%1\" is not one of the bible files in \"%2\": "
                           "%3.)"_s.arg(options.fileName, job.sourceFolder(), listed));
+}
+
+// The source folder: the folder given, or the folder a zip given as source was unpacked into
+// (beside the zip; for a check, into the temporary folder, which is removed afterwards).
+QString sourceFolderFor(const ImportOptions& options, const QTemporaryDir* unpackHere) {
+    if (!isZipFile(options.sourceFolder))
+        return folderText(options.sourceFolder);
+    const UnpackedZip unpacked =
+        unpackZip(options.sourceFolder, unpackHere ? unpackHere->path() : QString());
+    if (!unpackHere) {
+        const QString what =
+            downloadCheckText(UiLanguageCode::UK, unpacked.reused ? "ZipReused" : "ZipUnpacked")
+                .arg(native(options.sourceFolder), unpacked.folder);
+        std::fputs((what + u'\n').toLocal8Bit().constData(), stderr);
+    }
+    return folderText(unpacked.sourceFolder);
+}
+
+// Page 1's check, saying what the folder holds instead when it fails.
+void checkFolder(const ImportJob& job, SourceFormat format) {
+    if (job.folderHoldsFormat())
+        return;
+    throw Error(
+        ErrorKind::File,
+        english("MsgFollowInstructions") +
+            u"\n(The folder \"%1\" does not hold what this format needs: %2.)"_s.arg(
+                job.sourceFolder(), format == SourceFormat::Unbound
+                                        ? u"a file book_names.txt"_s
+                                        : u"a file named \"%1\""_s.arg(bibleFilePattern(format))) +
+            foundInstead(recogniseFolder(job.sourceFolder(), format), true));
+}
+
+// Page 2's look at the file, saying what the file is when it cannot be read as this format.
+LoadedBible lookAt(const ImportJob& job, const QString& file) {
+    try {
+        return job.look(file);
+    } catch (const Error& e) {
+        const std::optional<RecognisedSource> found = recogniseFile(job.pathOf(file));
+        if (!found || formatOfKind(found->kind) == job.format())
+            throw;
+        throw Error(e.kind(), e.message() + foundInstead(found, false));
+    }
 }
 
 QStringList bookNamesFor(const ImportOptions& options, const BookLists& lists) {
@@ -72,24 +139,17 @@ QString wizardSettingsFile() {
 
 ConversionResult runImport(const ImportOptions& options, ProgressSink& progress) {
     const QString settingsFile = wizardSettingsFile();
-    const ImportJob job(options.format, folderText(options.sourceFolder),
-                        dataFolderFor(options, settingsFile));
+    const QString dataFolder = dataFolderFor(options, settingsFile);
+    const ImportJob job(options.format, sourceFolderFor(options, nullptr), dataFolder);
 
     // Page 1
-    if (!job.folderHoldsFormat())
-        throw Error(ErrorKind::File,
-                    english("MsgFollowInstructions") +
-                        u"\n(The folder \"%1\" does not hold what this format needs: %2.)"_s.arg(
-                            job.sourceFolder(),
-                            options.format == SourceFormat::Unbound
-                                ? u"a file book_names.txt"_s
-                                : u"a file named \"%1\""_s.arg(bibleFilePattern(options.format))));
+    checkFolder(job, options.format);
     ImportFields fields;
     ImportJob::loadBookLists(job.sourceFolder(), job.layout(), fields.books);
 
     // Page 2
     const QString file = chooseFile(options, job);
-    const LoadedBible shown = job.look(file);
+    const LoadedBible shown = lookAt(job, file);
     fields.takeProposals(shown);
     fields.books.user = bookNamesFor(options, fields.books);
     ImportJob::saveBookNames(job.layout(), fields.books);
@@ -115,6 +175,53 @@ ConversionResult runImport(const ImportOptions& options, ProgressSink& progress)
     settings.hostWebAddress = hostWebAddress(settingsFile);
     settings.database = databaseSettings(settingsFile);
     return job.run(bible, fields, settings, progress);
+}
+
+CheckReport checkImport(const ImportOptions& options) {
+    const QString settingsFile = wizardSettingsFile();
+    const QString dataFolder = dataFolderFor(options, settingsFile);
+    const QTemporaryDir unpackHere;
+    if (isZipFile(options.sourceFolder) && !unpackHere.isValid())
+        throw Error(ErrorKind::File, u"No temporary folder can be made to unpack \"%1\" in."_s.arg(
+                                         native(options.sourceFolder)));
+    const ImportJob job(options.format, sourceFolderFor(options, &unpackHere), dataFolder);
+
+    // the steps of an import, reading only
+    checkFolder(job, options.format);
+    ImportFields fields;
+    ImportJob::readBookLists(job.sourceFolder(), job.layout(), fields.books);
+    const QString file = chooseFile(options, job);
+    const LoadedBible shown = lookAt(job, file);
+    fields.takeProposals(shown);
+    fields.books.user = bookNamesFor(options, fields.books);
+    const LoadedBible bible = job.confirm(file, &shown);
+    fields.takeProposals(bible);
+    fields.noSpaces = options.noSpaces;
+
+    const BibleCheckResult result = job.check(bible, fields);
+    CheckReport report;
+    report.findings = qsizetype(result.findings.size());
+    report.lines = checkReportLines(result, UiLanguageCode::UK);
+    return report;
+}
+
+QStringList checkReportLines(const BibleCheckResult& result, UiLanguageCode language) {
+    const auto text = [&](const char* name) { return downloadCheckText(language, name); };
+    QStringList lines;
+    lines << text("CheckSummary").arg(result.books.size()).arg(result.chapters).arg(result.verses);
+    for (const CheckedBook& book : result.books)
+        lines << text("CheckBookLine")
+                     .arg(book.number)
+                     .arg(book.name)
+                     .arg(book.chapters)
+                     .arg(book.verses);
+    lines << QString();
+    if (result.findings.empty())
+        lines << text("CheckClean");
+    for (const CheckFinding& f : result.findings)
+        lines << checkFindingLine(language, f.book, f.chapter, f.verse, f.line, f.rule,
+                                  f.arguments);
+    return lines;
 }
 
 } // namespace korv

@@ -1,10 +1,11 @@
 // bible-import: converts one bible into the Korvanelle bible library as the wizard does,
 // without a window, taking every default the wizard proposes.
 
+#include "base/Errors.h"
 #include "cli/ImportSteps.h"
 #include "cli/TerminalProgress.h"
-#include "base/Errors.h"
 #include "conversion/TemplateDatabase.h"
+#include "sources/TextFile.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -17,7 +18,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-enum ExitCode { Success = 0, Failed = 1, UsageError = 2, Cancelled = 3 };
+enum ExitCode { Success = 0, Failed = 1, UsageError = 2, Cancelled = 3, FindingsReported = 4 };
 
 void printTo(std::FILE* stream, const QString& text) {
     std::fputs((text + u'\n').toLocal8Bit().constData(), stream);
@@ -49,6 +50,22 @@ entry, the folder in bible-convertor.INI beside this program, the usual
 installation folders). The database driver and the web address of row 0/0/4 come
 from bible-convertor.INI as well.
 
+FOLDER may be a zip file: it is unpacked into a new folder beside it named after
+it (kjv.zip gives kjv, else kjv (2), kjv (3) ...; a folder already holding exactly
+its content is used again), and that folder, or the zip's one top folder, is the
+source. Zips with absolute paths, "..", links, encrypted entries, more than 1 GiB
+or entries packed more than 200 times smaller are refused. --file may be left out
+when the folder holds exactly one bible file.
+
+--check reads the bible as a conversion would and prints a report instead: the
+books with their chapters and verses, then one finding a line, as
+<book> <chapter>:<verse> (line N): <what> -- verses given twice, missing chapters or
+verses, empty verses, leftover markup (rich-text codes, tags, Strong's numbers),
+broken characters, control characters, a text without spaces while --no-spaces
+is not given, merged verses. It writes nothing anywhere (a zip is unpacked into a
+temporary folder that is removed); --report FILE writes the report to FILE (UTF-8)
+instead of stdout, and nothing else.
+
 --book-names: "saved" (the default) uses the names in UserBooknames.txt as they
 are; "source" uses the names of the source's book list, as the wizard's "Copy
 List" button does; any other value is a text file with one name per line (write
@@ -56,8 +73,9 @@ List" button does; any other value is a text file with one name per line (write
 
 A progress bar is shown on stderr when it is a terminal. On success one line on
 stdout names the target, the rows written and the duplicate verses logged.
-Exit status: 0 success, 1 the conversion failed (the reason on stderr), 2 wrong
-command line, 3 interrupted.)";
+Exit status: 0 success (with --check: no findings), 1 the conversion failed (the
+reason on stderr), 2 wrong command line, 3 interrupted, 4 --check reported
+findings.)";
 
 } // namespace
 
@@ -91,10 +109,14 @@ int main(int argc, char* argv[]) {
                                        u"Where the book names come from: saved, source or a "
                                        "file with one name per line."_s,
                                        u"saved|source|FILE"_s, u"saved"_s);
+    const QCommandLineOption check(u"check"_s,
+                                   u"Only check the bible and print a report; write nothing."_s);
+    const QCommandLineOption report(
+        u"report"_s, u"With --check: write the report to FILE (UTF-8)."_s, u"FILE"_s);
     const QCommandLineOption makeTemplate(
         u"make-template"_s, u"Only write an empty template database to FILE."_s, u"FILE"_s);
     parser.addOptions({format, source, file, dataFolder, templateFile, abbreviation, language,
-                       copyright, noSpaces, bookNames, makeTemplate});
+                       copyright, noSpaces, bookNames, check, report, makeTemplate});
 
     if (!parser.parse(QCoreApplication::arguments())) {
         printTo(stderr, parser.errorText() + u"\nTry bible-import --help."_s);
@@ -120,7 +142,11 @@ int main(int argc, char* argv[]) {
         }
 
         korv::ImportOptions options;
-        for (const QCommandLineOption* needed : {&format, &source, &file}) {
+        if (parser.isSet(report) && !parser.isSet(check)) {
+            printTo(stderr, u"--report is given with --check only.\nTry bible-import --help."_s);
+            return UsageError;
+        }
+        for (const QCommandLineOption* needed : {&format, &source}) {
             if (!parser.isSet(*needed) || parser.value(*needed).isEmpty()) {
                 printTo(stderr, u"The option --%1 is required.\nTry bible-import --help."_s.arg(
                                     needed->names().constFirst()));
@@ -151,6 +177,16 @@ int main(int argc, char* argv[]) {
             options.copyright = parser.value(copyright);
         options.noSpaces = parser.isSet(noSpaces);
         options.bookNames = parser.value(bookNames);
+
+        if (parser.isSet(check)) {
+            const korv::CheckReport found = korv::checkImport(options);
+            const QString text = found.lines.join(u'\n') + u'\n';
+            if (parser.isSet(report))
+                korv::writeTextFile(parser.value(report), text);
+            else
+                std::fputs(text.toLocal8Bit().constData(), stdout);
+            return found.findings > 0 ? FindingsReported : Success;
+        }
 
         korv::ConversionResult result;
         {

@@ -169,17 +169,7 @@ private:
             cancelled();
     }
 
-    std::unique_ptr<VerseSource> verseSource() const {
-        switch (in_.format) {
-        case SourceFormat::Unbound:
-            return unboundVerseSource(*in_.unboundLines, sourcePath_);
-        case SourceFormat::Xml:
-            return xmlVerseSource(*in_.xmlBible);
-        case SourceFormat::BibleDatabase:
-            break;
-        }
-        return bibleDbVerseSource(sourcePath_, in_.bibleDbTitle);
-    }
+    std::unique_ptr<VerseSource> verseSource() const { return verseSourceFor(in_); }
 
     // The verse rows: every verse of the source, stored or logged as its rules say.
     void verses(VerseSource& source) {
@@ -235,6 +225,25 @@ private:
 };
 
 } // namespace
+
+std::unique_ptr<VerseSource> verseSourceFor(const ConversionInput& input) {
+    const QString path = QDir::cleanPath(input.sourceFolder + u'/' + input.fileName);
+    switch (input.format) {
+    case SourceFormat::Unbound:
+        if (!input.unboundLines)
+            throw Error(ErrorKind::File, u"The verse file \"%1\" has not been loaded."_s.arg(
+                                             QDir::toNativeSeparators(path)));
+        return unboundVerseSource(*input.unboundLines, path);
+    case SourceFormat::Xml:
+        if (!input.xmlBible)
+            throw Error(ErrorKind::Xml, u"The XML bible \"%1\" has not been loaded."_s.arg(
+                                            QDir::toNativeSeparators(path)));
+        return xmlVerseSource(*input.xmlBible);
+    case SourceFormat::BibleDatabase:
+        break;
+    }
+    return bibleDbVerseSource(path, input.bibleDbTitle);
+}
 
 ConversionResult ConvertBible(const ConversionInput& input, ProgressSink& progress) {
     Run run(input, progress);

@@ -93,6 +93,11 @@ QString NoSpacesNotice();
 // The text of row 0/0/4 for a format, as lines (each is stored followed by CR LF).
 QStringList notices(SourceFormat format, const QString& hostWebAddress);
 
+class VerseSource;
+// The verses of the input's bible as the run reads them (the check reads them the same way).
+// Throws Error when the bible has not been loaded.
+std::unique_ptr<VerseSource> verseSourceFor(const ConversionInput& input);
+
 // Runs the whole conversion. Throws Error with a message a user can act on; a failed or
 // cancelled run leaves HolyBibles as it was (Error(Cancelled) for a cancel). The log
 // beside the source keeps what was written to it before the failure.

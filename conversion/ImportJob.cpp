@@ -1,4 +1,5 @@
 #include "conversion/ImportJob.h"
+#include "conversion/VerseSource.h"
 
 #include "conversion/TargetDatabase.h"
 #include "sources/BookNameFiles.h"
@@ -63,6 +64,11 @@ void ImportJob::loadBookLists(const QString& sourceFolder, const DataLayout& lay
                               BookLists& lists) {
     QStringList scratch;
     LoadBookNameLists(sourceFolder, layout.dataFolder(), scratch, lists.available, lists.user);
+}
+
+void ImportJob::readBookLists(const QString& sourceFolder, const DataLayout& layout,
+                              BookLists& lists) {
+    ReadBookNameLists(sourceFolder, layout.dataFolder(), lists.available, lists.user);
 }
 
 void ImportJob::saveBookNames(const DataLayout& layout, const BookLists& lists) {
@@ -180,6 +186,11 @@ ConversionInput ImportJob::input(const LoadedBible& bible, const ImportFields& f
     input.previousBibleTitle = settings.previousBibleTitle;
     input.database = settings.database;
     return input;
+}
+
+BibleCheckResult ImportJob::check(const LoadedBible& bible, const ImportFields& fields) const {
+    const std::unique_ptr<VerseSource> source = verseSourceFor(input(bible, fields, {}));
+    return checkBible(*source, {fields.noSpaces, fields.books.user});
 }
 
 ConversionResult ImportJob::run(const LoadedBible& bible, const ImportFields& fields,

@@ -5,6 +5,7 @@
 // confirmed. The front ends only show, ask and pass on; every rule of the steps is here.
 
 #include "base/DataLayout.h"
+#include "conversion/BibleCheck.h"
 #include "conversion/ConvertBible.h"
 #include "sources/SourceFormat.h"
 
@@ -103,6 +104,9 @@ public:
     // an error the lists keep what was filled before it.
     static void loadBookLists(const QString& sourceFolder, const DataLayout& layout,
                               BookLists& lists);
+    // The same lists, writing nothing (for a check that must leave every file as it is).
+    static void readBookLists(const QString& sourceFolder, const DataLayout& layout,
+                              BookLists& lists);
     // Keeps the user's names for the next import (see SaveUserBookNames).
     static void saveBookNames(const DataLayout& layout, const BookLists& lists);
     // The user's names made from the available books ("Copy List"): an entry of the standard
@@ -121,6 +125,11 @@ public:
     // an XML bible is read again (with all its proposals) unless shown holds this very file,
     // whose bible is then converted as it was shown.
     LoadedBible confirm(const QString& entry, const LoadedBible* shown = nullptr) const;
+
+    // ---- the check before the run ---------------------------------------------------------
+    // Reads the confirmed bible as the run will and checks what it holds (see checkBible);
+    // writes nothing.
+    BibleCheckResult check(const LoadedBible& bible, const ImportFields& fields) const;
 
     // ---- the run ------------------------------------------------------------------------
     ConversionInput input(const LoadedBible& bible, const ImportFields& fields,

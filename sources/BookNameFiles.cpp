@@ -75,6 +75,28 @@ void LoadBookNameLists(const QString& sourceFolder, const QString& dataFolder, Q
         right.append(nameOfEntry(entry));
 }
 
+void ReadBookNameLists(const QString& sourceFolder, const QString& dataFolder, QStringList& left,
+                       QStringList& right) {
+    right.clear();
+    left.clear();
+    const QStringList found = findBookNameFiles(sourceFolder);
+    TextLineReader reader(found.isEmpty() ? standardBookNamesText()
+                                          : decodeTextBytes(readFileBytes(
+                                                joinPath(sourceFolder, bookNamesEntry(found)))));
+    QString line;
+    while (reader.next(line))
+        if (!line.isEmpty())
+            left.append(line);
+
+    const QString userPath = userBookNamesPath(dataFolder);
+    const QFileInfo userFile(userPath);
+    const QStringList names =
+        userFile.exists() && !userFile.isDir() ? readTextFileLines(userPath) : left;
+    right.reserve(names.size());
+    for (const QString& entry : names)
+        right.append(nameOfEntry(entry));
+}
+
 void SaveUserBookNames(const QStringList& right, const QString& dataFolder) {
     const QString path = userBookNamesPath(dataFolder);
     const QFileInfo file(path);

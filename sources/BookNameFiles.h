@@ -20,6 +20,11 @@ QString userBookNamesPath(const QString& dataFolder);
 void LoadBookNameLists(const QString& sourceFolder, const QString& dataFolder, QStringList& scratch,
                        QStringList& left, QStringList& right);
 
+// The two lists as LoadBookNameLists would fill them, writing nothing: the standard list
+// stands in for a missing book_names.txt, the left list for a missing UserBooknames.txt.
+void ReadBookNameLists(const QString& sourceFolder, const QString& dataFolder, QStringList& left,
+                       QStringList& right);
+
 // Rewrites UserBooknames.txt with the user's names of books 1 to 86: line i holds the
 // standard prefix of book i + 1 ("01O\t" ... "86A\t") followed by right entry i, whatever the
 // available books are. Lines the right list does not reach (it is shorter than the file, or

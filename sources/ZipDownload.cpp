@@ -203,8 +203,15 @@ bool streamEntry(zip_t* archive, const QString& zipPath, const Entry& entry, Con
     return true;
 }
 
+// The files an import writes beside its source: book_names.txt (when the source has none)
+// and the conversion log.
+bool writtenByAnImport(const QString& name) {
+    return name.compare(u"book_names.txt"_s, Qt::CaseInsensitive) == 0 ||
+           (name.startsWith(u"BibleConversion "_s) && name.endsWith(u".log"_s));
+}
+
 // True when folder holds exactly the zip's files and folders, each file with the content
-// the zip gives it.
+// the zip gives it; besides them only the files an import of it wrote.
 bool holdsExactly(zip_t* archive, const QString& zipPath, const QString& folder,
                   const std::vector<Entry>& entries) {
     QSet<QString> files, folders;
@@ -227,10 +234,10 @@ bool holdsExactly(zip_t* archive, const QString& zipPath, const QString& folder,
             if (!folders.contains(relative))
                 return false;
             ++seenFolders;
-        } else {
-            if (!files.contains(relative))
-                return false;
+        } else if (files.contains(relative)) {
             ++seenFiles;
+        } else if (!writtenByAnImport(info.fileName())) {
+            return false;
         }
     }
     if (seenFiles != files.size() || seenFolders != folders.size())

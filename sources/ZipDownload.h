@@ -28,7 +28,8 @@ QString unpackFolderName(const QString& zipPath);
 
 // Unpacks the zip into a new folder in parentFolder (the zip's own folder when empty) named
 // after the zip: "kjv", else "kjv (2)", "kjv (3)" ... skipping names taken by anything that
-// does not hold exactly this zip's content; a folder that does is used again instead.
+// does not hold exactly this zip's content; a folder that does (with, at most, the
+// book_names.txt and the conversion log an import of it wrote) is used again instead.
 // Refused, with a message naming the zip and the entry: absolute paths or ".." in a name,
 // links, more than kMaxSourceBytes unpacked in total, an entry packed more than 200 times
 // smaller than it unpacks to, encrypted entries, a damaged archive. Entry names are UTF-8 when

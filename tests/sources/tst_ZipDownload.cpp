@@ -119,6 +119,11 @@ void tst_ZipDownload::aSecondUnpackUsesTheFolderAgainOrTakesTheNextName() {
     QCOMPARE(again.folder, first.folder);
     QVERIFY(again.reused);
 
+    // what an import writes beside its source does not count
+    QVERIFY(korvtest::putBytes(dir.filePath(u"kjv/book_names.txt"_s), "01O\tGenesis\r\n"));
+    QVERIFY(korvtest::putBytes(dir.filePath(u"kjv/BibleConversion KJV.log"_s), "Error log KJV"));
+    QVERIFY(korv::unpackZip(zip).reused);
+
     // the folder changed: one more file, then a changed byte; each time the next name
     QVERIFY(korvtest::putBytes(dir.filePath(u"kjv/extra.txt"_s), "x"));
     const korv::UnpackedZip second = korv::unpackZip(zip);

@@ -1,0 +1,216 @@
+// bible-import --check writes nothing anywhere and prints its report (or writes only the
+// report file); a zip given as the source; a format chosen wrong names the right one.
+
+#include "../sources/TestZips.h"
+#include "TargetTestSupport.h"
+
+#include <QDirIterator>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace korv::test;
+
+namespace {
+
+const QString program = QStringLiteral(KORV_BINARY_DIR "/bible-import");
+
+struct Outcome {
+    int exitCode = -1;
+    QString out, err;
+};
+
+Outcome run(const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    Outcome outcome;
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        process.waitForFinished();
+        outcome.err = u"bible-import did not finish"_s;
+        return outcome;
+    }
+    outcome.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+    outcome.out = QString::fromUtf8(process.readAllStandardOutput());
+    outcome.err = QString::fromUtf8(process.readAllStandardError());
+    return outcome;
+}
+
+// Every file and folder under root with its content, to show that nothing changed.
+QMap<QString, QByteArray> everything(const QString& root) {
+    QMap<QString, QByteArray> all;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        all.insert(QDir(root).relativeFilePath(path),
+                   QFileInfo(path).isDir() ? QByteArray("<folder>") : readBytes(path));
+    }
+    return all;
+}
+
+struct Setup {
+    QTemporaryDir dir;
+    QString source, data, templ;
+    explicit Setup(const QString& fixture) {
+        source = dir.path() + u"/source"_s;
+        copyFixture(fixture, source);
+        data = makeDataFolder(dir.path());
+        templ = makeTemplate(dir.path());
+    }
+    QStringList args(const QString& format, const QString& from) const {
+        return {u"--format"_s,      format, u"--source"_s,   from,
+                u"--data-folder"_s, data,   u"--template"_s, templ};
+    }
+};
+
+} // namespace
+
+class BibleImportCheckTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void checkWritesNothingAnywhere_data();
+    void checkWritesNothingAnywhere();
+    void reportFileIsTheOnlyFileWritten();
+    void aZipSourceIsUnpackedBesideItOrForACheckNowhere();
+    void aFormatChosenWrongNamesTheRightOne_data();
+    void aFormatChosenWrongNamesTheRightOne();
+};
+
+void BibleImportCheckTest::checkWritesNothingAnywhere_data() {
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("expected"); // lines the report holds
+    QTest::newRow("unbound, with repeats")
+        << u"unbound"_s << u"unbound"_s << u"sample_utf8.txt"_s << 4
+        << QStringList{u"Checked: 3 books, 3 chapters, 7 verses."_s,
+                       u"Genesis 1:2 (line 9): verse given twice"_s,
+                       u"Genesis 1:3 (line 14): empty verse"_s};
+    QTest::newRow("xml") << u"xml"_s << u"xml"_s << u"sample.xml"_s << -1 << QStringList{};
+    QTest::newRow("bible database") << u"bibledb"_s << u"bibledb"_s << u"b_sample.txt"_s << 4
+                                    << QStringList{u"Genesis 1:2 (line 3): verse given twice"_s};
+}
+
+void BibleImportCheckTest::checkWritesNothingAnywhere() {
+    QFETCH(QString, fixture);
+    QFETCH(QString, format);
+    QFETCH(QString, file);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, expected);
+    Setup setup(fixture);
+    // no UserBooknames.txt, and no book_names.txt beside the bible of the other formats:
+    // a conversion would write them
+    if (format != u"unbound"_s)
+        QFile::remove(setup.source + u"/book_names.txt"_s);
+    QVERIFY(!QFileInfo::exists(setup.data + u"HolyBibles/UserBooknames.txt"_s));
+    const auto before = everything(setup.dir.path());
+    const Outcome outcome =
+        run(setup.args(format, setup.source) + QStringList{u"--file"_s, file, u"--check"_s});
+    QVERIFY2(outcome.exitCode == 0 || outcome.exitCode == 4, qPrintable(outcome.err));
+    if (exitCode >= 0)
+        QCOMPARE(outcome.exitCode, exitCode);
+    QVERIFY2(outcome.out.startsWith(u"Checked: "_s), qPrintable(outcome.out));
+    for (const QString& line : expected)
+        QVERIFY2(outcome.out.split(u'\n').contains(line), qPrintable(outcome.out));
+    QCOMPARE(everything(setup.dir.path()), before);
+}
+
+void BibleImportCheckTest::reportFileIsTheOnlyFileWritten() {
+    Setup setup(u"unbound"_s);
+    const QString report = setup.dir.path() + u"/report.txt"_s;
+    const auto before = everything(setup.dir.path());
+    const Outcome outcome =
+        run(setup.args(u"unbound"_s, setup.source) +
+            QStringList{u"--check"_s, u"--report"_s, report}); // --file left out: one file
+    QCOMPARE(outcome.exitCode, 4);
+    QCOMPARE(outcome.out, QString());
+    auto after = everything(setup.dir.path());
+    const QString text = QString::fromUtf8(after.take(u"report.txt"_s));
+    QCOMPARE(after, before);
+    const QStringList lines = text.split(u'\n');
+    QCOMPARE(lines.value(0), u"Checked: 3 books, 3 chapters, 7 verses."_s);
+    QVERIFY(lines.contains(u"Genesis 1:2 (line 9): verse given twice"_s));
+    QVERIFY(lines.contains(u"Genesis 1:3 (line 14): empty verse"_s));
+    QVERIFY(text.contains(u"Exodus"_s));
+
+    // --report without --check is refused
+    QCOMPARE(
+        run(setup.args(u"unbound"_s, setup.source) + QStringList{u"--report"_s, report}).exitCode,
+        2);
+}
+
+void BibleImportCheckTest::aZipSourceIsUnpackedBesideItOrForACheckNowhere() {
+    Setup setup(u"xml"_s);
+    const QString zip = setup.dir.path() + u"/downloads/sample.zip"_s;
+    QVERIFY(QDir().mkpath(setup.dir.path() + u"/downloads"_s));
+    QVERIFY(korvtest::writeZip(
+        zip, {{"Sample Bible/sample.xml", readBytes(setup.source + u"/sample.xml"_s)}}));
+
+    const auto before = everything(setup.dir.path());
+    const Outcome checked = run(setup.args(u"xml"_s, zip) + QStringList{u"--check"_s});
+    QVERIFY2(checked.exitCode == 0 || checked.exitCode == 4, qPrintable(checked.err));
+    QVERIFY2(checked.out.startsWith(u"Checked: 2 books"_s), qPrintable(checked.out));
+    QCOMPARE(everything(setup.dir.path()), before);
+
+    const Outcome converted = run(setup.args(u"xml"_s, zip));
+    QVERIFY2(converted.exitCode == 0, qPrintable(converted.err));
+    QVERIFY2(converted.err.contains(u"was unpacked into the folder"_s), qPrintable(converted.err));
+    QVERIFY(QFileInfo::exists(setup.dir.path() + u"/downloads/sample/Sample Bible/sample.xml"_s));
+    QVERIFY(QFileInfo::exists(setup.data + u"HolyBibles/sample.mdb"_s));
+
+    // the same zip again: the folder is used again, no "sample (2)"
+    const Outcome again = run(setup.args(u"xml"_s, zip));
+    QVERIFY2(again.exitCode == 0, qPrintable(again.err));
+    QVERIFY2(again.err.contains(u"is used again"_s), qPrintable(again.err));
+    QVERIFY(!QFileInfo::exists(setup.dir.path() + u"/downloads/sample (2)"_s));
+
+    // a zip with a hostile entry is refused, naming the zip and the entry
+    const QString bad = setup.dir.path() + u"/downloads/bad.zip"_s;
+    QVERIFY(korvtest::writeZip(bad, {{"../sample.xml", "x"}}));
+    const Outcome refused = run(setup.args(u"xml"_s, bad));
+    QCOMPARE(refused.exitCode, 1);
+    QVERIFY2(refused.err.contains(u"bad.zip"_s) && refused.err.contains(u"../sample.xml"_s),
+             qPrintable(refused.err));
+    QVERIFY(!QFileInfo::exists(setup.dir.path() + u"/downloads/bad"_s));
+}
+
+void BibleImportCheckTest::aFormatChosenWrongNamesTheRightOne_data() {
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("xml chosen as bible database")
+        << u"xml"_s << u"bibledb"_s
+        << u"This folder holds an XML bible (sample.xml): choose XML format. Use --format "
+           "xml."_s;
+    QTest::newRow("unbound chosen as xml")
+        << u"unbound"_s << u"xml"_s
+        << u"This folder holds an Unbound bible (sample_utf8.txt): choose Unbound format. Use "
+           "--format unbound."_s;
+    QTest::newRow("bible database chosen as unbound")
+        << u"bibledb"_s << u"unbound"_s
+        << u"This folder holds a bible database file (b_sample.txt): choose Bible database "
+           "format. Use --format bibledb."_s;
+}
+
+void BibleImportCheckTest::aFormatChosenWrongNamesTheRightOne() {
+    QFETCH(QString, fixture);
+    QFETCH(QString, format);
+    QFETCH(QString, expected);
+    Setup setup(fixture);
+    QFile::remove(setup.source + u"/book_names.txt"_s);
+    for (const bool check : {false, true}) {
+        const Outcome outcome = run(setup.args(format, setup.source) +
+                                    (check ? QStringList{u"--check"_s} : QStringList{}));
+        QCOMPARE(outcome.exitCode, 1);
+        QVERIFY2(outcome.err.contains(u"Please execute the above listed instructions"_s),
+                 qPrintable(outcome.err));
+        QVERIFY2(outcome.err.contains(expected), qPrintable(outcome.err));
+    }
+}
+
+QTEST_GUILESS_MAIN(BibleImportCheckTest)
+#include "tst_BibleImportCheck.moc"
