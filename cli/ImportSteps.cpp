@@ -64,18 +64,12 @@ QString foundInstead(const std::optional<RecognisedSource>& found, bool folder) 
 }
 
 QString chooseFile(const ImportOptions& options, const ImportJob& job) {
-    const QStringList files = job.bibleFiles();
-    if (options.fileName.isEmpty() && files.size() == 1)
-        return files.constFirst();
     if (const std::optional<QString> file = job.findBibleFile(options.fileName))
         return *file;
+    const QStringList files = job.bibleFiles();
     const QString message = english(
         options.format == SourceFormat::Unbound ? "MsgNeedBibleToConvert" : "MsgSelectBible");
     const QString listed = files.isEmpty() ? u"there are none"_s : files.join(u", "_s);
-    if (options.fileName.isEmpty())
-        throw Error(ErrorKind::File,
-                    message + u"\n(Name the bible file with --file; the bible "
-                              "files in \"%1\": %2.)"_s.arg(job.sourceFolder(), listed));
     throw Error(ErrorKind::File,
                 message + u"\n(\"%1\" is not one of the bible files in \"%2\": "
                           "%3.)"_s.arg(options.fileName, job.sourceFolder(), listed));

@@ -146,7 +146,7 @@ int main(int argc, char* argv[]) {
             printTo(stderr, u"--report is given with --check only.\nTry bible-import --help."_s);
             return UsageError;
         }
-        for (const QCommandLineOption* needed : {&format, &source}) {
+        for (const QCommandLineOption* needed : {&format, &source, &file}) {
             if (!parser.isSet(*needed) || parser.value(*needed).isEmpty()) {
                 printTo(stderr, u"The option --%1 is required.\nTry bible-import --help."_s.arg(
                                     needed->names().constFirst()));

@@ -125,7 +125,7 @@ void BibleImportCheckTest::reportFileIsTheOnlyFileWritten() {
     const auto before = everything(setup.dir.path());
     const Outcome outcome =
         run(setup.args(u"unbound"_s, setup.source) +
-            QStringList{u"--check"_s, u"--report"_s, report}); // --file left out: one file
+            QStringList{u"--file"_s, u"sample_utf8.txt"_s, u"--check"_s, u"--report"_s, report});
     QCOMPARE(outcome.exitCode, 4);
     QCOMPARE(outcome.out, QString());
     auto after = everything(setup.dir.path());
@@ -151,19 +151,20 @@ void BibleImportCheckTest::aZipSourceIsUnpackedBesideItOrForACheckNowhere() {
         zip, {{"Sample Bible/sample.xml", readBytes(setup.source + u"/sample.xml"_s)}}));
 
     const auto before = everything(setup.dir.path());
-    const Outcome checked = run(setup.args(u"xml"_s, zip) + QStringList{u"--check"_s});
+    const QStringList file{u"--file"_s, u"sample.xml"_s};
+    const Outcome checked = run(setup.args(u"xml"_s, zip) + file + QStringList{u"--check"_s});
     QVERIFY2(checked.exitCode == 0 || checked.exitCode == 4, qPrintable(checked.err));
     QVERIFY2(checked.out.startsWith(u"Checked: 2 books"_s), qPrintable(checked.out));
     QCOMPARE(everything(setup.dir.path()), before);
 
-    const Outcome converted = run(setup.args(u"xml"_s, zip));
+    const Outcome converted = run(setup.args(u"xml"_s, zip) + file);
     QVERIFY2(converted.exitCode == 0, qPrintable(converted.err));
     QVERIFY2(converted.err.contains(u"was unpacked into the folder"_s), qPrintable(converted.err));
     QVERIFY(QFileInfo::exists(setup.dir.path() + u"/downloads/sample/Sample Bible/sample.xml"_s));
     QVERIFY(QFileInfo::exists(setup.data + u"HolyBibles/sample.mdb"_s));
 
     // the same zip again: the folder is used again, no "sample (2)"
-    const Outcome again = run(setup.args(u"xml"_s, zip));
+    const Outcome again = run(setup.args(u"xml"_s, zip) + file);
     QVERIFY2(again.exitCode == 0, qPrintable(again.err));
     QVERIFY2(again.err.contains(u"is used again"_s), qPrintable(again.err));
     QVERIFY(!QFileInfo::exists(setup.dir.path() + u"/downloads/sample (2)"_s));
@@ -171,7 +172,7 @@ void BibleImportCheckTest::aZipSourceIsUnpackedBesideItOrForACheckNowhere() {
     // a zip with a hostile entry is refused, naming the zip and the entry
     const QString bad = setup.dir.path() + u"/downloads/bad.zip"_s;
     QVERIFY(korvtest::writeZip(bad, {{"../sample.xml", "x"}}));
-    const Outcome refused = run(setup.args(u"xml"_s, bad));
+    const Outcome refused = run(setup.args(u"xml"_s, bad) + file);
     QCOMPARE(refused.exitCode, 1);
     QVERIFY2(refused.err.contains(u"bad.zip"_s) && refused.err.contains(u"../sample.xml"_s),
              qPrintable(refused.err));
@@ -203,8 +204,9 @@ void BibleImportCheckTest::aFormatChosenWrongNamesTheRightOne() {
     Setup setup(fixture);
     QFile::remove(setup.source + u"/book_names.txt"_s);
     for (const bool check : {false, true}) {
-        const Outcome outcome = run(setup.args(format, setup.source) +
-                                    (check ? QStringList{u"--check"_s} : QStringList{}));
+        const Outcome outcome =
+            run(setup.args(format, setup.source) + QStringList{u"--file"_s, u"any"_s} +
+                (check ? QStringList{u"--check"_s} : QStringList{}));
         QCOMPARE(outcome.exitCode, 1);
         QVERIFY2(outcome.err.contains(u"Please execute the above listed instructions"_s),
                  qPrintable(outcome.err));
