@@ -216,7 +216,8 @@ void TForm1::ListBox2Click() {
 
 void TForm1::Button5Click() {
     guarded([&] {
-        const QStringList names = korv::ImportJob::copiedBookNames(entriesOf(ui->ListBox2));
+        const QStringList names =
+            korv::ImportJob::copiedBookNames(entriesOf(ui->ListBox2), entriesOf(ui->ListBox1));
         EditIndex = -1; // an edit in progress would name an entry of the old list
         if (BookNameEdit)
             BookNameEdit->hide();

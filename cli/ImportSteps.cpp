@@ -121,7 +121,7 @@ QStringList bookNamesFor(const ImportOptions& options, const BookLists& lists) {
     if (options.bookNames == u"saved"_s)
         return lists.user;
     if (options.bookNames == u"source"_s)
-        return ImportJob::copiedBookNames(lists.available);
+        return ImportJob::copiedBookNames(lists.available, lists.user);
     return readTextFileLines(options.bookNames);
 }
 

@@ -62,6 +62,10 @@ void ConversionLog::logDuplicate(const QString& bookName, const QString& chapter
     ++duplicates_;
 }
 
+void ConversionLog::logNote(const QString& line) {
+    writeLine(line);
+}
+
 void ConversionLog::close() {
     if (file_.isOpen())
         file_.close();

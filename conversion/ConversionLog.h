@@ -1,7 +1,8 @@
 #pragma once
 // The error log of a run: "BibleConversion " + the bible's title + ".log" beside the source bible.
 // UTF-8 without byte-order mark, every line ending in CR LF. Line 1 is "Error log " and the
-// title, line 2 is empty, then one line per duplicate verse.
+// title, line 2 is empty, then notes on how the source was stored and one line per duplicate
+// verse.
 
 #include <QFile>
 #include <QString>
@@ -31,6 +32,8 @@ public:
     void start(const QString& sourceFolder, const QString& bibleTitle);
     // Appends the line for one duplicate verse. Throws Error(File) naming the log.
     void logDuplicate(const QString& bookName, const QString& chapter, const QString& verse);
+    // Appends a line that tells how something of the source was stored (not a duplicate).
+    void logNote(const QString& line);
     void close();
 
     const QString& path() const { return path_; }

@@ -171,13 +171,19 @@ private:
 
     std::unique_ptr<VerseSource> verseSource() const { return verseSourceFor(in_); }
 
-    // The verse rows: every verse of the source, stored or logged as its rules say.
+    // The verse rows: every verse of the source, stored or logged as its rules say. Where
+    // split verses are joined, the verse stored last is held back until a line that is not
+    // one of its further parts comes.
     void verses(VerseSource& source) {
         const VerseRowRules rules = source.rules();
         if (rules.readsFileItself)
             checkSourceUnchanged();
         source.begin();
+        for (const QString& note : source.logNotes())
+            log_.logNote(note);
         VerseRecord verse;
+        std::optional<VerseRecord> held;
+        double heldFraction = 0;
         for (;;) {
             const VerseSource::Read read = source.next(verse);
             if (read == VerseSource::Read::End)
@@ -186,29 +192,77 @@ private:
                 checkGoing();
                 continue;
             }
-            if (!storeVerse(verse, rules)) {
+            if (held && !verse.subverse.isEmpty() && sameVerse(*held, verse)) {
+                held->text += u' ' + verse.text;
+                ++result_.splitVersePartsJoined;
+                checkGoing();
+                continue;
+            }
+            if (isDuplicate(verse, rules, held ? &*held : nullptr)) {
                 log_.logDuplicate(bookName(verse.book), verse.chapter, verse.verse);
                 checkGoing();
                 continue;
             }
-            ++result_.versesWritten;
-            verseWritten(verse, source.fractionRead());
+            if (held)
+                store(*held, rules, heldFraction);
+            held = verse;
+            heldFraction = source.fractionRead();
+            if (!rules.splitVersesJoined) {
+                store(*held, rules, heldFraction);
+                held.reset();
+            }
         }
+        if (held)
+            store(*held, rules, heldFraction);
         if (rules.readsFileItself)
             checkSourceUnchanged();
     }
 
-    // Stores one verse row; false for a duplicate the rules log instead.
-    bool storeVerse(const VerseRecord& verse, const VerseRowRules& rules) {
+    // True when a and b have the same book, chapter and verse as the columns store them.
+    static bool sameVerse(const VerseRecord& a, const VerseRecord& b) {
         try {
+            return TargetDatabase::columnInteger(a.book, "BOOK") ==
+                       TargetDatabase::columnInteger(b.book, "BOOK") &&
+                   TargetDatabase::columnInteger(a.chapter, "CHAPTER") ==
+                       TargetDatabase::columnInteger(b.chapter, "CHAPTER") &&
+                   TargetDatabase::columnInteger(a.verse, "VERSE") ==
+                       TargetDatabase::columnInteger(b.verse, "VERSE");
+        } catch (const Error&) {
+            return false; // storing it reports what is wrong
+        }
+    }
+
+    // True for a verse the rules log as a duplicate: one stored already, or the one held back.
+    bool isDuplicate(const VerseRecord& verse, const VerseRowRules& rules,
+                     const VerseRecord* held) {
+        if (!rules.duplicatesLogged)
+            return false;
+        if (held && sameVerse(*held, verse))
+            return true;
+        return atVerse(verse, rules,
+                       [&] { return db_.VerseExists(verse.book, verse.chapter, verse.verse); });
+    }
+
+    // Stores one verse row and reports it.
+    void store(const VerseRecord& verse, const VerseRowRules& rules, double fraction) {
+        atVerse(verse, rules, [&] {
             if (rules.bookRequired && verse.book.trimmed().isEmpty())
                 throw Error(ErrorKind::Conversion,
                             u"the book number is missing: \"\" is not a valid whole number "
                             "for the column BOOK"_s);
-            if (rules.duplicatesLogged && db_.VerseExists(verse.book, verse.chapter, verse.verse))
-                return false;
             db_.AppendBibleRow(verse.book, verse.chapter, verse.verse, verse.text, rules.textMode);
             return true;
+        });
+        ++result_.versesWritten;
+        verseWritten(verse, fraction);
+    }
+
+    // Runs f; a value the database refuses is reported with the verse's line where the
+    // rules say so.
+    template <typename F>
+    bool atVerse(const VerseRecord& verse, const VerseRowRules& rules, F&& f) {
+        try {
+            return f();
         } catch (const Error& e) {
             if (!rules.errorsNameLine || e.kind() != ErrorKind::Conversion)
                 throw;

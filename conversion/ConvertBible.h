@@ -78,6 +78,7 @@ struct ConversionResult {
     qint64 rowsWritten = 0; // information rows, book-name rows and verse rows
     qint64 versesWritten = 0;
     qint64 duplicatesLogged = 0;
+    qint64 splitVersePartsJoined = 0; // further parts of split verses joined to their verse
     bool duplicatesFound() const { return duplicatesLogged > 0; }
 };
 

@@ -75,12 +75,8 @@ void ImportJob::saveBookNames(const DataLayout& layout, const BookLists& lists) 
     SaveUserBookNames(lists.user, layout.dataFolder());
 }
 
-QStringList ImportJob::copiedBookNames(const QStringList& available) {
-    QStringList names;
-    names.reserve(available.size());
-    for (const QString& entry : available)
-        names.append(copiedBookName(entry));
-    return names;
+QStringList ImportJob::copiedBookNames(const QStringList& available, const QStringList& user) {
+    return korv::copiedBookNames(available, user);
 }
 
 LoadedBible ImportJob::look(const QString& entry) const {
@@ -101,11 +97,8 @@ LoadedBible ImportJob::look(const QString& entry) const {
         bible.copyright = information.rights();
         bible.language = information.language();
         bible.abbreviation = information.identifier();
-        QStringList books;
-        const TXMLBIBLEBOOKTypeList& list = bible.xml->BIBLEBOOK();
-        for (int i = 0; i < list.count(); ++i)
-            books.append(list.item(i).bname());
-        bible.availableBooks = std::move(books);
+        // one entry per book number, so that the two lists' rows stand for the same book
+        bible.availableBooks = BookNamesByNumber(*bible.xml);
         break;
     }
     case SourceFormat::BibleDatabase:

@@ -110,8 +110,9 @@ public:
     // Keeps the user's names for the next import (see SaveUserBookNames).
     static void saveBookNames(const DataLayout& layout, const BookLists& lists);
     // The user's names made from the available books ("Copy List"): an entry of the standard
-    // form loses its number and testament, any other stays as it is.
-    static QStringList copiedBookNames(const QStringList& available);
+    // form loses its number and testament, any other stays as it is; where an available entry
+    // is empty (a book the bible lacks or does not name) the user's name stays.
+    static QStringList copiedBookNames(const QStringList& available, const QStringList& user);
 
     // ---- the bible file -----------------------------------------------------------------
     // What a listed file shows when it is selected: an XML bible is read whole and proposes

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace korv {
 
 namespace {
@@ -18,7 +20,10 @@ public:
         : lines_(lines), path_(std::move(path)), count_(lines.lineCount()) {}
 
     VerseRowRules rules() const override {
-        return {.textMode = RowTextMode::AsLines, .duplicatesLogged = true, .errorsNameLine = true};
+        return {.textMode = RowTextMode::AsLines,
+                .duplicatesLogged = true,
+                .errorsNameLine = true,
+                .splitVersesJoined = true};
     }
     std::optional<QString> title() const override { return readUnboundTitle(path_); }
 
@@ -47,8 +52,28 @@ public:
     explicit XmlVerses(const TXMLXMLBIBLEType& bible)
         : bible_(bible), books_(bible.BIBLEBOOK()), bookCount_(books_.count()) {}
 
-    VerseRowRules rules() const override { return {.textMode = RowTextMode::AsLines}; }
+    VerseRowRules rules() const override {
+        return {.textMode = RowTextMode::AsLines, .duplicatesLogged = true};
+    }
     std::optional<QString> title() const override { return bible_.INFORMATION().title(); }
+
+    // Each book whose number the standard list lacks, with the number it is stored under.
+    QStringList logNotes() const override {
+        QStringList notes;
+        QList<int> noted;
+        for (int b = 0; b < bookCount_; ++b) {
+            const TXMLBIBLEBOOKType& book = books_.item(b);
+            if (!book.numberedAfterStandardList() || noted.contains(book.bookNumber()))
+                continue;
+            noted << book.bookNumber();
+            const QString name =
+                book.bname().isEmpty() ? QString() : u" \"%1\""_s.arg(book.bname());
+            notes << u"Book not on the standard list: the book%1 with bnumber %2 is stored as "
+                     "book %3"_s.arg(name, book.bnumberText())
+                         .arg(book.bookNumber());
+        }
+        return notes;
+    }
 
     void begin() override {
         total_ = 0;
@@ -90,13 +115,15 @@ public:
 private:
     void startBook(int book) {
         book_ = book;
-        bookText_ = QString::number(book + 1);
+        if (book_ < bookCount_)
+            bookText_ = QString::number(books_.item(book_).bookNumber());
         startChapter(0);
     }
     void startChapter(int chapter) {
         chapter_ = chapter;
-        chapterText_ = QString::number(chapter + 1);
         verse_ = 0;
+        if (book_ < bookCount_ && chapter_ < books_.item(book_).count())
+            chapterText_ = QString::number(books_.item(book_).CHAPTER(chapter_).chapterNumber());
     }
 
     const TXMLXMLBIBLEType& bible_;

@@ -6,6 +6,7 @@
 #include "sources/VerseRecord.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -29,6 +30,9 @@ struct VerseRowRules {
     // The source reads its bible file during the run, so the file must still be the one
     // chosen before the verses begin and after they end.
     bool readsFileItself = false;
+    // A verse with a sub-verse whose book, chapter and verse are those of the verse stored
+    // last is a further part of that verse: its text is joined to the stored one.
+    bool splitVersesJoined = false;
 };
 
 class VerseSource {
@@ -46,6 +50,9 @@ public:
     virtual std::optional<QString> title() const = 0;
     // Called once when the verse rows begin: a source that reads its file opens it here.
     virtual void begin() {}
+    // Lines for the conversion log about how the source's verses are stored, written before
+    // the verses (none by default).
+    virtual QStringList logNotes() const { return {}; }
     virtual Read next(VerseRecord& verse) = 0;
     // How much of the source has been read, from 0 to 1.
     virtual double fractionRead() const = 0;
@@ -54,7 +61,8 @@ public:
 // The verse lines of an Unbound verse file, loaded when the file was confirmed; path is the file,
 // whose title line is read again when the title is asked for.
 std::unique_ptr<VerseSource> unboundVerseSource(const UnboundLineStore& lines, QString path);
-// The verses of an XML bible, book by book and chapter by chapter, numbered by position.
+// The verses of an XML bible, book by book and chapter by chapter, under the book and chapter
+// numbers the binding gives them.
 std::unique_ptr<VerseSource> xmlVerseSource(const TXMLXMLBIBLEType& bible);
 // The verse lines of a bible database text file, read during the run.
 std::unique_ptr<VerseSource> bibleDbVerseSource(QString path, QString title);

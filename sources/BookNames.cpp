@@ -151,4 +151,14 @@ QString copiedBookName(const QString& entry) {
     return isStandardFormEntry(entry) ? nameOfEntry(entry) : entry;
 }
 
+QStringList copiedBookNames(const QStringList& left, const QStringList& right) {
+    QStringList names = right;
+    if (names.size() < left.size())
+        names.resize(left.size());
+    for (qsizetype i = 0; i < left.size(); ++i)
+        if (!left[i].isEmpty())
+            names[i] = copiedBookName(left[i]);
+    return names;
+}
+
 } // namespace korv

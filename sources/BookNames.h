@@ -23,4 +23,9 @@ bool isStandardFormEntry(const QString& entry);
 // (two digits, a testament letter, a tab) loses that prefix; any other entry stays as it is.
 QString copiedBookName(const QString& entry);
 
+// The right list after "Copy List": entry i is copiedBookName(left[i]), except where left entry
+// i is empty (a book the bible lacks, or one without a name): there right entry i stays, so
+// copying never empties a name. Right entries beyond the left list stay as well.
+QStringList copiedBookNames(const QStringList& left, const QStringList& right);
+
 } // namespace korv

@@ -185,6 +185,8 @@ VerseRecord readUnboundDataLine(QStringView line, qsizetype lineNumber, const QS
     record.chapter = fieldList[1];
     record.verse = fieldList[2];
     record.text = fieldList.constLast();
+    if (fieldList.size() >= 6)
+        record.subverse = fieldList[3];
     record.line = lineNumber;
     return record;
 }

@@ -61,7 +61,8 @@ void SplitVerseLine(QStringView line, QStringList& fieldList);
 bool isUnboundDataLine(QStringView line);
 
 // BOOK from the first two characters (two decimal digits, written back without leading
-// zeros), CHAPTER field 2, VERSE field 3, text the last field. Throws Error(Conversion) when
+// zeros), CHAPTER field 2, VERSE field 3, text the last field, and in a line of six or more
+// fields the sub-verse from field 4. Throws Error(Conversion) when
 // the book code does not start with two digits, Error(ListIndex) when the line has fewer than
 // three fields; both messages name the file, the 1-based line number and what is wrong.
 VerseRecord readUnboundDataLine(QStringView line, qsizetype lineNumber, const QString& fileName,

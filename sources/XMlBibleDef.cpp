@@ -7,6 +7,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <limits>
 
 using korv::Error;
@@ -66,6 +67,81 @@ XmlInteger XmlInteger::parse(const char* text, qsizetype length) {
     }
     result.raw = QString::fromUtf8(text + begin, end - begin);
     return result;
+}
+
+namespace {
+
+// The deuterocanonical books as these files number them, and their standard numbers.
+struct Deuterocanonical {
+    qint32 bnumber;
+    int standard;
+};
+constexpr Deuterocanonical kDeuterocanonical[] = {
+    {67, 68}, // Judith
+    {68, 70}, // Wisdom
+    {69, 67}, // Tobit
+    {70, 71}, // Sirach
+    {71, 72}, // Baruch
+    {72, 77}, // 1 Maccabees
+    {73, 78}, // 2 Maccabees
+    {75, 69}, // Additions to Esther
+    {76, 83}, // Prayer of Manasseh
+    {77, 79}, // 3 Maccabees
+    {78, 80}, // 4 Maccabees
+    {79, 73}, // Letter of Jeremiah
+    {80, 81}, // 1 Esdras
+    {81, 82}, // 2 Esdras
+    {82, 86}, // Odes
+    {83, 85}, // Psalms of Solomon
+    {87, 75}, // Susanna
+    {88, 76}, // Bel and the Dragon
+    {89, 84}, // Psalm 151
+};
+
+// The standard number of a deuterocanonical book; 0 for any other bnumber.
+int standardNumberOfDeuterocanonical(qint32 bnumber) {
+    for (const Deuterocanonical& book : kDeuterocanonical)
+        if (book.bnumber == bnumber)
+            return book.standard;
+    return 0;
+}
+
+constexpr int kStandardBooks = 86;
+
+} // namespace
+
+void XmlBibleModel::numberBooksAndChapters() {
+    std::vector<QString> numbersAfterList; // the bnumbers given 87, 88, ... in that order
+    for (size_t b = 0; b < books.size(); ++b) {
+        Book& book = books[b];
+        const XmlInteger& n = book.bnumber;
+        book.number = int(b) + 1;
+        book.numberAfterStandardList = false;
+        QString other;
+        if (n.state == XmlInteger::State::Ok) {
+            if (n.value >= 1 && n.value <= 66)
+                book.number = n.value;
+            else if (const int standard = standardNumberOfDeuterocanonical(n.value))
+                book.number = standard;
+            else
+                other = QString::number(n.value);
+        } else if (n.state == XmlInteger::State::TooLarge ||
+                   n.state == XmlInteger::State::TooSmall) {
+            other = n.raw; // a whole number all the same, only too long for 32 bits
+        }
+        if (!other.isEmpty()) {
+            auto it = std::find(numbersAfterList.begin(), numbersAfterList.end(), other);
+            if (it == numbersAfterList.end())
+                it = numbersAfterList.insert(numbersAfterList.end(), other);
+            book.number = kStandardBooks + 1 + int(it - numbersAfterList.begin());
+            book.numberAfterStandardList = true;
+        }
+        for (int c = 0; c < book.chapterCount; ++c) {
+            Chapter& chapter = chapters[size_t(book.firstChapter + c)];
+            const XmlInteger& cn = chapter.cnumber;
+            chapter.number = cn.state == XmlInteger::State::Ok && cn.value >= 1 ? cn.value : c + 1;
+        }
+    }
 }
 
 void XmlBibleModel::makeHandles() {
@@ -157,6 +233,7 @@ std::shared_ptr<korv::XmlBibleModel> LoadXmlBibleDocument(const QString& path) {
     auto model = std::make_shared<XmlBibleModel>();
     model->fileName = QFileInfo(path).fileName();
     korv::parseXmlBibleFile(path, *model);
+    model->numberBooksAndChapters();
     model->makeHandles();
     return model;
 }
@@ -290,6 +367,19 @@ int TXMLBIBLEBOOKType::bnumber() const {
     return model_->integerOrThrow(b.bnumber, model_->bookPosition(index_), "bnumber", b.line);
 }
 
+int TXMLBIBLEBOOKType::bookNumber() const {
+    return model_->books[size_t(index_)].number;
+}
+
+bool TXMLBIBLEBOOKType::numberedAfterStandardList() const {
+    return model_->books[size_t(index_)].numberAfterStandardList;
+}
+
+QString TXMLBIBLEBOOKType::bnumberText() const {
+    const XmlInteger& n = model_->books[size_t(index_)].bnumber;
+    return n.state == XmlInteger::State::Ok ? QString::number(n.value) : n.raw;
+}
+
 QString TXMLBIBLEBOOKType::bname() const {
     return model_->books[size_t(index_)].bname;
 }
@@ -317,6 +407,10 @@ int TXMLCHAPTERType::cnumber() const {
     return model_->integerOrThrow(c.cnumber, model_->chapterPosition(index_), "cnumber", c.line);
 }
 
+int TXMLCHAPTERType::chapterNumber() const {
+    return model_->chapters[size_t(index_)].number;
+}
+
 const TXMLVERSType& TXMLCHAPTERType::VERS(int index) const {
     const auto& c = model_->chapters[size_t(index_)];
     if (index < 0 || index >= c.verseCount)
@@ -336,4 +430,23 @@ int TXMLVERSType::vnumber() const {
 QString TXMLVERSType::text() const {
     const auto& v = model_->verses[size_t(index_)];
     return QString::fromUtf8(model_->textPool.data() + v.textOffset, v.textLength);
+}
+
+QStringList BookNamesByNumber(const TXMLXMLBIBLEType& bible) {
+    const TXMLBIBLEBOOKTypeList& books = bible.BIBLEBOOK();
+    QStringList names;
+    std::vector<bool> named;
+    for (int b = 0; b < books.count(); ++b) {
+        const TXMLBIBLEBOOKType& book = books.item(b);
+        const qsizetype index = book.bookNumber() - 1;
+        if (index >= names.size()) {
+            names.resize(index + 1);
+            named.resize(size_t(index) + 1, false);
+        }
+        if (!named[size_t(index)]) {
+            names[index] = book.bname();
+            named[size_t(index)] = true;
+        }
+    }
+    return names;
 }

@@ -25,6 +25,7 @@
 // is held.
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -43,6 +44,11 @@ class TXMLXMLBIBLEType;
 // A parsed XML bible file. Throws Error(Xml) with the parser's message, file and line, or
 // Error(File) when the file cannot be read. No DTD, no external entity, no network.
 std::shared_ptr<korv::XmlBibleModel> LoadXmlBibleDocument(const QString& path);
+
+// The available books of page 2 aligned by book number: entry n - 1 holds the bname of the
+// first book numbered n and is empty where the bible has no book of that number; as many
+// entries as the highest book number.
+QStringList BookNamesByNumber(const TXMLXMLBIBLEType& bible);
 
 // The root binding; throws Error(InterfaceNotSupported, "Interface not supported") when the
 // document element is not XMLBIBLE (qualified or local name, exact case).
@@ -90,6 +96,9 @@ class TXMLCHAPTERType {
 public:
     int count() const; // verses
     int cnumber() const;
+    // The number the chapter is stored under: cnumber when it is a whole number of 1 or more,
+    // else the chapter's position (from 1) within its BIBLEBOOK element.
+    int chapterNumber() const;
     const TXMLVERSType& VERS(int index) const;
 
     TXMLCHAPTERType() = default;
@@ -104,6 +113,15 @@ class TXMLBIBLEBOOKType {
 public:
     int count() const; // chapters
     int bnumber() const;
+    // The standard book number the book is stored under (see the model's numbering): its
+    // bnumber for 1 to 66, the standard number of a deuterocanonical book, 87 and up for a
+    // number the standard list lacks, its position (from 1) when bnumber is no whole number.
+    // Two BIBLEBOOK elements with the same number are one book.
+    int bookNumber() const;
+    // True when bnumber is a whole number without a standard counterpart (numbered from 87).
+    bool numberedAfterStandardList() const;
+    // The bnumber as the file gives it, without surrounding blanks, for messages.
+    QString bnumberText() const;
     QString bname() const;
     QString bsname() const;
     const TXMLCHAPTERType& CHAPTER(int index) const;

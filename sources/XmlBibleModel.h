@@ -52,6 +52,7 @@ public:
         int verseCount = 0;
         int book = 0;
         int line = 0;
+        int number = 0; // the chapter number it is stored under (numberBooksAndChapters)
     };
     struct Book {
         QString bname;
@@ -60,6 +61,8 @@ public:
         int firstChapter = 0;
         int chapterCount = 0;
         int line = 0;
+        int number = 0; // the standard book number it is stored under (numberBooksAndChapters)
+        bool numberAfterStandardList = false; // its bnumber has no standard counterpart
     };
 
     QString fileName; // bare name, for messages
@@ -79,6 +82,14 @@ public:
     std::vector<Verse> verses;
     std::string textPool;
 
+    // Gives every book and chapter the number it is stored under; called once the model is
+    // filled. A book: its bnumber when that is 1 to 66; a deuterocanonical book in the
+    // numbering of these files (67 Judith ... 89 Psalm 151) the number of that book on the
+    // standard list; any other whole number 87, 88, ... after the standard list, one per
+    // distinct bnumber in the order they first appear; no whole number: its position among
+    // the books. A chapter: its cnumber when that is 1 or more, else its position within its
+    // BIBLEBOOK element.
+    void numberBooksAndChapters();
     // Makes the handles the binding hands out; called once the model is filled.
     void makeHandles();
 

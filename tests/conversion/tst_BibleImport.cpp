@@ -3,6 +3,8 @@
 
 #include "TargetTestSupport.h"
 
+#include "sources/BookNames.h"
+
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -118,8 +120,9 @@ void BibleImportTest::eachFormat_data() {
                              << QStringList{u"Genesis"_s, u"Exodus"_s, u"Leviticus"_s};
     // No book_names.txt beside an XML bible: the standard list is written and the right list
     // made from it; the XML bible's own names are the available books.
+    // Its books are Matthew and Mark: 41 names, one verse stored once.
     QTest::newRow("xml") << u"xml"_s << u"xml"_s << u"sample.xml"_s << QStringList() << u"sample"_s
-                         << 12 << 0
+                         << 50 << 1
                          << QStringList{u"SMP"_s, u"ENG"_s, u"Sample: XML Bible - Free to copy"_s}
                          << QStringList{u"Genesis"_s, u"Exodus"_s};
     QTest::newRow("bible database")
@@ -191,9 +194,13 @@ void BibleImportTest::bookNameSources_data() {
     QTest::newRow("unbound, copied from the source")
         << u"unbound"_s << u"unbound"_s << u"sample_utf8.txt"_s << u"source"_s
         << QStringList{u"Genesis"_s, u"Exodus"_s, u"Leviticus"_s};
+    // Books the bible lacks keep their names; Matthew and Mark come from the bible.
+    QStringList standard;
+    for (const QString& entry : korv::standardBookEntries())
+        standard << entry.mid(4);
     QTest::newRow("xml, copied from the source")
         << u"xml"_s << u"xml"_s << u"sample.xml"_s << u"source"_s
-        << QStringList{u"Matthew"_s, u"Mark"_s};
+        << standard.mid(0, 39) + QStringList{u"Matthew"_s, u"Mark"_s};
     QTest::newRow("unbound, from a file")
         << u"unbound"_s << u"unbound"_s << u"sample_utf8.txt"_s << u"FILE"_s
         << QStringList{u"Erstes Buch Mose"_s, u"Zweites Buch Mose"_s};

@@ -6,6 +6,7 @@
 #include "base/Errors.h"
 #include "conversion/ConvertBible.h"
 #include "conversion/TargetDatabase.h"
+#include "sources/BookNames.h"
 #include "sources/UnboundReader.h"
 #include "sources/XMlBibleDef.h"
 
@@ -172,9 +173,13 @@ class ConvertBibleTest : public QObject {
 private slots:
     void unboundBible_data();
     void unboundBible();
+    void splitUnboundVerses_data();
+    void splitUnboundVerses();
     void unboundFirstLineAndNoTitle_data();
     void unboundFirstLineAndNoTitle();
     void xmlBible();
+    void xmlBookAndChapterNumbers_data();
+    void xmlBookAndChapterNumbers();
     void bibleDatabaseBible();
     void informationRows_data();
     void informationRows();
@@ -275,28 +280,228 @@ void ConvertBibleTest::unboundFirstLineAndNoTitle() {
     QVERIFY(!result.duplicatesFound());
 }
 
+void ConvertBibleTest::splitUnboundVerses_data() {
+    QTest::addColumn<QByteArray>("lines");
+    QTest::addColumn<QStringList>("verses"); // "BOOK/CHAPTER/VERSE=text" of the verse rows
+    QTest::addColumn<int>("joined");
+    QTest::addColumn<int>("duplicates");
+    QTest::newRow("two parts")
+        << QByteArray("01O\t4\t20\ta\t1000\tAnd\n01O\t4\t20\tb\t1001\tAdah bare Jabal.\n")
+        << QStringList{u"1/4/20=And Adah bare Jabal.\r\n"_s} << 1 << 0;
+    QTest::newRow("three parts, blanks as they stand")
+        << QByteArray("01O\t1\t1\ta\t1\tA \n01O\t1\t1\tb\t2\tb\n01O\t1\t1\tc\t3\t c\n")
+        << QStringList{u"1/1/1=A  b  c\r\n"_s} << 2 << 0;
+    QTest::newRow("numbers written differently are the same verse")
+        << QByteArray("01O\t1\t01\ta\t1\tOne\n01O\t01\t1\tb\t2\ttwo\n")
+        << QStringList{u"1/1/1=One two\r\n"_s} << 1 << 0;
+    QTest::newRow("a part of another verse is a verse of its own")
+        << QByteArray("01O\t1\t1\ta\t1\tOne\n01O\t1\t2\tb\t2\tTwo\n")
+        << QStringList{u"1/1/1=One\r\n"_s, u"1/1/2=Two\r\n"_s} << 0 << 0;
+    QTest::newRow("a repeat without sub-verse stays a duplicate")
+        << QByteArray("01O\t1\t1\t\t1\tOne\n01O\t1\t1\t\t2\tOne again\n")
+        << QStringList{u"1/1/1=One\r\n"_s} << 0 << 1;
+    QTest::newRow("five fields have no sub-verse")
+        << QByteArray("01O\t1\t1\ta\tOne\n01O\t1\t1\tb\tOne again\n")
+        << QStringList{u"1/1/1=One\r\n"_s} << 0 << 1;
+    QTest::newRow("a part after a duplicate joins the verse stored last")
+        << QByteArray("01O\t1\t1\t\t1\tOne\n01O\t1\t1\t\t2\tOne again\n01O\t1\t1\tb\t3\tmore\n"
+                      "01O\t1\t2\t\t4\tTwo\n")
+        << QStringList{u"1/1/1=One more\r\n"_s, u"1/1/2=Two\r\n"_s} << 1 << 1;
+    QTest::newRow("a part of a verse stored earlier is a duplicate")
+        << QByteArray("01O\t1\t1\t\t1\tOne\n01O\t1\t2\t\t2\tTwo\n01O\t1\t1\tb\t3\tlate\n")
+        << QStringList{u"1/1/1=One\r\n"_s, u"1/1/2=Two\r\n"_s} << 0 << 1;
+}
+
+void ConvertBibleTest::splitUnboundVerses() {
+    QFETCH(QByteArray, lines);
+    QFETCH(QStringList, verses);
+    QFETCH(int, joined);
+    QFETCH(int, duplicates);
+    World world(SourceFormat::Unbound);
+    QVERIFY(writeBytes(world.source + u"/sample_utf8.txt"_s, "#name\tSplit\n" + lines));
+    world.load();
+    RecordingSink sink;
+    const ConversionResult result = korv::ConvertBible(world.input, sink);
+    QStringList stored;
+    for (const Row& r : readRows(world.target(), u"WHERE BOOK > 0"_s))
+        stored << u"%1/%2/%3=%4"_s.arg(r.book.toInt())
+                      .arg(r.chapter.toInt())
+                      .arg(r.verse.toInt())
+                      .arg(r.text);
+    QCOMPARE(stored, verses);
+    QCOMPARE(result.splitVersePartsJoined, joined);
+    QCOMPARE(result.duplicatesLogged, duplicates);
+    QCOMPARE(result.versesWritten, verses.size());
+    QCOMPARE(sink.shown.size(), verses.size());
+    const QByteArray log = readBytes(result.logPath);
+    QCOMPARE(log.count("Duplicate verse found: "), duplicates);
+    QCOMPARE(log.count("\r\n"), 2 + duplicates);
+}
+
+namespace {
+
+// Books, chapters and verses of a small XML bible: <b n name>{<c n>verses</c>}</b>, written
+// as BIBLEBOOK, CHAPTER and VERS elements (an empty n leaves the attribute out).
+QByteArray xmlDocument(const QList<std::pair<QByteArray, QList<QByteArray>>>& books) {
+    QByteArray xml = "<XMLBIBLE><INFORMATION><title>Numbers</title></INFORMATION>";
+    for (const auto& [book, chapters] : books) {
+        xml += "<BIBLEBOOK " + book + ">";
+        for (const QByteArray& chapter : chapters)
+            xml += chapter;
+        xml += "</BIBLEBOOK>";
+    }
+    return xml + "</XMLBIBLE>";
+}
+
+QByteArray xmlChapter(const QByteArray& cnumber, const QList<QByteArray>& verses) {
+    QByteArray xml = cnumber.isNull() ? "<CHAPTER>" : "<CHAPTER cnumber=\"" + cnumber + "\">";
+    for (const QByteArray& verse : verses) {
+        const qsizetype colon = verse.indexOf(':');
+        xml += "<VERS vnumber=\"" + verse.left(colon) + "\">" + verse.mid(colon + 1) + "</VERS>";
+    }
+    return xml + "</CHAPTER>";
+}
+
+} // namespace
+
+void ConvertBibleTest::xmlBookAndChapterNumbers_data() {
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<QStringList>("verses"); // "BOOK/CHAPTER/VERSE=text" in the order stored
+    QTest::addColumn<QStringList>("left");   // page 2's left list
+    QTest::addColumn<QStringList>("log");    // the log's lines after its head
+    const auto rowsUpTo = [](int count, QList<std::pair<int, QString>> named) {
+        QStringList names(count, QString());
+        for (const auto& [number, name] : named)
+            names[number - 1] = name;
+        return names;
+    };
+    QTest::newRow("New Testament only")
+        << xmlDocument({{"bnumber=\"40\" bname=\"Mt\"", {xmlChapter("1", {"1:a"})}},
+                        {"bnumber=\" +66 \" bname=\"Offb\"", {xmlChapter("22", {"21:z"})}}})
+        << QStringList{u"40/1/1=a"_s, u"66/22/21=z"_s}
+        << rowsUpTo(66, {{40, u"Mt"_s}, {66, u"Offb"_s}}) << QStringList();
+    QTest::newRow("chapters with gaps")
+        << xmlDocument(
+               {{"bnumber=\"1\" bname=\"Gen\"",
+                 {xmlChapter("1", {"1:a"}), xmlChapter("37", {"2:b"}), xmlChapter("3", {"1:c"})}}})
+        << QStringList{u"1/1/1=a"_s, u"1/37/2=b"_s, u"1/3/1=c"_s} << QStringList{u"Gen"_s}
+        << QStringList();
+    QTest::newRow("chapter numbers that are no number 1 or more count by position")
+        << xmlDocument({{"bnumber=\"2\"",
+                         {xmlChapter(QByteArray(), {"1:a"}), xmlChapter("0", {"1:b"}),
+                          xmlChapter("x", {"1:c"})}}})
+        << QStringList{u"2/1/1=a"_s, u"2/2/1=b"_s, u"2/3/1=c"_s} << QStringList(2, QString())
+        << QStringList();
+    QTest::newRow("deuterocanonical books")
+        << xmlDocument({{"bnumber=\"17\" bname=\"Est\"", {xmlChapter("1", {"1:e"})}},
+                        {"bnumber=\"67\" bname=\"Jdt\"", {xmlChapter("1", {"1:j"})}},
+                        {"bnumber=\"69\" bname=\"Tob\"", {xmlChapter("1", {"1:t"})}},
+                        {"bnumber=\"75\" bname=\"StEst\"", {xmlChapter("1", {"1:s"})}},
+                        {"bnumber=\"89\" bname=\"Ps151\"", {xmlChapter("1", {"1:p"})}}})
+        << QStringList{u"17/1/1=e"_s, u"68/1/1=j"_s, u"67/1/1=t"_s, u"69/1/1=s"_s, u"84/1/1=p"_s}
+        << rowsUpTo(
+               84,
+               {{17, u"Est"_s}, {67, u"Tob"_s}, {68, u"Jdt"_s}, {69, u"StEst"_s}, {84, u"Ps151"_s}})
+        << QStringList();
+    QTest::newRow("numbers without a counterpart follow the standard list")
+        << xmlDocument({{"bnumber=\"84\" bname=\"Laod\"", {xmlChapter("1", {"1:l"})}},
+                        {"bnumber=\"0\"", {xmlChapter("1", {"1:z"})}},
+                        {"bnumber=\"84\" bname=\"Laod again\"", {xmlChapter("1", {"2:m"})}}})
+        << QStringList{u"87/1/1=l"_s, u"88/1/1=z"_s, u"87/1/2=m"_s}
+        << rowsUpTo(88, {{87, u"Laod"_s}})
+        << QStringList{u"Book not on the standard list: the book \"Laod\" with bnumber 84 is "
+                       "stored as book 87"_s,
+                       u"Book not on the standard list: the book with bnumber 0 is stored as "
+                       "book 88"_s};
+    QTest::newRow("a book given twice with a verse repeated")
+        << xmlDocument(
+               {{"bnumber=\"2\" bname=\"Ex\"", {xmlChapter("1", {"1:a", "2:b"})}},
+                {"bnumber=\"2\" bname=\"Exodus\"", {xmlChapter("1", {"2:b again", "3:c"})}}})
+        << QStringList{u"2/1/1=a"_s, u"2/1/2=b"_s, u"2/1/3=c"_s} << QStringList{QString(), u"Ex"_s}
+        << QStringList{u"Duplicate verse found: Exodus    1:   2"_s};
+    QTest::newRow("a missing bnumber takes the position")
+        << xmlDocument({{"bnumber=\"1\" bname=\"Gen\"", {xmlChapter("1", {"1:a"})}},
+                        {"bname=\"Ex\"", {xmlChapter("1", {"1:b"})}},
+                        {"bnumber=\"three\" bname=\"Lev\"", {xmlChapter("1", {"1:c"})}}})
+        << QStringList{u"1/1/1=a"_s, u"2/1/1=b"_s, u"3/1/1=c"_s}
+        << QStringList{u"Gen"_s, u"Ex"_s, u"Lev"_s} << QStringList();
+    QTest::newRow("an empty bname")
+        << xmlDocument({{"bnumber=\"1\" bname=\"\"", {xmlChapter("1", {"1:a"})}},
+                        {"bnumber=\"2\" bname=\"Ex\"", {xmlChapter("1", {"1:b"})}}})
+        << QStringList{u"1/1/1=a"_s, u"2/1/1=b"_s} << QStringList{QString(), u"Ex"_s}
+        << QStringList();
+}
+
+void ConvertBibleTest::xmlBookAndChapterNumbers() {
+    QFETCH(QByteArray, xml);
+    QFETCH(QStringList, verses);
+    QFETCH(QStringList, left);
+    QFETCH(QStringList, log);
+    World world(SourceFormat::Xml);
+    QVERIFY(writeBytes(world.source + u"/sample.xml"_s, xml));
+    world.load();
+    QCOMPARE(BookNamesByNumber(*world.input.xmlBible), left);
+    QStringList names;
+    for (const QString& entry : korv::standardBookEntries())
+        names << entry.mid(4);
+    names[1] = u"Exodus"_s;
+    world.input.userBookNames = names;
+    world.input.availableBooks = left;
+    RecordingSink sink;
+    const ConversionResult result = korv::ConvertBible(world.input, sink);
+
+    QStringList stored;
+    for (const Row& r : readRows(world.target(), u"WHERE BOOK > 0"_s))
+        stored << u"%1/%2/%3=%4"_s.arg(r.book.toInt())
+                      .arg(r.chapter.toInt())
+                      .arg(r.verse.toInt())
+                      .arg(r.text.chopped(2));
+    QCOMPARE(stored, verses);
+    QCOMPARE(readRows(world.target(), u"WHERE BOOK = 0 AND CHAPTER = 10"_s).size(),
+             std::min(left.size(), names.size()));
+    const QStringList logLines =
+        QString::fromUtf8(readBytes(result.logPath)).split(u"\r\n"_s).mid(2);
+    QCOMPARE(logLines, log + QStringList{QString()});
+    QCOMPARE(result.duplicatesLogged, log.filter(u"Duplicate"_s).size());
+    // The progress names each verse's book by its number.
+    QCOMPARE(sink.shown.size(), verses.size());
+    for (qsizetype i = 0; i < verses.size(); ++i) {
+        const int book = verses[i].section(u'/', 0, 0).toInt();
+        QCOMPARE(sink.shown[i].book,
+                 book <= names.size() ? names[book - 1] : QString::number(book));
+    }
+}
+
 void ConvertBibleTest::xmlBible() {
+    // A New Testament: its books are stored under their own numbers 40 and 41, its chapters
+    // under their cnumbers, and the verse given twice is stored once and logged.
     World world(SourceFormat::Xml, u"xml"_s, u"sample.xml"_s);
-    world.input.userBookNames = {u"Matth\u00e4us"_s, u"Markus"_s};
-    world.input.availableBooks = {u"Matthew"_s, u"Mark"_s};
+    QStringList names;
+    for (const QString& entry : korv::standardBookEntries())
+        names << entry.mid(4);
+    names[39] = u"Matth\u00e4us"_s;
+    names[40] = u"Markus"_s;
+    world.input.userBookNames = names;
+    world.input.availableBooks = BookNamesByNumber(*world.input.xmlBible);
+    QCOMPARE(world.input.availableBooks.size(), 41);
     world.input.copyright = u"Free to copy"_s;
     RecordingSink sink;
     const ConversionResult result = korv::ConvertBible(world.input, sink);
-    compareRows(readRows(world.target()),
-                {row(0, 0, 0, u"sample"_s), row(0, 0, 1, u"ENG"_s), row(0, 0, 2, u"ENG"_s),
-                 row(0, 0, 3, u"Sample: XML Bible - Free to copy"_s),
-                 row(0, 0, 4, xmlNotice + u"\r\n"_s + liability + u"\r\n"_s),
-                 row(0, 10, 1, u"Matth\u00e4us"_s), row(0, 10, 2, u"Markus"_s),
-                 // positions for book and chapter, vnumber for the verse, repeats kept
-                 row(1, 1, 1, u"Matthew one.\r\n"_s), row(1, 1, 2, u"Two\r\n"_s),
-                 row(1, 1, 2, u"Two again\r\n"_s), row(1, 2, 5, u"Five\r\n"_s),
-                 row(2, 1, 1, u"Mark one.\r\n"_s)});
-    QCOMPARE(result.duplicatesLogged, 0);
+    QList<Row> expected{row(0, 0, 0, u"sample"_s), row(0, 0, 1, u"ENG"_s), row(0, 0, 2, u"ENG"_s),
+                        row(0, 0, 3, u"Sample: XML Bible - Free to copy"_s),
+                        row(0, 0, 4, xmlNotice + u"\r\n"_s + liability + u"\r\n"_s)};
+    for (int n = 1; n <= 41; ++n)
+        expected << row(0, 10, n, names[n - 1]);
+    expected << row(40, 2, 1, u"Matthew one.\r\n"_s) << row(40, 2, 2, u"Two\r\n"_s)
+             << row(40, 3, 5, u"Five\r\n"_s) << row(41, 1, 1, u"Mark one.\r\n"_s);
+    compareRows(readRows(world.target()), expected);
+    QCOMPARE(result.duplicatesLogged, 1);
     QCOMPARE(result.bibleTitle, u"Sample_ XML Bible"_s);
     QCOMPARE(readBytes(world.source + u"/BibleConversion Sample_ XML Bible.log"_s),
-             QByteArray("Error log Sample_ XML Bible\r\n\r\n"));
-    QCOMPARE(sink.shown.size(), 5);
-    QCOMPARE(sink.shown.first(), (Shown{u"Matth\u00e4us"_s, u"   1"_s, u"   1"_s}));
+             QByteArray("Error log Sample_ XML Bible\r\n\r\n"
+                        "Duplicate verse found: Matth\xC3\xA4us    2:   2\r\n"));
+    QCOMPARE(sink.shown.size(), 4);
+    QCOMPARE(sink.shown.first(), (Shown{u"Matth\u00e4us"_s, u"   2"_s, u"   1"_s}));
     QCOMPARE(sink.shown.last(), (Shown{u"Markus"_s, u"   1"_s, u"   1"_s}));
 }
 
@@ -420,7 +625,7 @@ void ConvertBibleTest::sinkThrows_data() {
     QTest::addColumn<int>("throwAtVerse");
     QTest::newRow("unbound, an information row") << SourceFormat::Unbound << 2 << -1;
     QTest::newRow("unbound, a verse") << SourceFormat::Unbound << -1 << 2;
-    QTest::newRow("xml, the last verse") << SourceFormat::Xml << -1 << 5;
+    QTest::newRow("xml, the last verse") << SourceFormat::Xml << -1 << 4;
     QTest::newRow("bible database, a book-name row") << SourceFormat::BibleDatabase << 6 << -1;
 }
 

@@ -29,6 +29,13 @@ QString standardName(int index) {
     return korv::nameOfEntry(korv::standardBookEntries().at(index));
 }
 
+// The left list of the second fixture bible, a New Testament of one book: Matthew on row 40.
+QStringList matthewOnRow40() {
+    QStringList names(39, QString());
+    names << u"Matthäus"_s;
+    return names;
+}
+
 } // namespace
 
 class PageTwoTest : public QObject {
@@ -427,8 +434,11 @@ void PageTwoTest::copyListTakesTheNames_data() {
     for (int i = 0; i < 86; ++i)
         standard << standardName(i);
     QTest::newRow("standard entries lose their prefix") << 3 << u"bibledb/b_tiny.txt"_s << standard;
-    QTest::newRow("XML book names as they are")
-        << 2 << u"xml/first.xml"_s << QStringList{u"Genesis"_s, u"Exodus"_s};
+    // Rows the bible has no book for keep the names they had.
+    QStringList matthew = standard;
+    matthew[39] = u"Matthäus"_s;
+    QTest::newRow("XML book names on the rows of their numbers")
+        << 2 << u"xml/second.xml"_s << matthew;
 }
 
 void PageTwoTest::copyListTakesTheNames() {
@@ -440,7 +450,7 @@ void PageTwoTest::copyListTakesTheNames() {
     world.passPageOne(format, world.sourceFolder(u"copy"_s, {fixture}));
     world.click("Button5");
     QCOMPARE(PagesWorld::entries(world.get<QListWidget>("ListBox1")), copied);
-    QCOMPARE(world.get<QListWidget>("ListBox2")->count(), copied.size());
+    QVERIFY(world.get<QListWidget>("ListBox2")->count() <= copied.size());
 }
 
 // ---- the file list ------------------------------------------------------------------------
@@ -486,8 +496,7 @@ void PageTwoTest::secondXmlFileReplacesTheDetails() {
         QCOMPARE(world.get<QLineEdit>("Edit2")->text(), u"Gemeinfrei"_s);
         QCOMPARE(world.get<QLineEdit>("Taalkeus")->text(), u"GER"_s);
         QCOMPARE(world.get<QLineEdit>("BoekAfko")->text(), u"ZB"_s);
-        QCOMPARE(PagesWorld::entries(world.get<QListWidget>("ListBox2")),
-                 QStringList{u"Matthäus"_s});
+        QCOMPARE(PagesWorld::entries(world.get<QListWidget>("ListBox2")), matthewOnRow40());
         QCOMPARE(window.XmlBible->INFORMATION().title(), u"Zweite Bibel"_s);
 
         world.clickEntry("ListBox4", first);
@@ -529,7 +538,7 @@ void PageTwoTest::xmlFileLoadedByNextShowsItsDetails() {
     QCOMPARE(world.get<QLineEdit>("Edit2")->text(), u"Gemeinfrei"_s);
     QCOMPARE(world.get<QLineEdit>("Taalkeus")->text(), u"GER"_s);
     QCOMPARE(world.get<QLineEdit>("BoekAfko")->text(), u"ZB"_s);
-    QCOMPARE(PagesWorld::entries(world.get<QListWidget>("ListBox2")), QStringList{u"Matthäus"_s});
+    QCOMPARE(PagesWorld::entries(world.get<QListWidget>("ListBox2")), matthewOnRow40());
 }
 
 void PageTwoTest::keyboardSelectsAnotherXmlFile() {

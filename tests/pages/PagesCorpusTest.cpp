@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QSet>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -17,6 +19,18 @@ QJsonObject manifestEntry(const QString& file) {
     if (!manifest.open(QIODevice::ReadOnly))
         return {};
     return QJsonDocument::fromJson(manifest.readAll()).object().value(file).toObject();
+}
+
+// The book numbers of a manifest's "stored_books": ranges such as "1-72,77-78,83,87".
+QSet<int> bookNumbers(const QString& ranges) {
+    QSet<int> numbers;
+    for (const QString& part : ranges.split(u',', Qt::SkipEmptyParts)) {
+        const int first = part.section(u'-', 0, 0).toInt();
+        const int last = part.contains(u'-') ? part.section(u'-', 1, 1).toInt() : first;
+        for (int n = first; n <= last; ++n)
+            numbers.insert(n);
+    }
+    return numbers;
 }
 
 } // namespace
@@ -39,7 +53,7 @@ void PagesCorpusTest::importsEveryVerse_data() {
                                         << u"unbound/kjv/book_names.txt"_s << QString() << false;
     QTest::newRow("Unbound KJV with split verses")
         << 1 << u"unbound/kjv_mapped/kjv_mapped_utf8.txt"_s
-        << u"unbound/kjv_mapped/book_names.txt"_s << QString() << true;
+        << u"unbound/kjv_mapped/book_names.txt"_s << QString() << false;
     QTest::newRow("Unbound Chinese, LF only")
         << 1 << u"unbound/chinese_union/chinese_union_trad_utf8.txt"_s
         << u"unbound/chinese_union/book_names.txt"_s << QString() << false;
@@ -47,7 +61,10 @@ void PagesCorpusTest::importsEveryVerse_data() {
                              << QString() << QString() << false;
     QTest::newRow("XML Luther with apocrypha")
         << 2 << u"zefania/SF_2006-12-20_GER_LUTH1912AP_(LUTHER 1912 - MIT APOKRYPHEN).xml"_s
-        << QString() << QString() << false;
+        << QString() << QString() << true;
+    QTest::newRow("XML New Testament")
+        << 2 << u"zefania/SF_2009-01-20_GER_AMNT_(ABRAHAM MEISTER NT).xml"_s << QString()
+        << QString() << false;
     QTest::newRow("bible database KJV")
         << 3 << u"bibledb/b_kjv.txt"_s << QString() << u"KJV"_s << false;
     QTest::newRow("bible database Luther, windows-1252")
@@ -78,9 +95,12 @@ void PagesCorpusTest::importsEveryVerse() {
     QCOMPARE(PagesWorld::entries(world.get<QListWidget>("ListBox4")), QStringList{name});
     if (format == 1)
         world.clickEntry("ListBox4", 0);
+    // An XML bible's books stand on the rows of their numbers, up to the highest.
+    const QSet<int> storedBooks = bookNumbers(expected.value(u"stored_books").toString());
     if (format == 2) {
         QCOMPARE(world.get<QLineEdit>("BibleName")->text(), expected.value(u"title").toString());
-        QCOMPARE(world.get<QListWidget>("ListBox2")->count(), expected.value(u"books").toInt());
+        QCOMPARE(world.get<QListWidget>("ListBox2")->count(),
+                 *std::max_element(storedBooks.begin(), storedBooks.end()));
     }
     world.click("Button2");
     QVERIFY2(world.user.errors.isEmpty(), qPrintable(world.user.errors.join(u'\n')));
@@ -103,6 +123,14 @@ void PagesCorpusTest::importsEveryVerse() {
             ++verses;
             books.insert(book);
         }
+    }
+    if (format == 2) {
+        QCOMPARE(verses, expected.value(u"stored_verses").toInt());
+        QSet<int> numbers;
+        for (const QString& book : std::as_const(books))
+            numbers.insert(book.toInt());
+        QCOMPARE(numbers, storedBooks);
+        return;
     }
     QCOMPARE(verses, expected.value(u"verses").toInt());
     if (expected.contains(u"books"))

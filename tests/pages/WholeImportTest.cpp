@@ -60,6 +60,7 @@ private slots:
     void closeButtonClosesTheWindow();
     void runConvertsWhatPageTwoConfirmed();
     void savedNamesSurviveAnXmlImport();
+    void newTestamentStandsOnItsOwnRows();
 };
 
 void WholeImportTest::wholeImport_data() {
@@ -412,6 +413,46 @@ void WholeImportTest::savedNamesSurviveAnXmlImport() {
     const TargetRows rows(world.holyBibles(u"tiny.mdb"_s));
     QCOMPARE(rows.startingWith(u"0/10/"_s),
              (QStringList{u"0/10/1=Boek 1"_s, u"0/10/2=Boek 2"_s, u"0/10/3=Boek 3"_s}));
+}
+
+// A New Testament: page 2 shows its names beside the user's names of the same books, and the
+// run stores, shows and logs each book under its own number.
+void WholeImportTest::newTestamentStandsOnItsOwnRows() {
+    PagesWorld world;
+    world.start();
+    const QString folder = world.sourceFolder(u"nt"_s);
+    PagesWorld::touch(QDir(folder).filePath(u"nt.xml"_s),
+                      "<XMLBIBLE><INFORMATION><title>NT</title><identifier>NT</identifier>"
+                      "</INFORMATION>"
+                      "<BIBLEBOOK bnumber=\"40\" bname=\"Matth\xC3\xA4us\"><CHAPTER cnumber=\"1\">"
+                      "<VERS vnumber=\"1\">Buch</VERS></CHAPTER></BIBLEBOOK>"
+                      "<BIBLEBOOK bnumber=\"66\" bname=\"Offenbarung\"><CHAPTER cnumber=\"22\">"
+                      "<VERS vnumber=\"21\">Amen</VERS><VERS vnumber=\"21\">Amen!</VERS>"
+                      "</CHAPTER></BIBLEBOOK></XMLBIBLE>");
+    world.passPageOne(2, folder);
+    const QStringList left = PagesWorld::entries(world.get<QListWidget>("ListBox2"));
+    QStringList expected(66, QString());
+    expected[39] = u"Matthäus"_s;
+    expected[65] = u"Offenbarung"_s;
+    QCOMPARE(left, expected);
+    const QStringList right = PagesWorld::entries(world.get<QListWidget>("ListBox1"));
+    QCOMPARE(right.at(39), u"Matthew"_s);
+    QCOMPARE(right.at(65), u"Revelation"_s);
+    world.clickEntry("ListBox2", 39); // the rows stand for the same book
+    QCOMPARE(PagesWorld::selectedRow(world.get<QListWidget>("ListBox1")), 39);
+    world.click("Button2");
+    world.click("Button4");
+
+    QVERIFY2(world.user.errors.isEmpty(), qPrintable(world.user.errors.join(u'\n')));
+    QCOMPARE(world.get<QLabel>("Label17")->text(), u"Revelation"_s);
+    QCOMPARE(world.get<QLabel>("Label18")->text(), u"  22"_s);
+    QVERIFY(world.get<QLabel>("Label22")->isVisible());
+    const TargetRows rows(world.holyBibles(u"nt.mdb"_s));
+    QCOMPARE(rows.startingWith(u"0/10/"_s).size(), 66);
+    QCOMPARE(rows.startingWith(u"0/10/40="_s), QStringList{u"0/10/40=Matthew"_s});
+    QCOMPARE(verseRows(rows), (QStringList{u"40/1/1=Buch\r\n"_s, u"66/22/21=Amen\r\n"_s}));
+    QCOMPARE(PagesWorld::contents(QDir(folder).filePath(u"BibleConversion NT.log"_s)),
+             QByteArray("Error log NT\r\n\r\nDuplicate verse found: Revelation   22:  21\r\n"));
 }
 
 QTEST_MAIN(WholeImportTest)
