@@ -161,6 +161,7 @@ struct BibleCheck::State {
     std::vector<CheckFinding> findings;
     std::map<int, std::map<int, std::vector<int>>> books; // book -> chapter -> verse numbers
     std::unordered_set<quint64> seen;
+    std::optional<quint64> lastKey; // of the verse added last, whose further parts may follow
     std::vector<qsizetype> lengths;
     std::vector<std::pair<Place, qsizetype>> longVerses;
     qint64 characters = 0;
@@ -299,8 +300,12 @@ void BibleCheck::add(const VerseRecord& verse) {
     if (at.book >= 0 && at.chapter >= 0 && at.verse >= 0) {
         const quint64 key = (quint64(uint(at.book)) << 42) | (quint64(uint(at.chapter)) << 21) |
                             quint64(uint(at.verse) & 0x1FFFFF);
-        if (!s.seen.insert(key).second)
+        // A further part of a split verse (a sub-verse line of the verse before it) is joined
+        // to that verse by the run, not stored twice.
+        const bool furtherPart = !verse.subverse.isEmpty() && s.lastKey == key;
+        if (!s.seen.insert(key).second && !furtherPart)
             s.found(shown, "Duplicate");
+        s.lastKey = key;
         s.books[at.book][at.chapter].push_back(at.verse);
         static constexpr int wantedPlaces[3][3] = {{1, 1, 1}, {19, 23, 1}, {43, 3, 16}};
         for (int w = 0; w < 3; ++w) {

@@ -10,10 +10,10 @@ struct VerseRecord {
     QString chapter;
     QString verse;
     QString text;
+    qsizetype line = 0; // 1-based line of the source file (text formats), 0 when not known
     // Unbound: the sub-verse field of a line of six or more fields ("a", "b", ...), which
     // marks a verse split over several lines; empty otherwise.
     QString subverse;
-    qsizetype line = 0; // 1-based line of the source file (text formats), 0 when not known
 };
 
 } // namespace korv

@@ -21,8 +21,12 @@ namespace {
 const QString corpus = QStringLiteral(KORV_SHARED_DIR "/corpus");
 
 VerseRecord v(int book, int chapter, int verse, QString text, qsizetype line = 0) {
-    return {QString::number(book), QString::number(chapter), QString::number(verse),
-            std::move(text), line};
+    return {QString::number(book),
+            QString::number(chapter),
+            QString::number(verse),
+            std::move(text),
+            line,
+            QString()};
 }
 
 QStringList lines(const korv::BibleCheckResult& result) {
@@ -48,10 +52,7 @@ qsizetype countRule(const korv::BibleCheckResult& result, const char* rule) {
 korv::BibleCheckResult checkXml(const QString& name, bool noSpaces = false) {
     const auto bible = BindXMLBIBLE(LoadXmlBibleDocument(corpus + u"/zefania/"_s + name));
     const auto source = korv::xmlVerseSource(*bible);
-    QStringList names;
-    for (int b = 0; b < bible->BIBLEBOOK().count(); ++b)
-        names << bible->BIBLEBOOK().item(b).bname();
-    return korv::checkBible(*source, {noSpaces, names});
+    return korv::checkBible(*source, {noSpaces, BookNamesByNumber(*bible)});
 }
 
 QString text(const QList<int>& codes) {
@@ -70,6 +71,7 @@ private slots:
     void eachRuleFindsItsFault_data();
     void eachRuleFindsItsFault();
     void summaryCountsBooksChaptersAndVerses();
+    void furtherPartsOfASplitVerseAreNoDuplicates();
     void previewShowsTheThreeVersesOrTheFirstOnes();
     void noSpacesTickedIsNoFinding();
     void anUnreadableLineIsAFindingAndTheWalkGoesOn();
@@ -147,6 +149,17 @@ void tst_BibleCheck::eachRuleFindsItsFault() {
     QFETCH(QList<VerseRecord>, verses);
     QFETCH(QStringList, expected);
     QCOMPARE(lines(check(verses)), expected);
+}
+
+void tst_BibleCheck::furtherPartsOfASplitVerseAreNoDuplicates() {
+    VerseRecord first = v(1, 4, 20, u"And"_s, 10);
+    first.subverse = u"a"_s;
+    VerseRecord second = v(1, 4, 20, u"Adah bare Jabal."_s, 11);
+    second.subverse = u"b"_s;
+    QCOMPARE(countRule(check({first, second}), "Duplicate"), 0);
+    // a part of a verse that is not the one before it is given twice all the same
+    QCOMPARE(countRule(check({first, v(1, 4, 21, u"And"_s), second}), "Duplicate"), 1);
+    QCOMPARE(countRule(check({first, v(1, 4, 20, u"And again"_s)}), "Duplicate"), 1);
 }
 
 void tst_BibleCheck::summaryCountsBooksChaptersAndVerses() {
@@ -227,7 +240,9 @@ void tst_BibleCheck::interlinearRepeatedVerses() {
     if (!QFileInfo::exists(corpus + u"/zefania/"_s + name))
         QSKIP("The shared corpus is not there (KORV_SHARED_DIR/corpus).");
     const auto result = checkXml(name);
-    QCOMPARE(countRule(result, "Duplicate"), 60); // the manifest's "60 repeated vnumbers"
+    // the manifest's duplicate_verses: repeated vnumbers, and books given twice whose
+    // elements repeat verses of each other
+    QCOMPARE(countRule(result, "Duplicate"), 74);
     QVERIFY(countRule(result, "Empty") > 0);
     QCOMPARE(result.books.size(), size_t(27));
 }
@@ -253,8 +268,8 @@ void tst_BibleCheck::meisterNtEmptyVerse() {
     const auto result = checkXml(name);
     QCOMPARE(countRule(result, "Empty"), 1);
     QCOMPARE(result.verses, 7956);
-    // New Testament only: stored as books 1 to 27, so the preview starts with its first verse
-    QCOMPARE(result.preview.front().book, u"1"_s);
+    // New Testament only: stored as books 40 to 66, so the preview starts with Matthew 1:1
+    QCOMPARE(result.preview.front().book, u"40"_s);
 }
 
 void tst_BibleCheck::kingJamesIsClean() {
