@@ -161,4 +161,11 @@ bool holdsEnglishStandardNames(const QStringList& names) {
     return true;
 }
 
+const BookNameList* proposedBookNameList(const QString& language, const QStringList& names) {
+    const BookNameList* list = bookNameListFor(language);
+    if (!list || !holdsEnglishStandardNames(names) || holdsEnglishStandardNames(list->names()))
+        return nullptr;
+    return list;
+}
+
 } // namespace korv

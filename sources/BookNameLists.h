@@ -34,4 +34,9 @@ const BookNameList* bookNameListFor(const QString& language);
 // downloads' English book lists use there). False for an empty list.
 bool holdsEnglishStandardNames(const QStringList& names);
 
+// The list to propose for a bible in language when the user's names are names: the list of
+// that language, while the names still are the English ones the program starts with and
+// that list would change them. nullptr when there is nothing to propose.
+const BookNameList* proposedBookNameList(const QString& language, const QStringList& names);
+
 } // namespace korv

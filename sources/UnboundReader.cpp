@@ -4,6 +4,9 @@
 #include "base/PlainText.h"
 #include "sources/TextFile.h"
 
+#include <QDir>
+#include <QFile>
+
 namespace korv {
 
 namespace {
@@ -141,6 +144,30 @@ std::optional<QString> readUnboundTitle(const QString& path) {
         start = (end + 1 < size && data[end] == '\r' && data[end + 1] == '\n') ? end + 2 : end + 1;
     }
     return std::nullopt;
+}
+
+std::optional<QString> readUnboundHeaderLanguageCode(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(ErrorKind::File, QStringLiteral("Cannot open the file \"%1\": %2.")
+                                         .arg(QDir::toNativeSeparators(path), file.errorString()));
+    // Header lines are short: a line this long is a verse line, or no Unbound file at all.
+    constexpr qint64 longestHeaderLine = 64 * 1024;
+    QString text;
+    bool first = true;
+    while (!file.atEnd()) {
+        QByteArray bytes = file.readLine(longestHeaderLine);
+        if (first && bytes.startsWith("\xEF\xBB\xBF"))
+            bytes.remove(0, 3);
+        first = false;
+        while (bytes.endsWith('\n') || bytes.endsWith('\r'))
+            bytes.chop(1);
+        const QString line = QString::fromUtf8(bytes);
+        if (isUnboundDataLine(line))
+            break;
+        text += line + u'\n';
+    }
+    return UnboundLineStore::fromText(text, bareFileName(path)).languageCode();
 }
 
 void SplitVerseLine(QStringView line, QStringList& fieldList) {

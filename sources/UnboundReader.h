@@ -54,6 +54,12 @@ private:
 // the same decoding as the line store. Throws Error(File) when the file cannot be read.
 std::optional<QString> readUnboundTitle(const QString& path);
 
+// The language code of an Unbound verse file as UnboundLineStore::languageCode() gives it,
+// looked for only in the header lines before the first verse line (where the format puts
+// it), so that a choice in a long file list costs no whole read. nullopt when the header has
+// no language line. Throws Error(File) when the file cannot be read.
+std::optional<QString> readUnboundHeaderLanguageCode(const QString& path);
+
 // Fills fieldList with the tab-separated fields of line (k tabs give k + 1 fields).
 void SplitVerseLine(QStringView line, QStringList& fieldList);
 

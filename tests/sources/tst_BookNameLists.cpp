@@ -23,6 +23,8 @@ private slots:
     void languageFormsOfRealFilesFindTheirList();
     void recognisesTheEnglishStartingNames_data();
     void recognisesTheEnglishStartingNames();
+    void proposesTheListOfTheBiblesLanguage_data();
+    void proposesTheListOfTheBiblesLanguage();
     void germanListAgreesWithLuther1912();
 };
 
@@ -206,6 +208,38 @@ void TestBookNameLists::recognisesTheEnglishStartingNames() {
     QFETCH(QStringList, names);
     QFETCH(bool, english);
     QCOMPARE(holdsEnglishStandardNames(names), english);
+}
+
+void TestBookNameLists::proposesTheListOfTheBiblesLanguage_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("proposed"); // empty: nothing
+    const QStringList english = bookNameListFor(u"en"_s)->names();
+    QStringList unbound = english.mid(0, 66);
+    unbound[18] = u"Psalm"_s;
+    unbound[43] = u"Acts"_s;
+    QStringList ownName = english;
+    ownName[0] = u"Genesis (Bereshit)"_s;
+    const QStringList german = bookNameListFor(u"de"_s)->names();
+    QTest::newRow("Dutch bible, English names") << u"dut"_s << english << u"nl"_s;
+    QTest::newRow("German bible, Unbound's English list") << u"DEU"_s << unbound << u"de"_s;
+    QTest::newRow("Italian bible, English names") << u"Italiano"_s << english << u"it"_s;
+    QTest::newRow("Dutch bible, German names of the user") << u"nld"_s << german << QString();
+    QTest::newRow("German bible, already German") << u"GER"_s << german << QString();
+    QTest::newRow("Dutch bible, one name of the user") << u"dut"_s << ownName << QString();
+    QTest::newRow("English bible, English names") << u"eng"_s << english << QString();
+    QTest::newRow("English bible, Unbound's list") << u"ENG"_s << unbound << QString();
+    QTest::newRow("Chinese bible") << u"chi"_s << english << QString();
+    QTest::newRow("no language") << QString() << english << QString();
+    QTest::newRow("no names") << u"fra"_s << QStringList() << QString();
+}
+
+void TestBookNameLists::proposesTheListOfTheBiblesLanguage() {
+    QFETCH(QString, language);
+    QFETCH(QStringList, names);
+    QFETCH(QString, proposed);
+    const BookNameList* list = proposedBookNameList(language, names);
+    QCOMPARE(list ? list->code : QString(), proposed);
 }
 
 // The names of the 66 books as the shared corpus's Luther 1912 prints them, the ordinal

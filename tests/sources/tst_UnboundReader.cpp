@@ -46,6 +46,8 @@ private slots:
     void titleAfterBomOnFirstLine();
     void findsLanguage_data();
     void findsLanguage();
+    void readsLanguageFromTheHeader_data();
+    void readsLanguageFromTheHeader();
     void readsDataLines_data();
     void readsDataLines();
     void refusesBadDataLines_data();
@@ -224,6 +226,40 @@ void TestUnboundReader::findsLanguage() {
     QFETCH(QString, text);
     QFETCH(OptString, code);
     QCOMPARE(UnboundLineStore::fromText(text, u"x_utf8.txt"_qs).languageCode(), code);
+}
+
+void TestUnboundReader::readsLanguageFromTheHeader_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<OptString>("code");
+    QTest::newRow("unbound header") << QByteArray("\xEF\xBB\xBF#name\tStatenvertaling\r\n"
+                                                  "#filetype\tUnmapped-BCVS\r\n"
+                                                  "#language\tdut\r\n#note\t\r\n"
+                                                  "01O\t1\t1\t\t10\tIn den beginne\r\n")
+                                    << OptString(u"DUT"_qs);
+    QTest::newRow("bom before the language line")
+        << QByteArray("\xEF\xBB\xBF#language\tdeu\n") << OptString(u"DEU"_qs);
+    QTest::newRow("header in capitals, lf")
+        << QByteArray("#NAME\tX\n#LANGUAGE\tita\n01O\t1\t1\tx\n") << OptString(u"ITA"_qs);
+    QTest::newRow("empty lines in the header")
+        << QByteArray("#name\tX\r\n\r\n#language\tfra\r\n") << OptString(u"FRA"_qs);
+    QTest::newRow("non-ascii value") << QByteArray("#language\tFran\xC3\xA7"
+                                                   "ais\n")
+                                     << OptString(u"FRANçAIS"_qs);
+    QTest::newRow("no tab") << QByteArray("#language eng\n") << OptString(QString());
+    QTest::newRow("none in the header")
+        << QByteArray("#name\tX\n01O\t1\t1\tx\n#language\teng\n") << OptString();
+    QTest::newRow("empty file") << QByteArray() << OptString();
+}
+
+void TestUnboundReader::readsLanguageFromTheHeader() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(OptString, code);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"x_utf8.txt"_qs);
+    korvtest::writeBytes(path, bytes);
+    QCOMPARE(readUnboundHeaderLanguageCode(path), code);
+    QVERIFY_THROWS_EXCEPTION(Error,
+                             readUnboundHeaderLanguageCode(dir.filePath(u"gone_utf8.txt"_qs)));
 }
 
 void TestUnboundReader::readsDataLines_data() {
