@@ -350,13 +350,14 @@ QString TForm1::ownText(const char* key) const {
 void TForm1::applyOwnTexts(korv::UiLanguageCode language) {
     const auto text = [language](const char* key) { return korv::ownText(language, key); };
     for (const char* name : {"Label2", "Label23", "Label24", "Button5", "BitBtn1", "LabelBibleName",
-                             "LabelBibleLanguage"})
+                             "LabelBibleLanguage", "NamesInLabel", "FillNamesButton"})
         setControlText(name, text(name));
     ui->Options1->setTitle(text("Options1"));
     ui->About2->setText(text("About2"));
     ui->LMDRadioButton1->setToolTip(text("LinkToolTip"));
     ui->LMDRadioButton2->setToolTip(text("LinkToolTip"));
     showInstructions();
+    updateNamesProposal();
 }
 
 void TForm1::setControlText(const char* objectName, const QString& text) {

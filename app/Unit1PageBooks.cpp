@@ -3,18 +3,22 @@
 #include "app/ListEntries.h"
 #include "app/Unit1.h"
 #include "conversion/ImportJob.h"
+#include "sources/BookNameLists.h"
 #include "sources/UnboundReader.h"
 
 #include "ui_Unit1.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScopeGuard>
 
 using korv::SourceFormat;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -53,6 +57,7 @@ void TForm1::LoadBookNameListsFromPage() {
     const auto showLists = qScopeGuard([&] {
         fill(ui->ListBox2, lists.available);
         fill(ui->ListBox1, lists.user);
+        updateNamesProposal();
     });
     EditIndex = -1;
     if (BookNameEdit)
@@ -73,6 +78,8 @@ void TForm1::ListBibleFiles() {
         BibleDbFilesListed = false;
         listedJob_.reset();
         showBibleDetails(format && *format != SourceFormat::Unbound);
+        shownLanguage_.reset();
+        updateNamesProposal();
         if (!format)
             return;
         listedJob_.emplace(*format, ui->Edit1->text(), DataFolder);
@@ -99,12 +106,18 @@ void TForm1::showBibleDetails(bool shown) {
 
 void TForm1::ListBox4Click() {
     guarded([&] {
-        // With the Unbound format a selection only marks the verse file for "Next": there is
-        // nothing to show and nothing to say about it.
-        if (!XmlFilesListed && !BibleDbFilesListed)
-            return;
-        showBibleDetails(true);
+        shownLanguage_.reset();
+        const auto proposeNames = qScopeGuard([&] { updateNamesProposal(); });
         const int row = selectedRowOf(ui->ListBox4);
+        // With the Unbound format a selection marks the verse file for "Next"; only the
+        // language it states is looked at now, for the book names.
+        if (!XmlFilesListed && !BibleDbFilesListed) {
+            if (listedJob_ && listedJob_->format() == SourceFormat::Unbound && row >= 0)
+                shownLanguage_ =
+                    listedJob_->look(ui->ListBox4->item(row)->text()).bookNamesLanguage;
+            return;
+        }
+        showBibleDetails(true);
         if (row < 0)
             return;
         if (!listedJob_)
@@ -123,6 +136,7 @@ void TForm1::ListBox4Click() {
             XmlBible = shown.xml;
             shownXml_ = shown;
         }
+        shownLanguage_ = shown.bookNamesLanguage;
         showProposals(shown);
     });
 }
@@ -179,8 +193,10 @@ void TForm1::placeBookNameEdit() {
 void TForm1::commitBookNameEdit() {
     const int index = EditIndex;
     EditIndex = -1;
-    if (index >= 0 && index < ui->ListBox1->count())
+    if (index >= 0 && index < ui->ListBox1->count()) {
         ui->ListBox1->item(index)->setText(BookNameEdit->text());
+        updateNamesProposal();
+    }
     BookNameEdit->hide();
 }
 
@@ -222,6 +238,60 @@ void TForm1::Button5Click() {
         if (BookNameEdit)
             BookNameEdit->hide();
         fill(ui->ListBox1, names);
+        updateNamesProposal();
+    });
+}
+
+// ---- the built-in book-name lists ---------------------------------------------------------
+
+void TForm1::fillNamesInList() {
+    const QSignalBlocker quiet(ui->NamesInList);
+    ui->NamesInList->clear();
+    for (const korv::BookNameList& list : korv::builtInBookNameLists())
+        ui->NamesInList->addItem(list.name, list.code);
+    // The list of the window's language comes first to hand.
+    const auto language = korv::languageFromCode(UiLanguage);
+    const QString code = language == korv::UiLanguageCode::NL   ? u"nl"_s
+                         : language == korv::UiLanguageCode::DE ? u"de"_s
+                                                                : u"en"_s;
+    ui->NamesInList->setCurrentIndex(std::max(0, ui->NamesInList->findData(code)));
+}
+
+void TForm1::updateNamesProposal() {
+    korv::LoadedBible shown;
+    shown.bookNamesLanguage = shownLanguage_;
+    const korv::BookNameList* list = korv::ImportJob::proposedBookNameList(shown, bookListsShown());
+    const QString code = list ? list->code : QString();
+    if (list && code != proposedNames_) {
+        // Proposed, never filled in: the user's click on "Fill list" takes it.
+        const QSignalBlocker quiet(ui->NamesInList);
+        ui->NamesInList->setCurrentIndex(std::max(0, ui->NamesInList->findData(code)));
+    }
+    proposedNames_ = code;
+    if (list)
+        ui->NamesProposal->setText(ownText("NamesProposal").arg(list->name));
+    ui->NamesProposal->setVisible(list != nullptr);
+}
+
+void TForm1::NamesInListChange() {
+    guarded([&] {
+        // Another choice than the proposed one answers the proposal.
+        if (ui->NamesInList->currentData().toString() != proposedNames_)
+            ui->NamesProposal->hide();
+    });
+}
+
+void TForm1::FillNamesButtonClick() {
+    guarded([&] {
+        const auto names =
+            korv::ImportJob::builtInBookNames(ui->NamesInList->currentData().toString());
+        if (!names)
+            return;
+        EditIndex = -1; // an edit in progress would name an entry of the old list
+        if (BookNameEdit)
+            BookNameEdit->hide();
+        fill(ui->ListBox1, *names);
+        updateNamesProposal();
     });
 }
 

@@ -123,6 +123,9 @@ void TForm1::connectPages() {
     ui->ListBox2->viewport()->installEventFilter(this);
     hookBookNameEdit();
     connect(ui->Button5, &QPushButton::clicked, this, &TForm1::Button5Click);
+    fillNamesInList();
+    connect(ui->NamesInList, &QComboBox::activated, this, &TForm1::NamesInListChange);
+    connect(ui->FillNamesButton, &QPushButton::clicked, this, &TForm1::FillNamesButtonClick);
     connect(ui->Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
 
     // Pages 3 and 4.

@@ -1,8 +1,10 @@
 #include "conversion/ImportJob.h"
 #include "conversion/VerseSource.h"
 
+#include "base/Errors.h"
 #include "conversion/TargetDatabase.h"
 #include "sources/BookNameFiles.h"
+#include "sources/BookNameLists.h"
 #include "sources/BookNames.h"
 #include "sources/SourceFolder.h"
 #include "sources/UnboundReader.h"
@@ -75,6 +77,19 @@ void ImportJob::saveBookNames(const DataLayout& layout, const BookLists& lists) 
     SaveUserBookNames(lists.user, layout.dataFolder());
 }
 
+std::optional<QStringList> ImportJob::builtInBookNames(const QString& language) {
+    if (const BookNameList* list = bookNameListFor(language))
+        return list->names();
+    return std::nullopt;
+}
+
+const BookNameList* ImportJob::proposedBookNameList(const LoadedBible& bible,
+                                                    const BookLists& lists) {
+    if (!bible.bookNamesLanguage)
+        return nullptr;
+    return korv::proposedBookNameList(*bible.bookNamesLanguage, lists.user);
+}
+
 QStringList ImportJob::copiedBookNames(const QStringList& available, const QStringList& user) {
     return korv::copiedBookNames(available, user);
 }
@@ -88,6 +103,12 @@ LoadedBible ImportJob::look(const QString& entry) const {
     bible.bibleKey = bibleKeyFor(format_, entry);
     switch (format_) {
     case SourceFormat::Unbound:
+        // Only the header's language, for the book names: a file that cannot be read is
+        // reported when it is confirmed, not when it is looked at.
+        try {
+            bible.bookNamesLanguage = readUnboundHeaderLanguageCode(bible.path);
+        } catch (const Error&) {
+        }
         break;
     case SourceFormat::Xml: {
         bible.xml = BindXMLBIBLE(LoadXmlBibleDocument(bible.path));
@@ -99,6 +120,7 @@ LoadedBible ImportJob::look(const QString& entry) const {
         bible.abbreviation = information.identifier();
         // one entry per book number, so that the two lists' rows stand for the same book
         bible.availableBooks = BookNamesByNumber(*bible.xml);
+        bible.bookNamesLanguage = information.language();
         break;
     }
     case SourceFormat::BibleDatabase:

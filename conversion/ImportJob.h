@@ -20,6 +20,7 @@ class TXMLXMLBIBLEType;
 namespace korv {
 
 class UnboundLineStore;
+struct BookNameList;
 
 // The two book lists: the books the source offers (its book_names.txt, or an XML bible's own
 // books) and the user's names for them, book b at index b - 1 of both.
@@ -51,6 +52,9 @@ struct LoadedBible {
     std::optional<QString> language;
     std::optional<QString> copyright;
     std::optional<QStringList> availableBooks; // the books as the file names them
+    // The language the file states (an Unbound file's "#language" code, an XML bible's
+    // INFORMATION/language), for the built-in book-name lists; nullopt when it states none.
+    std::optional<QString> bookNamesLanguage;
 };
 
 // The fields the user confirms before the run.
@@ -113,6 +117,14 @@ public:
     // form loses its number and testament, any other stays as it is; where an available entry
     // is empty (a book the bible lacks or does not name) the user's name stays.
     static QStringList copiedBookNames(const QStringList& available, const QStringList& user);
+    // The names of a built-in book-name list ("nl", "deu", "German" ...: see bookNameListFor);
+    // nullopt when no list fits.
+    static std::optional<QStringList> builtInBookNames(const QString& language);
+    // The built-in list to propose for the bible: the list of the language it states, while
+    // the user's names are still the English ones the program starts with. Proposed only:
+    // the names change when the user takes the list. nullptr when there is none to propose.
+    static const BookNameList* proposedBookNameList(const LoadedBible& bible,
+                                                    const BookLists& lists);
 
     // ---- the bible file -----------------------------------------------------------------
     // What a listed file shows when it is selected: an XML bible is read whole and proposes

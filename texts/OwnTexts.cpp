@@ -30,6 +30,8 @@ std::vector<OwnText> buildTexts() {
         {"BitBtn1", u"&Close"_s, u"&Sluiten"_s, u"&Schlie\u00DFen"_s},
         {"Options1", u"Options"_s, u"Opties"_s, u"Optionen"_s},
         {"About2", u"About"_s, u"Info"_s, u"\u00DCber"_s},
+        {"NamesInLabel", u"Names in:"_s, u"Namen in:"_s, u"Namen auf:"_s},
+        {"FillNamesButton", u"Fill list"_s, u"Lijst vullen"_s, u"Liste f\u00FCllen"_s},
 
         // ---- page 1 ------------------------------------------------------------------------
         {"FolderDialogTitle", u"Choose the folder you extracted the bible to"_s,
@@ -53,6 +55,13 @@ std::vector<OwnText> buildTexts() {
          u"De downloadpagina kon hier niet worden geopend. Open dit adres in uw webbrowser: %1"_s,
          u"Die Download-Seite konnte hier nicht ge\u00F6ffnet werden. \u00D6ffnen Sie diese "
          u"Adresse in Ihrem Webbrowser: %1"_s},
+
+        // ---- page 2 ------------------------------------------------------------------------
+        {"NamesProposal",
+         u"The bible's language: %1. Click \"Fill list\" for the book names in that language."_s,
+         u"Taal van de bijbel: %1. Klik op \"Lijst vullen\" voor de boeknamen in die taal."_s,
+         u"Sprache der Bibel: %1. Klicken Sie auf \"Liste f\u00FCllen\" f\u00FCr die Buchnamen in "
+         u"dieser Sprache."_s},
     };
 }
 
