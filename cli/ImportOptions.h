@@ -21,6 +21,7 @@ struct ImportOptions {
     std::optional<QString> copyright;
     bool noSpaces = false;
     QString bookNames = QStringLiteral("saved"); // "saved", "source" or a file
+    std::optional<QString> bookNamesList;        // a built-in list instead: its code, "nl"
 };
 
 } // namespace korv

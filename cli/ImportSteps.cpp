@@ -118,6 +118,13 @@ LoadedBible lookAt(const ImportJob& job, const QString& file) {
 }
 
 QStringList bookNamesFor(const ImportOptions& options, const BookLists& lists) {
+    if (options.bookNamesList) {
+        if (const std::optional<QStringList> names =
+                ImportJob::builtInBookNames(*options.bookNamesList))
+            return *names;
+        throw Error(ErrorKind::File,
+                    u"There is no built-in book-name list \"%1\"."_s.arg(*options.bookNamesList));
+    }
     if (options.bookNames == u"saved"_s)
         return lists.user;
     if (options.bookNames == u"source"_s)

@@ -5,6 +5,7 @@
 #include "cli/ImportSteps.h"
 #include "cli/TerminalProgress.h"
 #include "conversion/TemplateDatabase.h"
+#include "sources/BookNameLists.h"
 #include "sources/TextFile.h"
 
 #include <QCommandLineOption>
@@ -71,6 +72,11 @@ are; "source" uses the names of the source's book list, as the wizard's "Copy
 List" button does; any other value is a text file with one name per line (write
 ./saved for a file named saved).
 
+--book-names-list LANGUAGE takes the names of a built-in list instead, the books
+named as bibles of that language print them (for example --book-names-list nl);
+the lists are named under Options. LANGUAGE may also be written as bible files
+write languages: deu, ger, German, Deutsch, nld, dut, Dutch, fra, Français ...
+
 A progress bar is shown on stderr when it is a terminal. On success one line on
 stdout names the target, the rows written and the duplicate verses logged.
 Exit status: 0 success (with --check: no findings), 1 the conversion failed (the
@@ -109,6 +115,12 @@ int main(int argc, char* argv[]) {
                                        u"Where the book names come from: saved, source or a "
                                        "file with one name per line."_s,
                                        u"saved|source|FILE"_s, u"saved"_s);
+    QStringList listNames;
+    for (const korv::BookNameList& list : korv::builtInBookNameLists())
+        listNames << u"%1 (%2)"_s.arg(list.code, list.name);
+    const QCommandLineOption bookNamesList(
+        u"book-names-list"_s,
+        u"The book names of a built-in list: "_s + listNames.join(u", "_s) + u"."_s, u"LANGUAGE"_s);
     const QCommandLineOption check(u"check"_s,
                                    u"Only check the bible and print a report; write nothing."_s);
     const QCommandLineOption report(
@@ -116,7 +128,7 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption makeTemplate(
         u"make-template"_s, u"Only write an empty template database to FILE."_s, u"FILE"_s);
     parser.addOptions({format, source, file, dataFolder, templateFile, abbreviation, language,
-                       copyright, noSpaces, bookNames, check, report, makeTemplate});
+                       copyright, noSpaces, bookNames, bookNamesList, check, report, makeTemplate});
 
     if (!parser.parse(QCoreApplication::arguments())) {
         printTo(stderr, parser.errorText() + u"\nTry bible-import --help."_s);
@@ -177,6 +189,24 @@ int main(int argc, char* argv[]) {
             options.copyright = parser.value(copyright);
         options.noSpaces = parser.isSet(noSpaces);
         options.bookNames = parser.value(bookNames);
+        if (parser.isSet(bookNamesList)) {
+            if (parser.isSet(bookNames)) {
+                printTo(stderr, u"Give either --book-names or --book-names-list, not both.\n"
+                                "Try bible-import --help."_s);
+                return UsageError;
+            }
+            const korv::BookNameList* list = korv::bookNameListFor(parser.value(bookNamesList));
+            if (!list) {
+                QStringList codes;
+                for (const korv::BookNameList& known : korv::builtInBookNameLists())
+                    codes << known.code;
+                printTo(stderr, u"There is no book-name list for \"%1\": use one of %2.\n"
+                                "Try bible-import --help."_s.arg(parser.value(bookNamesList),
+                                                                 codes.join(u", "_s)));
+                return UsageError;
+            }
+            options.bookNamesList = list->code;
+        }
 
         if (parser.isSet(check)) {
             const korv::CheckReport found = korv::checkImport(options);

@@ -3,6 +3,7 @@
 
 #include "TargetTestSupport.h"
 
+#include "sources/BookNameLists.h"
 #include "sources/BookNames.h"
 
 #include <QElapsedTimer>
@@ -91,11 +92,14 @@ private slots:
     void optionsOverProposals();
     void bookNameSources_data();
     void bookNameSources();
+    void builtInBookNameList_data();
+    void builtInBookNameList();
     void refusals_data();
     void refusals();
     void templateBesideTheCurrentFolder();
     void settingsBesideTheProgram();
     void help();
+    void helpNamesTheBookNameLists();
     void stoppedByTheUser();
 };
 
@@ -228,6 +232,39 @@ void BibleImportTest::bookNameSources() {
                  saved.constData());
 }
 
+void BibleImportTest::builtInBookNameList_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("list");
+    QTest::newRow("nl") << u"nl"_s << u"nl"_s;
+    QTest::newRow("de") << u"de"_s << u"de"_s;
+    QTest::newRow("deu") << u"deu"_s << u"de"_s;
+    QTest::newRow("French") << u"French"_s << u"fr"_s;
+    QTest::newRow("Español") << u"Español"_s << u"es"_s;
+    QTest::newRow("it") << u"it"_s << u"it"_s;
+}
+
+void BibleImportTest::builtInBookNameList() {
+    QFETCH(QString, language);
+    QFETCH(QString, list);
+    Setup setup(u"unbound"_s);
+    // The whole standard list, so that every name of the list is stored.
+    QVERIFY(
+        writeBytes(setup.source + u"/book_names.txt"_s, korv::standardBookNamesText().toLatin1()));
+    const Outcome outcome = run(setup.args(u"unbound"_s, u"sample_utf8.txt"_s) +
+                                QStringList{u"--book-names-list"_s, language});
+    QVERIFY2(outcome.exitCode == 0, qPrintable(outcome.err));
+    const QStringList expected = korv::bookNameListFor(list)->names();
+    QCOMPARE(expected.size(), 86);
+    QCOMPARE(bookNameRows(readRows(setup.target(u"sample"_s))), expected);
+    // They are the names kept for the next import, as the wizard keeps them.
+    const QString saved =
+        QString::fromUtf8(readBytes(setup.data + u"HolyBibles/UserBooknames.txt"_s));
+    for (qsizetype i = 0; i < expected.size(); ++i)
+        QVERIFY2(
+            saved.contains(korv::standardBookEntries().at(i).left(4) + expected[i] + u"\r\n"_s),
+            qPrintable(expected[i]));
+}
+
 void BibleImportTest::refusals_data() {
     QTest::addColumn<QString>("fixture");
     QTest::addColumn<QStringList>("arguments"); // after --source and --data-folder
@@ -260,6 +297,20 @@ void BibleImportTest::refusals_data() {
         << u"pdf"_s;
     QTest::newRow("no file named")
         << u"xml"_s << QStringList{u"--format"_s, u"xml"_s} << 2 << u"--file"_s;
+    QTest::newRow("unknown book-name list")
+        << u"unbound"_s << QStringList{u"--format"_s,        u"unbound"_s,           u"--file"_s,
+                                       u"sample_utf8.txt"_s, u"--book-names-list"_s, u"Klingon"_s}
+        << 2 << u"no book-name list for \"Klingon\": use one of en, nl, de, fr, es, pt, it"_s;
+    QTest::newRow("two sources of book names")
+        << u"unbound"_s << QStringList{u"--format"_s,
+                                       u"unbound"_s,
+                                       u"--file"_s,
+                                       u"sample_utf8.txt"_s,
+                                       u"--book-names"_s,
+                                       u"source"_s,
+                                       u"--book-names-list"_s,
+                                       u"nl"_s}
+        << 2 << u"either --book-names or --book-names-list"_s;
     QTest::newRow("unknown option")
         << u"xml"_s
         << QStringList{u"--format"_s, u"xml"_s, u"--file"_s, u"sample.xml"_s, u"--fast"_s} << 2
@@ -332,6 +383,15 @@ void BibleImportTest::help() {
           "--language", "--copyright", "--no-spaces", "--book-names", "--make-template", "--help",
           "unbound", "xml", "bibledb", "saved", "source", "Exit status"})
         QVERIFY2(outcome.out.contains(QLatin1StringView(option)), option);
+}
+
+void BibleImportTest::helpNamesTheBookNameLists() {
+    const Outcome outcome = run({u"--help"_s});
+    QCOMPARE(outcome.exitCode, 0);
+    const QString help = outcome.out.simplified(); // the option texts are wrapped
+    QVERIFY(help.contains(u"--book-names-list <LANGUAGE>"_s));
+    for (const korv::BookNameList& list : korv::builtInBookNameLists())
+        QVERIFY2(help.contains(u"%1 (%2)"_s.arg(list.code, list.name)), qPrintable(list.name));
 }
 
 void BibleImportTest::stoppedByTheUser() {
