@@ -3,6 +3,7 @@
 #include "PagesWorld.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QProcess>
 
 using namespace Qt::StringLiterals;
@@ -37,24 +38,32 @@ void FrontEndsTest::sameRows_data() {
     QTest::addColumn<QString>("copyright");    // likewise
     QTest::addColumn<bool>("copyList");        // "Copy List" / --book-names source
     QTest::addColumn<bool>("noSpaces");
+    QTest::addColumn<QString>("namesList"); // "Names in" + "Fill list" / --book-names-list
     const QStringList unbound{u"unbound/book_names.txt"_s, u"unbound/tiny_utf8.txt"_s};
-    QTest::newRow("Unbound, as proposed") << 1 << u"unbound"_s << unbound << u"tiny_utf8.txt"_s
-                                          << u"tiny"_s << QString() << QString() << false << false;
+    QTest::newRow("Unbound, as proposed")
+        << 1 << u"unbound"_s << unbound << u"tiny_utf8.txt"_s << u"tiny"_s << QString() << QString()
+        << false << false << QString();
     QTest::newRow("Unbound, fields given")
         << 1 << u"unbound"_s << unbound << u"tiny_utf8.txt"_s << u"tiny"_s << u"TU"_s
-        << u"Free to share"_s << true << true;
+        << u"Free to share"_s << true << true << QString();
     QTest::newRow("XML, as proposed")
         << 2 << u"xml"_s << QStringList{u"xml/first.xml"_s} << u"first.xml"_s << u"first"_s
-        << QString() << QString() << false << false;
+        << QString() << QString() << false << false << QString();
     QTest::newRow("XML, fields given")
         << 2 << u"xml"_s << QStringList{u"xml/first.xml"_s} << u"first.xml"_s << u"first"_s
-        << u"FX"_s << u"Rights reserved"_s << true << false;
+        << u"FX"_s << u"Rights reserved"_s << true << false << QString();
     QTest::newRow("bible database")
         << 3 << u"bibledb"_s << QStringList{u"bibledb/b_tiny.txt"_s} << u"b_tiny.txt"_s
-        << u"b_tiny"_s << u"TB"_s << QString() << false << false;
+        << u"b_tiny"_s << u"TB"_s << QString() << false << false << QString();
     QTest::newRow("bible database, fields given")
         << 3 << u"bibledb"_s << QStringList{u"bibledb/b_tiny.txt"_s} << u"b_tiny.txt"_s
-        << u"b_tiny"_s << u"TB"_s << u"Free to share"_s << true << true;
+        << u"b_tiny"_s << u"TB"_s << u"Free to share"_s << true << true << QString();
+    QTest::newRow("Unbound, a built-in list")
+        << 1 << u"unbound"_s << unbound << u"tiny_utf8.txt"_s << u"tiny"_s << QString() << QString()
+        << false << false << u"de"_s;
+    QTest::newRow("XML, a built-in list")
+        << 2 << u"xml"_s << QStringList{u"xml/first.xml"_s} << u"first.xml"_s << u"first"_s
+        << QString() << QString() << false << false << u"pt"_s;
 }
 
 void FrontEndsTest::sameRows() {
@@ -67,6 +76,7 @@ void FrontEndsTest::sameRows() {
     QFETCH(QString, copyright);
     QFETCH(bool, copyList);
     QFETCH(bool, noSpaces);
+    QFETCH(QString, namesList);
     QVERIFY2(QFileInfo::exists(program), "bible-import has not been built");
     PagesWorld world;
     world.start();
@@ -78,6 +88,16 @@ void FrontEndsTest::sameRows() {
         world.clickEntry("ListBox4", 0);
     if (copyList)
         world.click("Button5");
+    if (!namesList.isEmpty()) {
+        auto* lists = world.get<QComboBox>("NamesInList");
+        lists->setFocus();
+        QTest::keyClick(lists, Qt::Key_Home);
+        while (lists->currentData().toString() != namesList &&
+               lists->currentIndex() + 1 < lists->count())
+            QTest::keyClick(lists, Qt::Key_Down);
+        QCOMPARE(lists->currentData().toString(), namesList);
+        world.click("FillNamesButton");
+    }
     world.click("Button2");
     QCOMPARE(world.currentPage(), 2);
     if (!abbreviation.isEmpty())
@@ -96,8 +116,11 @@ void FrontEndsTest::sameRows() {
     QStringList arguments{u"--format"_s,      formatOption,
                           u"--source"_s,      world.sourceFolder(u"command-line"_s, fixtures),
                           u"--file"_s,        file,
-                          u"--data-folder"_s, data,
-                          u"--book-names"_s,  copyList ? u"source"_s : u"saved"_s};
+                          u"--data-folder"_s, data};
+    if (namesList.isEmpty())
+        arguments << u"--book-names"_s << (copyList ? u"source"_s : u"saved"_s);
+    else
+        arguments << u"--book-names-list"_s << namesList;
     if (!abbreviation.isEmpty())
         arguments << u"--abbreviation"_s << abbreviation;
     if (!copyright.isEmpty())
