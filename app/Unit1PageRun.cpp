@@ -173,7 +173,8 @@ void TForm1::runConversion(const ConfirmedBible& confirmed) {
     BibleTitle = result.bibleTitle;
     ui->LMDSimplePanel1->hide();
     ui->Label20->show();
-    ui->Label22->setVisible(result.duplicatesFound());
+    // the log also names what was repaired or dropped in reading the source
+    ui->Label22->setVisible(result.duplicatesFound() || !result.notices.isEmpty());
 }
 
 void TForm1::cancelRunAndCloseLater() {

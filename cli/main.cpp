@@ -223,11 +223,14 @@ int main(int argc, char* argv[]) {
             korv::TerminalProgress progress;
             result = korv::runImport(options, progress);
         }
-        printTo(stdout, u"Wrote %1: %2 rows, %3 duplicate verses logged in %4"_s
-                            .arg(QDir::toNativeSeparators(result.targetPath))
-                            .arg(result.rowsWritten)
-                            .arg(result.duplicatesLogged)
-                            .arg(QDir::toNativeSeparators(result.logPath)));
+        QString line = u"Wrote %1: %2 rows, %3 duplicate verses logged in %4"_s
+                           .arg(QDir::toNativeSeparators(result.targetPath))
+                           .arg(result.rowsWritten)
+                           .arg(result.duplicatesLogged)
+                           .arg(QDir::toNativeSeparators(result.logPath));
+        for (const QString& notice : std::as_const(result.notices))
+            line += u"; note: "_s + notice;
+        printTo(stdout, line);
         return Success;
     } catch (const korv::Error& e) {
         printTo(stderr, e.message());

@@ -66,6 +66,10 @@ void ConversionLog::logNote(const QString& line) {
     writeLine(line);
 }
 
+void ConversionLog::logNotice(const QString& notice) {
+    writeLine(u"Note: "_s + notice);
+}
+
 void ConversionLog::close() {
     if (file_.isOpen())
         file_.close();

@@ -34,6 +34,8 @@ public:
     void logDuplicate(const QString& bookName, const QString& chapter, const QString& verse);
     // Appends a line that tells how something of the source was stored (not a duplicate).
     void logNote(const QString& line);
+    // Appends "Note: " and a notice about the source (a decoding repair, a Ctrl-Z).
+    void logNotice(const QString& notice);
     void close();
 
     const QString& path() const { return path_; }

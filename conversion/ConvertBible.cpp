@@ -1,6 +1,7 @@
 #include "conversion/ConvertBible.h"
 
 #include "base/Errors.h"
+#include "base/PlainText.h"
 #include "conversion/ConversionLog.h"
 #include "conversion/VerseSource.h"
 #include "sources/VerseRecord.h"
@@ -67,12 +68,14 @@ public:
         checkInput();
         db_.CreateTargetDatabase(in_.dataFolder, in_.templatePath, in_.bibleKey);
         info(u"0"_s, in_.bibleKey);
-        info(u"1"_s, in_.abbreviation);
-        info(u"2"_s, in_.language);
+        info(u"1"_s, oneLine(in_.abbreviation));
+        info(u"2"_s, oneLine(in_.language));
 
         const std::unique_ptr<VerseSource> source = verseSource();
-        const std::optional<QString> title = source->title();
-        info(u"3"_s, title ? *title + u" - "_s + in_.copyright : QString());
+        std::optional<QString> title = source->title();
+        if (title)
+            title = oneLine(*title); // a file name may hold a line break, too
+        info(u"3"_s, title ? *title + u" - "_s + oneLine(in_.copyright) : QString());
         result_.bibleTitle = ConversionLog::safeTitle(title.value_or(in_.previousBibleTitle));
         sink_.titleKnown(result_.bibleTitle);
 
@@ -87,12 +90,15 @@ public:
         }
         const qsizetype names = std::min(in_.userBookNames.size(), in_.availableBooks.size());
         for (qsizetype n = 1; n <= names; ++n) {
-            db_.AppendBibleRow(u"0"_s, u"10"_s, QString::number(n), in_.userBookNames[n - 1],
-                               RowTextMode::ViaClipboard);
+            db_.AppendBibleRow(u"0"_s, u"10"_s, QString::number(n),
+                               oneLine(in_.userBookNames[n - 1]), RowTextMode::ViaClipboard);
             checkGoing();
         }
 
         verses(*source);
+        result_.notices = source->notices();
+        for (const QString& notice : std::as_const(result_.notices))
+            log_.logNotice(notice);
         if (result_.versesWritten == 0)
             throw Error(
                 ErrorKind::Conversion,
@@ -150,7 +156,7 @@ private:
         bool ok = false;
         const int number = book.trimmed().toInt(&ok);
         if (ok && number >= 1 && number <= in_.userBookNames.size())
-            return in_.userBookNames[number - 1];
+            return oneLine(in_.userBookNames[number - 1]);
         return book;
     }
 

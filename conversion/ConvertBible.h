@@ -79,6 +79,9 @@ struct ConversionResult {
     qint64 versesWritten = 0;
     qint64 duplicatesLogged = 0;
     qint64 splitVersePartsJoined = 0; // further parts of split verses joined to their verse
+    // What the run tells about the source beside the duplicates (also in the log): lines
+    // that hold U+FFFD for bytes that did not fit, dropped CRs, a Ctrl-Z that ended the file.
+    QStringList notices;
     bool duplicatesFound() const { return duplicatesLogged > 0; }
 };
 

@@ -38,6 +38,7 @@ public:
         return Read::Verse;
     }
     double fractionRead() const override { return double(next_) / double(count_); }
+    QStringList notices() const override { return lines_.notices(); }
 
 private:
     const UnboundLineStore& lines_;
@@ -155,6 +156,7 @@ public:
         return reader_->next(verse) ? Read::Verse : Read::End;
     }
     double fractionRead() const override { return reader_->fractionRead(); }
+    QStringList notices() const override { return reader_ ? reader_->notices() : QStringList(); }
 
 private:
     QString path_;

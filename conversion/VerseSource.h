@@ -56,6 +56,9 @@ public:
     virtual Read next(VerseRecord& verse) = 0;
     // How much of the source has been read, from 0 to 1.
     virtual double fractionRead() const = 0;
+    // What the run tells about the source once its verses are read: bytes that did not fit
+    // its encoding, line ends that were dropped, a Ctrl-Z that ended it early.
+    virtual QStringList notices() const { return {}; }
 };
 
 // The verse lines of an Unbound verse file, loaded when the file was confirmed; path is the file,
