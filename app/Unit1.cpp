@@ -4,6 +4,8 @@
 
 #include "app/About.h"
 #include "app/ClickGuard.h"
+#include "base/DataLayout.h"
+#include "conversion/DatabaseFiles.h"
 #include "host/Settings.h"
 #include "sources/SourceFolder.h"
 #include "texts/OwnTexts.h"
@@ -225,6 +227,10 @@ void TForm1::FormCreate() {
 
     // 12. Remember the installation for the next start.
     korv::writeDataFolder(settingsFile(), DataFolder);
+
+    // What a run that crashed or was killed left in HolyBibles (its temporary copy and lock)
+    // goes now, not only when the next run of that bible starts.
+    korv::removeStaleTemporaries(korv::DataLayout(DataFolder).holyBibles());
 
     // 13. What the default source folder holds.
     ListFolderFiles();

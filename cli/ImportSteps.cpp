@@ -1,6 +1,7 @@
 #include "cli/ImportSteps.h"
 #include "base/DataLayout.h"
 #include "base/Paths.h"
+#include "conversion/DatabaseFiles.h"
 
 #include "base/Errors.h"
 #include "conversion/ImportJob.h"
@@ -142,6 +143,8 @@ ConversionResult runImport(const ImportOptions& options, ProgressSink& progress)
     const QString settingsFile = wizardSettingsFile();
     const QString dataFolder = dataFolderFor(options, settingsFile);
     const ImportJob job(options.format, sourceFolderFor(options, nullptr), dataFolder);
+    // What a run that crashed or was killed left in HolyBibles goes first.
+    removeStaleTemporaries(job.layout().holyBibles());
 
     // Page 1
     checkFolder(job, options.format);
