@@ -1,146 +1,12 @@
 #include "texts/DownloadCheckTexts.h"
 
-#include <cstring>
-#include <vector>
+#include "texts/OwnTexts.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace korv {
 
 namespace {
-
-struct TextRow {
-    const char* name;
-    QString uk, nl, de;
-};
-
-const std::vector<TextRow>& rows() {
-    static const std::vector<TextRow> table{
-        // what a folder or a file holds
-        {"FoundInFolder", u"This folder holds %1 (%2): choose %3."_s,
-         u"Deze map bevat %1 (%2): kies %3."_s,
-         u"Dieser Ordner enth\u00E4lt %1 (%2): w\u00E4hlen Sie %3."_s},
-        {"FoundInFolderUnread", u"This folder holds %1 (%2): not a format this program reads."_s,
-         u"Deze map bevat %1 (%2): geen formaat dat dit programma leest."_s,
-         u"Dieser Ordner enth\u00E4lt %1 (%2): kein Format, das dieses Programm liest."_s},
-        {"FoundFile", u"This file is %1: choose %2."_s, u"Dit bestand is %1: kies %2."_s,
-         u"Diese Datei ist %1: w\u00E4hlen Sie %2."_s},
-        {"FoundFileUnread", u"This file is %1: not a format this program reads."_s,
-         u"Dit bestand is %1: geen formaat dat dit programma leest."_s,
-         u"Diese Datei ist %1: kein Format, das dieses Programm liest."_s},
-        {"KindUnboundBible", u"an Unbound bible"_s, u"een Unbound-bijbel"_s,
-         u"eine Unbound-Bibel"_s},
-        {"KindXmlBible", u"an XML bible"_s, u"een XML-bijbel"_s, u"eine XML-Bibel"_s},
-        {"KindBibleDatabase", u"a bible database file"_s, u"een bijbeldatabasebestand"_s,
-         u"eine Bibeldatenbank-Datei"_s},
-        {"KindOsisDocument", u"an OSIS document"_s, u"een OSIS-document"_s, u"ein OSIS-Dokument"_s},
-        {"KindUsfmFile", u"a USFM file"_s, u"een USFM-bestand"_s, u"eine USFM-Datei"_s},
-        {"KindZefaniaDictionary", u"a Zefania dictionary"_s, u"een Zefania-woordenboek"_s,
-         u"ein Zefania-W\u00F6rterbuch"_s},
-        {"FormatUnbound", u"Unbound format"_s, u"Unbound-formaat"_s, u"Unbound-Format"_s},
-        {"FormatXml", u"XML format"_s, u"XML-formaat"_s, u"XML-Format"_s},
-        {"FormatBibleDatabase", u"Bible database format"_s, u"Bijbeldatabase-formaat"_s,
-         u"Bibeldatenbank-Format"_s},
-
-        // zip downloads
-        {"ZipOfferOne",
-         u"The folder holds no bible files of this format, but it holds the zip file \"%1\". "
-         u"Unpack it into a new folder beside it and use that folder?"_s,
-         u"De map bevat geen bijbelbestanden van dit formaat, wel het zipbestand \"%1\". "
-         u"Uitpakken in een nieuwe map ernaast en die map gebruiken?"_s,
-         u"Der Ordner enth\u00E4lt keine Bibeldateien dieses Formats, aber die Zip-Datei "
-         u"\"%1\". In einen neuen Ordner daneben entpacken und diesen Ordner verwenden?"_s},
-        {"ZipOfferTyped",
-         u"\"%1\" is a zip file. Unpack it into a new folder beside it and use that folder?"_s,
-         u"\"%1\" is een zipbestand. Uitpakken in een nieuwe map ernaast en die map "
-         u"gebruiken?"_s,
-         u"\"%1\" ist eine Zip-Datei. In einen neuen Ordner daneben entpacken und diesen "
-         u"Ordner verwenden?"_s},
-        {"ZipChoose",
-         u"The folder holds no bible files of this format, but it holds zip files. Choose the "
-         u"one to unpack into a new folder beside it:"_s,
-         u"De map bevat geen bijbelbestanden van dit formaat, wel zipbestanden. Kies het "
-         u"bestand dat in een nieuwe map ernaast wordt uitgepakt:"_s,
-         u"Der Ordner enth\u00E4lt keine Bibeldateien dieses Formats, aber Zip-Dateien. "
-         u"W\u00E4hlen Sie die Datei, die in einen neuen Ordner daneben entpackt wird:"_s},
-        {"ZipUnpacked", u"The zip file \"%1\" was unpacked into the folder \"%2\"."_s,
-         u"Het zipbestand \"%1\" is uitgepakt in de map \"%2\"."_s,
-         u"Die Zip-Datei \"%1\" wurde in den Ordner \"%2\" entpackt."_s},
-        {"ZipReused",
-         u"The folder \"%2\" already holds what the zip file \"%1\" holds; it is used "
-         u"again."_s,
-         u"De map \"%2\" bevat al wat het zipbestand \"%1\" bevat en wordt opnieuw "
-         u"gebruikt."_s,
-         u"Der Ordner \"%2\" enth\u00E4lt bereits den Inhalt der Zip-Datei \"%1\" und wird "
-         u"wieder verwendet."_s},
-        {"ZipSourceFolder", u"The source folder is now \"%1\"."_s, u"De bronmap is nu \"%1\"."_s,
-         u"Der Quellordner ist jetzt \"%1\"."_s},
-
-        // the check of the loaded bible, shown on page 3
-        {"CheckSummary", u"Checked: %1 books, %2 chapters, %3 verses."_s,
-         u"Gecontroleerd: %1 boeken, %2 hoofdstukken, %3 verzen."_s,
-         u"Gepr\u00FCft: %1 B\u00FCcher, %2 Kapitel, %3 Verse."_s},
-        {"CheckClean", u"Nothing was found that needs attention."_s,
-         u"Er is niets gevonden dat aandacht nodig heeft."_s,
-         u"Es wurde nichts gefunden, das Aufmerksamkeit braucht."_s},
-        {"CheckFound", u"%1 findings (see Details). You may still go on."_s,
-         u"%1 bevindingen (zie Details). U kunt toch verder gaan."_s,
-         u"%1 Befunde (siehe Details). Sie k\u00F6nnen trotzdem fortfahren."_s},
-        {"CheckSuggestNoSpaces",
-         u"The text has hardly any spaces: if that is normal for its language, tick the box "
-         u"above."_s,
-         u"De tekst bevat bijna geen spaties: als dat normaal is voor de taal, vink dan het "
-         u"vakje hierboven aan."_s,
-         u"Der Text enth\u00E4lt kaum Leerzeichen: wenn das f\u00FCr seine Sprache normal ist, "
-         u"kreuzen Sie das K\u00E4stchen oben an."_s},
-        {"CheckDetails", u"Details"_s, u"Details"_s, u"Details"_s},
-        {"CheckPreview", u"Preview, as the verses will be stored:"_s,
-         u"Voorbeeld, zoals de verzen worden opgeslagen:"_s,
-         u"Vorschau, wie die Verse gespeichert werden:"_s},
-        {"CheckBookLine", u"%1 %2: %3 chapters, %4 verses"_s,
-         u"%1 %2: %3 hoofdstukken, %4 verzen"_s, u"%1 %2: %3 Kapitel, %4 Verse"_s},
-        {"CheckLine", u"line %1"_s, u"regel %1"_s, u"Zeile %1"_s},
-
-        // one row per rule of the check: what a finding of that rule says
-        {"CheckUnreadable", u"cannot be read: %1"_s, u"kan niet gelezen worden: %1"_s,
-         u"kann nicht gelesen werden: %1"_s},
-        {"CheckDuplicate", u"verse given twice"_s, u"vers komt twee keer voor"_s,
-         u"Vers kommt zweimal vor"_s},
-        {"CheckMissingChapters", u"chapters %1 to %2 missing"_s,
-         u"hoofdstukken %1 tot %2 ontbreken"_s, u"Kapitel %1 bis %2 fehlen"_s},
-        {"CheckMissingChapter", u"chapter missing"_s, u"hoofdstuk ontbreekt"_s, u"Kapitel fehlt"_s},
-        {"CheckMissingVerses", u"verses %1 to %2 missing"_s, u"verzen %1 tot %2 ontbreken"_s,
-         u"Verse %1 bis %2 fehlen"_s},
-        {"CheckMissingVerse", u"verse missing"_s, u"vers ontbreekt"_s, u"Vers fehlt"_s},
-        {"CheckEmpty", u"empty verse"_s, u"leeg vers"_s, u"leerer Vers"_s},
-        {"CheckRichText", u"rich-text code \"%1\" in the text"_s,
-         u"opmaakcode (RTF) \"%1\" in de tekst"_s, u"Formatierungscode (RTF) \"%1\" im Text"_s},
-        {"CheckTag", u"markup tag \"%1\" in the text"_s, u"opmaakcode \"%1\" in de tekst"_s,
-         u"Auszeichnung \"%1\" im Text"_s},
-        {"CheckStrongs", u"Strong's number \"%1\" in the text"_s,
-         u"Strong-nummer \"%1\" in de tekst"_s, u"Strong-Nummer \"%1\" im Text"_s},
-        {"CheckReplacement", u"broken character (U+FFFD) in the text"_s,
-         u"beschadigd teken (U+FFFD) in de tekst"_s,
-         u"besch\u00E4digtes Zeichen (U+FFFD) im Text"_s},
-        {"CheckMisdecoded", u"\"%1\" in the text: UTF-8 read in another code page"_s,
-         u"\"%1\" in de tekst: UTF-8 gelezen in een andere codetabel"_s,
-         u"\"%1\" im Text: UTF-8 in einer anderen Codepage gelesen"_s},
-        {"CheckControl", u"control character %1 in the text"_s, u"stuurteken %1 in de tekst"_s,
-         u"Steuerzeichen %1 im Text"_s},
-        {"CheckNoSpaces",
-         u"the text has fewer than one space per 50 characters (%1 in %2), but the no-spaces "
-         u"box is not ticked"_s,
-         u"de tekst heeft minder dan \u00E9\u00E9n spatie per 50 tekens (%1 in %2), maar het "
-         u"vakje voor tekst zonder spaties is niet aangevinkt"_s,
-         u"der Text hat weniger als ein Leerzeichen pro 50 Zeichen (%1 in %2), aber das "
-         u"K\u00E4stchen f\u00FCr Text ohne Leerzeichen ist nicht angekreuzt"_s},
-        {"CheckMerged",
-         u"verse of %1 characters, over ten times the median of %2: verses merged?"_s,
-         u"vers van %1 tekens, meer dan tien keer de mediaan van %2: verzen samengevoegd?"_s,
-         u"Vers mit %1 Zeichen, mehr als zehnmal der Median von %2: Verse zusammengef\u00FChrt?"_s},
-    };
-    return table;
-}
 
 // The template with %1 ... %9 replaced in one pass, so an argument holding "%2" stays as it is.
 QString filled(const QString& text, const QStringList& arguments) {
@@ -163,20 +29,7 @@ QString filled(const QString& text, const QStringList& arguments) {
 } // namespace
 
 QString downloadCheckText(UiLanguageCode language, const char* name) {
-    for (const TextRow& row : rows()) {
-        if (std::strcmp(row.name, name) != 0)
-            continue;
-        switch (language) {
-        case UiLanguageCode::NL:
-            return row.nl;
-        case UiLanguageCode::DE:
-            return row.de;
-        case UiLanguageCode::UK:
-            break;
-        }
-        return row.uk;
-    }
-    return QString::fromUtf8(name);
+    return ownText(language, name);
 }
 
 QString foundSourceSentence(UiLanguageCode language, bool folder, const char* kind,

@@ -1,7 +1,7 @@
 #pragma once
-// The texts of zip downloads, of the format recognised in a folder or file, and of the check
-// of a loaded bible, in the three interface languages. One row per text, found by its name;
-// "%1", "%2" ... are filled in by the caller.
+// The sentences of zip downloads, of the format recognised in a folder or file, and of the
+// check of a loaded bible, put together from texts of our own (texts/OwnTexts) in the three
+// interface languages.
 
 #include "texts/LanguageTexts.h"
 
@@ -10,7 +10,7 @@
 
 namespace korv {
 
-// The text of that name in the language; the name itself when the table has no such row.
+// The own text of that name in the language (see ownText).
 QString downloadCheckText(UiLanguageCode language, const char* name);
 
 // The sentence that says what a folder or file holds. kind is the name of the kind's row
