@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QUrl>
 
@@ -74,6 +75,25 @@ bool QtModalUi::openWebAddress(const QString& address) {
 
 int QtModalUi::execDialog(QDialog* dialog) {
     return dialog->exec();
+}
+
+bool QtModalUi::askYesNo(QWidget* parent, const QString& text) {
+    QMessageBox box(QMessageBox::Question, QGuiApplication::applicationDisplayName(), text,
+                    QMessageBox::Yes | QMessageBox::No, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
+}
+
+std::optional<int> QtModalUi::chooseItem(QWidget* parent, const QString& text,
+                                         const QStringList& items) {
+    bool ok = false;
+    const QString chosen = QInputDialog::getItem(parent, QGuiApplication::applicationDisplayName(),
+                                                 text, items, 0, false, &ok);
+    if (!ok)
+        return std::nullopt;
+    const auto index = items.indexOf(chosen);
+    return index < 0 ? std::nullopt : std::optional<int>(int(index));
 }
 
 } // namespace korv

@@ -3,6 +3,7 @@
 // the user and see what would have been shown.
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -31,6 +32,13 @@ public:
     virtual bool openWebAddress(const QString& address) = 0;
     // Shows a dialog modally and returns its result.
     virtual int execDialog(QDialog* dialog) = 0;
+    // A question with the buttons Yes and No, captioned with the application title; true for
+    // Yes.
+    virtual bool askYesNo(QWidget* parent, const QString& text) = 0;
+    // The choice of one of the items (a list, OK and Cancel); the index chosen, nullopt when
+    // cancelled.
+    virtual std::optional<int> chooseItem(QWidget* parent, const QString& text,
+                                          const QStringList& items) = 0;
 };
 
 // The text of an error box: a full stop is appended when the last character sorts after ".".
@@ -47,6 +55,9 @@ public:
                                         const QString& preselected) override;
     bool openWebAddress(const QString& address) override;
     int execDialog(QDialog* dialog) override;
+    bool askYesNo(QWidget* parent, const QString& text) override;
+    std::optional<int> chooseItem(QWidget* parent, const QString& text,
+                                  const QStringList& items) override;
 };
 
 } // namespace korv

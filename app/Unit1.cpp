@@ -346,6 +346,7 @@ void TForm1::applyLanguage(korv::UiLanguageCode language) {
     steps.placeFolderField = [this] { placeFolderField(); };
     korv::runLanguageRoutine(language, steps);
     applyOwnTexts(language);
+    showCheck(); // page 3's check area speaks the new language too
 }
 
 QString TForm1::ownText(const char* key) const {

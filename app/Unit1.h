@@ -8,6 +8,7 @@
 
 #include "app/ModalUi.h"
 #include "base/Errors.h"
+#include "conversion/BibleCheck.h"
 #include "conversion/ConvertBible.h"
 #include "conversion/ImportJob.h"
 #include "host/DataFolderDiscovery.h"
@@ -171,6 +172,20 @@ private:
     void showInstructions();
     // Why page 1's Next refuses the folder: the second paragraph of its message.
     QString whatTheFolderLacks(korv::SourceFormat format, const QString& folder) const;
+    // What the folder holds instead (a bible of another format ...): the third paragraph.
+    QString whatTheFolderHolds(korv::SourceFormat format, const QString& folder) const;
+    // Unpacks a zip beside it, makes the folder it gives the source folder and says so.
+    void takeUnpackedZip(const QString& zipPath);
+    // A bible file that cannot be read: the error, with what the file is when it is a file
+    // of another kind.
+    korv::Error explained(const korv::Error& error, const QString& path) const;
+    // Page 3's check area: made once, filled by page 2's Next, shown again when the language
+    // or the no-spaces box changes.
+    void createCheckArea();
+    void checkConfirmedBible();
+    void showCheck();
+    std::optional<korv::BibleCheckResult> checkResult_;
+    QString checkFailure_; // why the bible could not be checked
     void showHoverLook(korv::SourceFormat format, bool hovered);
     void hookBookNameEdit();
     void commitBookNameEdit();

@@ -4,7 +4,9 @@
 #include "app/Unit1.h"
 #include "conversion/ImportJob.h"
 #include "sources/BookNameLists.h"
+#include "sources/SourceRecognition.h"
 #include "sources/UnboundReader.h"
+#include "texts/DownloadCheckTexts.h"
 
 #include "ui_Unit1.h"
 
@@ -104,6 +106,19 @@ void TForm1::showBibleDetails(bool shown) {
         detail->setVisible(shown);
 }
 
+korv::Error TForm1::explained(const korv::Error& error, const QString& path) const {
+    const std::optional<korv::RecognisedSource> found = korv::recogniseFile(path);
+    if (!found || !listedJob_ || korv::formatOfKind(found->kind) == listedJob_->format())
+        return error;
+    const std::optional<SourceFormat> format = korv::formatOfKind(found->kind);
+    return korv::Error(
+        error.kind(), error.message() + QStringLiteral("\n\n") +
+                          korv::foundSourceSentence(
+                              korv::languageFromCode(UiLanguage).value_or(korv::UiLanguageCode::UK),
+                              false, korv::sourceKindName(found->kind), found->fileName,
+                              format ? korv::sourceFormatName(*format) : nullptr));
+}
+
 void TForm1::ListBox4Click() {
     guarded([&] {
         shownLanguage_.reset();
@@ -128,9 +143,11 @@ void TForm1::ListBox4Click() {
             ui->BibleLanguage->clear();
         }
         korv::LoadedBible shown;
-        {
+        try {
             const BusyCursor busy; // an XML bible is read whole on the spot
             shown = listedJob_->look(entry);
+        } catch (const korv::Error& e) {
+            throw explained(e, listedJob_->pathOf(entry));
         }
         if (shown.xml) {
             XmlBible = shown.xml;
@@ -325,7 +342,11 @@ void TForm1::Button2Click() {
                     ui->Button2->setEnabled(true);
             });
             const BusyCursor busy;
-            bible = job.confirm(entry, shownXml_ ? &*shownXml_ : nullptr);
+            try {
+                bible = job.confirm(entry, shownXml_ ? &*shownXml_ : nullptr);
+            } catch (const korv::Error& e) {
+                throw explained(e, job.pathOf(entry));
+            }
         }
         if (bible.lines)
             Memo1Lines = *bible.lines;
@@ -336,6 +357,7 @@ void TForm1::Button2Click() {
         showProposals(bible);
         BibleKey = bible.bibleKey;
         confirmed_ = ConfirmedBible{job, std::move(bible)};
+        checkConfirmedBible();
         advanceToPage(2);
     });
 }

@@ -5,6 +5,9 @@
 #include "app/Unit1.h"
 #include "host/Settings.h"
 #include "sources/SourceFolder.h"
+#include "sources/SourceRecognition.h"
+#include "sources/ZipDownload.h"
+#include "texts/DownloadCheckTexts.h"
 
 #include "ui_Unit1.h"
 
@@ -13,9 +16,11 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QScrollBar>
 
 using namespace Qt::StringLiterals;
@@ -59,6 +64,7 @@ std::optional<SourceFormat> TForm1::chosenFormat() const {
 }
 
 void TForm1::connectPages() {
+    createCheckArea();
     const QString settings = settingsFile();
     downloadAddresses_ = {korv::unboundDownloadAddress(settings),
                           korv::xmlDownloadAddress(settings),
@@ -309,6 +315,34 @@ QString TForm1::whatTheFolderLacks(SourceFormat format, const QString& folder) c
     return ownText("FolderNeedsFiles").arg(folder, korv::bibleFilePattern(format));
 }
 
+QString TForm1::whatTheFolderHolds(SourceFormat format, const QString& folder) const {
+    const std::optional<korv::RecognisedSource> found = korv::recogniseFolder(folder, format);
+    if (!found)
+        return {};
+    const std::optional<SourceFormat> itsFormat = korv::formatOfKind(found->kind);
+    return korv::foundSourceSentence(
+        korv::languageFromCode(UiLanguage).value_or(korv::UiLanguageCode::UK), true,
+        korv::sourceKindName(found->kind), found->fileName,
+        itsFormat ? korv::sourceFormatName(*itsFormat) : nullptr);
+}
+
+void TForm1::takeUnpackedZip(const QString& zipPath) {
+    korv::UnpackedZip unpacked;
+    {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+        unpacked = korv::unpackZip(QDir::fromNativeSeparators(zipPath));
+    }
+    ui->Edit1->setText(unpacked.sourceFolder);
+    ListFolderFiles();
+    const QString zipName = QFileInfo(zipPath).fileName();
+    QString said =
+        ownText(unpacked.reused ? "ZipReused" : "ZipUnpacked").arg(zipName, unpacked.folder);
+    if (unpacked.sourceFolder != unpacked.folder)
+        said += u' ' + ownText("ZipSourceFolder").arg(unpacked.sourceFolder);
+    modalUi().showMessage(this, said);
+}
+
 void TForm1::Button1Click() {
     guarded([&] {
         const auto format = chosenFormat();
@@ -316,10 +350,28 @@ void TForm1::Button1Click() {
             modalUi().showMessage(this, MsgFollowInstructions);
             return;
         }
+        // A zip typed as the folder, or a folder with zips but no bible files of this
+        // format: offered to be unpacked, the unpacked folder then taken as the source.
+        const QString typed = ui->Edit1->text();
+        if (korv::isZipFile(typed)) {
+            if (modalUi().askYesNo(this, ownText("ZipOfferTyped").arg(typed)))
+                takeUnpackedZip(typed);
+        } else if (!korv::ImportJob(*format, typed, DataFolder).folderHoldsFormat()) {
+            const QStringList zips = korv::listZipFiles(typed);
+            std::optional<int> chosen;
+            if (zips.size() == 1 &&
+                modalUi().askYesNo(this, ownText("ZipOfferOne").arg(zips.constFirst())))
+                chosen = 0;
+            else if (zips.size() > 1)
+                chosen = modalUi().chooseItem(this, ownText("ZipChoose"), zips);
+            if (chosen)
+                takeUnpackedZip(QDir(typed).filePath(zips[*chosen]));
+        }
         korv::ImportJob job(*format, ui->Edit1->text(), DataFolder);
         if (!job.folderHoldsFormat()) {
             QStringList paragraphs{MsgFollowInstructions,
-                                   whatTheFolderLacks(*format, job.sourceFolder())};
+                                   whatTheFolderLacks(*format, job.sourceFolder()),
+                                   whatTheFolderHolds(*format, job.sourceFolder())};
             paragraphs.removeAll(QString());
             modalUi().showMessage(this, paragraphs.join(u"\n\n"_s));
             return;

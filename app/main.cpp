@@ -1,7 +1,7 @@
 // The program: the main window, then the hidden About window, then the event loop.
+#include "app/About.h"
 #include "app/ModalUi.h"
 #include "app/Unit1.h"
-#include "app/About.h"
 
 #include <QApplication>
 #include <QIcon>

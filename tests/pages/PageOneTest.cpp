@@ -267,8 +267,11 @@ void PageOneTest::nextChecksTheChosenFormat_data() {
     QTest::newRow("Unbound, verse file and names")
         << 1 << QStringList{u"book_names.txt"_s, u"kjv_utf8.txt"_s} << none << true
         << QStringList{u"kjv_utf8.txt"_s} << QString();
+    // a third paragraph says what the folder holds instead
     QTest::newRow("XML, bible database file only")
-        << 2 << QStringList{u"b_kjv.txt"_s} << none << false << none << noXml;
+        << 2 << QStringList{u"b_kjv.txt"_s} << none << false << none
+        << noXml + u"\n\nThis folder holds a bible database file (b_kjv.txt): choose Bible "
+                   "database format."_s;
     QTest::newRow("XML, a folder named .xml") << 2 << none << QStringList{u"modules.xml"_s} << true
                                               << QStringList{u"modules.xml"_s} << QString();
     QTest::newRow("bible database, capitals") << 3 << QStringList{u"B_GEN.TXT"_s} << none << true

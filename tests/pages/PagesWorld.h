@@ -55,6 +55,21 @@ public:
         return browserOpens;
     }
     int execDialog(QDialog*) override { return QDialog::Accepted; }
+    QStringList questions;               // the questions asked
+    bool yesAnswer = true;               // the answer to every question
+    QStringList choiceTexts;             // the texts above the lists to choose from
+    QList<QStringList> choiceItems;      // the lists
+    std::optional<int> choiceAnswer = 0; // nullopt: the choice is cancelled
+    bool askYesNo(QWidget*, const QString& text) override {
+        questions << text;
+        return yesAnswer;
+    }
+    std::optional<int> chooseItem(QWidget*, const QString& text,
+                                  const QStringList& items) override {
+        choiceTexts << text;
+        choiceItems << items;
+        return choiceAnswer;
+    }
 };
 
 class PagesRegistry : public korv::HostRegistry {
