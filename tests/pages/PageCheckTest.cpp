@@ -1,0 +1,238 @@
+// Zip downloads offered on page 1, the format named when a folder or file is of another kind,
+// and page 3's check and preview of the confirmed bible, through the real window.
+
+#include "../sources/TestZips.h"
+#include "PagesWorld.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray fixtureBytes(const QString& name) {
+    return PagesWorld::contents(QStringLiteral(KORV_FIXTURES_DIR "/pages/") + name);
+}
+
+// A zip of the tiny Unbound bible inside one top folder "tiny".
+bool writeUnboundZip(const QString& path) {
+    return korvtest::writeZip(path,
+                              {{"tiny/book_names.txt", fixtureBytes(u"unbound/book_names.txt"_s)},
+                               {"tiny/tiny_utf8.txt", fixtureBytes(u"unbound/tiny_utf8.txt"_s)}});
+}
+
+QStringList items(const QListWidget* list) {
+    return PagesWorld::entries(list);
+}
+
+} // namespace
+
+class PageCheckTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void aZipInTheFolderIsOfferedAndItsFolderUsed();
+    void aZipDeclinedIsNotUnpacked();
+    void oneOfSeveralZipsIsChosen();
+    void aTypedZipIsOffered();
+    void aHostileZipIsRefusedAndNothingUnpacked();
+    void aFileOfAnotherKindOnPageTwoIsNamed();
+    void pageThreeShowsTheCheckAndThePreview();
+    void theNoSpacesSuggestionFollowsTheBoxAndTheLanguage();
+};
+
+void PageCheckTest::aZipInTheFolderIsOfferedAndItsFolderUsed() {
+    PagesWorld world;
+    TForm1& window = world.start();
+    const QString downloads = world.sourceFolder(u"downloads"_s);
+    QVERIFY(writeUnboundZip(QDir(downloads).filePath(u"tiny.zip"_s)));
+
+    world.passPageOne(1, downloads);
+    QCOMPARE(world.user.questions.size(), 1);
+    QVERIFY2(world.user.questions[0].contains(u"\"tiny.zip\""_s),
+             qPrintable(world.user.questions[0]));
+    const QString unpacked = QDir::toNativeSeparators(downloads + u"/tiny/tiny"_s);
+    QCOMPARE(world.get<QLineEdit>("Edit1")->text(), unpacked);
+    QCOMPARE(world.user.messages.size(), 1);
+    QVERIFY2(world.user.messages[0].contains(u"was unpacked into the folder"_s) &&
+                 world.user.messages[0].contains(unpacked),
+             qPrintable(world.user.messages[0]));
+    QVERIFY2(world.user.errors.isEmpty(), qPrintable(world.user.errors.join(u'\n')));
+    QCOMPARE(world.currentPage(), 1);
+    QCOMPARE(items(world.get<QListWidget>("ListBox4")), QStringList{u"tiny_utf8.txt"_s});
+    Q_UNUSED(window);
+
+    // back on page 1, Next again: the folder typed is now the unpacked one, nothing asked
+    world.clickTab(0);
+    world.click("Button1");
+    QCOMPARE(world.user.questions.size(), 1);
+    QCOMPARE(world.currentPage(), 1);
+}
+
+void PageCheckTest::aZipDeclinedIsNotUnpacked() {
+    PagesWorld world;
+    TForm1& window = world.start();
+    const QString downloads = world.sourceFolder(u"downloads"_s);
+    QVERIFY(writeUnboundZip(QDir(downloads).filePath(u"tiny.zip"_s)));
+    world.user.yesAnswer = false;
+
+    world.passPageOne(1, downloads);
+    QCOMPARE(world.user.questions.size(), 1);
+    QCOMPARE(world.currentPage(), 0);
+    QCOMPARE(world.user.messages.size(), 1);
+    QVERIFY(world.user.messages[0].startsWith(window.MsgFollowInstructions));
+    QCOMPARE(QDir(downloads).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{u"tiny.zip"_s});
+}
+
+void PageCheckTest::oneOfSeveralZipsIsChosen() {
+    PagesWorld world;
+    world.start();
+    const QString downloads = world.sourceFolder(u"downloads"_s);
+    QVERIFY(writeUnboundZip(QDir(downloads).filePath(u"a.zip"_s)));
+    QVERIFY(writeUnboundZip(QDir(downloads).filePath(u"b.zip"_s)));
+    world.user.choiceAnswer = 1;
+
+    world.passPageOne(1, downloads);
+    QCOMPARE(world.user.choiceItems, QList<QStringList>{(QStringList{u"a.zip"_s, u"b.zip"_s})});
+    QVERIFY(world.user.questions.isEmpty());
+    QCOMPARE(world.get<QLineEdit>("Edit1")->text(),
+             QDir::toNativeSeparators(downloads + u"/b/tiny"_s));
+    QVERIFY(!QFileInfo::exists(downloads + u"/a"_s));
+    QCOMPARE(world.currentPage(), 1);
+
+    // cancelling the choice unpacks nothing
+    PagesWorld other;
+    other.start();
+    const QString more = other.sourceFolder(u"downloads"_s);
+    QVERIFY(writeUnboundZip(QDir(more).filePath(u"a.zip"_s)));
+    QVERIFY(writeUnboundZip(QDir(more).filePath(u"b.zip"_s)));
+    other.user.choiceAnswer = std::nullopt;
+    other.passPageOne(1, more);
+    QCOMPARE(other.currentPage(), 0);
+    QCOMPARE(QDir(more).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{});
+}
+
+void PageCheckTest::aTypedZipIsOffered() {
+    PagesWorld world;
+    world.start();
+    const QString downloads = world.sourceFolder(u"downloads"_s);
+    const QString zip = QDir::toNativeSeparators(QDir(downloads).filePath(u"tiny.zip"_s));
+    QVERIFY(writeUnboundZip(zip));
+    world.chooseFormat(1);
+    world.get<QLineEdit>("Edit1")->setText(zip);
+    world.click("Button1");
+    QCOMPARE(world.user.questions.size(), 1);
+    QVERIFY2(world.user.questions[0].startsWith(u"\""_s + zip + u"\" is a zip file."_s),
+             qPrintable(world.user.questions[0]));
+    QCOMPARE(world.currentPage(), 1);
+    QCOMPARE(world.get<QLineEdit>("Edit1")->text(),
+             QDir::toNativeSeparators(downloads + u"/tiny/tiny"_s));
+}
+
+void PageCheckTest::aHostileZipIsRefusedAndNothingUnpacked() {
+    PagesWorld world;
+    world.start();
+    const QString downloads = world.sourceFolder(u"downloads"_s);
+    QVERIFY(korvtest::writeZip(QDir(downloads).filePath(u"evil.zip"_s),
+                               {{"tiny/../../book_names.txt", "01O\tGenesis"}}));
+    world.passPageOne(1, downloads);
+    QCOMPARE(world.user.errors.size(), 1);
+    QVERIFY2(world.user.errors[0].contains(u"evil.zip"_s) &&
+                 world.user.errors[0].contains(u"tiny/../../book_names.txt"_s),
+             qPrintable(world.user.errors[0]));
+    QCOMPARE(world.currentPage(), 0);
+    QCOMPARE(QDir(downloads).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{u"evil.zip"_s});
+    QVERIFY(!QFileInfo::exists(world.path(u"sources/book_names.txt"_s)));
+}
+
+void PageCheckTest::aFileOfAnotherKindOnPageTwoIsNamed() {
+    PagesWorld world;
+    world.start();
+    const QString folder = world.sourceFolder(u"osis"_s);
+    PagesWorld::touch(QDir(folder).filePath(u"kjv.xml"_s),
+                      "<?xml version=\"1.0\"?><osis><osisText osisIDWork=\"KJV\"/></osis>");
+    world.passPageOne(2, folder);
+    QCOMPARE(world.currentPage(), 1);
+    QCOMPARE(world.user.errors.size(), 1);
+    QVERIFY2(world.user.errors[0].endsWith(
+                 u"\n\nThis file is an OSIS document: not a format this program reads."_s),
+             qPrintable(world.user.errors[0]));
+}
+
+void PageCheckTest::pageThreeShowsTheCheckAndThePreview() {
+    PagesWorld world;
+    world.start();
+    const QString folder = world.sourceFolder(u"xml"_s, {u"xml/first.xml"_s});
+    world.passPageOne(2, folder);
+    auto* summary = world.get<QLabel>("CheckSummary");
+    QVERIFY(!summary->isVisibleTo(world.get<QWidget>("TabSheet3")));
+    world.click("Button2");
+    QVERIFY2(world.user.errors.isEmpty(), qPrintable(world.user.errors.join(u'\n')));
+    QCOMPARE(world.currentPage(), 2);
+
+    QVERIFY(summary->isVisible());
+    QVERIFY2(summary->text().startsWith(u"Checked: 2 books, 3 chapters, 4 verses."_s),
+             qPrintable(summary->text()));
+    QVERIFY2(summary->text().contains(u"Nothing was found"_s), qPrintable(summary->text()));
+    QCOMPARE(world.get<QLabel>("CheckDetailsLabel")->text(), u"Details"_s);
+    const QStringList details = items(world.get<QListWidget>("CheckDetails"));
+    QCOMPARE(details.size(), 2);
+    QVERIFY2(details[0].startsWith(u"1 "_s) && details[0].endsWith(u": 2 chapters, 3 verses"_s),
+             qPrintable(details[0]));
+    // Genesis 1:1, then the first verses: as they will be stored, named as the run names them
+    const QStringList preview =
+        world.get<QPlainTextEdit>("PreviewText")->toPlainText().split(u'\n');
+    QCOMPARE(preview.size(), 3);
+    QVERIFY2(preview[0].endsWith(u" 1:1  In the beginning God created the heaven and the earth."_s),
+             qPrintable(preview[0]));
+    QVERIFY2(preview[1].endsWith(u" 1:2  And the earth was without form, and void."_s),
+             qPrintable(preview[1]));
+    QVERIFY2(preview[2].endsWith(u" 2:1  Thus the heavens and the earth were finished."_s),
+             qPrintable(preview[2]));
+}
+
+void PageCheckTest::theNoSpacesSuggestionFollowsTheBoxAndTheLanguage() {
+    PagesWorld world;
+    TForm1& window = world.start();
+    const QString folder = world.sourceFolder(u"chinese"_s);
+    QByteArray lines;
+    for (int v = 1; v <= 3; ++v)
+        lines +=
+            "x\t1\t1\t" + QByteArray::number(v) +
+            "\t\xE8\xB5\xB7\xE5\x88\x9D\xE7\xA5\x9E\xE5\x89\xB5\xE9\x80\xA0\xE5\xA4\xA9\xE5\x9C"
+            "\xB0\xE3\x80\x82\r\n";
+    lines += "x\t1\t1\t3\t\xE5\xA4\xA9\xE5\x9C\xB0\r\n"; // verse 3 again
+    PagesWorld::touch(QDir(folder).filePath(u"b_chinese.txt"_s), lines);
+    world.passPageOne(3, folder);
+    world.click("Button2");
+    QCOMPARE(world.currentPage(), 2);
+
+    auto* summary = world.get<QLabel>("CheckSummary");
+    auto* details = world.get<QListWidget>("CheckDetails");
+    QVERIFY2(summary->text().contains(u"2 findings (see Details)"_s), qPrintable(summary->text()));
+    QVERIFY2(summary->text().contains(u"tick the box above"_s), qPrintable(summary->text()));
+    QVERIFY(items(details).contains(u"Genesis 1:3 (line 4): verse given twice"_s));
+    QVERIFY(items(details)[0].startsWith(u"the text has fewer than one space per 50"_s));
+
+    world.get<QCheckBox>("CheckBox1")->setChecked(true);
+    QVERIFY2(summary->text().contains(u"1 findings (see Details)"_s), qPrintable(summary->text()));
+    QVERIFY(!summary->text().contains(u"tick the box"_s));
+    QCOMPARE(items(details)[0], u"Genesis 1:3 (line 4): verse given twice"_s);
+
+    world.get<QCheckBox>("CheckBox1")->setChecked(false);
+    window.NL1Click();
+    QVERIFY2(summary->text().startsWith(u"Gecontroleerd: 1 boeken, 1 hoofdstukken, 4 verzen."_s),
+             qPrintable(summary->text()));
+    QVERIFY2(summary->text().contains(u"vink dan het vakje hierboven aan"_s),
+             qPrintable(summary->text()));
+    QCOMPARE(world.get<QLabel>("PreviewLabel")->text(),
+             u"Voorbeeld, zoals de verzen worden opgeslagen:"_s);
+    QVERIFY(items(details).contains(u"Genesis 1:3 (regel 4): vers komt twee keer voor"_s));
+}
+
+QTEST_MAIN(PageCheckTest)
+#include "PageCheckTest.moc"
