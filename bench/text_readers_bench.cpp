@@ -64,7 +64,7 @@ qsizetype readUnbound(const QString& path) {
     QStringList fields;
     qsizetype verses = 0;
     for (qsizetype i = 0; i < store.lineCount(); ++i) {
-        const QStringView line = store.line(i);
+        const QString line = store.line(i);
         if (!isUnboundDataLine(line))
             continue;
         const VerseRecord r = readUnboundDataLine(line, i + 1, store.fileName(), fields);

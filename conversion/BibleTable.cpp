@@ -45,7 +45,8 @@ bool isEmptyTable(QSqlQuery& query) {
 } // namespace
 
 BibleTable::BibleTable(const QSqlDatabase& db, bool groupRows, const QString& databaseName)
-    : name_(databaseName), single_(db), group_(db), lookup_(db), grouping_(groupRows) {
+    : name_(databaseName), database_(db), single_(db), group_(db), lookup_(db),
+      grouping_(groupRows) {
     {
         QSqlQuery count(db);
         lookupInMemory_ = isEmptyTable(count);
@@ -63,7 +64,7 @@ BibleTable::BibleTable(const QSqlDatabase& db, bool groupRows, const QString& da
 
 void BibleTable::append(const QVariant& book, const QVariant& chapter, const QVariant& verse,
                         const QString& text) {
-    if (lookupInMemory_ && !book.isNull() && !chapter.isNull() && !verse.isNull())
+    if (keysFilled_ && !book.isNull() && !chapter.isNull() && !verse.isNull())
         keys_.insert(Key{book.toInt(), chapter.toInt(), verse.toInt()});
     if (!grouping_) {
         const Row row{book, chapter, verse, text};
@@ -80,8 +81,11 @@ void BibleTable::append(const QVariant& book, const QVariant& chapter, const QVa
 bool BibleTable::exists(const QVariant& book, const QVariant& chapter, const QVariant& verse) {
     if (book.isNull() || chapter.isNull() || verse.isNull())
         return false; // a null equals nothing
-    if (lookupInMemory_)
+    if (lookupInMemory_) {
+        if (!keysFilled_)
+            fillKeys(); // only a source that asks pays for the set
         return keys_.contains(Key{book.toInt(), chapter.toInt(), verse.toInt()});
+    }
     flush();
     const QList<QString>& names = placeholders();
     lookup_.bindValue(names[0], book);
@@ -92,6 +96,18 @@ bool BibleTable::exists(const QVariant& book, const QVariant& chapter, const QVa
     const bool found = lookup_.value(0).toLongLong() > 0;
     lookup_.finish();
     return found;
+}
+
+void BibleTable::fillKeys() {
+    flush();
+    QSqlQuery all(database_);
+    all.setForwardOnly(true);
+    if (!all.exec(u"SELECT BOOK, CHAPTER, VERSE FROM bible WHERE BOOK IS NOT NULL AND CHAPTER IS "
+                  "NOT NULL AND VERSE IS NOT NULL"_s))
+        fail(all, u"Cannot search the table bible of"_s);
+    while (all.next())
+        keys_.insert(Key{all.value(0).toInt(), all.value(1).toInt(), all.value(2).toInt()});
+    keysFilled_ = true;
 }
 
 void BibleTable::flush() {

@@ -1,7 +1,8 @@
 #pragma once
 // Writing and searching the table bible of an open database, fast: prepared statements,
 // rows sent to SQLite in groups, and the duplicate lookup answered from the keys written in
-// this run when the table held no rows before it (else by a query on the table).
+// this run when the table held no rows before it (else by a query on the table). The set of
+// keys is made at the first lookup, so a source that never asks never fills it.
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -43,14 +44,18 @@ private:
     };
 
     void sendRows(QSqlQuery& query, const Row* rows, size_t count);
+    // The keys of the rows written so far, read back once when the first lookup comes.
+    void fillKeys();
     [[noreturn]] void fail(const QSqlQuery& query, const QString& what) const;
 
     QString name_;
+    QSqlDatabase database_;
     QSqlQuery single_;
     QSqlQuery group_;
     QSqlQuery lookup_;
     bool grouping_ = false;
     bool lookupInMemory_ = false;
+    bool keysFilled_ = false;
     std::vector<Row> pending_;
     std::unordered_set<Key, KeyHash> keys_;
 };

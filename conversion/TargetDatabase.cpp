@@ -270,11 +270,11 @@ void TargetDatabase::createLocked(const QString& holyBibles, const QString& data
                             native(templatePath), sqlErrorText(probe.lastError())));
     }
     if (sqlite) {
-        // The copy is thrown away when the run fails, so it needs no journal on disk; a
-        // large cache keeps the pages in memory until the one commit.
+        // The copy is thrown away when the run fails, so it needs no journal on disk. The
+        // page cache stays at SQLite's default: a larger one costs memory and gains nothing
+        // for rows appended in key order.
         QSqlQuery pragma(db);
         pragma.exec(u"PRAGMA journal_mode = MEMORY"_s);
-        pragma.exec(u"PRAGMA cache_size = -131072"_s);
     }
     if (!db.transaction())
         throw Error(ErrorKind::Database, u"Cannot start writing \"%1\": %2"_s.arg(

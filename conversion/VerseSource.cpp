@@ -31,7 +31,7 @@ public:
         if (next_ >= count_)
             return Read::End;
         const qsizetype index = next_++;
-        const QStringView line = lines_.line(index);
+        const QString line = lines_.line(index);
         if (!isUnboundDataLine(line))
             return Read::NoVerse;
         verse = readUnboundDataLine(line, index + 1, lines_.fileName(), fields_);

@@ -1,9 +1,9 @@
 #include "fuzz/FuzzHarnesses.h"
 
+#include "base/Errors.h"
 #include "host/PrivateProfile.h"
 #include "sources/BibleDbReader.h"
 #include "sources/BookNameFiles.h"
-#include "base/Errors.h"
 #include "sources/UnboundReader.h"
 #include "sources/XMlBibleDef.h"
 
@@ -107,7 +107,7 @@ void unboundVerseFile(const std::uint8_t* data, std::size_t size) {
         (void)store.languageCode();
         QStringList fields;
         for (qsizetype i = 0; i < store.lineCount(); ++i) {
-            const QStringView line = store.line(i);
+            const QString line = store.line(i);
             if (!isUnboundDataLine(line))
                 continue;
             attempt(name,

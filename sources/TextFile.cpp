@@ -418,8 +418,14 @@ QByteArray readFileBytes(const QString& path) {
                                          .arg(nativePath(path), file.errorString()));
     QByteArray bytes;
     try {
-        // Never more than the limit, whatever the size said a moment ago.
-        bytes = file.read(kMaxSourceBytes + 1);
+        // Never more than the limit, whatever the size said a moment ago; the buffer is made
+        // for the size the file has (read(limit) would reserve the whole limit).
+        const qint64 expected = std::min(file.size(), kMaxSourceBytes);
+        bytes.resize(qsizetype(expected));
+        const qint64 got = file.read(bytes.data(), expected);
+        bytes.resize(qsizetype(std::max<qint64>(got, 0)));
+        if (got == expected && !file.atEnd())
+            bytes += file.read(kMaxSourceBytes + 1 - expected); // it grew meanwhile
     } catch (const std::bad_alloc&) {
         throw Error(ErrorKind::File,
                     QStringLiteral("Cannot read the file \"%1\": there is not enough memory to "

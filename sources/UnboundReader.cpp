@@ -53,35 +53,48 @@ QString linePrefix(const QString& fileName, qsizetype lineNumber) {
 } // namespace
 
 UnboundLineStore UnboundLineStore::load(const QString& path) {
-    TextDecoding how;
-    QString text = decodeText(readFileBytes(path), &how);
+    QByteArray bytes = readFileBytes(path);
     const QString fileName = bareFileName(path);
-    QString notice = replacementNotice(fileName, text, how, true);
-    UnboundLineStore store = fromText(std::move(text), fileName);
+    const QByteArrayView body = withoutUtf8ByteOrderMarks(bytes);
+    if (!bytes.startsWith("\xFF\xFE") && !bytes.startsWith("\xFE\xFF") && isValidUtf8(body)) {
+        // the usual case: the bytes are kept as they are, without a decoded copy
+        if (body.size() != bytes.size())
+            bytes.remove(0, bytes.size() - body.size());
+        return fromUtf8(std::move(bytes), fileName);
+    }
+    TextDecoding how;
+    const QString text = decodeText(bytes, &how);
+    const QString notice = replacementNotice(fileName, text, how, true);
+    bytes = {};
+    UnboundLineStore store = fromUtf8(text.toUtf8(), fileName);
     if (!notice.isEmpty())
         store.notices_ << notice;
     return store;
 }
 
-UnboundLineStore UnboundLineStore::fromText(QString text, QString fileName) {
-    UnboundLineStore store;
-    store.text_ = std::move(text);
-    store.fileName_ = std::move(fileName);
-    if (store.text_.startsWith(QChar(0xFEFF)))
-        store.text_.remove(0, 1);
+UnboundLineStore UnboundLineStore::fromText(const QString& text, QString fileName) {
+    return fromUtf8(text.startsWith(QChar(0xFEFF)) ? text.sliced(1).toUtf8() : text.toUtf8(),
+                    std::move(fileName));
+}
 
-    const QString& t = store.text_;
-    const char16_t* const data = reinterpret_cast<const char16_t*>(t.constData());
-    const qsizetype size = t.size();
-    // A verse line is rarely shorter than 40 characters: reserve once instead of growing.
+UnboundLineStore UnboundLineStore::fromUtf8(QByteArray utf8, QString fileName) {
+    UnboundLineStore store;
+    store.bytes_ = std::move(utf8);
+    store.fileName_ = std::move(fileName);
+
+    // CR and LF never stand inside a multi-byte UTF-8 character: the lines are found in the
+    // bytes.
+    const char* const data = store.bytes_.constData();
+    const qsizetype size = store.bytes_.size();
+    // A verse line is rarely shorter than 40 bytes: reserve once instead of growing.
     store.lines_.reserve(size_t(size / 40 + 16));
     qsizetype start = 0;
     qsizetype i = 0;
     while (i < size) {
-        const char16_t c = data[i];
-        if (c == u'\n' || c == u'\r') {
+        const char c = data[i];
+        if (c == '\n' || c == '\r') {
             store.lines_.emplace_back(start, i - start);
-            i += (c == u'\r' && i + 1 < size && data[i + 1] == u'\n') ? 2 : 1;
+            i += (c == '\r' && i + 1 < size && data[i + 1] == '\n') ? 2 : 1;
             start = i;
         } else {
             ++i;
@@ -93,14 +106,14 @@ UnboundLineStore UnboundLineStore::fromText(QString text, QString fileName) {
     return store;
 }
 
-QStringView UnboundLineStore::line(qsizetype index) const {
+QString UnboundLineStore::line(qsizetype index) const {
     const auto& [start, length] = lines_.at(size_t(index));
-    return QStringView(text_).sliced(start, length);
+    return QString::fromUtf8(QByteArrayView(bytes_).sliced(start, length));
 }
 
 std::optional<QString> UnboundLineStore::languageCode() const {
     for (qsizetype i = 0; i < lineCount(); ++i) {
-        const QStringView l = line(i);
+        const QString l = line(i);
         if (!startsWithAsciiWord(l, QLatin1StringView("#LANGUAGE")))
             continue;
         const qsizetype tab = l.indexOf(u'\t');

@@ -14,7 +14,7 @@ namespace korv {
 
 // The whole verse file decoded by the rule of decodeText (a byte-order mark says UTF-8 or
 // UTF-16; else UTF-8, repaired when only a few bytes are not; else the ANSI code page), held
-// as one text with the positions of its lines. A line ends at CR LF, LF or a CR alone; a line end
+// as UTF-8 with the positions of its lines. A line ends at CR LF, LF or a CR alone; a line end
 // at the very end of the text does not start one more (empty) line. Lines are never cut, whatever
 // their length.
 class UnboundLineStore {
@@ -22,11 +22,14 @@ public:
     UnboundLineStore() = default;
     // Throws Error(File) naming the file.
     static UnboundLineStore load(const QString& path);
-    static UnboundLineStore fromText(QString text, QString fileName);
+    static UnboundLineStore fromText(const QString& text, QString fileName);
+    // The same for text that is UTF-8 already (no byte-order mark).
+    static UnboundLineStore fromUtf8(QByteArray utf8, QString fileName);
 
     const QString& fileName() const { return fileName_; } // bare file name, for messages
     qsizetype lineCount() const { return qsizetype(lines_.size()); }
-    QStringView line(qsizetype index) const; // 0-based
+    // 0-based; decoded when asked for, so the file is held once, as its UTF-8 bytes.
+    QString line(qsizetype index) const;
     bool isEmpty() const { return lines_.empty(); }
 
     // The value after the first tab of the first line whose first nine characters, lower-cased,
@@ -44,7 +47,7 @@ public:
     const QStringList& notices() const { return notices_; }
 
 private:
-    QString text_;
+    QByteArray bytes_; // UTF-8
     QStringList notices_;
     QString fileName_;
     std::vector<std::pair<qsizetype, qsizetype>> lines_; // start, length

@@ -113,7 +113,7 @@ void PageTwoTest::unboundNextProposesTheLanguage() {
              proposed.isEmpty() ? u"earlier too"_s : proposed);
     QVERIFY(world.get<QAbstractButton>("Button2")->isEnabled());
     QCOMPARE(window.Memo1Lines.lineCount(), 3 + header.count('\n') - 1);
-    QCOMPARE(window.Memo1Lines.line(window.Memo1Lines.lineCount() - 1).toString(),
+    QCOMPARE(window.Memo1Lines.line(window.Memo1Lines.lineCount() - 1),
              u"01O\t1\t1\t\t10\tIn the beginning."_s);
 }
 

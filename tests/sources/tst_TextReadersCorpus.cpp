@@ -118,7 +118,7 @@ void TestTextReadersCorpus::unboundFiles() {
     QSet<QString> books;
     std::map<VerseKey, QString> firstTexts;
     for (qsizetype i = 0; i < store.lineCount(); ++i) {
-        const QStringView line = store.line(i);
+        const QString line = store.line(i);
         if (!isUnboundDataLine(line))
             continue;
         const VerseRecord r = readUnboundDataLine(line, i + 1, store.fileName(), fields);

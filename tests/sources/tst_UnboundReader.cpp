@@ -18,7 +18,7 @@ namespace {
 QStringList storeLines(const UnboundLineStore& store) {
     QStringList lines;
     for (qsizetype i = 0; i < store.lineCount(); ++i)
-        lines.append(store.line(i).toString());
+        lines.append(store.line(i));
     return lines;
 }
 
