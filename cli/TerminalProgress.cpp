@@ -1,5 +1,7 @@
 #include "cli/TerminalProgress.h"
 
+#include "base/Cancellation.h"
+
 #include <csignal>
 #include <cstdio>
 
@@ -27,6 +29,9 @@ constexpr int lineWidth = 79;
 } // namespace
 
 TerminalProgress::TerminalProgress() : shown_(stderrIsTerminal()) {
+    // reading and parsing ask as well, not only the rows of the run
+    previousProbe_ = setCancelProbe(&TerminalProgress::interrupted);
+    stopRequested = 0; // a Ctrl-C belongs to the run it came in
     std::signal(SIGINT, onInterrupt);
 #ifdef SIGTERM
     std::signal(SIGTERM, onInterrupt);
@@ -36,6 +41,7 @@ TerminalProgress::TerminalProgress() : shown_(stderrIsTerminal()) {
 
 TerminalProgress::~TerminalProgress() {
     clear();
+    setCancelProbe(previousProbe_);
     std::signal(SIGINT, SIG_DFL);
 #ifdef SIGTERM
     std::signal(SIGTERM, SIG_DFL);

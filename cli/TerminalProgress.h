@@ -29,6 +29,7 @@ private:
     double fraction_ = 0;
     qint64 rows_ = 0;
     QElapsedTimer sinceDrawn_;
+    bool (*previousProbe_)() = nullptr;
 };
 
 } // namespace korv

@@ -1,5 +1,6 @@
 #include "sources/TextFile.h"
 
+#include "base/Cancellation.h"
 #include "base/Errors.h"
 #include "base/FileChecks.h"
 
@@ -419,11 +420,21 @@ QByteArray readFileBytes(const QString& path) {
     QByteArray bytes;
     try {
         // Never more than the limit, whatever the size said a moment ago; the buffer is made
-        // for the size the file has (read(limit) would reserve the whole limit).
+        // for the size the file has (read(limit) would reserve the whole limit). Read in
+        // pieces of 64 KiB, asking each time whether the user has stopped.
         const qint64 expected = std::min(file.size(), kMaxSourceBytes);
         bytes.resize(qsizetype(expected));
-        const qint64 got = file.read(bytes.data(), expected);
-        bytes.resize(qsizetype(std::max<qint64>(got, 0)));
+        constexpr qint64 piece = 64 * 1024;
+        const QString doing = QStringLiteral("reading \"%1\"").arg(nativePath(path));
+        qint64 got = 0;
+        while (got < expected) {
+            throwIfCancelled(doing);
+            const qint64 n = file.read(bytes.data() + got, std::min(piece, expected - got));
+            if (n <= 0)
+                break;
+            got += n;
+        }
+        bytes.resize(qsizetype(got));
         if (got == expected && !file.atEnd())
             bytes += file.read(kMaxSourceBytes + 1 - expected); // it grew meanwhile
     } catch (const std::bad_alloc&) {

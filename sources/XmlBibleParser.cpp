@@ -3,6 +3,7 @@
 // entity beyond the predefined ones, makes no network access and keeps its own limits; the
 // file's BOM or declaration gives the encoding.
 
+#include "base/Cancellation.h"
 #include "base/Errors.h"
 #include "base/FileChecks.h"
 #include "base/PlainText.h"
@@ -550,7 +551,7 @@ QString plainParserMessage(const QString& message) {
     return message;
 }
 
-constexpr int kChunkSize = 256 * 1024;
+constexpr int kChunkSize = 64 * 1024; // the user may stop the parse after each piece
 // Safe form: no XML_PARSE_DTDLOAD, XML_PARSE_HUGE or XML_PARSE_NOBLANKS.
 // Entities declared in the document's own internal subset are expanded (XML_PARSE_NOENT);
 // libxml2's limits stop entity loops and expansions that grow without end. External ones are
@@ -615,7 +616,9 @@ void parseChecked(const QString& path, XmlBibleModel& model) {
     state.model = &model;
     state.stack.reserve(32);
 
+    const QString doing = QStringLiteral("reading \"%1\"").arg(name);
     auto readChunk = [&](QByteArray& buffer) {
+        throwIfCancelled(doing);
         buffer.resize(kChunkSize);
         const qint64 got = file.read(buffer.data(), kChunkSize);
         if (got < 0)
