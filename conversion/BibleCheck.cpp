@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <optional>
 #include <tuple>
@@ -25,6 +26,81 @@ constexpr int kMaxUnreadable = 1000;      // the walk gives up after this many
 
 // ---- rules over one verse's text: each gives the sample it found, or nothing -------------
 
+// Characters of the scripts written without spaces between words (Chinese, Japanese), with
+// their punctuation and full-width forms.
+bool writtenWithoutSpaces(char16_t u) {
+    return (u >= 0x2E80 && u <= 0x9FFF) || (u >= 0xF900 && u <= 0xFAFF) ||
+           (u >= 0xFF00 && u <= 0xFFEF) || QChar::isSurrogate(u);
+}
+
+bool isControl(char16_t u) {
+    return (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || (u >= 0x7F && u <= 0x9F);
+}
+
+// What one pass over a verse's text found, so that a rule looks further only when its
+// characters are there at all.
+struct TextScan {
+    bool blank = true; // nothing but white space (or nothing)
+    bool backslash = false, angle = false, brace = false, replacement = false, aTilde = false,
+         control = false;
+    // The blanks that part words: a blank between two characters of a script written
+    // without spaces (as when each Chinese character stands apart) parts no words.
+    qint64 wordBlanks = 0;
+
+    explicit TextScan(const QString& text) {
+        qsizetype run = 0;
+        bool afterWithoutSpaces = false;
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            if (u < 0x80) { // the common case, by a table
+                const AsciiClass kind = kAscii[u];
+                if (kind == AsciiClass::Blank) {
+                    ++run;
+                    continue;
+                }
+                blank = false;
+                wordBlanks += run;
+                run = 0;
+                afterWithoutSpaces = false;
+                if (kind == AsciiClass::Plain)
+                    continue;
+                backslash = backslash || u == u'\\';
+                angle = angle || u == u'<';
+                brace = brace || u == u'{';
+                control = control || isControl(u);
+                continue;
+            }
+            if (c.isSpace() && u != 0x3000) {
+                ++run;
+                continue;
+            }
+            blank = false;
+            const bool without = writtenWithoutSpaces(u);
+            if (run > 0 && !(afterWithoutSpaces && without))
+                wordBlanks += run;
+            run = 0;
+            afterWithoutSpaces = without;
+            replacement = replacement || u == 0xFFFD;
+            aTilde = aTilde || u == 0x00C3;
+            control = control || isControl(u);
+        }
+        wordBlanks += run;
+    }
+
+private:
+    enum class AsciiClass : unsigned char { Plain, Blank, Special };
+    static constexpr std::array<AsciiClass, 128> kAscii = [] {
+        std::array<AsciiClass, 128> table{};
+        for (int u = 0; u < 128; ++u) {
+            if (u == ' ' || u == '\t' || u == '\n' || u == '\r')
+                table[u] = AsciiClass::Blank;
+            else if (u < 0x20 || u == 0x7F || u == '\\' || u == '<' || u == '{')
+                table[u] = AsciiClass::Special;
+        }
+        return table;
+    }();
+};
+
 using Sample = std::optional<QString>;
 
 Sample firstMatch(const QRegularExpression& re, const QString& text) {
@@ -32,12 +108,12 @@ Sample firstMatch(const QRegularExpression& re, const QString& text) {
     return match.hasMatch() ? Sample(match.captured()) : std::nullopt;
 }
 
-Sample emptyVerse(const QString& text) {
-    return text.trimmed().isEmpty() ? Sample(QString()) : std::nullopt;
+Sample emptyVerse(const QString&, const TextScan& scan) {
+    return scan.blank ? Sample(QString()) : std::nullopt;
 }
 
-Sample richTextCode(const QString& text) {
-    if (!text.contains(u'\\'))
+Sample richTextCode(const QString& text, const TextScan& scan) {
+    if (!scan.backslash)
         return std::nullopt;
     static const QRegularExpression re(u"\\\\[a-z]{1,32}-?[0-9]*"_s);
     return firstMatch(re, text);
@@ -48,14 +124,14 @@ const QRegularExpression& strongsCode() {
     return re;
 }
 
-Sample strongsNumber(const QString& text) {
-    if (!text.contains(u'<') && !text.contains(u'{'))
+Sample strongsNumber(const QString& text, const TextScan& scan) {
+    if (!scan.angle && !scan.brace)
         return std::nullopt;
     return firstMatch(strongsCode(), text);
 }
 
-Sample markupTag(const QString& text) {
-    if (!text.contains(u'<'))
+Sample markupTag(const QString& text, const TextScan& scan) {
+    if (!scan.angle)
         return std::nullopt;
     static const QRegularExpression re(u"</?[A-Za-z][A-Za-z0-9:_-]*(\\s[^<>]*)?/?>"_s);
     for (auto it = re.globalMatch(text); it.hasNext();) {
@@ -66,13 +142,15 @@ Sample markupTag(const QString& text) {
     return std::nullopt;
 }
 
-Sample replacementCharacter(const QString& text) {
-    return text.contains(QChar::ReplacementCharacter) ? Sample(QString()) : std::nullopt;
+Sample replacementCharacter(const QString&, const TextScan& scan) {
+    return scan.replacement ? Sample(QString()) : std::nullopt;
 }
 
 // "Ã" followed by what a UTF-8 continuation byte (0x80..0xBF) becomes in windows-1252 or
 // Latin-1: "é" read in the wrong code page.
-Sample misdecodedUtf8(const QString& text) {
+Sample misdecodedUtf8(const QString& text, const TextScan& scan) {
+    if (!scan.aTilde)
+        return std::nullopt;
     static const QString second = [] {
         QByteArray bytes;
         for (int b = 0x80; b <= 0xBF; ++b)
@@ -90,19 +168,19 @@ Sample misdecodedUtf8(const QString& text) {
     return std::nullopt;
 }
 
-Sample controlCharacter(const QString& text) {
+Sample controlCharacter(const QString& text, const TextScan& scan) {
+    if (!scan.control)
+        return std::nullopt;
     for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        const bool blank = u == u'\t' || u == u'\n' || u == u'\r';
-        if ((u < 0x20 && !blank) || (u >= 0x7F && u <= 0x9F))
-            return u"U+%1"_s.arg(uint(u), 4, 16, QChar(u'0')).toUpper();
+        if (isControl(c.unicode()))
+            return u"U+%1"_s.arg(uint(c.unicode()), 4, 16, QChar(u'0')).toUpper();
     }
     return std::nullopt;
 }
 
 struct TextRule {
     const char* name;
-    Sample (*find)(const QString& text);
+    Sample (*find)(const QString& text, const TextScan& scan);
 };
 
 // One line per kind of finding in a verse's text.
@@ -116,37 +194,9 @@ constexpr TextRule kTextRules[] = {
     {"Control", controlCharacter},
 };
 
-// Characters of the scripts written without spaces between words (Chinese, Japanese), with
-// their punctuation and full-width forms.
-bool writtenWithoutSpaces(QChar c) {
-    const char16_t u = c.unicode();
-    return (u >= 0x2E80 && u <= 0x9FFF) || (u >= 0xF900 && u <= 0xFAFF) ||
-           (u >= 0xFF00 && u <= 0xFFEF) || c.isHighSurrogate() || c.isLowSurrogate();
-}
-
-// The blanks that part words: a blank between two characters of a script written without
-// spaces (as when each Chinese character stands apart) parts no words and is not counted.
-qint64 wordBlanks(const QString& text) {
-    qint64 blanks = 0;
-    qsizetype run = 0;
-    bool afterWithoutSpaces = false;
-    for (const QChar c : text) {
-        if (c.isSpace() && !writtenWithoutSpaces(c)) {
-            ++run;
-            continue;
-        }
-        const bool without = writtenWithoutSpaces(c);
-        if (run > 0 && !(afterWithoutSpaces && without))
-            blanks += run;
-        run = 0;
-        afterWithoutSpaces = without;
-    }
-    return blanks + run;
-}
-
 int number(const QString& text) {
     bool ok = false;
-    const int n = text.trimmed().toInt(&ok);
+    const int n = QStringView(text).trimmed().toInt(&ok);
     return ok ? n : -1;
 }
 
@@ -317,8 +367,9 @@ void BibleCheck::add(const VerseRecord& verse) {
     if (s.first.size() < 3)
         s.first.push_back(verse);
 
+    const TextScan scan(verse.text);
     for (const TextRule& rule : kTextRules) {
-        if (const Sample sample = rule.find(verse.text))
+        if (const Sample sample = rule.find(verse.text, scan))
             s.found(shown, rule.name, sample->isEmpty() ? QStringList{} : QStringList{*sample});
     }
     const qsizetype length = verse.text.size();
@@ -326,7 +377,7 @@ void BibleCheck::add(const VerseRecord& verse) {
     if (length > kMergedLength)
         s.longVerses.push_back({shown, length});
     s.characters += length;
-    s.blanks += wordBlanks(verse.text);
+    s.blanks += scan.wordBlanks;
 }
 
 void BibleCheck::unreadable(qsizetype line, const QString& message) {
