@@ -431,6 +431,14 @@ BibleCheckResult BibleCheck::finish() {
 BibleCheckResult checkBible(VerseSource& source, const CheckOptions& options) {
     BibleCheck check(options);
     int unreadable = 0;
+    // Where the run joins the further parts of a split verse to it, the check sees the verse
+    // as the run stores it: held back until a line that is not one of its parts comes.
+    const bool joined = source.rules().splitVersesJoined;
+    std::optional<VerseRecord> held;
+    const auto samePosition = [](const VerseRecord& a, const VerseRecord& b) {
+        return number(a.book) == number(b.book) && number(a.chapter) == number(b.chapter) &&
+               number(a.verse) == number(b.verse) && number(a.verse) >= 0;
+    };
     source.begin();
     VerseRecord verse;
     for (;;) {
@@ -438,7 +446,18 @@ BibleCheckResult checkBible(VerseSource& source, const CheckOptions& options) {
             const VerseSource::Read read = source.next(verse);
             if (read == VerseSource::Read::End)
                 break;
-            if (read == VerseSource::Read::Verse)
+            if (read != VerseSource::Read::Verse)
+                continue;
+            if (joined && held && !verse.subverse.isEmpty() && samePosition(*held, verse)) {
+                held->text += u' ' + verse.text;
+                continue;
+            }
+            if (held)
+                check.add(*held);
+            held.reset();
+            if (joined)
+                held = verse;
+            else
                 check.add(verse);
         } catch (const Error& e) {
             if (e.kind() == ErrorKind::File || e.kind() == ErrorKind::Cancelled)
@@ -448,6 +467,8 @@ BibleCheckResult checkBible(VerseSource& source, const CheckOptions& options) {
                 break;
         }
     }
+    if (held)
+        check.add(*held);
     return check.finish();
 }
 

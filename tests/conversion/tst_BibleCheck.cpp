@@ -72,6 +72,7 @@ private slots:
     void eachRuleFindsItsFault();
     void summaryCountsBooksChaptersAndVerses();
     void furtherPartsOfASplitVerseAreNoDuplicates();
+    void aSplitVerseIsCheckedAndPreviewedAsTheRunJoinsIt();
     void previewShowsTheThreeVersesOrTheFirstOnes();
     void noSpacesTickedIsNoFinding();
     void anUnreadableLineIsAFindingAndTheWalkGoesOn();
@@ -160,6 +161,22 @@ void tst_BibleCheck::furtherPartsOfASplitVerseAreNoDuplicates() {
     // a part of a verse that is not the one before it is given twice all the same
     QCOMPARE(countRule(check({first, v(1, 4, 21, u"And"_s), second}), "Duplicate"), 1);
     QCOMPARE(countRule(check({first, v(1, 4, 20, u"And again"_s)}), "Duplicate"), 1);
+}
+
+void tst_BibleCheck::aSplitVerseIsCheckedAndPreviewedAsTheRunJoinsIt() {
+    // the run stores the sub-verse lines 1:1a and 1:1b as one verse, their texts joined
+    const auto store = korv::UnboundLineStore::fromText(
+        u"#name\tX\n01O\t1\t1\ta\t10\tIn the\n01O\t1\t1\tb\t11\tbeginning\n"
+        "01O\t1\t2\t\t20\t \n01O\t1\t3\ta\t30\t\n01O\t1\t3\tb\t31\tAnd God said\n"_s,
+        u"x_utf8.txt"_s);
+    const auto result = korv::checkBible(*korv::unboundVerseSource(store, u"x_utf8.txt"_s), {});
+    QCOMPARE(result.verses, 3);
+    QCOMPARE(result.preview.size(), size_t(3));
+    QCOMPARE(result.preview[0].text, u"In the beginning"_s);
+    QCOMPARE(result.preview[0].line, 2);
+    QCOMPARE(result.preview[2].text, u" And God said"_s);
+    // 1:2 is empty; 1:3 begins empty but is not, once joined
+    QCOMPARE(lines(result), QStringList{u"1 1:2 (line 4): empty verse"_s});
 }
 
 void tst_BibleCheck::summaryCountsBooksChaptersAndVerses() {
