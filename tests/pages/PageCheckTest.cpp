@@ -41,6 +41,7 @@ private slots:
     void aFileOfAnotherKindOnPageTwoIsNamed();
     void pageThreeShowsTheCheckAndThePreview();
     void theNoSpacesSuggestionFollowsTheBoxAndTheLanguage();
+    void theKingJamesVersionThroughThePages();
 };
 
 void PageCheckTest::aZipInTheFolderIsOfferedAndItsFolderUsed() {
@@ -232,6 +233,37 @@ void PageCheckTest::theNoSpacesSuggestionFollowsTheBoxAndTheLanguage() {
     QCOMPARE(world.get<QLabel>("PreviewLabel")->text(),
              u"Voorbeeld, zoals de verzen worden opgeslagen:"_s);
     QVERIFY(items(details).contains(u"Genesis 1:3 (regel 4): vers komt twee keer voor"_s));
+}
+
+void PageCheckTest::theKingJamesVersionThroughThePages() {
+    const QString corpus = QStringLiteral(KORV_SHARED_DIR "/corpus/unbound/kjv");
+    if (!QFileInfo::exists(corpus + u"/kjv_utf8.txt"_s))
+        QSKIP(qPrintable(u"The bible corpus is not here (%1): no acceptance test."_s.arg(corpus)));
+    PagesWorld world;
+    world.start();
+    const QString folder = world.sourceFolder(u"kjv"_s);
+    for (const QString& name : {u"kjv_utf8.txt"_s, u"book_names.txt"_s})
+        QVERIFY(QFile::copy(corpus + u'/' + name, QDir(folder).filePath(name)));
+    world.passPageOne(1, folder);
+    world.clickEntry("ListBox4", 0);
+    world.click("Button2");
+    QVERIFY2(world.user.errors.isEmpty(), qPrintable(world.user.errors.join(u'\n')));
+    QCOMPARE(world.currentPage(), 2);
+    const QString summary = world.get<QLabel>("CheckSummary")->text();
+    QVERIFY2(summary.startsWith(u"Checked: 66 books, 1189 chapters, 31102 verses. Nothing was "
+                                "found that needs attention."_s),
+             qPrintable(summary));
+    const QStringList preview =
+        world.get<QPlainTextEdit>("PreviewText")->toPlainText().split(u'\n');
+    QCOMPARE(preview.size(), 3);
+    QVERIFY2(preview[0].endsWith(u" 1:1  In the beginning God created the heaven and the earth."_s),
+             qPrintable(preview[0]));
+    QVERIFY2(preview[1].endsWith(u" 23:1  The LORD is my shepherd; I shall not want."_s),
+             qPrintable(preview[1]));
+    QVERIFY2(preview[2].contains(u" 3:16  For God so loved the world"_s), qPrintable(preview[2]));
+    // nothing was written beside the bible by the check
+    QCOMPARE(QDir(folder).entryList(QDir::Files),
+             (QStringList{u"book_names.txt"_s, u"kjv_utf8.txt"_s}));
 }
 
 QTEST_MAIN(PageCheckTest)
