@@ -1,6 +1,7 @@
 #include "base/FileChecks.h"
 
 #include "base/Errors.h"
+#include "base/FileNames.h"
 #include "base/Paths.h"
 
 #include <QFile>
@@ -46,7 +47,7 @@ QString sizeText(qint64 bytes) {
 QString unwritableEntryReason(const QString& path) {
 #ifdef Q_OS_UNIX
     struct stat st {};
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+    if (::lstat(fileSystemPath(path).constData(), &st) != 0)
         return {}; // nothing there (or a folder on the way is missing: opening will say so)
     if (S_ISLNK(st.st_mode))
         return u"it is a symbolic link, and nothing is written through a link"_s;
@@ -77,10 +78,10 @@ void checkWritableEntry(const QString& path, const QString& what) {
 QString unreadableFileReason(const QString& path, qint64 maxSize) {
 #ifdef Q_OS_UNIX
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
+    if (::stat(fileSystemPath(path).constData(), &st) != 0) {
         if (errno == ENOENT) {
             struct stat link {};
-            if (::lstat(QFile::encodeName(path).constData(), &link) == 0)
+            if (::lstat(fileSystemPath(path).constData(), &link) == 0)
                 return u"it is a symbolic link to a file that does not exist"_s;
             return u"the file does not exist"_s;
         }

@@ -2,6 +2,7 @@
 // without a window, taking every default the wizard proposes.
 
 #include "base/Errors.h"
+#include "base/FileNames.h"
 #include "cli/ImportSteps.h"
 #include "cli/TerminalProgress.h"
 #include "conversion/TemplateDatabase.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 
 #include <cstdio>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -83,9 +85,41 @@ Exit status: 0 success (with --check: no findings), 1 the conversion failed (the
 reason on stderr), 2 wrong command line, 3 interrupted, 4 --check reported
 findings.)";
 
+// The value of the option --name (or -name, --name=value) as the command line's bytes give
+// it: Qt's list of arguments replaces bytes that are not text in the system's encoding, and a
+// file name on Linux need not be such text. withValues names every option that takes a value
+// (its value is never read as an option). The last one given counts, as for the parser.
+std::optional<QByteArray> rawOptionValue(const QList<QByteArray>& arguments, const QByteArray& name,
+                                         const QList<QByteArray>& withValues) {
+    std::optional<QByteArray> value;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        QByteArray option = arguments[i];
+        if (option == "--")
+            break;
+        if (!option.startsWith('-'))
+            continue;
+        option.remove(0, option.startsWith("--") ? 2 : 1);
+        const qsizetype equals = option.indexOf('=');
+        const QByteArray optionName = equals < 0 ? option : option.first(equals);
+        if (!withValues.contains(optionName))
+            continue;
+        QByteArray given;
+        if (equals >= 0)
+            given = option.sliced(equals + 1);
+        else if (i + 1 < arguments.size())
+            given = arguments[++i];
+        if (optionName == name)
+            value = given;
+    }
+    return value;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
+    QList<QByteArray> rawArguments;
+    for (int i = 0; i < argc; ++i)
+        rawArguments << QByteArray(argv[i]);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(u"bible-import"_s);
     QCoreApplication::setApplicationVersion(u"3.1"_s);
@@ -178,7 +212,14 @@ int main(int argc, char* argv[]) {
             return UsageError;
         }
         options.sourceFolder = parser.value(source);
-        options.fileName = parser.value(file);
+        // The name as the folder lists it, whether given by its bytes or as it is shown.
+        QList<QByteArray> withValues;
+        for (const QCommandLineOption* option :
+             {&format, &source, &file, &dataFolder, &templateFile, &abbreviation, &language,
+              &copyright, &bookNames, &makeTemplate})
+            withValues << option->names().constFirst().toUtf8();
+        const std::optional<QByteArray> rawFile = rawOptionValue(rawArguments, "file", withValues);
+        options.fileName = rawFile ? korv::shownFileName(*rawFile) : parser.value(file);
         options.dataFolder = parser.value(dataFolder);
         options.templatePath = parser.value(templateFile);
         if (parser.isSet(abbreviation))

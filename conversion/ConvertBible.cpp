@@ -1,6 +1,7 @@
 #include "conversion/ConvertBible.h"
 
 #include "base/Errors.h"
+#include "base/FileNames.h"
 #include "base/PlainText.h"
 #include "conversion/ConversionLog.h"
 #include "conversion/VerseSource.h"
@@ -14,10 +15,10 @@ using namespace Qt::StringLiterals;
 namespace korv {
 
 SourceStamp SourceStamp::of(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.isFile())
+    const EntryFacts facts = entryFacts(path);
+    if (!facts.isFile)
         return {};
-    return {info.size(), info.lastModified()};
+    return {facts.size, facts.modified};
 }
 
 QString fourWide(const QString& text) {

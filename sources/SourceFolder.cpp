@@ -1,9 +1,11 @@
 #include "sources/SourceFolder.h"
 
+#include "base/FileNames.h"
 #include "sources/BookNameFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -11,14 +13,18 @@ namespace korv {
 
 namespace {
 
-constexpr auto everyEntry = QDir::AllEntries | QDir::Hidden | QDir::System;
-
+// The entries whose shown names match the wildcard pattern, letters compared without case
+// (every entry for an empty pattern). Names that are not UTF-8 are listed too.
 QStringList entriesMatching(const QString& folder, const QString& pattern) {
-    QDir dir(folder);
-    if (folder.isEmpty() || !dir.exists())
+    if (folder.isEmpty())
         return {};
-    const auto filters = pattern.isEmpty() ? QStringList{} : QStringList{pattern};
-    return dir.entryList(filters, everyEntry, QDir::Unsorted);
+    const QRegularExpression match(QRegularExpression::wildcardToRegularExpression(pattern),
+                                   QRegularExpression::CaseInsensitiveOption);
+    QStringList names;
+    for (const FolderEntry& entry : readFolderEntries(folder))
+        if (pattern.isEmpty() || match.match(entry.name).hasMatch())
+            names.append(entry.name);
+    return names;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "sources/SourceRecognition.h"
 
+#include "base/FileNames.h"
 #include "sources/SourceFolder.h"
 #include "sources/TextFile.h"
 
@@ -24,8 +25,8 @@ constexpr int kMaxFilesLooked = 500;
 // marks skipped) or windows-1252, whichever decodes it; a sequence cut by the end of the
 // head counts as UTF-8.
 QString headText(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!openForReading(file, path).isEmpty())
         return {};
     const QByteArray head = file.read(kHeadBytes);
     if (head.startsWith("\xFF\xFE"))
@@ -172,20 +173,24 @@ const char* formatOptionName(SourceFormat format) {
 }
 
 std::optional<RecognisedSource> recogniseFile(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.isFile())
+    if (!entryFacts(path).isFile)
         return std::nullopt;
-    const std::optional<SourceKind> kind = kindOf(info.fileName(), headText(path));
+    const QString name = QFileInfo(path).fileName();
+    const std::optional<SourceKind> kind = kindOf(name, headText(path));
     if (!kind)
         return std::nullopt;
-    return RecognisedSource{*kind, info.fileName()};
+    return RecognisedSource{*kind, name};
 }
 
 std::optional<RecognisedSource> recogniseFolder(const QString& folder, SourceFormat chosen) {
     if (folder.isEmpty())
         return std::nullopt;
     const QDir dir(folder);
-    QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
+    QStringList names;
+    for (const FolderEntry& entry : readFolderEntries(folder))
+        if (entry.name != u"."_s && entry.name != u".."_s &&
+            entryFacts(dir.filePath(entry.name)).isFile)
+            names.append(entry.name);
     std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
         return a.compare(b, Qt::CaseInsensitive) < 0;
     });

@@ -3,6 +3,7 @@
 #include "base/Cancellation.h"
 #include "base/Errors.h"
 #include "base/FileChecks.h"
+#include "base/FileNames.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,18 +16,10 @@
 #endif
 
 #include <algorithm>
-#include <array>
 
 namespace korv {
 
 namespace {
-
-// windows-1252 code points of the bytes 0x80..0x9F. The five bytes the code page leaves
-// undefined map to the C1 control of the same value, as Windows itself does.
-constexpr std::array<char16_t, 32> kCp1252High = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 QString nativePath(const QString& path) {
     return QDir::toNativeSeparators(path);
@@ -195,16 +188,6 @@ QByteArrayView withoutUtf8ByteOrderMarks(QByteArrayView bytes) {
     while (bytes.startsWith("\xEF\xBB\xBF"))
         bytes = bytes.sliced(3);
     return bytes;
-}
-
-QString decodeWindows1252(QByteArrayView bytes) {
-    QString out(bytes.size(), Qt::Uninitialized);
-    char16_t* dst = reinterpret_cast<char16_t*>(out.data());
-    for (const char ch : bytes) {
-        const auto b = uchar(ch);
-        *dst++ = (b >= 0x80 && b < 0xA0) ? kCp1252High[b - 0x80] : char16_t(b);
-    }
-    return out;
 }
 
 QString decodeAnsi(QByteArrayView bytes) {
@@ -413,10 +396,10 @@ QStringList splitTextLines(const QString& text) {
 
 QByteArray readFileBytes(const QString& path) {
     checkReadableFile(path);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(ErrorKind::File, QStringLiteral("Cannot open the file \"%1\": %2.")
-                                         .arg(nativePath(path), file.errorString()));
+    QFile file;
+    if (const QString why = openForReading(file, path); !why.isEmpty())
+        throw Error(ErrorKind::File,
+                    QStringLiteral("Cannot open the file \"%1\": %2.").arg(nativePath(path), why));
     QByteArray bytes;
     try {
         // Never more than the limit, whatever the size said a moment ago; the buffer is made

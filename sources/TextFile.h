@@ -3,6 +3,7 @@
 // read line by line, the conversion log).
 
 #include "base/Paths.h"
+#include "base/Windows1252.h" // decodeWindows1252
 
 #include <QByteArray>
 #include <QString>
@@ -24,9 +25,6 @@ bool isValidUtf8(QByteArrayView bytes);
 // The bytes after the UTF-8 byte-order mark at their start. A mark repeated there (by a tool
 // that added one to a file that had one already) is skipped as well.
 QByteArrayView withoutUtf8ByteOrderMarks(QByteArrayView bytes);
-
-// Decodes bytes as windows-1252, whatever the system's code page (by an exact table).
-QString decodeWindows1252(QByteArrayView bytes);
 
 // Decodes bytes in the ANSI code page (windows-1252 outside Windows, by an exact table).
 QString decodeAnsi(QByteArrayView bytes);

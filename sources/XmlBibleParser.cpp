@@ -6,6 +6,7 @@
 #include "base/Cancellation.h"
 #include "base/Errors.h"
 #include "base/FileChecks.h"
+#include "base/FileNames.h"
 #include "base/PlainText.h"
 #include "sources/XmlBibleModel.h"
 #include "sources/XmlTagScan.h"
@@ -515,8 +516,8 @@ QString byteNotInEncoding(const QString& path, const QString& declared, int line
     if (declared.isEmpty() || line <= 0 || upper.startsWith(QStringLiteral("UTF")) ||
         upper.startsWith(QStringLiteral("UCS")))
         return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!openForReading(file, path).isEmpty())
         return {};
     qsizetype current = 1;
     QByteArray chunk;
@@ -585,11 +586,10 @@ void parseChecked(const QString& path, XmlBibleModel& model) {
     installRefusingLoader();
     xmlSetGenericErrorFunc(nullptr, ignoreGenericMessage);
     const QString name = model.fileName;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(
-            ErrorKind::File,
-            QStringLiteral("%1: the file cannot be opened (%2)").arg(name, file.errorString()));
+    QFile file;
+    if (const QString why = openForReading(file, path); !why.isEmpty())
+        throw Error(ErrorKind::File,
+                    QStringLiteral("%1: the file cannot be opened (%2)").arg(name, why));
 
     xmlSAXHandler sax;
     std::memset(&sax, 0, sizeof sax);

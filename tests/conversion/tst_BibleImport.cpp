@@ -5,6 +5,7 @@
 
 #include "sources/BookNameLists.h"
 #include "sources/BookNames.h"
+#include "tests/RawFileNames.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -89,6 +90,8 @@ private slots:
     void initTestCase();
     void eachFormat_data();
     void eachFormat();
+    void fileNameNotInUtf8_data();
+    void fileNameNotInUtf8();
     void optionsOverProposals();
     void bookNameSources_data();
     void bookNameSources();
@@ -172,6 +175,44 @@ void BibleImportTest::eachFormat() {
     QVERIFY(outcome.out.contains(QDir::toNativeSeparators(logPrefix)));
     QVERIFY(QFile::exists(setup.data + u"HolyBibles/UserBooknames.txt"_s));
     QCOMPARE(setup.bibles(), QStringList{key + u".mdb"_s});
+}
+
+void BibleImportTest::fileNameNotInUtf8_data() {
+    QTest::addColumn<bool>("givenAsShown");
+    QTest::newRow("--file with the name's bytes") << false;
+    QTest::newRow("--file with the name as shown") << true;
+}
+
+// A bible whose file name is written in the ANSI code page: found, read and named by the
+// name shown, whether --file gives its bytes or the name as shown.
+void BibleImportTest::fileNameNotInUtf8() {
+    QFETCH(bool, givenAsShown);
+    Setup setup(u"xml"_s);
+    const QByteArray sample = readBytes(setup.source + u"/sample.xml"_s);
+    QVERIFY(QFile::remove(setup.source + u"/sample.xml"_s));
+    const korvtest::RawNamedFile file(setup.source, korvtest::kAnsiBibleName, sample);
+    if (!file.written())
+        QSKIP("file names are text on this system");
+    // The name's bytes cannot travel in a QString: a shell hands them to the program.
+    QStringList arguments = setup.args(u"xml"_s, QString());
+    arguments.remove(arguments.indexOf(u"--file"_s), 2);
+    QByteArray octal;
+    for (const char c :
+         givenAsShown ? korvtest::kShownBibleName.toUtf8() : korvtest::kAnsiBibleName)
+        octal += '\\' + QByteArray::number(uchar(c), 8).rightJustified(3, '0');
+    const Outcome outcome = run(QStringList{u"-c"_s,
+                                            u"exec \"$0\" \"$@\" --file \"$(printf '%1')\""_s.arg(
+                                                QString::fromLatin1(octal)),
+                                            program} +
+                                    arguments,
+                                QString(), u"/bin/sh"_s);
+    QVERIFY2(outcome.exitCode == 0, qPrintable(outcome.err));
+    const QString key = u"SF_2009_FRE_LS_(LOUIS SEGOND FRANÇAISE)"_s;
+    QCOMPARE(setup.bibles(), QStringList{key + u".mdb"_s});
+    const QList<Row> stored = readRows(setup.target(key));
+    QCOMPARE(rowText(stored, 0, 0, 0), key);
+    QCOMPARE(rowText(stored, 40, 2, 1), u"Matthew one.\r\n"_s);
+    QVERIFY(QFile::exists(setup.source + u"/BibleConversion Sample_ XML Bible.log"_s));
 }
 
 void BibleImportTest::optionsOverProposals() {

@@ -4,6 +4,7 @@
 #include "PagesWorld.h"
 
 #include "conversion/ConvertBible.h"
+#include "tests/RawFileNames.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -61,6 +62,7 @@ private slots:
     void runConvertsWhatPageTwoConfirmed();
     void savedNamesSurviveAnXmlImport();
     void newTestamentStandsOnItsOwnRows();
+    void fileNameNotInUtf8();
 };
 
 void WholeImportTest::wholeImport_data() {
@@ -453,6 +455,38 @@ void WholeImportTest::newTestamentStandsOnItsOwnRows() {
     QCOMPARE(verseRows(rows), (QStringList{u"40/1/1=Buch\r\n"_s, u"66/22/21=Amen\r\n"_s}));
     QCOMPARE(PagesWorld::contents(QDir(folder).filePath(u"BibleConversion NT.log"_s)),
              QByteArray("Error log NT\r\n\r\nDuplicate verse found: Revelation   22:  21\r\n"));
+}
+
+// A downloaded bible whose file name is written in the ANSI code page is listed, shown,
+// checked, read and named by the name shown.
+void WholeImportTest::fileNameNotInUtf8() {
+    PagesWorld world;
+    world.start();
+    const QString folder = world.sourceFolder(u"french"_s);
+    const korvtest::RawNamedFile file(
+        folder, korvtest::kAnsiBibleName,
+        PagesWorld::contents(QStringLiteral(KORV_FIXTURES_DIR "/pages/xml/first.xml")));
+    if (!file.written())
+        QSKIP("file names are text on this system");
+    world.chooseFormat(2);
+    world.user.folderAnswer = folder;
+    world.click("Button3");
+    QVERIFY(PagesWorld::entries(world.get<QListWidget>("ListBox3"))
+                .contains(korvtest::kShownBibleName));
+    world.click("Button1");
+    QVERIFY2(world.user.messages.isEmpty(), qPrintable(world.user.messages.join(u'\n')));
+    QCOMPARE(world.currentPage(), 1);
+    QCOMPARE(PagesWorld::entries(world.get<QListWidget>("ListBox4")),
+             QStringList{korvtest::kShownBibleName});
+    QCOMPARE(world.get<QLineEdit>("BibleName")->text(), u"First Bible"_s);
+    world.click("Button2");
+    const QString key = u"SF_2009_FRE_LS_(LOUIS SEGOND FRANÇAISE)"_s;
+    QCOMPARE(world.window->BibleKey, key);
+    world.click("Button4");
+    QVERIFY2(world.user.errors.isEmpty(), qPrintable(world.user.errors.join(u'\n')));
+    const TargetRows rows(world.holyBibles(key + u".mdb"_s));
+    QCOMPARE(rows.startingWith(u"0/0/0="_s), QStringList{u"0/0/0="_s + key});
+    QCOMPARE(verseRows(rows), expectedVerseRows(u"\r\n"_s));
 }
 
 QTEST_MAIN(WholeImportTest)
