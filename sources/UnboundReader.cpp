@@ -1,6 +1,7 @@
 #include "sources/UnboundReader.h"
 
 #include "base/Errors.h"
+#include "base/FileNames.h"
 #include "base/PlainText.h"
 #include "sources/TextFile.h"
 
@@ -160,10 +161,10 @@ std::optional<QString> readUnboundTitle(const QString& path) {
 }
 
 std::optional<QString> readUnboundHeaderLanguageCode(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (const QString why = openForReading(file, path); !why.isEmpty())
         throw Error(ErrorKind::File, QStringLiteral("Cannot open the file \"%1\": %2.")
-                                         .arg(QDir::toNativeSeparators(path), file.errorString()));
+                                         .arg(QDir::toNativeSeparators(path), why));
     // Header lines are short: a line this long is a verse line, or no Unbound file at all.
     constexpr qint64 longestHeaderLine = 64 * 1024;
     QString text;

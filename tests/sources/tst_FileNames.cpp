@@ -9,6 +9,7 @@
 #include "base/FileNames.h"
 #include "sources/SourceFolder.h"
 #include "sources/TextFile.h"
+#include "sources/UnboundReader.h"
 #include "sources/XMlBibleDef.h"
 
 #include <QDir>
@@ -42,6 +43,7 @@ private slots:
     void shownNames_data();
     void shownNames();
     void ansiNamedFileIsLikeAnyOther();
+    void unboundFileNamedInTheAnsiCodePage();
     void twoFilesShowingTheSameNameAreRefused();
     void aFolderNamedInTheAnsiCodePage();
 };
@@ -88,6 +90,25 @@ void FileNamesTest::ansiNamedFileIsLikeAnyOther() {
     QCOMPARE(xml->fileName(), kShownBibleName);
     QCOMPARE(bibleKeyFor(SourceFormat::Xml, kShownBibleName),
              u"SF_2009_FRE_LS_(LOUIS SEGOND FRANÇAISE)"_s);
+}
+
+void FileNamesTest::unboundFileNamedInTheAnsiCodePage() {
+    QTemporaryDir dir;
+    const korvtest::RawNamedFile file(dir.path(),
+                                      "fran\xE7"
+                                      "ais_utf8.txt",
+                                      "#name\tLouis Segond\n#language\tfra\n01O\t1\t1\t\t10\tAu "
+                                      "commencement\n");
+    if (!file.written())
+        QSKIP("file names are text on this system");
+    QCOMPARE(listBibleFiles(SourceFormat::Unbound, dir.path()),
+             QStringList{u"français_utf8.txt"_s});
+    const QString path = QDir(dir.path()).filePath(u"français_utf8.txt"_s);
+    QCOMPARE(readUnboundTitle(path), std::optional<QString>(u"Louis Segond"_s));
+    QCOMPARE(readUnboundHeaderLanguageCode(path), std::optional<QString>(u"FRA"_s));
+    const UnboundLineStore store = UnboundLineStore::load(path);
+    QCOMPARE(store.lineCount(), 3);
+    QCOMPARE(bibleKeyFor(SourceFormat::Unbound, u"français_utf8.txt"_s), u"français"_s);
 }
 
 void FileNamesTest::twoFilesShowingTheSameNameAreRefused() {
