@@ -161,12 +161,18 @@ void xmlBibleFile(const std::uint8_t* data, std::size_t size) {
                 const TXMLBIBLEBOOKType& book = books.item(b);
                 attempt(name, [&] { (void)book.bname(); });
                 attempt(name, [&] { (void)book.bnumber(); });
+                // the number it is stored under: a standard one, or one after the list per
+                // distinct bnumber
+                if (book.bookNumber() < 1 || book.bookNumber() > 86 + bookCount)
+                    fail(QStringLiteral("a book number outside the standard list and its tail"));
                 const int chapterCount = book.count();
                 if (chapterCount < 0 || std::size_t(chapterCount) > size)
                     fail(QStringLiteral("a chapter count the document cannot hold"));
                 for (int c = 0; c < chapterCount; ++c) {
                     attempt(name, [&] {
                         const TXMLCHAPTERType& chapter = book.CHAPTER(c);
+                        if (chapter.chapterNumber() < 1)
+                            fail(QStringLiteral("a chapter number below 1"));
                         const int verseCount = chapter.count();
                         if (verseCount < 0 || std::size_t(verseCount) > size)
                             fail(QStringLiteral("a verse count the document cannot hold"));
