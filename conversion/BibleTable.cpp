@@ -65,7 +65,7 @@ BibleTable::BibleTable(const QSqlDatabase& db, bool groupRows, const QString& da
 void BibleTable::append(const QVariant& book, const QVariant& chapter, const QVariant& verse,
                         const QString& text) {
     if (keysFilled_ && !book.isNull() && !chapter.isNull() && !verse.isNull())
-        keys_.insert(Key{book.toInt(), chapter.toInt(), verse.toInt()});
+        addKey(Key{book.toInt(), chapter.toInt(), verse.toInt()});
     if (!grouping_) {
         const Row row{book, chapter, verse, text};
         sendRows(single_, &row, 1);
@@ -84,7 +84,7 @@ bool BibleTable::exists(const QVariant& book, const QVariant& chapter, const QVa
     if (lookupInMemory_) {
         if (!keysFilled_)
             fillKeys(); // only a source that asks pays for the set
-        return keys_.contains(Key{book.toInt(), chapter.toInt(), verse.toInt()});
+        return hasKey(Key{book.toInt(), chapter.toInt(), verse.toInt()});
     }
     flush();
     const QList<QString>& names = placeholders();
@@ -106,8 +106,36 @@ void BibleTable::fillKeys() {
                   "NOT NULL AND VERSE IS NOT NULL"_s))
         fail(all, u"Cannot search the table bible of"_s);
     while (all.next())
-        keys_.insert(Key{all.value(0).toInt(), all.value(1).toInt(), all.value(2).toInt()});
+        addKey(Key{all.value(0).toInt(), all.value(1).toInt(), all.value(2).toInt()});
     keysFilled_ = true;
+}
+
+namespace {
+// The bit of a key in the dense table, or -1 outside it.
+qint64 denseBit(int book, int chapter, int verse) {
+    if (book < 0 || book >= 128 || chapter < 0 || chapter >= 256 || verse < 0 || verse >= 256)
+        return -1;
+    return (qint64(book) << 16) | (qint64(chapter) << 8) | qint64(verse);
+}
+constexpr size_t kDenseWords = (size_t(128) << 16) / 64;
+} // namespace
+
+bool BibleTable::hasKey(const Key& key) const {
+    const qint64 bit = denseBit(key.book, key.chapter, key.verse);
+    if (bit < 0)
+        return keys_.contains(key);
+    return !denseKeys_.empty() && (denseKeys_[size_t(bit / 64)] >> (bit % 64) & 1u) != 0;
+}
+
+void BibleTable::addKey(const Key& key) {
+    const qint64 bit = denseBit(key.book, key.chapter, key.verse);
+    if (bit < 0) {
+        keys_.insert(key);
+        return;
+    }
+    if (denseKeys_.empty())
+        denseKeys_.assign(kDenseWords, 0);
+    denseKeys_[size_t(bit / 64)] |= quint64(1) << (bit % 64);
 }
 
 void BibleTable::flush() {

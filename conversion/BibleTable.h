@@ -57,6 +57,11 @@ private:
     bool lookupInMemory_ = false;
     bool keysFilled_ = false;
     std::vector<Row> pending_;
+    // Keys of real bibles (book below 128, chapter and verse below 256) as one bit each, the
+    // few others in a set: a megabyte at most, whatever the size of the source.
+    bool hasKey(const Key& key) const;
+    void addKey(const Key& key);
+    std::vector<quint64> denseKeys_;
     std::unordered_set<Key, KeyHash> keys_;
 };
 

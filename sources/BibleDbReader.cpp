@@ -44,35 +44,26 @@ VerseRecord splitBibleDbLine(QStringView line, qsizetype lineNumber) {
 
 struct BibleDbReader::Impl {
     QString fileName;
-    TextLineReader lines;
+    std::unique_ptr<TextFileLineReader> lines;
     QString line;
-    QString decodingNotice;
 };
 
 BibleDbReader::BibleDbReader(const QString& path) : d(std::make_unique<Impl>()) {
     d->fileName = bareFileName(path);
-    TextDecoding how;
-    QString text = decodeText(readFileBytes(path), &how);
-    d->decodingNotice = replacementNotice(d->fileName, text, how, false);
-    d->lines = TextLineReader(std::move(text));
+    d->lines = std::make_unique<TextFileLineReader>(path); // line by line, never held whole
 }
 
 QStringList BibleDbReader::notices() const {
-    QStringList out;
-    if (!d->decodingNotice.isEmpty())
-        out << d->decodingNotice;
-    for (const QString& notice : d->lines.notices())
-        out << d->fileName + u": "_s + notice;
-    return out;
+    return d->lines->notices(d->fileName);
 }
 
 BibleDbReader::~BibleDbReader() = default;
 
 bool BibleDbReader::next(VerseRecord& out) {
-    while (d->lines.next(d->line)) {
+    while (d->lines->next(d->line)) {
         if (d->line.isEmpty())
             continue; // a blank line (often the last one) is no verse
-        out = splitBibleDbLine(d->line, d->lines.lineNumber());
+        out = splitBibleDbLine(d->line, d->lines->lineNumber());
         return true;
     }
     return false;
@@ -83,8 +74,7 @@ const QString& BibleDbReader::fileName() const {
 }
 
 double BibleDbReader::fractionRead() const {
-    const qsizetype size = d->lines.size();
-    return size == 0 ? 1.0 : double(d->lines.position()) / double(size);
+    return d->lines->fractionRead();
 }
 
 } // namespace korv

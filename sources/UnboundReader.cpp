@@ -94,7 +94,7 @@ UnboundLineStore UnboundLineStore::fromUtf8(QByteArray utf8, QString fileName) {
     while (i < size) {
         const char c = data[i];
         if (c == '\n' || c == '\r') {
-            store.lines_.emplace_back(start, i - start);
+            store.lines_.emplace_back(quint32(start), quint32(i - start));
             i += (c == '\r' && i + 1 < size && data[i + 1] == '\n') ? 2 : 1;
             start = i;
         } else {
@@ -102,7 +102,7 @@ UnboundLineStore UnboundLineStore::fromUtf8(QByteArray utf8, QString fileName) {
         }
     }
     if (start < size)
-        store.lines_.emplace_back(start, size - start);
+        store.lines_.emplace_back(quint32(start), quint32(size - start));
     store.lines_.shrink_to_fit();
     return store;
 }
@@ -133,29 +133,14 @@ std::optional<QString> UnboundLineStore::title() const {
     return std::nullopt;
 }
 
-namespace {
-std::optional<QString> fromTextTitle(QString text) {
-    return UnboundLineStore::fromText(std::move(text), QString()).title();
-}
-} // namespace
-
 std::optional<QString> readUnboundTitle(const QString& path) {
-    // Line ends and the header word are ASCII, which UTF-8 never uses inside a multi-byte
-    // character: the lines can be found in the bytes, and only the title line is decoded.
-    const QByteArray bytes = readFileBytes(path);
-    const QByteArrayView view = withoutUtf8ByteOrderMarks(bytes);
-    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") || !isValidUtf8(view))
-        return fromTextTitle(decodeText(bytes)); // not plain UTF-8: decoded as the store is
-    const char* const data = view.data();
-    const qsizetype size = view.size();
-    qsizetype start = 0;
-    while (start < size) {
-        qsizetype end = start;
-        while (end < size && data[end] != '\n' && data[end] != '\r')
-            ++end;
-        if (end - start >= 5 && isTitleLine(QString::fromLatin1(view.sliced(start, 5))))
-            return titleOfTitleLine(QString::fromUtf8(view.sliced(start, end - start)));
-        start = (end + 1 < size && data[end] == '\r' && data[end + 1] == '\n') ? end + 2 : end + 1;
+    // Line by line until the title line: the file is not held a second time beside the
+    // line store, and it is decoded by the same rule.
+    TextFileLineReader lines(path, true);
+    QString line;
+    while (lines.next(line)) {
+        if (isTitleLine(line))
+            return titleOfTitleLine(line);
     }
     return std::nullopt;
 }

@@ -50,7 +50,7 @@ private:
     QByteArray bytes_; // UTF-8
     QStringList notices_;
     QString fileName_;
-    std::vector<std::pair<qsizetype, qsizetype>> lines_; // start, length
+    std::vector<std::pair<quint32, quint32>> lines_; // start, length (a file is below 4 GiB)
 };
 
 // The title of an Unbound verse file (see UnboundLineStore::title), read from the file with

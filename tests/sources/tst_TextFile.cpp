@@ -30,6 +30,8 @@ private slots:
     void tellsOfCtrlZAndLoneCr_data();
     void tellsOfCtrlZAndLoneCr();
     void quotesControlCharacters();
+    void readsAFileLineByLineAsWhole_data();
+    void readsAFileLineByLineAsWhole();
     void oneLineTexts_data();
     void oneLineTexts();
     void validatesUtf8Strictly_data();
@@ -168,6 +170,59 @@ void TestTextFile::tellsOfCtrlZAndLoneCr() {
     while (reader.next(line)) {
     }
     QCOMPARE(reader.notices(), notices);
+}
+
+void TestTextFile::readsAFileLineByLineAsWhole_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    // Lines cross the pieces of 64 KiB the reader takes: its lines and notices must be those
+    // of the whole file decoded at once.
+    QByteArray verses;
+    for (int i = 0; i < 9000; ++i)
+        verses += "x\t1\t1\t" + QByteArray::number(i) + "\t\xE8\xB5\xB7\xE5\x88\x9D " +
+                  (i % 3 == 0 ? "\r\n" : "\n");
+    QTest::newRow("utf-8 over many pieces") << verses;
+    QTest::newRow("utf-8 with a bom") << QByteArray("\xEF\xBB\xBF" + verses);
+    QByteArray stray = verses;
+    stray[70000] = '\xFF';
+    stray[140001] = '\xFE';
+    QTest::newRow("utf-8 with stray bytes") << stray;
+    QTest::newRow("ansi") << QByteArray(verses).replace("\xE8\xB5\xB7\xE5\x88\x9D", "Gr\xFC\xDF");
+    QTest::newRow("lone crs") << QByteArray(verses).replace("\t1\t1", "\t1\r\t1");
+    QByteArray ctrlZ = verses;
+    ctrlZ.insert(ctrlZ.indexOf('\t', 100000), '\x1A'); // between characters
+    QTest::newRow("ctrl-z in the middle") << ctrlZ;
+    QTest::newRow("no final line end") << QByteArray(verses + "last");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("utf-16") << QByteArray("\xFF\xFEG\0\xFC\0\r\0\n\0x\0", 12);
+}
+
+void TestTextFile::readsAFileLineByLineAsWhole() {
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"b_lines.txt"_qs);
+    writeBytes(path, bytes);
+
+    TextDecoding how;
+    const QString text = decodeText(bytes, &how);
+    TextLineReader whole(text);
+    QStringList expected;
+    QString line;
+    while (whole.next(line))
+        expected << line;
+    QStringList expectedNotices;
+    if (const QString n = replacementNotice(u"b_lines.txt"_qs, text, how, false); !n.isEmpty())
+        expectedNotices << n;
+    for (const QString& n : whole.notices())
+        expectedNotices << u"b_lines.txt: "_qs + n;
+
+    TextFileLineReader reader(path);
+    QStringList got;
+    while (reader.next(line))
+        got << line;
+    QCOMPARE(got.size(), expected.size());
+    QCOMPARE(got, expected);
+    QCOMPARE(reader.notices(u"b_lines.txt"_qs), expectedNotices);
+    QCOMPARE(reader.fractionRead(), 1.0);
 }
 
 void TestTextFile::quotesControlCharacters() {
