@@ -591,10 +591,9 @@ TextFileLineReader::TextFileLineReader(const QString& path, bool unboundLines)
     d->path = path;
     d->unbound = unboundLines;
     checkReadableFile(path);
-    d->file.setFileName(path);
-    if (!d->file.open(QIODevice::ReadOnly))
-        throw Error(ErrorKind::File, QStringLiteral("Cannot open the file \"%1\": %2.")
-                                         .arg(nativePath(path), d->file.errorString()));
+    if (const QString why = openForReading(d->file, path); !why.isEmpty())
+        throw Error(ErrorKind::File,
+                    QStringLiteral("Cannot open the file \"%1\": %2.").arg(nativePath(path), why));
     d->size = d->file.size();
     const QByteArray head = d->file.peek(6);
     if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF")) {
