@@ -50,11 +50,12 @@ std::vector<OwnText> buildTexts() {
          u"De map \"%1\" bevat geen bestand met de naam %2."_s,
          u"Der Ordner \"%1\" enth\u00E4lt keine Datei mit dem Namen %2."_s},
         {"DownloadPageNotOpened",
-         u"The download page could not be opened here. Open this address in your web browser: "
+         // the address on a line of its own: it has no blank to wrap at
+         u"The download page could not be opened here. Open this address in your web browser:\r"
          u"%1"_s,
-         u"De downloadpagina kon hier niet worden geopend. Open dit adres in uw webbrowser: %1"_s,
+         u"De downloadpagina kon hier niet worden geopend. Open dit adres in uw webbrowser:\r%1"_s,
          u"Die Download-Seite konnte hier nicht ge\u00F6ffnet werden. \u00D6ffnen Sie diese "
-         u"Adresse in Ihrem Webbrowser: %1"_s},
+         u"Adresse in Ihrem Webbrowser:\r%1"_s},
 
         // ---- page 2 ------------------------------------------------------------------------
         {"NamesProposal",
