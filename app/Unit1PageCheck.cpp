@@ -50,11 +50,12 @@ void TForm1::createCheckArea() {
     preview->setGeometry(16, 454, 760, 66);
     preview->setReadOnly(true);
     preview->setLineWrapMode(QPlainTextEdit::NoWrap);
-    for (QWidget* widget : page->findChildren<QWidget*>()) {
-        const QString name = widget->objectName();
-        if (name.startsWith(u"Check"_s) || name.startsWith(u"Preview"_s))
-            widget->setVisible(false);
-    }
+    // Hidden until a bible has been checked. Only the widgets made here: the page's own
+    // controls (the no-spaces box CheckBox1 among them) stay as they are.
+    for (QWidget* widget : std::initializer_list<QWidget*>{
+             child<QLabel>(page, "CheckSummary"), child<QLabel>(page, "CheckDetailsLabel"), details,
+             child<QLabel>(page, "PreviewLabel"), preview})
+        widget->setVisible(false);
     connect(ui->CheckBox1, &QCheckBox::toggled, this, [this] { showCheck(); });
 }
 
