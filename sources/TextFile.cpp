@@ -16,6 +16,7 @@
 #endif
 
 #include <algorithm>
+#include <cstring>
 
 namespace korv {
 
@@ -172,6 +173,15 @@ bool isValidUtf8(QByteArrayView bytes) {
     const auto* p = reinterpret_cast<const uchar*>(bytes.data());
     const auto* const end = p + bytes.size();
     while (p < end) {
+        while (end - p >= 8) { // eight ASCII bytes at a time
+            quint64 word;
+            std::memcpy(&word, p, 8);
+            if ((word & 0x8080808080808080ULL) != 0)
+                break;
+            p += 8;
+        }
+        if (p >= end)
+            break;
         if (*p < 0x80) {
             ++p;
             continue;
@@ -411,6 +421,16 @@ public:
         const auto* const end = begin + piece.size();
         const auto* p = begin;
         while (p < end) {
+            // eight ASCII bytes at a time
+            while (end - p >= 8) {
+                quint64 word;
+                std::memcpy(&word, p, 8);
+                if ((word & 0x8080808080808080ULL) != 0)
+                    break;
+                p += 8;
+            }
+            if (p >= end)
+                break;
             if (*p < 0x80) {
                 ++p;
                 continue;
@@ -666,10 +686,18 @@ bool TextFileLineReader::next(QString& line) {
     qsizetype from = d->at;
     for (;;) {
         const char* data = d->buffer.constData();
-        for (qsizetype i = from; i < d->buffer.size(); ++i) {
-            if (isEnd(data[i])) {
-                end = i;
-                break;
+        if (!d->unbound) {
+            const void* lf = from < d->buffer.size()
+                                 ? std::memchr(data + from, '\n', size_t(d->buffer.size() - from))
+                                 : nullptr;
+            if (lf)
+                end = static_cast<const char*>(lf) - data;
+        } else {
+            for (qsizetype i = from; i < d->buffer.size(); ++i) {
+                if (isEnd(data[i])) {
+                    end = i;
+                    break;
+                }
             }
         }
         if (end >= 0)
