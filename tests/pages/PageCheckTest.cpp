@@ -176,6 +176,18 @@ void PageCheckTest::pageThreeShowsTheCheckAndThePreview() {
     QCOMPARE(world.currentPage(), 2);
 
     QVERIFY(summary->isVisible());
+    // the area sits below the fields, all of which stay in sight
+    for (const char* field : {"BoekAfko", "Taalkeus", "Edit2", "CheckBox1", "Button4"})
+        QVERIFY2(world.get<QWidget>(field)->isVisible(), field);
+    const QRect box = world.get<QWidget>("CheckBox1")->geometry();
+    for (const char* part :
+         {"CheckSummary", "CheckDetailsLabel", "CheckDetails", "PreviewLabel", "PreviewText"}) {
+        QVERIFY2(world.get<QWidget>(part)->isVisible(), part);
+        QVERIFY2(world.get<QWidget>(part)->geometry().top() > box.bottom(), part);
+        QVERIFY2(!world.get<QWidget>(part)->geometry().intersects(
+                     world.get<QWidget>("Button4")->geometry()),
+                 part);
+    }
     QVERIFY2(summary->text().startsWith(u"Checked: 2 books, 3 chapters, 4 verses."_s),
              qPrintable(summary->text()));
     QVERIFY2(summary->text().contains(u"Nothing was found"_s), qPrintable(summary->text()));
