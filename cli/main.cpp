@@ -276,6 +276,10 @@ int main(int argc, char* argv[]) {
     } catch (const korv::Error& e) {
         printTo(stderr, e.message());
         return e.kind() == korv::ErrorKind::Cancelled ? Cancelled : Failed;
+    } catch (const std::bad_alloc&) {
+        printTo(stderr, u"There is not enough memory to convert \"%1\" in \"%2\". Nothing was "
+                        "changed in HolyBibles."_s.arg(parser.value(file), parser.value(source)));
+        return Failed;
     } catch (const std::exception& e) {
         printTo(stderr, QString::fromLocal8Bit(e.what()));
         return Failed;

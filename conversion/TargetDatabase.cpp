@@ -6,6 +6,7 @@
 #include "base/FileChecks.h"
 #include "conversion/BibleTable.h"
 #include "conversion/DatabaseFiles.h"
+#include "sources/TextFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -187,7 +188,7 @@ QVariant TargetDatabase::columnInteger(const QString& text, const char* column) 
     if (!valid || value > 2147483647LL || value < -2147483648LL)
         throw Error(ErrorKind::Conversion,
                     u"\"%1\" is not a valid whole number for the column %2"_s.arg(
-                        text, QLatin1StringView(column)));
+                        quotedForMessage(text), QLatin1StringView(column)));
     return QVariant(int(value));
 }
 
