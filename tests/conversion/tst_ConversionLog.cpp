@@ -24,6 +24,7 @@ private slots:
     void fileBytes();
     void restartEmptiesTheLog();
     void unwritableLogNamesItself();
+    void longTitleShortensOnlyTheLogName();
 };
 
 void ConversionLogTest::fourWide_data() {
@@ -120,6 +121,33 @@ void ConversionLogTest::unwritableLogNamesItself() {
                      QDir::toNativeSeparators(dir.path() + u"/gone/BibleConversion T.log"_s)),
                  qPrintable(e.message()));
     }
+}
+
+void ConversionLogTest::longTitleShortensOnlyTheLogName() {
+    // 80 Chinese characters are 240 bytes of UTF-8: with "BibleConversion " and ".log" too
+    // long for a file name here. The name keeps the title's start; the log's first line keeps
+    // the whole title.
+    QString title;
+    for (int i = 0; i < 40; ++i)
+        title += u"和合本"_s.left(2);
+    QCOMPARE(title.size(), 80);
+    const QString name = ConversionLog::logFileName(title);
+    QVERIFY(name.toUtf8().size() <= 255);
+    QVERIFY(name.startsWith(u"BibleConversion 和合和合"_s));
+    QVERIFY(name.endsWith(u".log"_s));
+    QCOMPARE(ConversionLog::logFileName(u"KJV"_s), u"BibleConversion KJV.log"_s);
+    // a character outside the BMP is never cut in half
+    const QString wide = QString(100, QChar(u'a')) + QString::fromUcs4(U"\U0001F600").repeated(60);
+    const QString cut = ConversionLog::logFileName(wide);
+    QVERIFY(!cut.chopped(4).back().isHighSurrogate());
+
+    QTemporaryDir dir;
+    ConversionLog log;
+    log.start(dir.path(), title);
+    log.close();
+    QFile file(log.path());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(file.readLine()).trimmed(), u"Error log "_s + title);
 }
 
 QTEST_GUILESS_MAIN(ConversionLogTest)
