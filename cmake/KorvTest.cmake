@@ -1,7 +1,8 @@
 # korv_add_test(<name> SOURCES <files...> [LIBS <libs...>] [GUI] [LABELS <labels...>])
 # Makes one QtTest executable per test class and registers it with ctest.
 # GUI tests run on the offscreen platform; every test gets its own HOME and
-# configuration folders so the user's real settings are never touched.
+# configuration folders so the user's real settings are never touched. A Windows build made
+# here runs its tests under wine (the emulator scripts/build-windows sets).
 # A test program in which every test function skipped (QSKIP, for instance without the
 # shared corpus) counts as skipped, not as passed: QtTest always passes initTestCase and
 # cleanupTestCase, so no more than two passes with skips and no failure means nothing ran.
@@ -24,6 +25,10 @@ function(korv_add_test name)
             "XDG_CACHE_HOME=${home}/.cache" "XDG_RUNTIME_DIR=${home}/.runtime" "LC_ALL=C.UTF-8")
     if(T_GUI)
         list(APPEND env "QT_QPA_PLATFORM=offscreen")
+    endif()
+    if(CMAKE_CROSSCOMPILING AND WIN32)
+        # Run under wine by scripts/windows/wine-run, which writes QtTest's results to files.
+        list(APPEND env "KORV_QTEST=1" "KORV_WINE_RESULTS=${PROJECT_BINARY_DIR}/test-results")
     endif()
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600
         SKIP_REGULAR_EXPRESSION "Totals: [0-2] passed, 0 failed, [1-9][0-9]* skipped")
