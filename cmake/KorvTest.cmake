@@ -14,11 +14,17 @@ function(korv_add_test name)
     else()
         target_link_libraries(${name} PRIVATE korvcore Qt6::Test ${T_LIBS})
     endif()
+    # Under wine the build machine's root folder is drive Z:.
+    set(drive "")
+    if(CMAKE_CROSSCOMPILING AND WIN32)
+        set(drive "Z:")
+    endif()
     target_compile_definitions(${name} PRIVATE
-        KORV_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-        KORV_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures"
-        KORV_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared"
-        KORV_BINARY_DIR="${PROJECT_BINARY_DIR}")
+        KORV_SOURCE_DIR="${drive}${PROJECT_SOURCE_DIR}"
+        KORV_FIXTURES_DIR="${drive}${PROJECT_SOURCE_DIR}/tests/fixtures"
+        KORV_SHARED_DIR="${drive}${PROJECT_SOURCE_DIR}/../shared"
+        KORV_BINARY_DIR="${drive}${PROJECT_BINARY_DIR}"
+        KORV_EXE_SUFFIX="${CMAKE_EXECUTABLE_SUFFIX}")
     add_test(NAME ${name} COMMAND ${name})
     set(home "${CMAKE_CURRENT_BINARY_DIR}/${name}.home")
     set(env "HOME=${home}" "XDG_CONFIG_HOME=${home}/.config" "XDG_DATA_HOME=${home}/.local/share"

@@ -1,8 +1,8 @@
 // Finding the host installation's data folder: registry entry, settings file, fixed folders,
 // file-open dialog, and the utils folder.
 
-#include "host/DataFolderDiscovery.h"
 #include "base/Errors.h"
+#include "host/DataFolderDiscovery.h"
 
 #include <QDir>
 #include <QFile>
@@ -245,7 +245,8 @@ void TestDataFolderDiscovery::markerPathCut_data() {
 void TestDataFolderDiscovery::markerPathCut() {
     QFETCH(QString, path);
     QFETCH(QString, folder);
-    QCOMPARE(korv::dataFolderOfMarkerFile(path), folder);
+    // On Windows the folder comes back with backslashes, however the path was written.
+    QCOMPARE(korv::dataFolderOfMarkerFile(path), QDir::toNativeSeparators(folder));
 }
 
 void TestDataFolderDiscovery::wrongRegistryTypeIsRaised() {

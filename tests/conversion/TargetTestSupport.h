@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QList>
 #include <QMap>
+#include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -96,11 +97,19 @@ inline QMap<QString, QByteArray> snapshot(const QString& folder) {
 }
 
 // The ODBC path runs through unixODBC with the SQLite3 ODBC driver registered.
+// On Windows the SQLite3 ODBC driver must be installed in Windows itself: under wine, odbc32
+// hands the connection to the build machine's unixODBC, whose driver cannot open a Windows path.
 inline bool odbcSqliteAvailable() {
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")))
         return false;
+#ifdef Q_OS_WIN
+    return QSettings(QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\ODBC\\ODBCINST.INI\\SQLite3"),
+                     QSettings::NativeFormat)
+        .contains(QStringLiteral("Driver"));
+#else
     QFile ini(QStringLiteral("/etc/odbcinst.ini"));
     return ini.open(QIODevice::ReadOnly) && ini.readAll().contains("[SQLite3]");
+#endif
 }
 
 inline QByteArray readBytes(const QString& path) {

@@ -93,7 +93,7 @@ void importCopy(const QString& file, const QString& root, const QString& key, QS
     if (format == u"bibledb"_s)
         arguments << u"--abbreviation"_s << key;
     QProcess process;
-    process.start(QStringLiteral(KORV_BINARY_DIR "/bible-import"), arguments);
+    process.start(QStringLiteral(KORV_BINARY_DIR "/bible-import" KORV_EXE_SUFFIX), arguments);
     QVERIFY(process.waitForFinished(300000));
     QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
 

@@ -370,13 +370,20 @@ void TargetDatabaseTest::staleTemporariesAreRemoved() {
     // What a killed run leaves: its temporary file, SQLite's journal, and a lock whose owner
     // is gone; and a temporary file of another bible without any lock.
     QProcess gone;
+    // The machine's name as QLockFile writes it.
+#ifdef Q_OS_WIN
+    gone.start(u"cmd"_s, {u"/c"_s, u"exit"_s});
+    const QByteArray machine = qgetenv("COMPUTERNAME");
+#else
     gone.start(u"true"_s, {});
+    const QByteArray machine = QSysInfo::machineHostName().toUtf8();
+#endif
     QVERIFY(gone.waitForFinished());
     const qint64 deadPid = gone.processId() > 0 ? gone.processId() : 999999;
     QVERIFY(writeBytes(holy + u"~$kjv.mdb"_s, "half a bible"));
     QVERIFY(writeBytes(holy + u"~$kjv.mdb-journal"_s, "journal"));
-    QVERIFY(writeBytes(holy + u"~$kjv.lock"_s, QByteArray::number(deadPid) + "\nbible-import\n" +
-                                                   QSysInfo::machineHostName().toUtf8() + "\n"));
+    QVERIFY(writeBytes(holy + u"~$kjv.lock"_s,
+                       QByteArray::number(deadPid) + "\nbible-import\n" + machine + "\n"));
     QVERIFY(writeBytes(holy + u"~$other.mdb"_s, "another half bible"));
 
     TargetDatabase db;

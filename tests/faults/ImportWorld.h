@@ -186,6 +186,8 @@ public:
 #ifdef Q_OS_UNIX
         if (modifier)
             process.setChildProcessModifier(modifier);
+#else
+        Q_UNUSED(modifier);
 #endif
         ImportRun result;
         process.start();

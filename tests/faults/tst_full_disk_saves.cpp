@@ -47,7 +47,7 @@ private:
 };
 #endif
 
-QStringList manyNames(int count) {
+[[maybe_unused]] QStringList manyNames(int count) {
     QStringList names;
     for (int i = 0; i < count; ++i)
         names << QStringLiteral(

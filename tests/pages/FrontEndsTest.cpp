@@ -10,7 +10,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString program = QStringLiteral(KORV_BINARY_DIR "/bible-import");
+const QString program = QStringLiteral(KORV_BINARY_DIR "/bible-import" KORV_EXE_SUFFIX);
 
 // A second installation's data folder in the world, for bible-import.
 QString secondDataFolder(const PagesWorld& world) {

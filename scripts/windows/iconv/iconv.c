@@ -20,7 +20,7 @@
 typedef struct {
     UINT from;
     UINT to;
-    int dbcs;                  /* the legacy side has lead bytes */
+    int dbcs;                    /* the legacy side has lead bytes */
     unsigned char table[256][4]; /* single-byte code page to UTF-8: bytes ... */
     unsigned char tableLen[256]; /* ... and their count, 0 for an undefined byte */
 } converter;
@@ -29,15 +29,15 @@ static const struct {
     const char* name; /* upper case, without "-", "_" and " " */
     UINT codePage;
 } knownNames[] = {
-    {"UTF8", CP_UTF8},      {"USASCII", 20127},     {"ASCII", 20127},      
-    {"ISO88591", 28591},    {"LATIN1", 28591},      {"ISO88592", 28592},    {"LATIN2", 28592},
-    {"ISO88593", 28593},    {"ISO88594", 28594},    {"ISO88595", 28595},    {"ISO88596", 28596},
-    {"ISO88597", 28597},    {"ISO88598", 28598},    {"ISO88599", 28599},    {"LATIN5", 28599},
-    {"ISO885913", 28603},   {"ISO885915", 28605},   {"LATIN9", 28605},      {"KOI8R", 20866},
-    {"KOI8U", 21866},       {"SHIFTJIS", 932},      {"SJIS", 932},          {"MSKANJI", 932},
-    {"WINDOWS31J", 932},    {"GB2312", 936},        {"GBK", 936},           {"EUCCN", 936},
-    {"BIG5", 950},          {"EUCKR", 949},         {"UHC", 949},           {"TIS620", 874},
-    {"MACINTOSH", 10000},   {"MAC", 10000},
+    {"UTF8", CP_UTF8},    {"USASCII", 20127},  {"ASCII", 20127},    {"ISO88591", 28591},
+    {"LATIN1", 28591},    {"ISO88592", 28592}, {"LATIN2", 28592},   {"ISO88593", 28593},
+    {"ISO88594", 28594},  {"ISO88595", 28595}, {"ISO88596", 28596}, {"ISO88597", 28597},
+    {"ISO88598", 28598},  {"ISO88599", 28599}, {"LATIN5", 28599},   {"ISO885913", 28603},
+    {"ISO885915", 28605}, {"LATIN9", 28605},   {"KOI8R", 20866},    {"KOI8U", 21866},
+    {"SHIFTJIS", 932},    {"SJIS", 932},       {"MSKANJI", 932},    {"WINDOWS31J", 932},
+    {"GB2312", 936},      {"GBK", 936},        {"EUCCN", 936},      {"BIG5", 950},
+    {"EUCKR", 949},       {"UHC", 949},        {"TIS620", 874},     {"MACINTOSH", 10000},
+    {"MAC", 10000},
 };
 
 static int digitsFrom(const char* s, UINT* number) {
