@@ -14,7 +14,7 @@ using namespace korv::test;
 
 namespace {
 
-const QString program = QStringLiteral(KORV_BINARY_DIR "/bible-import");
+const QString program = QStringLiteral(KORV_BINARY_DIR "/bible-import" KORV_EXE_SUFFIX);
 
 struct Outcome {
     int exitCode = -1;
