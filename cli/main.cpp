@@ -57,8 +57,8 @@ FOLDER may be a zip file: it is unpacked into a new folder beside it named after
 it (kjv.zip gives kjv, else kjv (2), kjv (3) ...; a folder already holding exactly
 its content is used again), and that folder, or the zip's one top folder, is the
 source. Zips with absolute paths, "..", links, encrypted entries, more than 1 GiB
-or entries packed more than 200 times smaller are refused. --file may be left out
-when the folder holds exactly one bible file.
+or entries packed more than 200 times smaller are refused. --file names the bible
+file in that folder.
 
 --check reads the bible as a conversion would and prints a report instead: the
 books with their chapters and verses, then one finding a line, as

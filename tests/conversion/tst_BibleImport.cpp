@@ -103,6 +103,7 @@ private slots:
     void settingsBesideTheProgram();
     void help();
     void helpNamesTheBookNameLists();
+    void theBibleFileIsAlwaysNamed();
     void stoppedByTheUser();
 };
 
@@ -433,6 +434,19 @@ void BibleImportTest::helpNamesTheBookNameLists() {
     QVERIFY(help.contains(u"--book-names-list <LANGUAGE>"_s));
     for (const korv::BookNameList& list : korv::builtInBookNameLists())
         QVERIFY2(help.contains(u"%1 (%2)"_s.arg(list.code, list.name)), qPrintable(list.name));
+}
+
+// --file is required even when the folder holds one bible file, and the help says no other.
+void BibleImportTest::theBibleFileIsAlwaysNamed() {
+    Setup setup(u"unbound"_s);
+    QStringList arguments = setup.args(u"unbound"_s, u"sample_utf8.txt"_s);
+    arguments.remove(arguments.indexOf(u"--file"_s), 2);
+    const Outcome outcome = run(arguments);
+    QCOMPARE(outcome.exitCode, 2);
+    QVERIFY2(outcome.err.contains(u"--file is required"_s), qPrintable(outcome.err));
+    QVERIFY(setup.bibles().isEmpty());
+    const QString help = run({u"--help"_s}).out.simplified();
+    QVERIFY2(!help.contains(u"--file may be left out"_s), qPrintable(help));
 }
 
 void BibleImportTest::stoppedByTheUser() {
