@@ -22,7 +22,8 @@ namespace {
 
 // Shows the verse being written on the progress panel. Repainting after every row would cost
 // the run more than the writing itself, so the display (and the window's pending events) are
-// served about twenty times a second; the last verse written is always shown at the end.
+// served about twenty times a second, and the texts of a verse are made only when it is
+// shown; the last verse written is always shown at the end.
 class PanelProgress final : public korv::ProgressSink {
 public:
     PanelProgress(QLabel* book, QLabel* chapter, QLabel* verse, QPlainTextEdit* text,
@@ -30,15 +31,11 @@ public:
         : book_(book), chapter_(chapter), verse_(verse), text_(text),
           cancelRequested_(cancelRequested) {}
 
-    void verseText(const QString& text) override { verseText_ = text; }
     void titleKnown(const QString& bibleTitle) override { title_ = bibleTitle; }
     const std::optional<QString>& title() const { return title_; }
 
-    bool rowWritten(const QString& bookName, const QString& chapter4,
-                    const QString& verse4) override {
-        bookName_ = bookName;
-        chapter4_ = chapter4;
-        verse4_ = verse4;
+    bool verseWritten(const korv::WrittenVerse& verse) override {
+        latest_ = verse;
         pending_ = true;
         return serveWhenDue();
     }
@@ -49,10 +46,10 @@ public:
     void showLatest() {
         if (!pending_)
             return;
-        book_->setText(bookName_);
-        chapter_->setText(chapter4_);
-        verse_->setText(verse4_);
-        text_->setPlainText(verseText_);
+        book_->setText(latest_.bookName());
+        chapter_->setText(latest_.chapter4());
+        verse_->setText(latest_.verse4());
+        text_->setPlainText(latest_.text());
         pending_ = false;
     }
 
@@ -73,7 +70,7 @@ private:
     QLabel* verse_;
     QPlainTextEdit* text_;
     const bool& cancelRequested_;
-    QString bookName_, chapter4_, verse4_, verseText_;
+    korv::WrittenVerse latest_;
     std::optional<QString> title_;
     bool pending_ = false;
     QElapsedTimer clock_;

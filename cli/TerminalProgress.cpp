@@ -60,16 +60,15 @@ bool TerminalProgress::interrupted() {
     return stopRequested != 0;
 }
 
-bool TerminalProgress::rowWritten(const QString& bookName, const QString& chapter4,
-                                  const QString& verse4) {
+bool TerminalProgress::verseWritten(const WrittenVerse& verse) {
     ++rows_;
     if (shown_ && (!drawn_ || sinceDrawn_.elapsed() >= 100)) {
         sinceDrawn_.restart();
         drawn_ = true;
         const int filled = int(fraction_ * barWidth + 0.5);
         QString line = u"\r["_s + QString(filled, u'#') + QString(barWidth - filled, u'.') +
-                       u"] %1%  "_s.arg(int(fraction_ * 100), 3) + bookName + u' ' + chapter4 +
-                       u':' + verse4;
+                       u"] %1%  "_s.arg(int(fraction_ * 100), 3) + verse.bookName() + u' ' +
+                       verse.chapter4() + u':' + verse.verse4();
         line = line.left(lineWidth + 1).leftJustified(lineWidth + 1);
         std::fputs(line.toLocal8Bit().constData(), stderr);
         std::fflush(stderr);

@@ -13,8 +13,7 @@ public:
     TerminalProgress();
     ~TerminalProgress() override;
 
-    bool rowWritten(const QString& bookName, const QString& chapter4,
-                    const QString& verse4) override;
+    bool verseWritten(const WrittenVerse& verse) override;
     bool keepGoing() override;
     void fractionDone(double fraction) override { fraction_ = fraction; }
 

@@ -3,6 +3,10 @@
 #include "base/Errors.h"
 
 #include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -37,77 +41,156 @@ QString insertStatement(size_t rows) {
     return sql;
 }
 
-bool isEmptyTable(QSqlQuery& query) {
-    return query.exec(u"SELECT COUNT(*) FROM bible"_s) && query.next() &&
-           query.value(0).toLongLong() == 0;
+QVariant variantOf(ColumnValue value) {
+    return value ? QVariant(*value) : QVariant(QMetaType(QMetaType::Int));
 }
+
+// The rows through Qt's query: the way for every driver Qt offers.
+class QtBibleRows final : public BibleRows {
+public:
+    QtBibleRows(const QSqlDatabase& db, bool groupRows, const QString& databaseName)
+        : name_(databaseName), db_(db), single_(db), group_(db), lookup_(db), grouping_(groupRows) {
+        if (!single_.prepare(insertStatement(1)))
+            fail(single_, u"Cannot write the table bible of"_s);
+        if (grouping_ && !group_.prepare(insertStatement(rowsPerGroup)))
+            fail(group_, u"Cannot write the table bible of"_s);
+        lookup_.setForwardOnly(true);
+        if (!lookup_.prepare(u"SELECT COUNT(*) FROM bible WHERE BOOK = :b0 AND CHAPTER = :c0 "
+                             "AND VERSE = :v0"_s))
+            fail(lookup_, u"Cannot search the table bible of"_s);
+        pending_.reserve(rowsPerGroup);
+    }
+
+    void append(ColumnValue book, ColumnValue chapter, ColumnValue verse, const QString& text,
+                bool lineEnd) override {
+        QString stored = lineEnd ? text + u"\r\n"_s : text;
+        // An empty text is stored as an empty text: the drivers write a null QString as NULL.
+        if (stored.isNull())
+            stored = u""_s;
+        Row row{variantOf(book), variantOf(chapter), variantOf(verse), std::move(stored)};
+        if (!grouping_) {
+            sendRows(single_, &row, 1);
+            return;
+        }
+        pending_.push_back(std::move(row));
+        if (pending_.size() == rowsPerGroup) {
+            sendRows(group_, pending_.data(), rowsPerGroup);
+            pending_.clear();
+        }
+    }
+
+    void flush() override {
+        for (const Row& row : pending_)
+            sendRows(single_, &row, 1);
+        pending_.clear();
+    }
+
+    bool stored(int book, int chapter, int verse) override {
+        const QList<QString>& names = placeholders();
+        lookup_.bindValue(names[0], book);
+        lookup_.bindValue(names[1], chapter);
+        lookup_.bindValue(names[2], verse);
+        if (!lookup_.exec() || !lookup_.next())
+            fail(lookup_, u"Cannot search the table bible of"_s);
+        const bool found = lookup_.value(0).toLongLong() > 0;
+        lookup_.finish();
+        return found;
+    }
+
+    void forEachKey(const std::function<void(int, int, int)>& f) override {
+        QSqlQuery query(db_);
+        query.setForwardOnly(true);
+        if (!query.exec(u"SELECT BOOK, CHAPTER, VERSE FROM bible WHERE BOOK IS NOT NULL AND "
+                        "CHAPTER IS NOT NULL AND VERSE IS NOT NULL"_s))
+            fail(query, u"Cannot search the table bible of"_s);
+        while (query.next())
+            f(query.value(0).toInt(), query.value(1).toInt(), query.value(2).toInt());
+    }
+
+    qint64 rowCount() override {
+        QSqlQuery query(db_);
+        if (!query.exec(u"SELECT COUNT(*) FROM bible"_s) || !query.next())
+            fail(query, u"Cannot search the table bible of"_s);
+        return query.value(0).toLongLong();
+    }
+
+private:
+    struct Row {
+        QVariant book, chapter, verse;
+        QString text;
+    };
+
+    void sendRows(QSqlQuery& query, const Row* rows, size_t count) {
+        const QList<QString>& names = placeholders();
+        for (size_t i = 0; i < count; ++i) {
+            query.bindValue(names[4 * i], rows[i].book);
+            query.bindValue(names[4 * i + 1], rows[i].chapter);
+            query.bindValue(names[4 * i + 2], rows[i].verse);
+            query.bindValue(names[4 * i + 3], rows[i].text);
+        }
+        if (!query.exec())
+            fail(query, u"Cannot write rows to"_s);
+    }
+
+    [[noreturn]] void fail(const QSqlQuery& query, const QString& what) const {
+        const QString reason = query.lastError().text().trimmed();
+        throw Error(
+            ErrorKind::Database,
+            u"%1 \"%2\": %3"_s.arg(
+                what, name_, reason.isEmpty() ? u"the database driver gave no reason"_s : reason));
+    }
+
+    QString name_;
+    QSqlDatabase db_;
+    QSqlQuery single_;
+    QSqlQuery group_;
+    QSqlQuery lookup_;
+    bool grouping_ = false;
+    std::vector<Row> pending_;
+};
 
 } // namespace
 
-BibleTable::BibleTable(const QSqlDatabase& db, bool groupRows, const QString& databaseName)
-    : name_(databaseName), database_(db), single_(db), group_(db), lookup_(db),
-      grouping_(groupRows) {
-    {
-        QSqlQuery count(db);
-        lookupInMemory_ = isEmptyTable(count);
-    }
-    if (!single_.prepare(insertStatement(1)))
-        fail(single_, u"Cannot write the table bible of"_s);
-    if (grouping_ && !group_.prepare(insertStatement(rowsPerGroup)))
-        fail(group_, u"Cannot write the table bible of"_s);
-    lookup_.setForwardOnly(true);
-    if (!lookup_.prepare(u"SELECT COUNT(*) FROM bible WHERE BOOK = :b0 AND CHAPTER = :c0 AND "
-                         "VERSE = :v0"_s))
-        fail(lookup_, u"Cannot search the table bible of"_s);
-    pending_.reserve(rowsPerGroup);
+std::unique_ptr<BibleRows> qtBibleRows(const QSqlDatabase& db, bool groupRows,
+                                       const QString& databaseName) {
+    return std::make_unique<QtBibleRows>(db, groupRows, databaseName);
 }
 
-void BibleTable::append(const QVariant& book, const QVariant& chapter, const QVariant& verse,
-                        const QString& text) {
-    if (keysFilled_ && !book.isNull() && !chapter.isNull() && !verse.isNull())
-        addKey(Key{book.toInt(), chapter.toInt(), verse.toInt()});
-    if (!grouping_) {
-        const Row row{book, chapter, verse, text};
-        sendRows(single_, &row, 1);
-        return;
-    }
-    pending_.push_back(Row{book, chapter, verse, text});
-    if (pending_.size() == rowsPerGroup) {
-        sendRows(group_, pending_.data(), rowsPerGroup);
-        pending_.clear();
-    }
+BibleTable::BibleTable(const QSqlDatabase& db, bool sqlite, const QString& databaseName) {
+    if (sqlite)
+        rows_ = sqliteBibleRows(db, databaseName);
+    if (!rows_)
+        rows_ = qtBibleRows(db, sqlite, databaseName);
+    lookupInMemory_ = rows_->rowCount() == 0;
 }
 
-bool BibleTable::exists(const QVariant& book, const QVariant& chapter, const QVariant& verse) {
-    if (book.isNull() || chapter.isNull() || verse.isNull())
+BibleTable::~BibleTable() = default;
+
+void BibleTable::append(ColumnValue book, ColumnValue chapter, ColumnValue verse,
+                        const QString& text, bool lineEnd) {
+    if (trackingKeys_ && book && chapter && verse)
+        addKey(Key{*book, *chapter, *verse});
+    rows_->append(book, chapter, verse, text, lineEnd);
+}
+
+bool BibleTable::exists(ColumnValue book, ColumnValue chapter, ColumnValue verse) {
+    if (!book || !chapter || !verse)
         return false; // a null equals nothing
     if (lookupInMemory_) {
-        if (!keysFilled_)
-            fillKeys(); // only a source that asks pays for the set
-        return hasKey(Key{book.toInt(), chapter.toInt(), verse.toInt()});
+        if (!trackingKeys_)
+            startTrackingKeys();
+        return hasKey(Key{*book, *chapter, *verse});
     }
     flush();
-    const QList<QString>& names = placeholders();
-    lookup_.bindValue(names[0], book);
-    lookup_.bindValue(names[1], chapter);
-    lookup_.bindValue(names[2], verse);
-    if (!lookup_.exec() || !lookup_.next())
-        fail(lookup_, u"Cannot search the table bible of"_s);
-    const bool found = lookup_.value(0).toLongLong() > 0;
-    lookup_.finish();
-    return found;
+    return rows_->stored(*book, *chapter, *verse);
 }
 
-void BibleTable::fillKeys() {
+// The keys of the rows written before the first lookup (the information rows) are read
+// back once; from then on every row appended is remembered.
+void BibleTable::startTrackingKeys() {
     flush();
-    QSqlQuery all(database_);
-    all.setForwardOnly(true);
-    if (!all.exec(u"SELECT BOOK, CHAPTER, VERSE FROM bible WHERE BOOK IS NOT NULL AND CHAPTER IS "
-                  "NOT NULL AND VERSE IS NOT NULL"_s))
-        fail(all, u"Cannot search the table bible of"_s);
-    while (all.next())
-        addKey(Key{all.value(0).toInt(), all.value(1).toInt(), all.value(2).toInt()});
-    keysFilled_ = true;
+    rows_->forEachKey([this](int b, int c, int v) { addKey(Key{b, c, v}); });
+    trackingKeys_ = true;
 }
 
 namespace {
@@ -139,29 +222,7 @@ void BibleTable::addKey(const Key& key) {
 }
 
 void BibleTable::flush() {
-    for (const Row& row : pending_)
-        sendRows(single_, &row, 1);
-    pending_.clear();
-}
-
-void BibleTable::sendRows(QSqlQuery& query, const Row* rows, size_t count) {
-    const QList<QString>& names = placeholders();
-    for (size_t i = 0; i < count; ++i) {
-        query.bindValue(names[4 * i], rows[i].book);
-        query.bindValue(names[4 * i + 1], rows[i].chapter);
-        query.bindValue(names[4 * i + 2], rows[i].verse);
-        query.bindValue(names[4 * i + 3], rows[i].text);
-    }
-    if (!query.exec())
-        fail(query, u"Cannot write rows to"_s);
-}
-
-void BibleTable::fail(const QSqlQuery& query, const QString& what) const {
-    const QString reason = query.lastError().text().trimmed();
-    throw Error(ErrorKind::Database,
-                u"%1 \"%2\": %3"_s.arg(what, name_,
-                                       reason.isEmpty() ? u"the database driver gave no reason"_s
-                                                        : reason));
+    rows_->flush();
 }
 
 } // namespace korv

@@ -1,29 +1,42 @@
 #pragma once
 // Writing and searching the table bible of an open database, fast: prepared statements,
-// rows sent to SQLite in groups, and the duplicate lookup answered from the keys written in
-// this run when the table held no rows before it (else by a query on the table). The set of
-// keys is made at the first lookup, so a source that never asks never fills it.
+// rows sent in groups, and the duplicate lookup answered from the keys written in this run
+// when the table held no rows before it (else by a query on the table).
+//
+// On SQLite the rows go straight through SQLite's own interface on the connection Qt opened
+// (integers and UTF-8 text bound as they are); any other driver (ODBC) is written through
+// Qt's query, one row per statement.
 
 #include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QString>
-#include <QVariant>
 
+#include <functional>
+#include <memory>
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
 namespace korv {
 
+// An integer column's value: nullopt for a null.
+using ColumnValue = std::optional<int>;
+
+class BibleRows;
+
 class BibleTable {
 public:
-    // Prepares the statements. groupRows: several rows per INSERT (SQLite only).
-    // Throws Error(Database) naming databaseName.
-    BibleTable(const QSqlDatabase& db, bool groupRows, const QString& databaseName);
+    // sqlite: the connection is SQLite's. Throws Error(Database) naming databaseName.
+    BibleTable(const QSqlDatabase& db, bool sqlite, const QString& databaseName);
+    ~BibleTable();
+    BibleTable(const BibleTable&) = delete;
+    BibleTable& operator=(const BibleTable&) = delete;
 
-    // BOOK, CHAPTER and VERSE as TargetDatabase::columnInteger gives them.
-    void append(const QVariant& book, const QVariant& chapter, const QVariant& verse,
-                const QString& text);
-    bool exists(const QVariant& book, const QVariant& chapter, const QVariant& verse);
+    // Appends a row whose BIBLETEXT is text, followed by CR LF when lineEnd is set. An empty
+    // or null text is stored as an empty text, never as a null.
+    void append(ColumnValue book, ColumnValue chapter, ColumnValue verse, const QString& text,
+                bool lineEnd);
+    // True when a row with these three values is stored (a null equals nothing).
+    bool exists(ColumnValue book, ColumnValue chapter, ColumnValue verse);
     // Sends the rows still held back. Throws Error(Database).
     void flush();
 
@@ -38,31 +51,41 @@ private:
                                         (quint64(quint32(k.chapter)) << 20) ^ quint32(k.verse));
         }
     };
-    struct Row {
-        QVariant book, chapter, verse;
-        QString text;
-    };
 
-    void sendRows(QSqlQuery& query, const Row* rows, size_t count);
-    // The keys of the rows written so far, read back once when the first lookup comes.
-    void fillKeys();
-    [[noreturn]] void fail(const QSqlQuery& query, const QString& what) const;
-
-    QString name_;
-    QSqlDatabase database_;
-    QSqlQuery single_;
-    QSqlQuery group_;
-    QSqlQuery lookup_;
-    bool grouping_ = false;
-    bool lookupInMemory_ = false;
-    bool keysFilled_ = false;
-    std::vector<Row> pending_;
-    // Keys of real bibles (book below 128, chapter and verse below 256) as one bit each, the
-    // few others in a set: a megabyte at most, whatever the size of the source.
+    void startTrackingKeys();
     bool hasKey(const Key& key) const;
     void addKey(const Key& key);
+
+    std::unique_ptr<BibleRows> rows_;
+    // The table held no rows before this run: the lookup can be answered from the keys
+    // written. They are kept only from the first lookup on, for the formats that ask.
+    bool lookupInMemory_ = false;
+    bool trackingKeys_ = false;
+    // Keys of real bibles (book below 128, chapter and verse below 256) as one bit each, the
+    // few others in a set: a megabyte at most, whatever the size of the source.
     std::vector<quint64> denseKeys_;
     std::unordered_set<Key, KeyHash> keys_;
 };
+
+// How rows reach one kind of connection.
+class BibleRows {
+public:
+    virtual ~BibleRows() = default;
+    virtual void append(ColumnValue book, ColumnValue chapter, ColumnValue verse,
+                        const QString& text, bool lineEnd) = 0;
+    virtual void flush() = 0;
+    // After a flush: whether a row with these (non-null) values is stored.
+    virtual bool stored(int book, int chapter, int verse) = 0;
+    // Calls f(book, chapter, verse) for every row of the table with three non-null values.
+    virtual void forEachKey(const std::function<void(int, int, int)>& f) = 0;
+    virtual qint64 rowCount() = 0;
+};
+
+// Rows through Qt's query (any driver); groupRows: 64 rows per INSERT (SQLite only).
+std::unique_ptr<BibleRows> qtBibleRows(const QSqlDatabase& db, bool groupRows,
+                                       const QString& databaseName);
+// Rows straight through SQLite's interface; nullptr when the connection's handle cannot be
+// used directly.
+std::unique_ptr<BibleRows> sqliteBibleRows(const QSqlDatabase& db, const QString& databaseName);
 
 } // namespace korv

@@ -25,6 +25,36 @@ QString fourWide(const QString& text) {
     return (u"    "_s + text).right(4);
 }
 
+namespace {
+
+// The user's name of the book; the number itself when the list has no entry for it.
+QString bookNameIn(const QStringList& userBookNames, const QString& book) {
+    bool ok = false;
+    const int number = book.trimmed().toInt(&ok);
+    if (ok && number >= 1 && number <= userBookNames.size())
+        return oneLine(userBookNames[number - 1]);
+    return book;
+}
+
+// Whether a and b are the same column value; a null counts as 0, as QVariant compares them.
+bool sameValue(const ColumnValue& a, const ColumnValue& b) {
+    return a.value_or(0) == b.value_or(0);
+}
+
+} // namespace
+
+QString WrittenVerse::bookName() const {
+    return bookNameIn(userBookNames_, book_);
+}
+
+QString WrittenVerse::chapter4() const {
+    return fourWide(chapter_);
+}
+
+QString WrittenVerse::verse4() const {
+    return fourWide(verse_);
+}
+
 QString UnboundNotice() {
     return u"Automatically converted from the UBoundbible and formatted to be used with  "
            "Korvanelle software."_s;
@@ -153,13 +183,7 @@ private:
     }
 
     // The user's name of the book; the number itself when the list has no entry for it.
-    QString bookName(const QString& book) const {
-        bool ok = false;
-        const int number = book.trimmed().toInt(&ok);
-        if (ok && number >= 1 && number <= in_.userBookNames.size())
-            return oneLine(in_.userBookNames[number - 1]);
-        return book;
-    }
+    QString bookName(const QString& book) const { return bookNameIn(in_.userBookNames, book); }
 
     [[noreturn]] static void rethrowAt(const Error& e, const QString& where) {
         throw Error(e.kind(), where + u": "_s + e.message());
@@ -171,8 +195,7 @@ private:
 
     void verseWritten(const VerseRecord& verse, double fraction) {
         sink_.fractionDone(fraction);
-        sink_.verseText(verse.text);
-        if (!sink_.rowWritten(bookName(verse.book), fourWide(verse.chapter), fourWide(verse.verse)))
+        if (!sink_.verseWritten(WrittenVerse(verse, in_.userBookNames)))
             cancelled();
     }
 
@@ -228,12 +251,12 @@ private:
     // True when a and b have the same book, chapter and verse as the columns store them.
     static bool sameVerse(const VerseRecord& a, const VerseRecord& b) {
         try {
-            return TargetDatabase::columnInteger(a.book, "BOOK") ==
-                       TargetDatabase::columnInteger(b.book, "BOOK") &&
-                   TargetDatabase::columnInteger(a.chapter, "CHAPTER") ==
-                       TargetDatabase::columnInteger(b.chapter, "CHAPTER") &&
-                   TargetDatabase::columnInteger(a.verse, "VERSE") ==
-                       TargetDatabase::columnInteger(b.verse, "VERSE");
+            return sameValue(TargetDatabase::columnNumber(a.book, "BOOK"),
+                             TargetDatabase::columnNumber(b.book, "BOOK")) &&
+                   sameValue(TargetDatabase::columnNumber(a.chapter, "CHAPTER"),
+                             TargetDatabase::columnNumber(b.chapter, "CHAPTER")) &&
+                   sameValue(TargetDatabase::columnNumber(a.verse, "VERSE"),
+                             TargetDatabase::columnNumber(b.verse, "VERSE"));
         } catch (const Error&) {
             return false; // storing it reports what is wrong
         }

@@ -4,6 +4,7 @@
 
 #include "conversion/TargetDatabase.h"
 #include "sources/SourceFormat.h"
+#include "sources/VerseRecord.h"
 
 #include <QDateTime>
 #include <QString>
@@ -49,20 +50,53 @@ struct ConversionInput {
     DatabaseSettings database;
 };
 
+// One verse row written, as the progress shows it. Its texts are made only when asked for;
+// a copy is cheap (the strings are shared), so a sink may keep the latest one and ask later.
+class WrittenVerse {
+public:
+    WrittenVerse() = default;
+    WrittenVerse(const VerseRecord& verse, const QStringList& userBookNames)
+        : book_(verse.book), chapter_(verse.chapter), verse_(verse.verse), text_(verse.text),
+          userBookNames_(userBookNames) {}
+
+    // The user's name of the book, or the number when the list has no entry for it.
+    QString bookName() const;
+    QString chapter4() const; // the chapter in the four-wide form
+    QString verse4() const;   // the verse in the four-wide form
+    const QString& text() const { return text_; }
+
+private:
+    QString book_, chapter_, verse_, text_;
+    QStringList userBookNames_;
+};
+
 // What a front end (the window, the command line) shows while a run goes on.
 class ProgressSink {
 public:
     virtual ~ProgressSink() = default;
-    // Called after every verse row written (cheap: a sink that shows progress decides
-    // itself how often it repaints). bookName is the user's name of the book, or the number
-    // when the list has no entry for it; chapter and verse are in the four-wide form.
+    // Called after every verse row written; return false to cancel the run. By default it
+    // passes the row's text to verseText and its book name, chapter and verse to rowWritten.
+    // A sink that shows only some of the rows (a display repainted twenty times a second)
+    // overrides this one and asks verse for its texts only when it shows them: making them
+    // for every row would cost the run more than storing the row.
+    virtual bool verseWritten(const WrittenVerse& verse) {
+        verseText(verse.text());
+        return rowWritten(verse.bookName(), verse.chapter4(), verse.verse4());
+    }
+    // Called by the default verseWritten. bookName is the user's name of the book, or the
+    // number when the list has no entry for it; chapter and verse are in the four-wide form.
     // Return false to cancel the run.
     virtual bool rowWritten(const QString& bookName, const QString& chapter4,
-                            const QString& verse4) = 0;
+                            const QString& verse4) {
+        Q_UNUSED(bookName);
+        Q_UNUSED(chapter4);
+        Q_UNUSED(verse4);
+        return keepGoing();
+    }
     // Called after every information row and book-name row, and between verse lines that
     // write no row (headers, duplicates); return false to cancel.
     virtual bool keepGoing() { return true; }
-    // How much of the source bible has been read, from 0 to 1; called before rowWritten.
+    // How much of the source bible has been read, from 0 to 1; called before verseWritten.
     virtual void fractionDone(double fraction) { Q_UNUSED(fraction); }
     // The run's bible title, once it is known (before the log is started); a run that fails
     // later keeps it all the same.

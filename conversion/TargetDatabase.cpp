@@ -164,9 +164,14 @@ QString TargetDatabase::odbcConnectionString(const QString& pattern, const QStri
 }
 
 QVariant TargetDatabase::columnInteger(const QString& text, const char* column) {
-    const QStringView trimmed = QStringView(text).trimmed();
+    const ColumnValue value = columnNumber(text, column);
+    return value ? QVariant(*value) : QVariant(QMetaType(QMetaType::Int));
+}
+
+ColumnValue TargetDatabase::columnNumber(QStringView text, const char* column) {
+    const QStringView trimmed = text.trimmed();
     if (trimmed.isEmpty())
-        return QVariant(QMetaType(QMetaType::Int));
+        return std::nullopt;
     qsizetype i = 0;
     bool negative = false;
     if (trimmed[0] == u'+' || trimmed[0] == u'-') {
@@ -189,7 +194,7 @@ QVariant TargetDatabase::columnInteger(const QString& text, const char* column) 
         throw Error(ErrorKind::Conversion,
                     u"\"%1\" is not a valid whole number for the column %2"_s.arg(
                         quotedForMessage(text), QLatin1StringView(column)));
-    return QVariant(int(value));
+    return int(value);
 }
 
 void TargetDatabase::CreateTargetDatabase(const QString& dataFolder, const QString& templatePath,
@@ -291,14 +296,10 @@ void TargetDatabase::AppendBibleRow(const QString& book, const QString& chapter,
                                     const QString& verse, const QString& text, RowTextMode mode) {
     if (!d->table)
         throw Error(ErrorKind::Database, u"No bible database is open for writing."_s);
-    const QVariant b = columnInteger(book, "BOOK");
-    const QVariant c = columnInteger(chapter, "CHAPTER");
-    const QVariant v = columnInteger(verse, "VERSE");
-    QString stored = mode == RowTextMode::AsLines ? text + u"\r\n"_s : text;
-    // An empty text is stored as an empty text: the drivers write a null QString as NULL.
-    if (stored.isNull())
-        stored = u""_s;
-    d->table->append(b, c, v, stored);
+    const ColumnValue b = columnNumber(book, "BOOK");
+    const ColumnValue c = columnNumber(chapter, "CHAPTER");
+    const ColumnValue v = columnNumber(verse, "VERSE");
+    d->table->append(b, c, v, text, mode == RowTextMode::AsLines);
     ++d->rows;
 }
 
@@ -316,8 +317,8 @@ bool TargetDatabase::VerseExists(const QString& book, const QString& chapter,
                                  const QString& verse) {
     if (!d->table)
         throw Error(ErrorKind::Database, u"No bible database is open for searching."_s);
-    return d->table->exists(columnInteger(book, "BOOK"), columnInteger(chapter, "CHAPTER"),
-                            columnInteger(verse, "VERSE"));
+    return d->table->exists(columnNumber(book, "BOOK"), columnNumber(chapter, "CHAPTER"),
+                            columnNumber(verse, "VERSE"));
 }
 
 void TargetDatabase::finish() {

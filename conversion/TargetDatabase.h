@@ -9,6 +9,7 @@
 // temporary files that a dead run left behind.
 
 #include "base/DatabaseSettings.h"
+#include "conversion/BibleTable.h"
 
 #include <QString>
 #include <QStringList>
@@ -51,6 +52,8 @@ public:
     // text, else a decimal 32-bit integer (blanks around it and a sign allowed). Anything
     // else throws Error(Conversion) naming the value and the column.
     static QVariant columnInteger(const QString& text, const char* column);
+    // The same as a number: nullopt for a null.
+    static ColumnValue columnNumber(QStringView text, const char* column);
 
     // Closes the connection of an earlier run, removes stale temporary files, copies the
     // template to a fresh temporary file in HolyBibles, connects to it and opens one
