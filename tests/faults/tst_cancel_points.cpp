@@ -35,10 +35,10 @@ bool interruptingProbe() {
 // The progress of the rows, sending SIGINT when the 1,000th row has been written.
 class InterruptingProgress : public TerminalProgress {
 public:
-    bool rowWritten(const QString& book, const QString& chapter, const QString& verse) override {
+    bool verseWritten(const WrittenVerse& verse) override {
         if (++rows == 1000)
             std::raise(SIGINT);
-        return TerminalProgress::rowWritten(book, chapter, verse);
+        return TerminalProgress::verseWritten(verse);
     }
     int rows = 0;
 };
