@@ -169,7 +169,12 @@ QVariant TargetDatabase::columnInteger(const QString& text, const char* column) 
 }
 
 ColumnValue TargetDatabase::columnNumber(QStringView text, const char* column) {
-    const QStringView trimmed = text.trimmed();
+    qsizetype first = 0, end = text.size();
+    while (first < end && text[first].isSpace())
+        ++first;
+    while (end > first && text[end - 1].isSpace())
+        --end;
+    const QStringView trimmed = text.sliced(first, end - first); // as QStringView::trimmed
     if (trimmed.isEmpty())
         return std::nullopt;
     qsizetype i = 0;

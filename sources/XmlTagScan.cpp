@@ -2,6 +2,9 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <cstring>
+
 namespace korv {
 
 bool XmlTagScan::feed(QByteArrayView bytes) {
@@ -28,8 +31,21 @@ bool XmlTagScan::feed(QByteArrayView bytes) {
     const auto* data = reinterpret_cast<const uchar*>(bytes.data());
     const qsizetype size = bytes.size();
     if (unitBytes_ == 1) {
-        for (; i < size && problem_.isEmpty(); ++i)
+        for (; i < size && problem_.isEmpty(); ++i) {
+            if (state_ == State::Text && data[i] != '<') {
+                // Text between tags (most of a bible) only counts its lines until the next "<".
+                const auto* next =
+                    static_cast<const uchar*>(std::memchr(data + i, '<', size_t(size - i)));
+                const qsizetype end = next ? next - data : size;
+                line_ += std::count(data + i, data + end, uchar('\n'));
+                last2_ = end - i >= 2 ? data[end - 2] : last1_;
+                last1_ = data[end - 1];
+                i = end;
+                if (i == size)
+                    break;
+            }
             unit(data[i]);
+        }
     } else {
         if (havePending_ && size > 0) {
             const uchar a = pending_, b = data[0];
