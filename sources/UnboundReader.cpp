@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <cstring>
+
 namespace korv {
 
 namespace {
@@ -92,14 +94,16 @@ UnboundLineStore UnboundLineStore::fromUtf8(QByteArray utf8, QString fileName) {
     qsizetype start = 0;
     qsizetype i = 0;
     while (i < size) {
-        const char c = data[i];
-        if (c == '\n' || c == '\r') {
-            store.lines_.emplace_back(quint32(start), quint32(i - start));
-            i += (c == '\r' && i + 1 < size && data[i + 1] == '\n') ? 2 : 1;
-            start = i;
-        } else {
-            ++i;
-        }
+        // The next LF, and the first CR before it: whichever comes first ends the line.
+        const auto* lf = static_cast<const char*>(std::memchr(data + i, '\n', size_t(size - i)));
+        const qsizetype lfAt = lf ? lf - data : size;
+        const auto* cr = static_cast<const char*>(std::memchr(data + i, '\r', size_t(lfAt - i)));
+        i = cr ? cr - data : lfAt;
+        if (i == size)
+            break;
+        store.lines_.emplace_back(quint32(start), quint32(i - start));
+        i += (data[i] == '\r' && i + 1 < size && data[i + 1] == '\n') ? 2 : 1;
+        start = i;
     }
     if (start < size)
         store.lines_.emplace_back(quint32(start), quint32(size - start));

@@ -37,7 +37,10 @@ bool XmlTagScan::feed(QByteArrayView bytes) {
                 const auto* next =
                     static_cast<const uchar*>(std::memchr(data + i, '<', size_t(size - i)));
                 const qsizetype end = next ? next - data : size;
-                line_ += std::count(data + i, data + end, uchar('\n'));
+                for (const uchar* nl = data + i; (nl = static_cast<const uchar*>(std::memchr(
+                                                      nl, '\n', size_t(data + end - nl))));
+                     ++nl)
+                    ++line_;
                 last2_ = end - i >= 2 ? data[end - 2] : last1_;
                 last1_ = data[end - 1];
                 i = end;
