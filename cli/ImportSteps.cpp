@@ -27,8 +27,16 @@ namespace korv {
 
 namespace {
 
-QString english(const char* name) {
-    return languageText(UiLanguageCode::UK, name);
+QString formatName(SourceFormat format) {
+    switch (format) {
+    case SourceFormat::Xml:
+        return u"xml"_s;
+    case SourceFormat::BibleDatabase:
+        return u"bibledb"_s;
+    case SourceFormat::Unbound:
+        break;
+    }
+    return u"unbound"_s;
 }
 
 // A folder as the wizard keeps it: absolute, no trailing separator.
@@ -43,9 +51,7 @@ QString dataFolderFor(const ImportOptions& options, const QString& settingsFile)
         folder = discoverDataFolder(readSettings(settingsFile).dataFolder, env);
         if (folder.isEmpty())
             throw Error(ErrorKind::File,
-                        english("MsgNoInstallation") +
-                            u"\n(No Korvanelle data folder was found; name one with "
-                            "--data-folder.)"_s);
+                        u"no Korvanelle data folder was found; name one with --data-folder."_s);
     }
     folder = folderText(folder);
     return folder.endsWith(QDir::separator()) ? folder : folder + QDir::separator();
@@ -68,12 +74,43 @@ QString chooseFile(const ImportOptions& options, const ImportJob& job) {
     if (const std::optional<QString> file = job.findBibleFile(options.fileName))
         return *file;
     const QStringList files = job.bibleFiles();
-    const QString message = english(
-        options.format == SourceFormat::Unbound ? "MsgNeedBibleToConvert" : "MsgSelectBible");
-    const QString listed = files.isEmpty() ? u"there are none"_s : files.join(u", "_s);
+    const QString listed =
+        files.isEmpty()
+            ? u"there are none"_s
+            : u"the %1 files there: %2"_s.arg(formatName(options.format), files.join(u", "_s));
     throw Error(ErrorKind::File,
-                message + u"\n(\"%1\" is not one of the bible files in \"%2\": "
-                          "%3.)"_s.arg(options.fileName, job.sourceFolder(), listed));
+                u"the folder \"%1\" holds no %2 bible file named \"%3\" (%4)."_s.arg(
+                    job.sourceFolder(), formatName(options.format), options.fileName, listed));
+}
+
+// What the folder lacks for the format.
+QString folderRefusal(const ImportJob& job) {
+    const QString& folder = job.sourceFolder();
+    if (!QFileInfo(folder).isDir())
+        return u"the folder \"%1\" does not exist."_s.arg(folder);
+    const QString needed = job.format() == SourceFormat::Unbound
+                               ? u"no file book_names.txt"_s
+                               : u"no file named %1"_s.arg(bibleFilePattern(job.format()));
+    return u"the folder \"%1\" holds %2, which the %3 format needs."_s.arg(
+        folder, needed, formatName(job.format()));
+}
+
+// The template the run copies.
+QString templateFor(const ImportOptions& options) {
+    return options.templatePath.isEmpty() ? DataLayout::templateIn(QDir::currentPath())
+                                          : QFileInfo(options.templatePath).absoluteFilePath();
+}
+
+// A template that is not there, said with where it was looked for and how to name another.
+Error templateMissing(const ImportOptions& options, const QString& path) {
+    if (!options.templatePath.isEmpty())
+        return Error(ErrorKind::File,
+                     u"the template database \"%1\" (--template) does not exist; make one "
+                     "with --make-template FILE."_s.arg(native(path)));
+    return Error(ErrorKind::File,
+                 u"the template database \"%1\" does not exist: without --template it is "
+                 "structure.mdb in the current folder. Name another with --template FILE, "
+                 "or make one with --make-template FILE."_s.arg(native(path)));
 }
 
 // The source folder: the folder given, or the folder a zip given as source was unpacked into
@@ -96,14 +133,9 @@ QString sourceFolderFor(const ImportOptions& options, const QTemporaryDir* unpac
 void checkFolder(const ImportJob& job, SourceFormat format) {
     if (job.folderHoldsFormat())
         return;
-    throw Error(
-        ErrorKind::File,
-        english("MsgFollowInstructions") +
-            u"\n(The folder \"%1\" does not hold what this format needs: %2.)"_s.arg(
-                job.sourceFolder(), format == SourceFormat::Unbound
-                                        ? u"a file book_names.txt"_s
-                                        : u"a file named \"%1\""_s.arg(bibleFilePattern(format))) +
-            foundInstead(recogniseFolder(job.sourceFolder(), format), true));
+    throw Error(ErrorKind::File,
+                folderRefusal(job) +
+                    foundInstead(recogniseFolder(job.sourceFolder(), format), true));
 }
 
 // Page 2's look at the file, saying what the file is when it cannot be read as this format.
@@ -146,6 +178,8 @@ ConversionResult runImport(const ImportOptions& options, ProgressSink& progress)
     // What a run that crashed or was killed left in HolyBibles goes first.
     removeStaleTemporaries(job.layout().holyBibles());
 
+    const QString templatePath = templateFor(options);
+
     // Page 1
     checkFolder(job, options.format);
     ImportFields fields;
@@ -169,16 +203,28 @@ ConversionResult runImport(const ImportOptions& options, ProgressSink& progress)
         fields.copyright = *options.copyright;
     fields.noSpaces = options.noSpaces;
     if (fields.abbreviationMissing())
-        throw Error(ErrorKind::File,
-                    english("MsgNeedAbbreviation") + u"\n(Give one with --abbreviation.)"_s);
+        throw Error(ErrorKind::File, u"the bible proposes no abbreviation; give one with "
+                                     "--abbreviation."_s);
 
     RunSettings settings;
-    settings.templatePath = options.templatePath.isEmpty()
-                                ? DataLayout::templateIn(QDir::currentPath())
-                                : QFileInfo(options.templatePath).absoluteFilePath();
+    settings.templatePath = templatePath;
     settings.hostWebAddress = hostWebAddress(settingsFile);
     settings.database = databaseSettings(settingsFile);
-    return job.run(bible, fields, settings, progress);
+    try {
+        return job.run(bible, fields, settings, progress);
+    } catch (const Error& e) {
+        if (e.kind() != ErrorKind::Cancelled) {
+            if (!QFileInfo::exists(templatePath))
+                throw templateMissing(options, templatePath);
+            throw;
+        }
+        // The book names were saved before the run: say so, not that nothing changed.
+        throw Error(
+            ErrorKind::Cancelled,
+            u"stopped. No bible was written; an earlier \"%1\" is as it was. The book "
+            "names had been saved to \"%2\" before the conversion started."_s.arg(
+                native(job.layout().target(bible.bibleKey)), native(job.layout().userBookNames())));
+    }
 }
 
 CheckReport checkImport(const ImportOptions& options) {

@@ -13,6 +13,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QLocale>
 
 #include <cstdio>
 #include <optional>
@@ -28,8 +29,42 @@ void printTo(std::FILE* stream, const QString& text) {
     std::fflush(stream);
 }
 
+// Every message names the program first.
+void say(std::FILE* stream, const QString& text) {
+    printTo(stream, u"bible-import: "_s + text);
+}
+
+const QString usage = u"Usage: bible-import --format FORMAT --source FOLDER --file FILE [options]\n"
+                      "       bible-import --make-template FILE"_s;
+
+int usageError(const QString& text) {
+    say(stderr, text);
+    printTo(stderr, usage + u"\nTry bible-import --help."_s);
+    return UsageError;
+}
+
+QString number(qint64 n) {
+    return QLocale(QLocale::English).toString(n);
+}
+
+// What was written and what the log holds.
+QString resultLine(const korv::ConversionResult& result) {
+    const QString written =
+        u"%1 %2 and %3 book %4 written to %5"_s.arg(number(result.versesWritten))
+            .arg(result.versesWritten == 1 ? u"verse"_s : u"verses"_s)
+            .arg(number(result.bookNamesWritten))
+            .arg(result.bookNamesWritten == 1 ? u"name"_s : u"names"_s)
+            .arg(QDir::toNativeSeparators(result.targetPath));
+    const QString log = QDir::toNativeSeparators(result.logPath);
+    if (result.duplicatesLogged == 0)
+        return written + u"; no verse was left out (log: %1)."_s.arg(log);
+    return written + u"; %1 %2 left out as given twice, listed in the log %3."_s.arg(
+                         number(result.duplicatesLogged),
+                         result.duplicatesLogged == 1 ? u"verse was"_s : u"verses were"_s, log);
+}
+
 const char* const description = R"(
-Converts one bible into the bible library of Korvanelle: the file NAME in FOLDER
+Converts one bible into the bible library of Korvanelle: the file FILE in FOLDER
 becomes HolyBibles/<name>.mdb in the Korvanelle data folder, with a conversion log
 "BibleConversion <title>.log" beside the source file. It takes the same steps as
 the Bible Convertor wizard, accepting every value the wizard proposes:
@@ -37,7 +72,7 @@ the Bible Convertor wizard, accepting every value the wizard proposes:
   1. FOLDER must hold what the format needs (unbound: book_names.txt; xml: a file
      *.xml; bibledb: a file b_*.txt).
   2. The book lists are loaded (book_names.txt of FOLDER, written from the standard
-     list when missing; HolyBibles/UserBooknames.txt, made when missing), NAME must
+     list when missing; HolyBibles/UserBooknames.txt, made when missing), FILE must
      be one of the bible files of FOLDER (unbound: *utf8.txt), and the proposals are
      taken from it: an XML bible gives title, language, copyright, abbreviation and
      the book names; an Unbound file gives abbreviation and language from its
@@ -80,7 +115,8 @@ the lists are named under Options. LANGUAGE may also be written as bible files
 write languages: deu, ger, German, Deutsch, nld, dut, Dutch, fra, Français ...
 
 A progress bar is shown on stderr when it is a terminal. On success one line on
-stdout names the target, the rows written and the duplicate verses logged.
+stdout counts the verses and book names written, names the target and says
+whether verses were left out (verses given twice, listed in the log).
 Exit status: 0 success (with --check: no findings), 1 the conversion failed (the
 reason on stderr), 2 wrong command line, 3 interrupted, 4 --check reported
 findings.)";
@@ -127,13 +163,15 @@ int main(int argc, char* argv[]) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QString::fromUtf8(description).trimmed());
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    const QCommandLineOption helpOption = parser.addHelpOption();
+    // Our own help and version options: the toolkit's --help-all would list its options.
+    const QCommandLineOption helpOption({u"h"_s, u"help"_s}, u"Shows this help."_s);
+    const QCommandLineOption versionOption(u"version"_s, u"Shows the version."_s);
     const QCommandLineOption format(u"format"_s, u"The source format: unbound, xml or bibledb."_s,
-                                    u"unbound|xml|bibledb"_s);
+                                    u"FORMAT"_s);
     const QCommandLineOption source(u"source"_s, u"The folder that holds the source bible."_s,
                                     u"FOLDER"_s);
     const QCommandLineOption file(u"file"_s, u"The bible file in FOLDER, without folder."_s,
-                                  u"NAME"_s);
+                                  u"FILE"_s);
     const QCommandLineOption dataFolder(
         u"data-folder"_s, u"The Korvanelle data folder (holds HolyBibles)."_s, u"FOLDER"_s);
     const QCommandLineOption templateFile(
@@ -162,42 +200,42 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption makeTemplate(
         u"make-template"_s, u"Only write an empty template database to FILE."_s, u"FILE"_s);
     parser.addOptions({format, source, file, dataFolder, templateFile, abbreviation, language,
-                       copyright, noSpaces, bookNames, bookNamesList, check, report, makeTemplate});
+                       copyright, noSpaces, bookNames, bookNamesList, check, report, makeTemplate,
+                       helpOption, versionOption});
 
-    if (!parser.parse(QCoreApplication::arguments())) {
-        printTo(stderr, parser.errorText() + u"\nTry bible-import --help."_s);
-        return UsageError;
-    }
+    if (!parser.parse(QCoreApplication::arguments()))
+        return usageError(parser.errorText());
     if (parser.isSet(helpOption)) {
-        printTo(stdout, parser.helpText());
+        // The parser's own first line says only "[options]".
+        QString help = parser.helpText();
+        help = usage + u"\n"_s + help.mid(help.indexOf(u'\n'));
+        printTo(stdout, help.trimmed());
         return Success;
     }
-    if (!parser.positionalArguments().isEmpty()) {
-        printTo(stderr, u"Unexpected argument: %1\nTry bible-import --help."_s.arg(
-                            parser.positionalArguments().constFirst()));
-        return UsageError;
+    if (parser.isSet(versionOption)) {
+        printTo(stdout, u"bible-import "_s + QCoreApplication::applicationVersion());
+        return Success;
     }
+    if (!parser.positionalArguments().isEmpty())
+        return usageError(
+            u"unexpected argument \"%1\"."_s.arg(parser.positionalArguments().constFirst()));
 
     try {
         if (parser.isSet(makeTemplate)) {
             const QString path = parser.value(makeTemplate);
             korv::makeTemplateDatabase(path);
-            printTo(stdout,
-                    u"Wrote the template database %1"_s.arg(QDir::toNativeSeparators(path)));
+            say(stdout, u"wrote the template database %1."_s.arg(QDir::toNativeSeparators(path)));
             return Success;
         }
 
         korv::ImportOptions options;
         if (parser.isSet(report) && !parser.isSet(check)) {
-            printTo(stderr, u"--report is given with --check only.\nTry bible-import --help."_s);
-            return UsageError;
+            return usageError(u"--report is given with --check only."_s);
         }
         for (const QCommandLineOption* needed : {&format, &source, &file}) {
-            if (!parser.isSet(*needed) || parser.value(*needed).isEmpty()) {
-                printTo(stderr, u"The option --%1 is required.\nTry bible-import --help."_s.arg(
-                                    needed->names().constFirst()));
-                return UsageError;
-            }
+            if (!parser.isSet(*needed) || parser.value(*needed).isEmpty())
+                return usageError(
+                    u"the option --%1 is required."_s.arg(needed->names().constFirst()));
         }
         const QString formatName = parser.value(format).toLower();
         if (formatName == u"unbound"_s) {
@@ -207,9 +245,8 @@ int main(int argc, char* argv[]) {
         } else if (formatName == u"bibledb"_s) {
             options.format = korv::SourceFormat::BibleDatabase;
         } else {
-            printTo(stderr, u"Unknown format \"%1\": use unbound, xml or bibledb."_s.arg(
-                                parser.value(format)));
-            return UsageError;
+            return usageError(
+                u"unknown format \"%1\": use unbound, xml or bibledb."_s.arg(parser.value(format)));
         }
         options.sourceFolder = parser.value(source);
         // The name as the folder lists it, whether given by its bytes or as it is shown.
@@ -231,20 +268,15 @@ int main(int argc, char* argv[]) {
         options.noSpaces = parser.isSet(noSpaces);
         options.bookNames = parser.value(bookNames);
         if (parser.isSet(bookNamesList)) {
-            if (parser.isSet(bookNames)) {
-                printTo(stderr, u"Give either --book-names or --book-names-list, not both.\n"
-                                "Try bible-import --help."_s);
-                return UsageError;
-            }
+            if (parser.isSet(bookNames))
+                return usageError(u"give either --book-names or --book-names-list, not both."_s);
             const korv::BookNameList* list = korv::bookNameListFor(parser.value(bookNamesList));
             if (!list) {
                 QStringList codes;
                 for (const korv::BookNameList& known : korv::builtInBookNameLists())
                     codes << known.code;
-                printTo(stderr, u"There is no book-name list for \"%1\": use one of %2.\n"
-                                "Try bible-import --help."_s.arg(parser.value(bookNamesList),
-                                                                 codes.join(u", "_s)));
-                return UsageError;
+                return usageError(u"there is no book-name list for \"%1\": use one of %2."_s.arg(
+                    parser.value(bookNamesList), codes.join(u", "_s)));
             }
             options.bookNamesList = list->code;
         }
@@ -264,24 +296,20 @@ int main(int argc, char* argv[]) {
             korv::TerminalProgress progress;
             result = korv::runImport(options, progress);
         }
-        QString line = u"Wrote %1: %2 rows, %3 duplicate verses logged in %4"_s
-                           .arg(QDir::toNativeSeparators(result.targetPath))
-                           .arg(result.rowsWritten)
-                           .arg(result.duplicatesLogged)
-                           .arg(QDir::toNativeSeparators(result.logPath));
+        say(stdout, resultLine(result));
+        // What reading the source repaired or dropped, one line each.
         for (const QString& notice : std::as_const(result.notices))
-            line += u"; note: "_s + notice;
-        printTo(stdout, line);
+            say(stdout, u"note: "_s + notice);
         return Success;
     } catch (const korv::Error& e) {
-        printTo(stderr, e.message());
+        say(stderr, e.message());
         return e.kind() == korv::ErrorKind::Cancelled ? Cancelled : Failed;
     } catch (const std::bad_alloc&) {
         printTo(stderr, u"There is not enough memory to convert \"%1\" in \"%2\". Nothing was "
                         "changed in HolyBibles."_s.arg(parser.value(file), parser.value(source)));
         return Failed;
     } catch (const std::exception& e) {
-        printTo(stderr, QString::fromLocal8Bit(e.what()));
+        say(stderr, QString::fromLocal8Bit(e.what()));
         return Failed;
     }
 }

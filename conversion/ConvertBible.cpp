@@ -125,6 +125,7 @@ public:
                                oneLine(in_.userBookNames[n - 1]), RowTextMode::ViaClipboard);
             checkGoing();
         }
+        result_.bookNamesWritten = names;
 
         verses(*source);
         result_.notices = source->notices();

@@ -111,6 +111,7 @@ struct ConversionResult {
     QString bibleTitle;     // the bible's title after the run
     qint64 rowsWritten = 0; // information rows, book-name rows and verse rows
     qint64 versesWritten = 0;
+    qint64 bookNamesWritten = 0;
     qint64 duplicatesLogged = 0;
     qint64 splitVersePartsJoined = 0; // further parts of split verses joined to their verse
     // What the run tells about the source beside the duplicates (also in the log): lines

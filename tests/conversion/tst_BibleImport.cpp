@@ -18,6 +18,10 @@ using namespace korv::test;
 namespace {
 
 const QString program = QStringLiteral(KORV_BINARY_DIR "/bible-import" KORV_EXE_SUFFIX);
+const QString usage =
+    QStringLiteral("Usage: bible-import --format FORMAT --source FOLDER --file FILE [options]\n"
+                   "       bible-import --make-template FILE\n"
+                   "Try bible-import --help.\n");
 
 struct Outcome {
     int exitCode = -1;
@@ -104,6 +108,8 @@ private slots:
     void help();
     void helpNamesTheBookNameLists();
     void theBibleFileIsAlwaysNamed();
+    void version();
+    void defaultTemplateMissing();
     void stoppedByTheUser();
 };
 
@@ -164,15 +170,21 @@ void BibleImportTest::eachFormat() {
     QCOMPARE(rowText(stored, 0, 0, 3), information[2]);
     QCOMPARE(bookNameRows(stored).mid(0, bookNames.size()), bookNames);
     const QString logPrefix = setup.source + u"/BibleConversion "_s;
+    // One line: the verses and book names written, the target, what the log holds.
+    qsizetype verses = 0;
+    for (const Row& r : stored)
+        verses += r.book.toInt() > 0 ? 1 : 0;
+    const QString log = QDir::toNativeSeparators(
+        QDir(setup.source).entryInfoList({u"BibleConversion *.log"_s}).value(0).filePath());
+    const QString written = u"bible-import: %1 verses and %2 book names written to %3; "_s.arg(
+        QString::number(verses), QString::number(bookNameRows(stored).size()),
+        QDir::toNativeSeparators(setup.target(key)));
     QCOMPARE(outcome.out.trimmed(),
-             u"Wrote %1: %2 rows, %3 duplicate verses logged in %4"_s
-                 .arg(QDir::toNativeSeparators(setup.target(key)))
-                 .arg(rows)
-                 .arg(duplicates)
-                 .arg(QDir::toNativeSeparators(QDir(setup.source)
-                                                   .entryInfoList({u"BibleConversion *.log"_s})
-                                                   .value(0)
-                                                   .filePath())));
+             written + (duplicates == 0
+                            ? u"no verse was left out (log: %1)."_s.arg(log)
+                            : u"%1 %2 left out as given twice, listed in the log %3."_s.arg(
+                                  QString::number(duplicates),
+                                  duplicates == 1 ? u"verse was"_s : u"verses were"_s, log)));
     QVERIFY(outcome.out.contains(QDir::toNativeSeparators(logPrefix)));
     QVERIFY(QFile::exists(setup.data + u"HolyBibles/UserBooknames.txt"_s));
     QCOMPARE(setup.bibles(), QStringList{key + u".mdb"_s});
@@ -314,35 +326,53 @@ void BibleImportTest::refusals_data() {
     QTest::addColumn<QString>("message");
     QTest::newRow("folder without book_names.txt")
         << u"xml"_s << QStringList{u"--format"_s, u"unbound"_s, u"--file"_s, u"sample.xml"_s} << 1
-        << u"Please execute the above listed instructions, before you can proceed"_s;
+        << u"bible-import: the folder \"%1\" holds no file book_names.txt, which the unbound "
+           "format needs.\nThis folder holds an XML bible (sample.xml): choose XML format. Use "
+           "--format xml.\n"_s;
     QTest::newRow("folder without b_ files")
         << u"unbound"_s << QStringList{u"--format"_s, u"bibledb"_s, u"--file"_s, u"b_sample.txt"_s}
-        << 1 << u"Please execute the above listed instructions, before you can proceed"_s;
+        << 1
+        << u"bible-import: the folder \"%1\" holds no file named b_*.txt, which the bibledb "
+           "format needs.\nThis folder holds an Unbound bible (sample_utf8.txt): choose Unbound "
+           "format. Use --format unbound.\n"_s;
+    QTest::newRow("no such folder")
+        << u"gone"_s << QStringList{u"--format"_s, u"xml"_s, u"--file"_s, u"sample.xml"_s} << 1
+        << u"bible-import: the folder \"%1\" does not exist.\n"_s;
     QTest::newRow("unbound file not listed")
         << u"unbound"_s
         << QStringList{u"--format"_s, u"unbound"_s, u"--file"_s, u"book_names.txt"_s} << 1
-        << u"You have to select a bible to convert"_s;
+        << u"bible-import: the folder \"%1\" holds no unbound bible file named "
+           "\"book_names.txt\" (the unbound files there: sample_utf8.txt).\n"_s;
     QTest::newRow("xml file not there")
         << u"xml"_s << QStringList{u"--format"_s, u"xml"_s, u"--file"_s, u"other.xml"_s} << 1
-        << u"Please select the bible to import!"_s;
+        << u"bible-import: the folder \"%1\" holds no xml bible file named \"other.xml\" (the "
+           "xml files there: sample.xml).\n"_s;
     QTest::newRow("no abbreviation")
         << u"bibledb"_s << QStringList{u"--format"_s, u"bibledb"_s, u"--file"_s, u"b_sample.txt"_s}
-        << 1 << u"You have to enter an abbreviation for this bible"_s;
+        << 1
+        << u"bible-import: the bible proposes no abbreviation; give one with "
+           "--abbreviation.\n"_s;
     QTest::newRow("template missing")
         << u"bibledb"_s << QStringList{u"--format"_s,       u"bibledb"_s,
                                        u"--file"_s,         u"b_sample.txt"_s,
                                        u"--abbreviation"_s, u"X"_s,
                                        u"--template"_s,     u"/nowhere/structure.mdb"_s}
-        << 1 << QDir::toNativeSeparators(u"/nowhere/structure.mdb"_s);
+        << 1
+        << u"bible-import: the template database \"%1\" (--template) does not exist; make one "
+           "with --make-template FILE.\n"_s.arg(
+               QDir::toNativeSeparators(u"/nowhere/structure.mdb"_s));
     QTest::newRow("unknown format")
         << u"xml"_s << QStringList{u"--format"_s, u"pdf"_s, u"--file"_s, u"sample.xml"_s} << 2
-        << u"pdf"_s;
-    QTest::newRow("no file named")
-        << u"xml"_s << QStringList{u"--format"_s, u"xml"_s} << 2 << u"--file"_s;
+        << u"bible-import: unknown format \"pdf\": use unbound, xml or bibledb.\n"_s + usage;
+    QTest::newRow("no file named") << u"xml"_s << QStringList{u"--format"_s, u"xml"_s} << 2
+                                   << u"bible-import: the option --file is required.\n"_s + usage;
     QTest::newRow("unknown book-name list")
         << u"unbound"_s << QStringList{u"--format"_s,        u"unbound"_s,           u"--file"_s,
                                        u"sample_utf8.txt"_s, u"--book-names-list"_s, u"Klingon"_s}
-        << 2 << u"no book-name list for \"Klingon\": use one of en, nl, de, fr, es, pt, it"_s;
+        << 2
+        << u"bible-import: there is no book-name list for \"Klingon\": use one of en, nl, de, "
+           "fr, es, pt, it.\n"_s +
+               usage;
     QTest::newRow("two sources of book names")
         << u"unbound"_s << QStringList{u"--format"_s,
                                        u"unbound"_s,
@@ -352,11 +382,12 @@ void BibleImportTest::refusals_data() {
                                        u"source"_s,
                                        u"--book-names-list"_s,
                                        u"nl"_s}
-        << 2 << u"either --book-names or --book-names-list"_s;
+        << 2
+        << u"bible-import: give either --book-names or --book-names-list, not both.\n"_s + usage;
     QTest::newRow("unknown option")
         << u"xml"_s
         << QStringList{u"--format"_s, u"xml"_s, u"--file"_s, u"sample.xml"_s, u"--fast"_s} << 2
-        << u"fast"_s;
+        << u"bible-import: Unknown option 'fast'.\n"_s + usage;
 }
 
 void BibleImportTest::refusals() {
@@ -364,13 +395,16 @@ void BibleImportTest::refusals() {
     QFETCH(QStringList, arguments);
     QFETCH(int, exitCode);
     QFETCH(QString, message);
-    Setup setup(fixture);
-    QStringList all{u"--source"_s, setup.source, u"--data-folder"_s, setup.data};
+    const bool gone = fixture == u"gone"_s;
+    Setup setup(gone ? u"xml"_s : fixture);
+    const QString source = gone ? setup.dir.path() + u"/gone"_s : setup.source;
+    QStringList all{u"--source"_s, source, u"--data-folder"_s, setup.data};
     if (!arguments.contains(u"--template"_s))
         all << u"--template"_s << setup.templ;
     const Outcome outcome = run(all + arguments);
     QCOMPARE(outcome.exitCode, exitCode);
-    QVERIFY2(outcome.err.contains(message), qPrintable(outcome.err));
+    // The whole message, the program's name first; a wrong command line adds the usage.
+    QCOMPARE(outcome.err, message.arg(QDir::toNativeSeparators(source)));
     QCOMPARE(outcome.out, QString());
     QCOMPARE(setup.bibles(), QStringList());
 }
@@ -420,11 +454,41 @@ void BibleImportTest::settingsBesideTheProgram() {
 void BibleImportTest::help() {
     const Outcome outcome = run({u"--help"_s});
     QCOMPARE(outcome.exitCode, 0);
+    QVERIFY2(outcome.out.startsWith(usage.section(u'\n', 0, 1) + u'\n'), qPrintable(outcome.out));
     for (const char* option :
          {"--format", "--source", "--file", "--data-folder", "--template", "--abbreviation",
           "--language", "--copyright", "--no-spaces", "--book-names", "--make-template", "--help",
-          "unbound", "xml", "bibledb", "saved", "source", "Exit status"})
+          "--version", "unbound", "xml", "bibledb", "saved", "source", "Exit status"})
         QVERIFY2(outcome.out.contains(QLatin1StringView(option)), option);
+    // The toolkit's own options are not ours to offer.
+    QVERIFY(!outcome.out.contains(u"--help-all"_s));
+    QVERIFY(!outcome.out.contains(u"Qt"_s));
+}
+
+void BibleImportTest::version() {
+    const Outcome outcome = run({u"--version"_s});
+    QCOMPARE(outcome.exitCode, 0);
+    QCOMPARE(outcome.out, u"bible-import 3.1\n"_s);
+    QCOMPARE(outcome.err, QString());
+}
+
+// Without --template the template is structure.mdb in the current folder: the message names
+// that place and the option.
+void BibleImportTest::defaultTemplateMissing() {
+    Setup setup(u"bibledb"_s);
+    const QString work = setup.dir.path() + u"/work"_s;
+    QDir().mkpath(work);
+    const Outcome outcome =
+        run({u"--format"_s, u"bibledb"_s, u"--source"_s, setup.source, u"--file"_s,
+             u"b_sample.txt"_s, u"--data-folder"_s, setup.data, u"--abbreviation"_s, u"S"_s},
+            work);
+    QCOMPARE(outcome.exitCode, 1);
+    QCOMPARE(outcome.err,
+             u"bible-import: the template database \"%1\" does not exist: without --template it "
+             "is structure.mdb in the current folder. Name another with --template FILE, or make "
+             "one with --make-template FILE.\n"_s.arg(
+                 QDir::toNativeSeparators(work + u"/structure.mdb"_s)));
+    QCOMPARE(setup.bibles(), QStringList());
 }
 
 void BibleImportTest::helpNamesTheBookNameLists() {
@@ -485,8 +549,15 @@ void BibleImportTest::stoppedByTheUser() {
     if (process.exitCode() == 0)
         QSKIP("the run ended before the stop reached it");
     QCOMPARE(process.exitCode(), 3);
-    QVERIFY2(QString::fromUtf8(process.readAllStandardError()).contains(u"stopped"_s),
-             "no word of the stop");
+    // A true message: no bible written, the book names saved before the run.
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    QVERIFY2(
+        err.endsWith(u"bible-import: stopped. No bible was written; an earlier \"%1\" is as "
+                     "it was. The book names had been saved to \"%2\" before the "
+                     "conversion started.\n"_s.arg(
+                         QDir::toNativeSeparators(setup.target(u"long"_s)),
+                         QDir::toNativeSeparators(setup.data + u"HolyBibles/UserBooknames.txt"_s))),
+        qPrintable(err));
     // UserBooknames.txt is saved again by the steps before the run, with the same names.
     QCOMPARE(snapshot(setup.data + u"HolyBibles"_s), before);
 #endif

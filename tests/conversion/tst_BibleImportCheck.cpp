@@ -208,7 +208,8 @@ void BibleImportCheckTest::aFormatChosenWrongNamesTheRightOne() {
             run(setup.args(format, setup.source) + QStringList{u"--file"_s, u"any"_s} +
                 (check ? QStringList{u"--check"_s} : QStringList{}));
         QCOMPARE(outcome.exitCode, 1);
-        QVERIFY2(outcome.err.contains(u"Please execute the above listed instructions"_s),
+        QVERIFY2(outcome.err.startsWith(u"bible-import: the folder \"%1\" holds no file "_s.arg(
+                     QDir::toNativeSeparators(setup.source))),
                  qPrintable(outcome.err));
         QVERIFY2(outcome.err.contains(expected), qPrintable(outcome.err));
     }

@@ -142,22 +142,23 @@ void HostileInputs::hostileInput_data() {
         << QStringList{u"起初神創造天地。1"_s, u"起初神創造天地。2"_s, u"起初神創造天地。3"_s,
                        u"起初神創造天地。4"_s, u"起初神創造天地"_s + fffd + u"5"_s};
     QTest::newRow("UTF-16 LE Unbound")
-        << u"utf16 unbound"_s << u"unbound"_s << u"wide_utf8.txt"_s << 0 << QStringList{u"Wrote"_s}
+        << u"utf16 unbound"_s << u"unbound"_s << u"wide_utf8.txt"_s << 0
+        << QStringList{u"verses and "_s}
         << QStringList{u"起初神創造天地。1"_s, u"起初神創造天地。2"_s};
     QTest::newRow("UTF-16 BE bible database")
-        << u"utf16 bibledb"_s << u"bibledb"_s << u"b_wide.txt"_s << 0 << QStringList{u"Wrote"_s}
-        << QStringList{u"Grüß Gott"_s, u"verse 2"_s};
+        << u"utf16 bibledb"_s << u"bibledb"_s << u"b_wide.txt"_s << 0
+        << QStringList{u"verses and "_s} << QStringList{u"Grüß Gott"_s, u"verse 2"_s};
     QTest::newRow("UTF-16 LE XML")
-        << u"utf16 xml le"_s << u"xml"_s << u"wide.xml"_s << 0 << QStringList{u"Wrote"_s}
+        << u"utf16 xml le"_s << u"xml"_s << u"wide.xml"_s << 0 << QStringList{u"verses and "_s}
         << QStringList{u"Grüß Gott"_s, u"second"_s};
     QTest::newRow("UTF-16 BE XML")
-        << u"utf16 xml be"_s << u"xml"_s << u"wide.xml"_s << 0 << QStringList{u"Wrote"_s}
+        << u"utf16 xml be"_s << u"xml"_s << u"wide.xml"_s << 0 << QStringList{u"verses and "_s}
         << QStringList{u"Grüß Gott"_s, u"second"_s};
     QTest::newRow("line break in a book name")
-        << u"book name"_s << u"xml"_s << u"names.xml"_s << 0 << QStringList{u"Wrote"_s}
+        << u"book name"_s << u"xml"_s << u"names.xml"_s << 0 << QStringList{u"verses and "_s}
         << QStringList{u"first"_s, u"second"_s};
     QTest::newRow("internal entity")
-        << u"entity"_s << u"xml"_s << u"entity.xml"_s << 0 << QStringList{u"Wrote"_s}
+        << u"entity"_s << u"xml"_s << u"entity.xml"_s << 0 << QStringList{u"verses and "_s}
         << QStringList{u"the LORD is my shepherd"_s, u"second"_s};
     QTest::newRow("external entity")
         << u"external"_s << u"xml"_s << u"external.xml"_s << 1

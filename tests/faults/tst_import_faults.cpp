@@ -72,7 +72,8 @@ private slots:
         QVERIFY2((run).exitStatus == QProcess::NormalExit, qPrintable((run).describe()));          \
         QVERIFY2((run).exitCode == 1, qPrintable((run).describe()));                               \
         QVERIFY2(!(run).err.isEmpty(), "no message on stderr");                                    \
-        QVERIFY2(!(run).out.contains(QStringLiteral("Wrote")), qPrintable((run).describe()));      \
+        QVERIFY2(!(run).out.contains(QStringLiteral(" written to ")),                              \
+                 qPrintable((run).describe()));                                                    \
     } while (false)
 
 void ImportFaults::initTestCase() {
