@@ -1,5 +1,6 @@
 #include "app/ModalUi.h"
 
+#include <QAbstractButton>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
@@ -82,17 +83,27 @@ bool QtModalUi::askYesNo(QWidget* parent, const QString& text) {
                     QMessageBox::Yes | QMessageBox::No, parent);
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Yes);
+    if (!buttonTexts_.yes.isEmpty())
+        box.button(QMessageBox::Yes)->setText(buttonTexts_.yes);
+    if (!buttonTexts_.no.isEmpty())
+        box.button(QMessageBox::No)->setText(buttonTexts_.no);
     return box.exec() == QMessageBox::Yes;
 }
 
 std::optional<int> QtModalUi::chooseItem(QWidget* parent, const QString& text,
                                          const QStringList& items) {
-    bool ok = false;
-    const QString chosen = QInputDialog::getItem(parent, QGuiApplication::applicationDisplayName(),
-                                                 text, items, 0, false, &ok);
-    if (!ok)
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(QGuiApplication::applicationDisplayName());
+    dialog.setLabelText(text);
+    dialog.setComboBoxItems(items);
+    dialog.setComboBoxEditable(false);
+    if (!buttonTexts_.ok.isEmpty())
+        dialog.setOkButtonText(buttonTexts_.ok);
+    if (!buttonTexts_.cancel.isEmpty())
+        dialog.setCancelButtonText(buttonTexts_.cancel);
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    const auto index = items.indexOf(chosen);
+    const auto index = items.indexOf(dialog.textValue());
     return index < 0 ? std::nullopt : std::optional<int>(int(index));
 }
 

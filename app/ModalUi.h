@@ -12,9 +12,17 @@ class QDialog;
 
 namespace korv {
 
+// The captions of the buttons of a question (Yes, No) and of a choice (OK, Cancel), in the
+// window's language.
+struct DialogButtonTexts {
+    QString yes, no, ok, cancel;
+};
+
 class ModalUi {
 public:
     virtual ~ModalUi() = default;
+    // The window's language changed: questions and choices caption their buttons so.
+    virtual void setButtonTexts(const DialogButtonTexts& texts) { (void)texts; }
     // A plain message box: OK only, no icon, captioned with the application title.
     virtual void showMessage(QWidget* parent, const QString& text) = 0;
     // An error box: error icon, captioned with the application title. The text is shown as
@@ -47,6 +55,7 @@ QString errorBoxText(const QString& message);
 // The real dialogs.
 class QtModalUi : public ModalUi {
 public:
+    void setButtonTexts(const DialogButtonTexts& texts) override { buttonTexts_ = texts; }
     void showMessage(QWidget* parent, const QString& text) override;
     void showError(QWidget* parent, const QString& text) override;
     std::optional<QString> openFile(QWidget* parent, const QString& title,
@@ -58,6 +67,9 @@ public:
     bool askYesNo(QWidget* parent, const QString& text) override;
     std::optional<int> chooseItem(QWidget* parent, const QString& text,
                                   const QStringList& items) override;
+
+private:
+    DialogButtonTexts buttonTexts_; // empty: the toolkit's own captions
 };
 
 } // namespace korv

@@ -359,6 +359,8 @@ void TForm1::applyOwnTexts(korv::UiLanguageCode language) {
     for (const char* name : {"Label2", "Label23", "Label24", "Button5", "BitBtn1", "LabelBibleName",
                              "LabelBibleLanguage", "NamesInLabel", "FillNamesButton"})
         setControlText(name, text(name));
+    modalUi().setButtonTexts(
+        {text("ButtonYes"), text("ButtonNo"), text("ButtonOk"), text("ButtonCancel")});
     ui->Options1->setTitle(text("Options1"));
     ui->About2->setText(text("About2"));
     ui->LMDRadioButton1->setToolTip(text("LinkToolTip"));

@@ -49,6 +49,12 @@ std::vector<OwnText> buildTexts() {
         {"FolderNeedsFiles", u"The folder \"%1\" holds no file named %2."_s,
          u"De map \"%1\" bevat geen bestand met de naam %2."_s,
          u"Der Ordner \"%1\" enth\u00E4lt keine Datei mit dem Namen %2."_s},
+        // ---- the buttons of questions and choices ---------------------------------------
+        {"ButtonYes", u"&Yes"_s, u"&Ja"_s, u"&Ja"_s},
+        {"ButtonNo", u"&No"_s, u"&Nee"_s, u"&Nein"_s},
+        {"ButtonOk", u"OK"_s, u"OK"_s, u"OK"_s},
+        {"ButtonCancel", u"Cancel"_s, u"Annuleren"_s, u"Abbrechen"_s},
+
         {"DownloadPageNotOpened",
          // the address on a line of its own: it has no blank to wrap at
          u"The download page could not be opened here. Open this address in your web browser:\r"

@@ -51,6 +51,8 @@ public:
         dialogs << dialog;
         return dialogResult;
     }
+    korv::DialogButtonTexts buttonTexts; // the captions the window gave last
+    void setButtonTexts(const korv::DialogButtonTexts& texts) override { buttonTexts = texts; }
     QStringList questions;               // the questions asked
     bool yesAnswer = true;               // the answer to every question
     QStringList choiceTexts;             // the texts above the lists to choose from

@@ -107,6 +107,7 @@ private slots:
     void everyRowReachesItsTarget_data();
     void everyRowReachesItsTarget();
     void menuSwitchesLanguage();
+    void questionButtonsSpeakTheLanguage();
     void switchRetitlesTheChosenFormatsText_data();
     void switchRetitlesTheChosenFormatsText();
     void unknownCodeKeepsInitialTexts_data();
@@ -209,6 +210,23 @@ void LanguageTest::menuSwitchesLanguage() {
         korv::PrivateProfile(world.settingsPath()).readString(u"Settings"_s, u"Taal"_s, QString()),
         u"UK"_s);
     QCOMPARE(world.modalUi.errors, QStringList());
+}
+
+// The buttons of the window's questions (unpack this zip?) and choices (which zip?) are
+// captioned in the language in force, from the start and after each switch.
+void LanguageTest::questionButtonsSpeakTheLanguage() {
+    WindowFixture world;
+    auto window = world.startInstalled("DE");
+    const Ui::TForm1& form = *window->form();
+    const auto captions = [&] {
+        const korv::DialogButtonTexts& t = world.modalUi.buttonTexts;
+        return QStringList{t.yes, t.no, t.ok, t.cancel};
+    };
+    QCOMPARE(captions(), (QStringList{u"&Ja"_s, u"&Nein"_s, u"OK"_s, u"Abbrechen"_s}));
+    form.NL1->trigger();
+    QCOMPARE(captions(), (QStringList{u"&Ja"_s, u"&Nee"_s, u"OK"_s, u"Annuleren"_s}));
+    form.UK->trigger();
+    QCOMPARE(captions(), (QStringList{u"&Yes"_s, u"&No"_s, u"OK"_s, u"Cancel"_s}));
 }
 
 void LanguageTest::switchRetitlesTheChosenFormatsText_data() {

@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -30,6 +31,7 @@ private slots:
     void initTestCase();
     void boxes_data();
     void boxes();
+    void questionAndChoiceCaptionTheirButtons();
     void onlyWebAddressesAreOpened_data();
     void onlyWebAddressesAreOpened();
 
@@ -94,6 +96,47 @@ void QtModalUiTest::boxes() {
     QCOMPARE(seen.format, Qt::PlainText); // shown as it stands, never as markup
     QCOMPARE(seen.icon, icon);
     QCOMPARE(seen.buttons, QStringList{u"OK"_s});
+}
+
+void QtModalUiTest::questionAndChoiceCaptionTheirButtons() {
+    korv::QtModalUi modalUi;
+    modalUi.setButtonTexts({u"&Ja"_s, u"&Nein"_s, u"Gut"_s, u"Abbrechen"_s});
+    QWidget owner;
+    owner.show();
+    QStringList seen;
+    // Reads the captions of the dialog once it is up, then presses the button named.
+    const auto answerWith = [&](const QString& press) {
+        auto* timer = new QTimer(this);
+        timer->setInterval(10);
+        connect(timer, &QTimer::timeout, this, [&seen, timer, press] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (dialog == nullptr)
+                return;
+            timer->stop();
+            timer->deleteLater();
+            QAbstractButton* pressed = nullptr;
+            for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
+                seen << button->text();
+                if (button->text() == press)
+                    pressed = button;
+            }
+            if (pressed)
+                pressed->click();
+            else if (auto* box = qobject_cast<QDialog*>(dialog))
+                box->reject(); // not captioned so: the checks below say it
+        });
+        timer->start();
+    };
+
+    answerWith(u"&Nein"_s);
+    QVERIFY(!modalUi.askYesNo(&owner, u"Entpacken?"_s));
+    QVERIFY2(seen.contains(u"&Ja"_s) && seen.contains(u"&Nein"_s), qPrintable(seen.join(u'|')));
+
+    seen.clear();
+    answerWith(u"Gut"_s);
+    QCOMPARE(modalUi.chooseItem(&owner, u"Welche?"_s, {u"a.zip"_s, u"b.zip"_s}),
+             std::optional<int>(0));
+    QVERIFY2(seen.contains(u"Gut"_s) && seen.contains(u"Abbrechen"_s), qPrintable(seen.join(u'|')));
 }
 
 void QtModalUiTest::onlyWebAddressesAreOpened_data() {
