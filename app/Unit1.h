@@ -158,6 +158,7 @@ private:
     // Called by the close sequence while a run is in progress: cancels the run; the window
     // closes once the run has ended.
     void cancelRunAndCloseLater();
+    QString runOutcomeText(const korv::ConversionResult& result) const;
     bool runInProgress_ = false;
     bool cancelRequested_ = false;
 
@@ -202,12 +203,12 @@ private:
     std::array<bool, 3> downloadPageFailed_{};  // indexed by korv::SourceFormat
     std::optional<korv::ImportJob> listedJob_;  // the format and folder ListBox4 was filled for
     std::optional<korv::LoadedBible> shownXml_; // the XML bible XmlBible was loaded as
-    void fillNamesInList(); // the built-in book-name lists, once
+    void fillNamesInList();                     // the built-in book-name lists, once
     // Shows or hides the proposal of the list of the bible's language, as the right list and
     // the bible's language now stand.
     void updateNamesProposal();
     std::optional<QString> shownLanguage_; // what the selected bible states, for book names
-    QString proposedNames_; // the code of the list proposed, empty for none
+    QString proposedNames_;                // the code of the list proposed, empty for none
     std::optional<ConfirmedBible> confirmed_;
     bool bookListsLoaded_ = false; // page 2's book lists hold what the files hold
     bool closeAfterRun_ = false;

@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
 
@@ -143,6 +144,9 @@ void TForm1::runConversion(const ConfirmedBible& confirmed) {
         }
     });
 
+    // What an earlier run left does not belong to this one.
+    ui->Label20->hide();
+    ui->Label22->hide();
     ui->LMDSimplePanel1->show();
     PanelProgress progress(ui->Label17, ui->Label18, ui->Label19, ui->tekst, cancelRequested_);
     // A failed run leaves the panel at the last verse written; what an earlier run left
@@ -170,8 +174,31 @@ void TForm1::runConversion(const ConfirmedBible& confirmed) {
     BibleTitle = result.bibleTitle;
     ui->LMDSimplePanel1->hide();
     ui->Label20->show();
-    // the log also names what was repaired or dropped in reading the source
-    ui->Label22->setVisible(result.duplicatesFound() || !result.notices.isEmpty());
+    ui->Label22->setText(runOutcomeText(result));
+    ui->Label22->show();
+}
+
+// What the run wrote, and what was left out or repaired with where the log is, in the language
+// in force.
+QString TForm1::runOutcomeText(const korv::ConversionResult& result) const {
+    const auto language = korv::languageFromCode(UiLanguage).value_or(korv::UiLanguageCode::UK);
+    const QLocale locale(language == korv::UiLanguageCode::NL   ? QLocale::Dutch
+                         : language == korv::UiLanguageCode::DE ? QLocale::German
+                                                                : QLocale::English);
+    const QString target = QDir::toNativeSeparators(result.targetPath);
+    const QString log = QDir::toNativeSeparators(result.logPath);
+    QStringList sentences;
+    sentences
+        << (result.versesWritten == 1
+                ? ownText("RunVerseWritten").arg(target)
+                : ownText("RunVersesWritten").arg(locale.toString(result.versesWritten), target));
+    if (result.duplicatesLogged == 1)
+        sentences << ownText("RunVerseLeftOut").arg(log);
+    else if (result.duplicatesLogged > 1)
+        sentences << ownText("RunVersesLeftOut").arg(locale.toString(result.duplicatesLogged), log);
+    if (!result.notices.isEmpty())
+        sentences << ownText("RunSourceRepaired").arg(log);
+    return sentences.join(u'\n');
 }
 
 void TForm1::cancelRunAndCloseLater() {

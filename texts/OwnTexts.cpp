@@ -33,6 +33,27 @@ std::vector<OwnText> buildTexts() {
         {"NamesInLabel", u"Names in:"_s, u"Namen in:"_s, u"Namen auf:"_s},
         {"FillNamesButton", u"Fill list"_s, u"Lijst vullen"_s, u"Liste f\u00FCllen"_s},
 
+        // ---- page 4: what a run did ---------------------------------------------------------
+        {"RunVersesWritten", u"%1 verses were written to %2."_s,
+         u"Er zijn %1 verzen geschreven naar %2."_s, u"%1 Verse wurden in %2 geschrieben."_s},
+        {"RunVerseWritten", u"1 verse was written to %1."_s, u"Er is 1 vers geschreven naar %1."_s,
+         u"1 Vers wurde in %1 geschrieben."_s},
+        {"RunVersesLeftOut",
+         u"%1 verses were left out because they were given twice; the log %2 lists them."_s,
+         u"%1 verzen zijn weggelaten omdat ze dubbel voorkwamen; het logbestand %2 noemt ze."_s,
+         u"%1 Verse wurden ausgelassen, weil sie doppelt vorkamen; die Protokolldatei %2 nennt "
+         u"sie."_s},
+        {"RunVerseLeftOut",
+         u"1 verse was left out because it was given twice; the log %1 names it."_s,
+         u"1 vers is weggelaten omdat het dubbel voorkwam; het logbestand %1 noemt het."_s,
+         u"1 Vers wurde ausgelassen, weil er doppelt vorkam; die Protokolldatei %1 nennt ihn."_s},
+        {"RunSourceRepaired",
+         u"Reading the bible file repaired or dropped something; the log %1 says what."_s,
+         u"Bij het lezen van het bijbelbestand is iets hersteld of weggelaten; het logbestand %1 "
+         u"zegt wat."_s,
+         u"Beim Lesen der Bibeldatei wurde etwas repariert oder ausgelassen; die Protokolldatei "
+         u"%1 sagt, was."_s},
+
         // ---- page 1 ------------------------------------------------------------------------
         {"FolderDialogTitle", u"Choose the folder you extracted the bible to"_s,
          u"Kies de map waarin u de bijbel hebt uitgepakt"_s,

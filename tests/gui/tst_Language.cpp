@@ -5,6 +5,7 @@
 #include "host/PrivateProfile.h"
 #include "ui_Unit1.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
@@ -14,6 +15,9 @@
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
+
+using TextTable = QList<std::pair<QString, QString>>;
+Q_DECLARE_METATYPE(TextTable)
 
 namespace {
 
@@ -117,6 +121,8 @@ private slots:
     void folderFieldFollowsGermanPrompt();
     void everyTextFitsItsControl_data();
     void everyTextFitsItsControl();
+    void everyVisibleTextInEachLanguage_data();
+    void everyVisibleTextInEachLanguage();
 };
 
 void LanguageTest::storedLanguageAppliedAtStart_data() {
@@ -409,6 +415,199 @@ void LanguageTest::everyTextFitsItsControl() {
     for (const QPushButton* next :
          {window->form()->Button1, window->form()->Button2, window->form()->Button4})
         QVERIFY(next->fontMetrics().horizontalAdvance(next->text()) + 8 <= next->width());
+}
+
+// Every text the window shows, in each language: one table. A control of the pages that shows
+// a text and is not in the table (other than the data it shows) fails the test, so that a new
+// control cannot stay in one language.
+void LanguageTest::everyVisibleTextInEachLanguage_data() {
+    QTest::addColumn<QByteArray>("code");
+    QTest::addColumn<TextTable>("texts");
+    using Texts = TextTable;
+    QTest::newRow("UK")
+        << "UK"_ba
+        << Texts{
+               {u"TabSheet1"_s, u"Step 1"_s},
+               {u"TabSheet2"_s, u"Step 2"_s},
+               {u"TabSheet3"_s, u"Step 3"_s},
+               {u"TabSheet4"_s, u"Step 4"_s},
+               {u"Label1"_s,
+                u"First, you need to download the required bible in Unbound or XML format, for example from:"_s},
+               {u"Label2"_s, u"Unbound format:"_s},
+               {u"Label23"_s, u"XML format:"_s},
+               {u"Label24"_s, u"Bible database format:"_s},
+               {u"Label3"_s, u"You will download a ZIP file, which you have extracted to:"_s},
+               {u"Button3"_s, u"?"_s},
+               {u"Label4"_s,
+                u"Choose the format of the bible you downloaded above: the files its folder must hold are then listed here."_s},
+               {u"Button1"_s, u"&Next"_s},
+               {u"Label6"_s, u"Available biblebooks"_s},
+               {u"Label7"_s, u"Correct translation in your language"_s},
+               {u"Button5"_s, u"Copy List"_s},
+               {u"Label9"_s, u"Press <ENTER> after editing each line!"_s},
+               {u"Label10"_s, u"Select the bible to import: "_s},
+               {u"LabelBibleName"_s, u"Title:"_s},
+               {u"LabelBibleLanguage"_s, u"Language:"_s},
+               {u"NamesInLabel"_s, u"Names in:"_s},
+               {u"FillNamesButton"_s, u"Fill list"_s},
+               {u"Button2"_s, u"&Next"_s},
+               {u"Label11"_s,
+                u"Which abbreviation do you want to use for this bible? like KJV for King James Version"_s},
+               {u"Label21"_s,
+                u"What is the language of the bible to be imported? (e.g. English)"_s},
+               {u"Label12"_s, u"Next, enter the copyright information"_s},
+               {u"CheckBox1"_s,
+                u"It's normal that the imported text does not contain any spaces (like chinese bibles)"_s},
+               {u"Button4"_s, u"&Next"_s},
+               {u"Label14"_s, u"Book:"_s},
+               {u"Label15"_s, u"Chapter:"_s},
+               {u"Label16"_s, u"Verse:"_s},
+               {u"Label20"_s,
+                u"Conversion ready. Please start Korvanelle, go to Options, the tab \"Bibles\", and add your new bible."_s},
+               {u"BitBtn1"_s, u"&Close"_s},
+               {u"Options1"_s, u"Options"_s},
+               {u"About2"_s, u"About"_s},
+               {u"toolTip"_s, u"Click me!"_s},
+           };
+    QTest::newRow("NL")
+        << "NL"_ba
+        << Texts{
+               {u"TabSheet1"_s, u"Stap 1"_s},
+               {u"TabSheet2"_s, u"Stap 2"_s},
+               {u"TabSheet3"_s, u"Stap 3"_s},
+               {u"TabSheet4"_s, u"Stap 4"_s},
+               {u"Label1"_s,
+                u"Als eerste moet u de bijbel in Unbound of XML formaat downloaden, bijvoorbeeld bij:"_s},
+               {u"Label2"_s, u"Unbound-formaat:"_s},
+               {u"Label23"_s, u"XML-formaat:"_s},
+               {u"Label24"_s, u"Bible database-formaat:"_s},
+               {u"Label3"_s,
+                u"U download hier een ZIP file, die u vervolgens heeft uitgepakt in:"_s},
+               {u"Button3"_s, u"?"_s},
+               {u"Label4"_s,
+                u"Kies hierboven het formaat van de gedownloade bijbel: hier staat dan welke bestanden de map moet bevatten."_s},
+               {u"Button1"_s, u"&Volgende"_s},
+               {u"Label6"_s, u"Beschikbare bijbelboeken"_s},
+               {u"Label7"_s, u"naam vertaald in uw taal"_s},
+               {u"Button5"_s, u"Lijst kopiëren"_s},
+               {u"Label9"_s, u"Na het bewerken van een regel steeds op <ENTER> drukken!"_s},
+               {u"Label10"_s, u"Selecteer de bijbel om te importeren: "_s},
+               {u"LabelBibleName"_s, u"Titel:"_s},
+               {u"LabelBibleLanguage"_s, u"Taal:"_s},
+               {u"NamesInLabel"_s, u"Namen in:"_s},
+               {u"FillNamesButton"_s, u"Lijst vullen"_s},
+               {u"Button2"_s, u"&Volgende"_s},
+               {u"Label11"_s,
+                u"Welke afkorting wilt u gebruiken? Bijv. SV'77 voor de Statenvertaling "_s},
+               {u"Label21"_s, u"Wat is de taal van de te importeren bijbel (bijv nederlands)?"_s},
+               {u"Label12"_s, u"Vervolgens de juiste copyright informatie opgeven"_s},
+               {u"CheckBox1"_s,
+                u"Het is normaal dat in deze tekst geen spaties voorkomen (zoals bij Chinese bijbels)"_s},
+               {u"Button4"_s, u"&Volgende"_s},
+               {u"Label14"_s, u"Boek:"_s},
+               {u"Label15"_s, u"Hoofdstuk:"_s},
+               {u"Label16"_s, u"Vers:"_s},
+               {u"Label20"_s,
+                u"Conversie geslaagd. Start svp nu Korvanelle, ga naar Opties, tabblad \"Bibles\", en voeg uw nieuwe bijbel toe."_s},
+               {u"BitBtn1"_s, u"&Sluiten"_s},
+               {u"Options1"_s, u"Opties"_s},
+               {u"About2"_s, u"Info"_s},
+               {u"toolTip"_s, u"Klik hier!"_s},
+           };
+    QTest::newRow("DE")
+        << "DE"_ba
+        << Texts{
+               {u"TabSheet1"_s, u"Schritt 1"_s},
+               {u"TabSheet2"_s, u"Schritt 2"_s},
+               {u"TabSheet3"_s, u"Schritt 3"_s},
+               {u"TabSheet4"_s, u"Schritt 4"_s},
+               {u"Label1"_s,
+                u"Sie müssen zunächst die entsprechende Bibelübersetzung im Unbound-Format oder XML-Format herunterladen, z.B. von:"_s},
+               {u"Label2"_s, u"Unbound-Format:"_s},
+               {u"Label23"_s, u"XML-Format:"_s},
+               {u"Label24"_s, u"Bible-Database-Format:"_s},
+               {u"Label3"_s,
+                u"Sie werden ein ZIP-Archiv herunterladen, das Sie in folgenden Ordner entpacken müssen:"_s},
+               {u"Button3"_s, u"?"_s},
+               {u"Label4"_s,
+                u"Wählen Sie oben das Format der heruntergeladenen Bibel: hier steht dann, welche Dateien der Ordner enthalten muss."_s},
+               {u"Button1"_s, u"&Weiter"_s},
+               {u"Label6"_s, u"Verfügbare Bibelbücher"_s},
+               {u"Label7"_s, u"Namen in Ihrer Sprache"_s},
+               {u"Button5"_s, u"Liste kopieren"_s},
+               {u"Label9"_s, u"Bestätigen Sie die Bearbeitung jeder Zeile mit <ENTER>!"_s},
+               {u"Label10"_s, u"Wählen Sie eine Übersetzung für den Import aus: "_s},
+               {u"LabelBibleName"_s, u"Titel:"_s},
+               {u"LabelBibleLanguage"_s, u"Sprache:"_s},
+               {u"NamesInLabel"_s, u"Namen auf:"_s},
+               {u"FillNamesButton"_s, u"Liste füllen"_s},
+               {u"Button2"_s, u"&Weiter"_s},
+               {u"Label11"_s,
+                u"Welche Abkürzung wollen Sie für diese Übersetzung verwenden? (z.B. LUT für Luther Übersetzung)"_s},
+               {u"Label21"_s,
+                u"In welcher Sprache ist die Übersetzung, die Sie importieren? (z.B. Deutsch)"_s},
+               {u"Label12"_s, u"Geben Sie bitte nun die Urheberrechts-Informationen ein"_s},
+               {u"CheckBox1"_s,
+                u"Es ist normal, dass der importierte Text unter Umständen keine Leerzeichen enthält (z.B. bei chinesischen Übersetzungen)"_s},
+               {u"Button4"_s, u"&Weiter"_s},
+               {u"Label14"_s, u"Buch:"_s},
+               {u"Label15"_s, u"Kapitel:"_s},
+               {u"Label16"_s, u"Vers:"_s},
+               {u"Label20"_s,
+                u"Umwandlung abgeschlossen. Bitte starten Sie Korvanelle, gehen Sie zu \"Optionen\", wählen Sie den Tab \"Bibelübersetzungen\" aus und fügen Sie die neue Übersetzung hinzu."_s},
+               {u"BitBtn1"_s, u"&Schließen"_s},
+               {u"Options1"_s, u"Optionen"_s},
+               {u"About2"_s, u"Über"_s},
+               {u"toolTip"_s, u"Klicken Sie hier!"_s},
+           };
+}
+
+void LanguageTest::everyVisibleTextInEachLanguage() {
+    QFETCH(QByteArray, code);
+    QFETCH(TextTable, texts);
+    // Started in English and switched, so that no text is left from the start.
+    WindowFixture world;
+    auto window = world.startInstalled(code == "UK" ? "DE" : "UK");
+    const Ui::TForm1& form = *window->form();
+    QAction* const items[] = {form.UK, form.NL1, form.DE1};
+    items[int(*korv::languageFromCode(QString::fromLatin1(code)))]->trigger();
+
+    QStringList named;
+    for (const auto& [name, text] : texts) {
+        named << name;
+        QString shown;
+        if (name == u"Options1"_s)
+            shown = form.Options1->title();
+        else if (name == u"About2"_s)
+            shown = form.About2->text();
+        else if (name == u"toolTip"_s)
+            shown = form.LMDRadioButton1->toolTip();
+        else if (QWidget* page = window->findChild<QWidget*>(name);
+                 page && form.PageControl1->indexOf(page) >= 0)
+            shown = form.PageControl1->tabText(form.PageControl1->indexOf(page));
+        else {
+            QWidget* control = window->findChild<QWidget*>(name);
+            QVERIFY2(control != nullptr, qPrintable(name));
+            shown = control->property("text").toString();
+        }
+        QVERIFY2(shown == text, qPrintable(name + u": "_s + shown));
+    }
+    QCOMPARE(form.LMDRadioButton2->toolTip(), texts.last().second);
+    QCOMPARE(window->windowTitle(), u"Korvanelle Bible Convertor"_s);
+    QCOMPARE(form.Label8->text(), window->TxtAvailableFilesIn + form.Edit1->text());
+
+    // Every control that shows a text of its own is in the table. Label8, the progress values,
+    // the results and the download addresses show data.
+    const QStringList data = {u"Label8"_s,          u"Label17"_s,        u"Label18"_s,
+                              u"Label19"_s,         u"Label22"_s,        u"LMDRadioButton1"_s,
+                              u"LMDRadioButton2"_s, u"LMDRadioButton3"_s};
+    for (const QWidget* control : form.PageControl1->findChildren<QWidget*>()) {
+        const QString text = control->property("text").toString();
+        if ((qobject_cast<const QLabel*>(control) ||
+             qobject_cast<const QAbstractButton*>(control)) &&
+            !text.isEmpty() && !data.contains(control->objectName()))
+            QVERIFY2(named.contains(control->objectName()), qPrintable(control->objectName()));
+    }
 }
 
 QTEST_MAIN(LanguageTest)

@@ -112,7 +112,8 @@ void PagesCorpusTest::importsEveryVerse() {
 
     QVERIFY2(world.user.errors.isEmpty(), qPrintable(world.user.errors.join(u'\n')));
     QVERIFY(world.get<QLabel>("Label20")->isVisible());
-    QCOMPARE(world.get<QLabel>("Label22")->isVisible(), duplicates);
+    QVERIFY(world.get<QLabel>("Label22")->isVisible());
+    QCOMPARE(world.get<QLabel>("Label22")->text().contains(u"left out"_s), duplicates);
 
     const TargetRows rows(world.holyBibles(window.BibleKey + u".mdb"_s));
     int verses = 0;

@@ -153,9 +153,21 @@ void WholeImportTest::wholeImport() {
     QVERIFY(!window.runInProgress());
     QVERIFY(!world.get<QFrame>("LMDSimplePanel1")->isVisible());
     QVERIFY(world.get<QLabel>("Label20")->isVisible());
-    QCOMPARE(world.get<QLabel>("Label22")->isVisible(), duplicates);
-    QCOMPARE(world.get<QLabel>("Label22")->text(),
-             u"There were errors: see the logfile for details."_s);
+    // What the run wrote, and with left-out verses how many and where the log is.
+    QVERIFY(world.get<QLabel>("Label22")->isVisible());
+    const QString logShown =
+        QDir::toNativeSeparators(QDir(folder).filePath(u"BibleConversion "_s + title + u".log"_s));
+    const qsizetype leftOut = PagesWorld::contents(logShown).count("Duplicate verse found: ");
+    QCOMPARE(leftOut > 0, duplicates);
+    QString outcome = u"4 verses were written to %1."_s.arg(
+        QDir::toNativeSeparators(world.holyBibles(bibleKey + u".mdb"_s)));
+    if (leftOut == 1)
+        outcome += u"\n1 verse was left out because it was given twice; the log %1 names it."_s.arg(
+            logShown);
+    else if (leftOut > 1)
+        outcome += u"\n%1 verses were left out because they were given twice; the log %2 lists "
+                   "them."_s.arg(QString::number(leftOut), logShown);
+    QCOMPARE(world.get<QLabel>("Label22")->text(), outcome);
     // The panel holds the last verse written: book 2, chapter 1, verse 1.
     QCOMPARE(world.get<QLabel>("Label17")->text(), secondName);
     QCOMPARE(world.get<QLabel>("Label18")->text(), u"   1"_s);
