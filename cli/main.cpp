@@ -18,6 +18,11 @@
 #include <cstdio>
 #include <optional>
 
+#ifdef Q_OS_WIN
+#include <io.h>
+#include <qt_windows.h>
+#endif
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -25,7 +30,20 @@ namespace {
 enum ExitCode { Success = 0, Failed = 1, UsageError = 2, Cancelled = 3, FindingsReported = 4 };
 
 void printTo(std::FILE* stream, const QString& text) {
-    std::fputs((text + u'\n').toLocal8Bit().constData(), stream);
+    const QString line = text + u'\n';
+#ifdef Q_OS_WIN
+    // A console shows UTF-16 as it is (bytes would be read in its OEM code page); redirected,
+    // the output is in the ANSI code page, as Windows programs write it.
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    DWORD mode = 0;
+    if (handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0) {
+        std::fflush(stream);
+        DWORD written = 0;
+        WriteConsoleW(handle, line.utf16(), DWORD(line.size()), &written, nullptr);
+        return;
+    }
+#endif
+    std::fputs(line.toLocal8Bit().constData(), stream);
     std::fflush(stream);
 }
 
@@ -121,6 +139,7 @@ Exit status: 0 success (with --check: no findings), 1 the conversion failed (the
 reason on stderr), 2 wrong command line, 3 interrupted, 4 --check reported
 findings.)";
 
+#ifndef Q_OS_WIN
 // The value of the option --name (or -name, --name=value) as the command line's bytes give
 // it: Qt's list of arguments replaces bytes that are not text in the system's encoding, and a
 // file name on Linux need not be such text. withValues names every option that takes a value
@@ -149,13 +168,16 @@ std::optional<QByteArray> rawOptionValue(const QList<QByteArray>& arguments, con
     }
     return value;
 }
+#endif
 
 } // namespace
 
 int main(int argc, char* argv[]) {
+#ifndef Q_OS_WIN
     QList<QByteArray> rawArguments;
     for (int i = 0; i < argc; ++i)
         rawArguments << QByteArray(argv[i]);
+#endif
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(u"bible-import"_s);
     QCoreApplication::setApplicationVersion(u"3.1"_s);
@@ -249,6 +271,10 @@ int main(int argc, char* argv[]) {
                 u"unknown format \"%1\": use unbound, xml or bibledb."_s.arg(parser.value(format)));
         }
         options.sourceFolder = parser.value(source);
+#ifdef Q_OS_WIN
+        // Windows hands a program its command line as text, and its names are text.
+        options.fileName = parser.value(file);
+#else
         // The name as the folder lists it, whether given by its bytes or as it is shown.
         QList<QByteArray> withValues;
         for (const QCommandLineOption* option :
@@ -257,6 +283,7 @@ int main(int argc, char* argv[]) {
             withValues << option->names().constFirst().toUtf8();
         const std::optional<QByteArray> rawFile = rawOptionValue(rawArguments, "file", withValues);
         options.fileName = rawFile ? korv::shownFileName(*rawFile) : parser.value(file);
+#endif
         options.dataFolder = parser.value(dataFolder);
         options.templatePath = parser.value(templateFile);
         if (parser.isSet(abbreviation))
