@@ -25,6 +25,7 @@ namespace korv {
 
 namespace {
 
+#ifdef Q_OS_UNIX
 bool isAscii(const QString& text) {
     for (const QChar c : text)
         if (c.unicode() >= 0x80)
@@ -32,7 +33,6 @@ bool isAscii(const QString& text) {
     return true;
 }
 
-#ifdef Q_OS_UNIX
 // A name's bytes for a message: printable ASCII as it is, every other byte as \xHH.
 QString escapedBytes(const QByteArray& bytes) {
     QString out;

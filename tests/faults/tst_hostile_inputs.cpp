@@ -17,10 +17,12 @@
 using namespace korv::faults;
 using namespace Qt::StringLiterals;
 
+// The helpers serve the POSIX part of the test (links, pipes, sparse files): on other
+// systems they go unused.
 namespace {
 
 // The verse texts of a bible database (BOOK > 0), in the order written, CR LF ends dropped.
-QStringList verseTexts(const QString& database) {
+[[maybe_unused]] QStringList verseTexts(const QString& database) {
     QStringList texts;
     const QString name = QStringLiteral("texts-") + database;
     {
@@ -64,7 +66,7 @@ Snapshot treeOf(const QString& folder, const QStringList& skipped, const QString
     return shot;
 }
 
-QByteArray utf16(const QString& text, bool bigEndian) {
+[[maybe_unused]] QByteArray utf16(const QString& text, bool bigEndian) {
     QByteArray out(bigEndian ? "\xFE\xFF" : "\xFF\xFE");
     for (const QChar c : text) {
         const char hi = char(c.unicode() >> 8), lo = char(c.unicode() & 0xFF);
@@ -75,22 +77,22 @@ QByteArray utf16(const QString& text, bool bigEndian) {
 }
 
 // An Unbound verse file of Chinese verses ("起初神創造天地。" and its number).
-QString chineseUnbound(int verses) {
+[[maybe_unused]] QString chineseUnbound(int verses) {
     QString text = QStringLiteral("#name\tChinese Test\r\n#language\tchi\r\n");
     for (int i = 1; i <= verses; ++i)
         text += QStringLiteral("01O\t1\t%1\t\t%2\t起初神創造天地。%1\r\n").arg(i).arg(i * 10);
     return text;
 }
 
-QByteArray bibleDbLines(int verses) {
+[[maybe_unused]] QByteArray bibleDbLines(int verses) {
     QByteArray text;
     for (int i = 1; i <= verses; ++i)
         text += "x\t1\t1\t" + QByteArray::number(i) + "\tverse " + QByteArray::number(i) + "\r\n";
     return text;
 }
 
-QByteArray xmlBible(const QByteArray& doctype, const QByteArray& bookAttributes,
-                    const QByteArray& verse) {
+[[maybe_unused]] QByteArray xmlBible(const QByteArray& doctype, const QByteArray& bookAttributes,
+                                     const QByteArray& verse) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + doctype +
            "\n<XMLBIBLE>\n<INFORMATION><title>Hostile</title><identifier>HOS</identifier>"
            "</INFORMATION>\n<BIBLEBOOK bnumber=\"1\"" +
