@@ -112,6 +112,14 @@ inline bool odbcSqliteAvailable() {
 #endif
 }
 
+// What a console program wrote to a pipe: in the local 8-bit encoding (UTF-8 here, the ANSI
+// code page on Windows), with lines ending in LF (Windows's text mode writes CR LF).
+inline QString consoleText(const QByteArray& bytes) {
+    QString text = QString::fromLocal8Bit(bytes);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text;
+}
+
 inline QByteArray readBytes(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

@@ -42,8 +42,8 @@ Outcome run(const QStringList& arguments, const QString& workingFolder = QString
         return outcome;
     }
     outcome.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
-    outcome.out = QString::fromUtf8(process.readAllStandardOutput());
-    outcome.err = QString::fromUtf8(process.readAllStandardError());
+    outcome.out = consoleText(process.readAllStandardOutput());
+    outcome.err = consoleText(process.readAllStandardError());
     return outcome;
 }
 
