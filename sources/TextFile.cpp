@@ -57,6 +57,19 @@ QString ansiCodePageName() {
 
 namespace {
 
+// Skips whole words of eight ASCII bytes; returns the first byte of a word holding a byte of
+// 0x80 or more, or of the last few bytes.
+const uchar* skipAsciiWords(const uchar* p, const uchar* end) {
+    while (end - p >= 8) {
+        quint64 word;
+        std::memcpy(&word, p, 8);
+        if ((word & 0x8080808080808080ULL) != 0)
+            break;
+        p += 8;
+    }
+    return p;
+}
+
 // The length of the well-formed UTF-8 sequence at p (1 for ASCII), or 0 when the byte at p
 // starts none: a continuation byte first, C0/C1 overlong leads, F5..FF, a sequence cut short,
 // an overlong form, a surrogate or a value above U+10FFFF.
@@ -173,13 +186,7 @@ bool isValidUtf8(QByteArrayView bytes) {
     const auto* p = reinterpret_cast<const uchar*>(bytes.data());
     const auto* const end = p + bytes.size();
     while (p < end) {
-        while (end - p >= 8) { // eight ASCII bytes at a time
-            quint64 word;
-            std::memcpy(&word, p, 8);
-            if ((word & 0x8080808080808080ULL) != 0)
-                break;
-            p += 8;
-        }
+        p = skipAsciiWords(p, end);
         if (p >= end)
             break;
         if (*p < 0x80) {
@@ -421,14 +428,7 @@ public:
         const auto* const end = begin + piece.size();
         const auto* p = begin;
         while (p < end) {
-            // eight ASCII bytes at a time
-            while (end - p >= 8) {
-                quint64 word;
-                std::memcpy(&word, p, 8);
-                if ((word & 0x8080808080808080ULL) != 0)
-                    break;
-                p += 8;
-            }
+            p = skipAsciiWords(p, end);
             if (p >= end)
                 break;
             if (*p < 0x80) {

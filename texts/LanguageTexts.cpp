@@ -182,7 +182,8 @@ QString codeOfLanguage(UiLanguageCode language) {
     return u"UK"_s;
 }
 
-const QString& LanguageRow::text(UiLanguageCode language) const {
+const QString& textOfLanguage(UiLanguageCode language, const QString& uk, const QString& nl,
+                              const QString& de) {
     switch (language) {
     case UiLanguageCode::NL:
         return nl;
@@ -192,6 +193,10 @@ const QString& LanguageRow::text(UiLanguageCode language) const {
         break;
     }
     return uk;
+}
+
+const QString& LanguageRow::text(UiLanguageCode language) const {
+    return textOfLanguage(language, uk, nl, de);
 }
 
 std::span<const LanguageRow> languageRows() {

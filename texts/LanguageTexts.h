@@ -30,6 +30,10 @@ enum class UiLanguageCode { UK, NL, DE };
 std::optional<UiLanguageCode> languageFromCode(const QString& code);
 QString codeOfLanguage(UiLanguageCode language);
 
+// The one of three texts that belongs to a language.
+const QString& textOfLanguage(UiLanguageCode language, const QString& uk, const QString& nl,
+                              const QString& de);
+
 // One target of a language routine: a control's object name (its caption or text is set),
 // or the name of a message text ("MsgFollowInstructions", "TxtAvailableFilesIn", ...).
 struct LanguageTarget {

@@ -224,15 +224,7 @@ const std::vector<OwnText>& table() {
 } // namespace
 
 const QString& OwnText::text(UiLanguageCode language) const {
-    switch (language) {
-    case UiLanguageCode::NL:
-        return nl;
-    case UiLanguageCode::DE:
-        return de;
-    case UiLanguageCode::UK:
-        break;
-    }
-    return uk;
+    return textOfLanguage(language, uk, nl, de);
 }
 
 std::span<const OwnText> ownTexts() {
