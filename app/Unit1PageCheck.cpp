@@ -49,7 +49,7 @@ void TForm1::createCheckArea() {
     preview->setObjectName(u"PreviewText"_s);
     preview->setGeometry(16, 454, 760, 66);
     preview->setReadOnly(true);
-    preview->setLineWrapMode(QPlainTextEdit::NoWrap);
+    preview->setLineWrapMode(QPlainTextEdit::WidgetWidth); // a long verse is read whole
     // Hidden until a bible has been checked. Only the widgets made here: the page's own
     // controls (the no-spaces box CheckBox1 among them) stay as they are.
     for (QWidget* widget : std::initializer_list<QWidget*>{

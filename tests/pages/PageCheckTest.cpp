@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 
 using namespace Qt::StringLiterals;
 
@@ -273,6 +274,8 @@ void PageCheckTest::theKingJamesVersionThroughThePages() {
     QVERIFY2(preview[1].endsWith(u" 23:1  The LORD is my shepherd; I shall not want."_s),
              qPrintable(preview[1]));
     QVERIFY2(preview[2].contains(u" 3:16  For God so loved the world"_s), qPrintable(preview[2]));
+    // a long verse is wrapped within the box, not cut off behind a sideways scroll bar
+    QTRY_COMPARE(world.get<QPlainTextEdit>("PreviewText")->horizontalScrollBar()->maximum(), 0);
     // nothing was written beside the bible by the check
     QCOMPARE(QDir(folder).entryList(QDir::Files),
              (QStringList{u"book_names.txt"_s, u"kjv_utf8.txt"_s}));
