@@ -8,6 +8,7 @@
 #include "tests/RawFileNames.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -360,7 +361,8 @@ void BibleImportTest::refusals_data() {
         << 1
         << u"bible-import: the template database \"%1\" (--template) does not exist; make one "
            "with --make-template FILE.\n"_s.arg(
-               QDir::toNativeSeparators(u"/nowhere/structure.mdb"_s));
+               QDir::toNativeSeparators(QFileInfo(u"/nowhere/structure.mdb"_s)
+                                            .absoluteFilePath())); // Windows adds the drive
     QTest::newRow("unknown format")
         << u"xml"_s << QStringList{u"--format"_s, u"pdf"_s, u"--file"_s, u"sample.xml"_s} << 2
         << u"bible-import: unknown format \"pdf\": use unbound, xml or bibledb.\n"_s + usage;
