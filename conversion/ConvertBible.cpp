@@ -36,6 +36,12 @@ QString bookNameIn(const QStringList& userBookNames, const QString& book) {
     return book;
 }
 
+// The title row: the title, " - " and the copyright; the title alone when no copyright is
+// given, so that the row does not end in a dangling dash.
+QString titleRow(const QString& title, const QString& copyright) {
+    return copyright.isEmpty() ? title : title + u" - "_s + copyright;
+}
+
 // Whether a and b are the same column value; a null counts as 0, as QVariant compares them.
 bool sameValue(const ColumnValue& a, const ColumnValue& b) {
     return a.value_or(0) == b.value_or(0);
@@ -106,7 +112,7 @@ public:
         std::optional<QString> title = source->title();
         if (title)
             title = oneLine(*title); // a file name may hold a line break, too
-        info(u"3"_s, title ? *title + u" - "_s + oneLine(in_.copyright) : QString());
+        info(u"3"_s, title ? titleRow(*title, oneLine(in_.copyright)) : QString());
         result_.bibleTitle = ConversionLog::safeTitle(title.value_or(in_.previousBibleTitle));
         sink_.titleKnown(result_.bibleTitle);
 

@@ -530,17 +530,20 @@ void ConvertBibleTest::informationRows_data() {
     QTest::addColumn<QStringList>("available");
     QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("copyright");
+    QTest::addColumn<QString>("afterTitle"); // what row 0/0/3 holds after the title
     const QStringList three{u"a"_s, u"b"_s, u"c"_s};
     const QStringList two{u"x"_s, u"y"_s};
-    QTest::newRow("unbound, no spaces")
-        << SourceFormat::Unbound << true << three << three << u"CHI"_s << u"Public Domain"_s;
+    QTest::newRow("unbound, no spaces") << SourceFormat::Unbound << true << three << three
+                                        << u"CHI"_s << u"Public Domain"_s << u" - Public Domain"_s;
     QTest::newRow("more names than books")
-        << SourceFormat::Unbound << false << three << two << u"ENG"_s << u"PD"_s;
-    QTest::newRow("fewer names than books")
-        << SourceFormat::Xml << false << two << three << u"ENG"_s << QString();
+        << SourceFormat::Unbound << false << three << two << u"ENG"_s << u"PD"_s << u" - PD"_s;
+    QTest::newRow("fewer names than books, no copyright: the title alone")
+        << SourceFormat::Xml << false << two << three << u"ENG"_s << QString() << QString();
     QTest::newRow("no book lists, empty language")
         << SourceFormat::BibleDatabase << true << QStringList() << QStringList() << QString()
-        << u"(c) 2001"_s;
+        << u"(c) 2001"_s << u" - (c) 2001"_s;
+    QTest::newRow("unbound, no copyright")
+        << SourceFormat::Unbound << false << three << three << u"ENG"_s << QString() << QString();
 }
 
 void ConvertBibleTest::informationRows() {
@@ -550,6 +553,7 @@ void ConvertBibleTest::informationRows() {
     QFETCH(QStringList, available);
     QFETCH(QString, language);
     QFETCH(QString, copyright);
+    QFETCH(QString, afterTitle);
     const FormatSample& sample = sampleOf(format);
     World world(format);
     world.input.noSpaces = noSpaces;
@@ -562,7 +566,7 @@ void ConvertBibleTest::informationRows() {
     korv::ConvertBible(world.input, sink);
 
     QList<Row> expected{row(0, 0, 0, world.input.bibleKey), row(0, 0, 1, u"  "_s),
-                        row(0, 0, 2, language), row(0, 0, 3, sample.title + u" - "_s + copyright),
+                        row(0, 0, 2, language), row(0, 0, 3, sample.title + afterTitle),
                         row(0, 0, 4, sample.notice + liability + u"\r\n"_s)};
     if (noSpaces)
         expected << row(0, 0, 20, noSpacesNotice + u"\r\n"_s);

@@ -202,9 +202,12 @@ void CorpusConversionTest::everyBible() {
         QCOMPARE(duplicates, 0);
     }
     if (format == u"xml"_s) {
-        QVERIFY2(
-            informationRow(target, 3).startsWith(facts.value(u"title"_s).toString() + u" - "_s),
-            qPrintable(informationRow(target, 3)));
+        // the title, then " - " and the rights when the bible states any
+        const QString title = facts.value(u"title"_s).toString();
+        const QString titleRow = informationRow(target, 3);
+        QVERIFY2(titleRow == title ||
+                     (titleRow.startsWith(title + u" - "_s) && titleRow.size() > title.size() + 3),
+                 qPrintable(titleRow));
         QCOMPARE(informationRow(target, 1), facts.value(u"identifier"_s).toString());
         QCOMPARE(informationRow(target, 2), facts.value(u"language"_s).toString());
     }

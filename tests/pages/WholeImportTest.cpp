@@ -63,6 +63,7 @@ private slots:
     void savedNamesSurviveAnXmlImport();
     void newTestamentStandsOnItsOwnRows();
     void fileNameNotInUtf8();
+    void emptyRightsStoreTheTitleAlone();
 };
 
 void WholeImportTest::wholeImport_data() {
@@ -499,6 +500,35 @@ void WholeImportTest::fileNameNotInUtf8() {
     const TargetRows rows(world.holyBibles(key + u".mdb"_s));
     QCOMPARE(rows.startingWith(u"0/0/0="_s), QStringList{u"0/0/0="_s + key});
     QCOMPARE(verseRows(rows), expectedVerseRows(u"\r\n"_s));
+}
+
+// An XML bible that states no rights: page 3's copyright stays empty and the title row holds
+// the title alone, without a dangling " - "; a copyright typed on page 3 follows the title.
+void WholeImportTest::emptyRightsStoreTheTitleAlone() {
+    PagesWorld world;
+    world.start();
+    const QString folder = world.sourceFolder(u"norights"_s);
+    PagesWorld::touch(QDir(folder).filePath(u"nr.xml"_s),
+                      "<XMLBIBLE><INFORMATION><title>Meister NT</title><identifier>NR</identifier>"
+                      "<rights></rights></INFORMATION>"
+                      "<BIBLEBOOK bnumber=\"40\" bname=\"Matth\xC3\xA4us\"><CHAPTER cnumber=\"1\">"
+                      "<VERS vnumber=\"1\">Buch</VERS></CHAPTER></BIBLEBOOK></XMLBIBLE>");
+    world.passPageOne(2, folder);
+    world.click("Button2");
+    QCOMPARE(world.get<QLineEdit>("Edit2")->text(), QString());
+    world.click("Button4");
+    QVERIFY2(world.user.errors.isEmpty(), qPrintable(world.user.errors.join(u'\n')));
+    {
+        const TargetRows rows(world.holyBibles(u"nr.mdb"_s));
+        QCOMPARE(rows.startingWith(u"0/0/3="_s), QStringList{u"0/0/3=Meister NT"_s});
+    }
+
+    world.clickTab(2);
+    world.typeInto("Edit2", u"(c) 1920"_s);
+    world.click("Button4");
+    QVERIFY2(world.user.errors.isEmpty(), qPrintable(world.user.errors.join(u'\n')));
+    const TargetRows rows(world.holyBibles(u"nr.mdb"_s));
+    QCOMPARE(rows.startingWith(u"0/0/3="_s), QStringList{u"0/0/3=Meister NT - (c) 1920"_s});
 }
 
 QTEST_MAIN(WholeImportTest)
