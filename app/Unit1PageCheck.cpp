@@ -108,18 +108,16 @@ void TForm1::showCheck() {
                                         f.arguments);
     }
     QString text =
-        ownText("CheckSummary").arg(result.books.size()).arg(result.chapters).arg(result.verses) +
-        u' ' + (lines.isEmpty() ? ownText("CheckClean") : ownText("CheckFound").arg(lines.size()));
+        korv::checkSummaryText(language, qint64(result.books.size()), result.chapters,
+                               result.verses) +
+        u' ' +
+        (lines.isEmpty() ? ownText("CheckClean") : korv::checkFoundText(language, lines.size()));
     if (result.suggestNoSpaces && !noSpacesTicked)
         text += u' ' + ownText("CheckSuggestNoSpaces");
     summary->setText(text);
 
     for (const korv::CheckedBook& book : result.books)
-        lines << ownText("CheckBookLine")
-                     .arg(book.number)
-                     .arg(book.name)
-                     .arg(book.chapters)
-                     .arg(book.verses);
+        lines << korv::checkBookLine(language, book.number, book.name, book.chapters, book.verses);
     details->addItems(lines);
     detailsLabel->setText(ownText("CheckDetails"));
 

@@ -258,19 +258,18 @@ CheckReport checkImport(const ImportOptions& options) {
 QStringList checkReportLines(const BibleCheckResult& result, UiLanguageCode language) {
     const auto text = [&](const char* name) { return downloadCheckText(language, name); };
     QStringList lines;
-    lines << text("CheckSummary").arg(result.books.size()).arg(result.chapters).arg(result.verses);
+    lines << checkSummaryText(language, qint64(result.books.size()), result.chapters,
+                              result.verses);
     for (const CheckedBook& book : result.books)
-        lines << text("CheckBookLine")
-                     .arg(book.number)
-                     .arg(book.name)
-                     .arg(book.chapters)
-                     .arg(book.verses);
+        lines << checkBookLine(language, book.number, book.name, book.chapters, book.verses);
     lines << QString();
     if (result.findings.empty())
         lines << text("CheckClean");
-    for (const CheckFinding& f : result.findings)
-        lines << checkFindingLine(language, f.book, f.chapter, f.verse, f.line, f.rule,
-                                  f.arguments);
+    for (const CheckFinding& f : result.findings) {
+        // The command line has an option where the window has a box.
+        const char* rule = qstrcmp(f.rule, "NoSpaces") == 0 ? "NoSpacesOption" : f.rule;
+        lines << checkFindingLine(language, f.book, f.chapter, f.verse, f.line, rule, f.arguments);
+    }
     return lines;
 }
 

@@ -61,4 +61,29 @@ QString checkFindingLine(UiLanguageCode language, const QString& book, int chapt
     return where.isEmpty() ? what : where + u": "_s + what;
 }
 
+QString countText(UiLanguageCode language, const char* noun, qint64 count) {
+    const QByteArray one = "Count" + QByteArray(noun);
+    if (count == 1)
+        return downloadCheckText(language, one.constData());
+    return downloadCheckText(language, (one + 's').constData()).arg(count);
+}
+
+QString checkSummaryText(UiLanguageCode language, qint64 books, qint64 chapters, qint64 verses) {
+    return downloadCheckText(language, "CheckSummary")
+        .arg(countText(language, "Book", books), countText(language, "Chapter", chapters),
+             countText(language, "Verse", verses));
+}
+
+QString checkFoundText(UiLanguageCode language, qint64 findings) {
+    return downloadCheckText(language, "CheckFound").arg(countText(language, "Finding", findings));
+}
+
+QString checkBookLine(UiLanguageCode language, int number, const QString& name, qint64 chapters,
+                      qint64 verses) {
+    const bool unnamed = name.isEmpty() || name == QString::number(number);
+    return downloadCheckText(language, "CheckBookLine")
+        .arg(unnamed ? downloadCheckText(language, "CheckBookUnnamed").arg(number) : name,
+             countText(language, "Chapter", chapters), countText(language, "Verse", verses));
+}
+
 } // namespace korv

@@ -24,4 +24,19 @@ QString foundSourceSentence(UiLanguageCode language, bool folder, const char* ki
 QString checkFindingLine(UiLanguageCode language, const QString& book, int chapter, int verse,
                          qsizetype line, const char* rule, const QStringList& arguments);
 
+// A count with its noun, singular after 1: "1 book", "3 books". noun names the pair of rows
+// "Count" + noun and "Count" + noun + "s" ("Book", "Chapter", "Verse", "Finding").
+QString countText(UiLanguageCode language, const char* noun, qint64 count);
+
+// The check's summary: "Checked: 3 books, 1 chapter, 31 verses."
+QString checkSummaryText(UiLanguageCode language, qint64 books, qint64 chapters, qint64 verses);
+
+// What the check found: "2 findings (see Details). You may still go on."
+QString checkFoundText(UiLanguageCode language, qint64 findings);
+
+// One book of the check's details: "Genesis: 50 chapters, 1,533 verses", or "Book 3: ..."
+// when the book has no name (the check then names it by its number).
+QString checkBookLine(UiLanguageCode language, int number, const QString& name, qint64 chapters,
+                      qint64 verses);
+
 } // namespace korv

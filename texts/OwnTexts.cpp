@@ -152,15 +152,22 @@ std::vector<OwnText> buildTexts() {
          u"Der Quellordner ist jetzt \"%1\"."_s},
 
         // ---- the check of the loaded bible (page 3, bible-import --check) --------------------
-        {"CheckSummary", u"Checked: %1 books, %2 chapters, %3 verses."_s,
-         u"Gecontroleerd: %1 boeken, %2 hoofdstukken, %3 verzen."_s,
-         u"Gepr\u00FCft: %1 B\u00FCcher, %2 Kapitel, %3 Verse."_s},
+        {"CheckSummary", u"Checked: %1, %2, %3."_s, u"Gecontroleerd: %1, %2, %3."_s,
+         u"Gepr\u00FCft: %1, %2, %3."_s},
+        {"CountBook", u"1 book"_s, u"1 boek"_s, u"1 Buch"_s},
+        {"CountBooks", u"%1 books"_s, u"%1 boeken"_s, u"%1 B\u00FCcher"_s},
+        {"CountChapter", u"1 chapter"_s, u"1 hoofdstuk"_s, u"1 Kapitel"_s},
+        {"CountChapters", u"%1 chapters"_s, u"%1 hoofdstukken"_s, u"%1 Kapitel"_s},
+        {"CountVerse", u"1 verse"_s, u"1 vers"_s, u"1 Vers"_s},
+        {"CountVerses", u"%1 verses"_s, u"%1 verzen"_s, u"%1 Verse"_s},
+        {"CountFinding", u"1 finding"_s, u"1 bevinding"_s, u"1 Befund"_s},
+        {"CountFindings", u"%1 findings"_s, u"%1 bevindingen"_s, u"%1 Befunde"_s},
         {"CheckClean", u"Nothing was found that needs attention."_s,
          u"Er is niets gevonden dat aandacht nodig heeft."_s,
          u"Es wurde nichts gefunden, das Aufmerksamkeit braucht."_s},
-        {"CheckFound", u"%1 findings (see Details). You may still go on."_s,
-         u"%1 bevindingen (zie Details). U kunt toch verder gaan."_s,
-         u"%1 Befunde (siehe Details). Sie k\u00F6nnen trotzdem fortfahren."_s},
+        {"CheckFound", u"%1 (see Details). You may still go on."_s,
+         u"%1 (zie Details). U kunt toch verder gaan."_s,
+         u"%1 (siehe Details). Sie k\u00F6nnen trotzdem fortfahren."_s},
         {"CheckSuggestNoSpaces",
          u"The text has hardly any spaces: if that is normal for its language, tick the box "
          u"above."_s,
@@ -172,8 +179,8 @@ std::vector<OwnText> buildTexts() {
         {"CheckPreview", u"Preview, as the verses will be stored:"_s,
          u"Voorbeeld, zoals de verzen worden opgeslagen:"_s,
          u"Vorschau, wie die Verse gespeichert werden:"_s},
-        {"CheckBookLine", u"%1 %2: %3 chapters, %4 verses"_s,
-         u"%1 %2: %3 hoofdstukken, %4 verzen"_s, u"%1 %2: %3 Kapitel, %4 Verse"_s},
+        {"CheckBookLine", u"%1: %2, %3"_s, u"%1: %2, %3"_s, u"%1: %2, %3"_s},
+        {"CheckBookUnnamed", u"Book %1"_s, u"Boek %1"_s, u"Buch %1"_s},
         {"CheckLine", u"line %1"_s, u"regel %1"_s, u"Zeile %1"_s},
 
         // one row per rule of the check ("Check" + the rule's name): what its finding says
@@ -209,6 +216,13 @@ std::vector<OwnText> buildTexts() {
          u"vakje voor tekst zonder spaties is niet aangevinkt"_s,
          u"der Text hat weniger als ein Leerzeichen pro 50 Zeichen (%1 in %2), aber das "
          u"K\u00E4stchen f\u00FCr Text ohne Leerzeichen ist nicht angekreuzt"_s},
+        {"CheckNoSpacesOption",
+         u"the text has fewer than one space per 50 characters (%1 in %2), and --no-spaces is "
+         u"not given"_s,
+         u"de tekst heeft minder dan \u00E9\u00E9n spatie per 50 tekens (%1 in %2), en "
+         u"--no-spaces is niet opgegeven"_s,
+         u"der Text hat weniger als ein Leerzeichen pro 50 Zeichen (%1 in %2), und --no-spaces "
+         u"ist nicht angegeben"_s},
         {"CheckMerged",
          u"verse of %1 characters, over ten times the median of %2: verses merged?"_s,
          u"vers van %1 tekens, meer dan tien keer de mediaan van %2: verzen samengevoegd?"_s,

@@ -16,6 +16,8 @@
 using namespace Qt::StringLiterals;
 using korv::VerseRecord;
 
+Q_DECLARE_METATYPE(korv::UiLanguageCode)
+
 namespace {
 
 const QString corpus = QStringLiteral(KORV_SHARED_DIR "/corpus");
@@ -71,6 +73,8 @@ private slots:
     void eachRuleFindsItsFault_data();
     void eachRuleFindsItsFault();
     void summaryCountsBooksChaptersAndVerses();
+    void countsSaySingularAfterOne_data();
+    void countsSaySingularAfterOne();
     void furtherPartsOfASplitVerseAreNoDuplicates();
     void aSplitVerseIsCheckedAndPreviewedAsTheRunJoinsIt();
     void previewShowsTheThreeVersesOrTheFirstOnes();
@@ -191,8 +195,68 @@ void tst_BibleCheck::summaryCountsBooksChaptersAndVerses() {
     QCOMPARE(result.books[0].verses, 3);
     QCOMPARE(result.books[1].name, u"Exodus"_s);
     QCOMPARE(result.books[2].name, u"3"_s); // no name in the list: its number
-    QCOMPARE(korv::downloadCheckText(korv::UiLanguageCode::DE, "CheckSummary").arg(3).arg(4).arg(5),
+    QCOMPARE(korv::checkSummaryText(korv::UiLanguageCode::DE, 3, 4, 5),
              u"Gepr\u00FCft: 3 B\u00FCcher, 4 Kapitel, 5 Verse."_s);
+}
+
+// The counts of the summary and of the book lines: singular after 1, plural otherwise (0 too),
+// in each language; a book without a name is called by its number.
+void tst_BibleCheck::countsSaySingularAfterOne_data() {
+    QTest::addColumn<korv::UiLanguageCode>("language");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("summary");
+    QTest::addColumn<QString>("found");
+    QTest::addColumn<QString>("namedBook");
+    QTest::addColumn<QString>("unnamedBook");
+    using korv::UiLanguageCode;
+    QTest::newRow("English, 1") << UiLanguageCode::UK << 1
+                                << u"Checked: 1 book, 1 chapter, 1 verse."_s
+                                << u"1 finding (see Details). You may still go on."_s
+                                << u"1. Mose: 1 chapter, 1 verse"_s
+                                << u"Book 3: 1 chapter, 1 verse"_s;
+    QTest::newRow("English, 2") << UiLanguageCode::UK << 2
+                                << u"Checked: 2 books, 2 chapters, 2 verses."_s
+                                << u"2 findings (see Details). You may still go on."_s
+                                << u"1. Mose: 2 chapters, 2 verses"_s
+                                << u"Book 3: 2 chapters, 2 verses"_s;
+    QTest::newRow("English, 0") << UiLanguageCode::UK << 0
+                                << u"Checked: 0 books, 0 chapters, 0 verses."_s
+                                << u"0 findings (see Details). You may still go on."_s
+                                << u"1. Mose: 0 chapters, 0 verses"_s
+                                << u"Book 3: 0 chapters, 0 verses"_s;
+    QTest::newRow("Dutch, 1") << UiLanguageCode::NL << 1
+                              << u"Gecontroleerd: 1 boek, 1 hoofdstuk, 1 vers."_s
+                              << u"1 bevinding (zie Details). U kunt toch verder gaan."_s
+                              << u"1. Mose: 1 hoofdstuk, 1 vers"_s
+                              << u"Boek 3: 1 hoofdstuk, 1 vers"_s;
+    QTest::newRow("Dutch, 31") << UiLanguageCode::NL << 31
+                               << u"Gecontroleerd: 31 boeken, 31 hoofdstukken, 31 verzen."_s
+                               << u"31 bevindingen (zie Details). U kunt toch verder gaan."_s
+                               << u"1. Mose: 31 hoofdstukken, 31 verzen"_s
+                               << u"Boek 3: 31 hoofdstukken, 31 verzen"_s;
+    QTest::newRow("German, 1")
+        << UiLanguageCode::DE << 1 << u"Gepr\u00FCft: 1 Buch, 1 Kapitel, 1 Vers."_s
+        << u"1 Befund (siehe Details). Sie k\u00F6nnen trotzdem fortfahren."_s
+        << u"1. Mose: 1 Kapitel, 1 Vers"_s << u"Buch 3: 1 Kapitel, 1 Vers"_s;
+    QTest::newRow("German, 2")
+        << UiLanguageCode::DE << 2 << u"Gepr\u00FCft: 2 B\u00FCcher, 2 Kapitel, 2 Verse."_s
+        << u"2 Befunde (siehe Details). Sie k\u00F6nnen trotzdem fortfahren."_s
+        << u"1. Mose: 2 Kapitel, 2 Verse"_s << u"Buch 3: 2 Kapitel, 2 Verse"_s;
+}
+
+void tst_BibleCheck::countsSaySingularAfterOne() {
+    QFETCH(korv::UiLanguageCode, language);
+    QFETCH(int, count);
+    QFETCH(QString, summary);
+    QCOMPARE(korv::checkSummaryText(language, count, count, count), summary);
+    QFETCH(QString, found);
+    QCOMPARE(korv::checkFoundText(language, count), found);
+    QFETCH(QString, namedBook);
+    QCOMPARE(korv::checkBookLine(language, 1, u"1. Mose"_s, count, count), namedBook);
+    // the check names a book that has no name by its number
+    QFETCH(QString, unnamedBook);
+    QCOMPARE(korv::checkBookLine(language, 3, u"3"_s, count, count), unnamedBook);
+    QCOMPARE(korv::checkBookLine(language, 3, QString(), count, count), unnamedBook);
 }
 
 void tst_BibleCheck::previewShowsTheThreeVersesOrTheFirstOnes() {

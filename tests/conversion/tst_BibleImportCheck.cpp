@@ -77,6 +77,7 @@ private slots:
     void aZipSourceIsUnpackedBesideItOrForACheckNowhere();
     void aFormatChosenWrongNamesTheRightOne_data();
     void aFormatChosenWrongNamesTheRightOne();
+    void aTextWithoutSpacesNamesTheOptionAndOneIsSingular();
 };
 
 void BibleImportCheckTest::checkWritesNothingAnywhere_data() {
@@ -213,6 +214,35 @@ void BibleImportCheckTest::aFormatChosenWrongNamesTheRightOne() {
                  qPrintable(outcome.err));
         QVERIFY2(outcome.err.contains(expected), qPrintable(outcome.err));
     }
+}
+
+// A bible of one book and one chapter written without spaces: the report counts "1 book,
+// 1 chapter" and its finding names the option, not the window's box; --no-spaces clears it.
+void BibleImportCheckTest::aTextWithoutSpacesNamesTheOptionAndOneIsSingular() {
+    Setup setup(u"bibledb"_s);
+    QFile::remove(setup.source + u"/book_names.txt"_s);
+    QByteArray lines;
+    for (int v = 1; v <= 3; ++v)
+        lines += "x\t1\t1\t" + QByteArray::number(v) +
+                 "\t\xE8\xB5\xB7\xE5\x88\x9D\xE7\xA5\x9E\xE5\x89\xB5\xE9\x80\xA0\xE5\xA4\xA9"
+                 "\xE5\x9C\xB0\xE3\x80\x82\r\n";
+    QFile::remove(setup.source + u"/b_sample.txt"_s);
+    writeBytes(setup.source + u"/b_chinese.txt"_s, lines);
+    const QStringList arguments = setup.args(u"bibledb"_s, setup.source) +
+                                  QStringList{u"--file"_s, u"b_chinese.txt"_s, u"--check"_s};
+    const Outcome outcome = run(arguments);
+    QCOMPARE(outcome.exitCode, 4);
+    const QStringList out = outcome.out.split(u'\n');
+    QCOMPARE(out.value(0), u"Checked: 1 book, 1 chapter, 3 verses."_s);
+    QVERIFY2(out.contains(u"Genesis: 1 chapter, 3 verses"_s), qPrintable(outcome.out));
+    QVERIFY2(out.contains(u"the text has fewer than one space per 50 characters (0 in 24), and "
+                          "--no-spaces is not given"_s),
+             qPrintable(outcome.out));
+    QVERIFY2(!outcome.out.contains(u"box"_s), qPrintable(outcome.out));
+
+    const Outcome ticked = run(arguments + QStringList{u"--no-spaces"_s});
+    QCOMPARE(ticked.exitCode, 0);
+    QVERIFY2(!ticked.out.contains(u"--no-spaces"_s), qPrintable(ticked.out));
 }
 
 QTEST_GUILESS_MAIN(BibleImportCheckTest)

@@ -195,8 +195,9 @@ void PageCheckTest::pageThreeShowsTheCheckAndThePreview() {
     QCOMPARE(world.get<QLabel>("CheckDetailsLabel")->text(), u"Details"_s);
     const QStringList details = items(world.get<QListWidget>("CheckDetails"));
     QCOMPARE(details.size(), 2);
-    QVERIFY2(details[0].startsWith(u"1 "_s) && details[0].endsWith(u": 2 chapters, 3 verses"_s),
-             qPrintable(details[0]));
+    // each book by its name alone, its counts singular after 1
+    QCOMPARE(details[0], u"Genesis: 2 chapters, 3 verses"_s);
+    QCOMPARE(details[1], u"Exodus: 1 chapter, 1 verse"_s);
     // Genesis 1:1, then the first verses: as they will be stored, named as the run names them
     const QStringList preview =
         world.get<QPlainTextEdit>("PreviewText")->toPlainText().split(u'\n');
@@ -233,13 +234,13 @@ void PageCheckTest::theNoSpacesSuggestionFollowsTheBoxAndTheLanguage() {
     QVERIFY(items(details)[0].startsWith(u"the text has fewer than one space per 50"_s));
 
     world.get<QCheckBox>("CheckBox1")->setChecked(true);
-    QVERIFY2(summary->text().contains(u"1 findings (see Details)"_s), qPrintable(summary->text()));
+    QVERIFY2(summary->text().contains(u"1 finding (see Details)"_s), qPrintable(summary->text()));
     QVERIFY(!summary->text().contains(u"tick the box"_s));
     QCOMPARE(items(details)[0], u"Genesis 1:3 (line 4): verse given twice"_s);
 
     world.get<QCheckBox>("CheckBox1")->setChecked(false);
     window.NL1Click();
-    QVERIFY2(summary->text().startsWith(u"Gecontroleerd: 1 boeken, 1 hoofdstukken, 4 verzen."_s),
+    QVERIFY2(summary->text().startsWith(u"Gecontroleerd: 1 boek, 1 hoofdstuk, 4 verzen."_s),
              qPrintable(summary->text()));
     QVERIFY2(summary->text().contains(u"vink dan het vakje hierboven aan"_s),
              qPrintable(summary->text()));
