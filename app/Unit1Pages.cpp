@@ -18,6 +18,7 @@
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QScopeGuard>
@@ -45,6 +46,19 @@ QString folderAsShown(const QString& path) {
            !(folder.size() == 3 && folder.at(1) == u':'))
         folder.chop(1);
     return folder;
+}
+
+// The kind of bible a format reads.
+korv::SourceKind kindOf(SourceFormat format) {
+    switch (format) {
+    case SourceFormat::Unbound:
+        return korv::SourceKind::UnboundBible;
+    case SourceFormat::Xml:
+        return korv::SourceKind::XmlBible;
+    case SourceFormat::BibleDatabase:
+        break;
+    }
+    return korv::SourceKind::BibleDatabase;
 }
 
 bool isPassingFocusLoss(Qt::FocusReason reason) {
@@ -109,6 +123,8 @@ void TForm1::connectPages() {
     }
     connect(ui->Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
     connect(ui->Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    // Enter in the folder field is Next, as on a wizard page's default button.
+    connect(ui->Edit1, &QLineEdit::returnPressed, ui->Button1, &QAbstractButton::click);
 
     // Page 2. Programmatic selections are made with the lists' signals blocked, so these run
     // only for what the user does.
@@ -310,9 +326,15 @@ QString TForm1::whatTheFolderLacks(SourceFormat format, const QString& folder) c
         return ownText("NoFolderGiven");
     if (!QFileInfo(folder).isDir())
         return ownText("FolderMissing").arg(folder);
-    if (format == SourceFormat::Unbound)
-        return ownText("FolderNeedsBookNames").arg(folder);
-    return ownText("FolderNeedsFiles").arg(folder, korv::bibleFilePattern(format));
+    QString lacks = format == SourceFormat::Unbound
+                        ? ownText("FolderNeedsBookNames").arg(folder)
+                        : ownText("FolderNeedsFiles").arg(folder, korv::bibleFilePattern(format));
+    // A download unpacked with a folder of its own: the bible is one level down.
+    const QString subFolder = korv::subFolderHoldingFormat(format, folder);
+    if (!subFolder.isEmpty())
+        lacks += u' ' + ownText("FolderHoldsSubFolder")
+                            .arg(subFolder, ownText(korv::sourceKindName(kindOf(format))));
+    return lacks;
 }
 
 QString TForm1::whatTheFolderHolds(SourceFormat format, const QString& folder) const {

@@ -66,6 +66,21 @@ bool folderHoldsFormat(SourceFormat format, const QString& folder) {
     return !listBibleFiles(format, folder).isEmpty();
 }
 
+QString subFolderHoldingFormat(SourceFormat format, const QString& folder) {
+    if (folder.isEmpty())
+        return {};
+    const QDir dir(folder);
+    QStringList names = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    });
+    for (const QString& name : names) {
+        if (folderHoldsFormat(format, dir.filePath(name)))
+            return name;
+    }
+    return {};
+}
+
 QString bibleKeyFor(SourceFormat format, const QString& entry) {
     if (format == SourceFormat::Unbound)
         return entry.left(qMax(0, entry.size() - 9));

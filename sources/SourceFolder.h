@@ -24,6 +24,10 @@ QStringList listBibleFiles(SourceFormat format, const QString& folder);
 // database).
 bool folderHoldsFormat(SourceFormat format, const QString& folder);
 
+// The first sub-folder of folder (by name, ignoring case; one level down) that holds what the
+// format needs, as its bare name; empty when none does or the folder cannot be read.
+QString subFolderHoldingFormat(SourceFormat format, const QString& folder);
+
 // The name of the target database for a file-list entry: an Unbound entry without its last
 // nine characters ("_utf8.txt"), any other entry without its extension (the last dot and what
 // follows; a name without a dot stays whole).

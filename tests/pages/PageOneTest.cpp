@@ -26,6 +26,7 @@ private slots:
     void browserSetsTheFolderAndLists();
     void cancelledBrowserKeepsTheFolder();
     void typedFolderIsUsedWithoutBrowse();
+    void enterInTheFolderFieldActsAsNext();
     void nextChecksTheChosenFormat_data();
     void nextChecksTheChosenFormat();
     void bookNamesThatCannotBeLoadedStopNext();
@@ -247,6 +248,31 @@ void PageOneTest::typedFolderIsUsedWithoutBrowse() {
     QVERIFY(window.BibleDbFilesListed);
 }
 
+// Enter in the folder field presses Next: the typed folder is checked and page 2 shown; with
+// no format chosen yet (Next disabled) it does nothing.
+void PageOneTest::enterInTheFolderFieldActsAsNext() {
+    PagesWorld world;
+    TForm1& window = world.start();
+    const QString folder = world.sourceFolder(u"typed"_s, {u"bibledb/b_tiny.txt"_s});
+    world.typeInto("Edit1", folder);
+    QTest::keyClick(world.get<QLineEdit>("Edit1"), Qt::Key_Return);
+    QCOMPARE(world.currentPage(), 0);
+    QVERIFY(world.user.messages.isEmpty());
+
+    world.chooseFormat(3);
+    world.typeInto("Edit1", world.path(u"sources/gone"_s));
+    QTest::keyClick(world.get<QLineEdit>("Edit1"), Qt::Key_Enter);
+    QCOMPARE(world.currentPage(), 0);
+    QCOMPARE(world.user.messages.size(), 1); // the refusal, once
+
+    world.typeInto("Edit1", folder);
+    QTest::keyClick(world.get<QLineEdit>("Edit1"), Qt::Key_Return);
+    QCOMPARE(world.currentPage(), 1);
+    QCOMPARE(world.user.messages.size(), 1);
+    QCOMPARE(PagesWorld::entries(world.get<QListWidget>("ListBox4")), QStringList{u"b_tiny.txt"_s});
+    QVERIFY(window.BibleDbFilesListed);
+}
+
 void PageOneTest::nextChecksTheChosenFormat_data() {
     QTest::addColumn<int>("format");
     QTest::addColumn<QStringList>("files");
@@ -281,6 +307,18 @@ void PageOneTest::nextChecksTheChosenFormat_data() {
     QTest::newRow("empty folder") << 3 << none << none << false << none << noBibleDb;
     QTest::newRow("no such folder")
         << 2 << none << none << false << none << u"The folder \"%1\" does not exist."_s;
+    // a download unpacked into a folder of its own: the refusal names that folder
+    QTest::newRow("Unbound, a sub-folder holds the bible")
+        << 1 << QStringList{u"Unbound KJV/book_names.txt"_s, u"Unbound KJV/kjv_utf8.txt"_s}
+        << QStringList{u"Other"_s} << false << none
+        << noBookNames + u" The folder \"Unbound KJV\" holds an Unbound bible: choose that "
+                         "folder."_s;
+    QTest::newRow("XML, the first of two sub-folders that hold one")
+        << 2 << QStringList{u"zefania/kjv.xml"_s, u"Bibles/luther.xml"_s, u"Empty/b_x.txt"_s}
+        << none << false << none
+        << noXml + u" The folder \"Bibles\" holds an XML bible: choose that folder."_s;
+    QTest::newRow("bible database, only deeper down")
+        << 3 << QStringList{u"outer/inner/b_gen.txt"_s} << none << false << none << noBibleDb;
 }
 
 void PageOneTest::nextChecksTheChosenFormat() {
@@ -295,8 +333,10 @@ void PageOneTest::nextChecksTheChosenFormat() {
     QString folder = world.sourceFolder(u"check"_s);
     if (QByteArray(QTest::currentDataTag()) == "no such folder")
         folder = world.path(u"sources/gone"_s);
-    for (const QString& file : files)
+    for (const QString& file : files) {
+        QDir(folder).mkpath(QFileInfo(file).path());
         PagesWorld::touch(QDir(folder).filePath(file), "1\t1\t1\t1\tIn the beginning.\r\n");
+    }
     for (const QString& sub : folders)
         QDir(folder).mkpath(sub);
 
