@@ -159,6 +159,10 @@ private:
     // closes once the run has ended.
     void cancelRunAndCloseLater();
     QString runOutcomeText(const korv::ConversionResult& result) const;
+    // Page 4's texts: under the progress panel during a run; at its end, with the panel
+    // hidden, the result at the top where the panel stood and the last verse below it.
+    void placeRunTexts(bool runEnded);
+    std::array<QRect, 3> runTextPlaces_{}; // Label20, Label22 and tekst as laid out
     bool runInProgress_ = false;
     bool cancelRequested_ = false;
 

@@ -147,6 +147,7 @@ void TForm1::runConversion(const ConfirmedBible& confirmed) {
     // What an earlier run left does not belong to this one.
     ui->Label20->hide();
     ui->Label22->hide();
+    placeRunTexts(false);
     ui->LMDSimplePanel1->show();
     PanelProgress progress(ui->Label17, ui->Label18, ui->Label19, ui->tekst, cancelRequested_);
     // A failed run leaves the panel at the last verse written; what an earlier run left
@@ -173,9 +174,33 @@ void TForm1::runConversion(const ConfirmedBible& confirmed) {
     progress.showLatest();
     BibleTitle = result.bibleTitle;
     ui->LMDSimplePanel1->hide();
+    placeRunTexts(true);
     ui->Label20->show();
     ui->Label22->setText(runOutcomeText(result));
     ui->Label22->show();
+}
+
+void TForm1::placeRunTexts(bool runEnded) {
+    QWidget* const texts[] = {ui->Label20, ui->Label22, ui->tekst};
+    if (runTextPlaces_[0].isNull()) {
+        for (std::size_t i = 0; i < std::size(texts); ++i)
+            runTextPlaces_[i] = texts[i]->geometry();
+    }
+    if (!runEnded) {
+        for (std::size_t i = 0; i < std::size(texts); ++i)
+            texts[i]->setGeometry(runTextPlaces_[i]);
+        return;
+    }
+    // Stacked from the panel's top, each with its own size and the gap the layout has
+    // between the last two.
+    const int gap = runTextPlaces_[1].top() - runTextPlaces_[0].bottom() - 1;
+    int top = ui->LMDSimplePanel1->y();
+    for (std::size_t i = 0; i < std::size(texts); ++i) {
+        QRect place = runTextPlaces_[i];
+        place.moveTop(top);
+        texts[i]->setGeometry(place);
+        top = place.bottom() + 1 + gap;
+    }
 }
 
 // What the run wrote, and what was left out or repaired with where the log is, in the language

@@ -326,6 +326,15 @@ void WholeImportTest::failedSecondRunDoesNotShowTheFirstRunsTexts() {
     QVERIFY2(world.user.errors.isEmpty(), qPrintable(world.user.errors.join(u'\n')));
     QVERIFY(world.get<QLabel>("Label20")->isVisible());
     QVERIFY(world.get<QLabel>("Label22")->isVisible()); // the fixture repeats a verse
+    // The result at the top, where the panel stood during the run: no empty band above it;
+    // the last verse follows below the texts.
+    const auto* panel = world.get<QFrame>("LMDSimplePanel1");
+    const auto* ready = world.get<QLabel>("Label20");
+    const auto* outcome = world.get<QLabel>("Label22");
+    const auto* verse = world.get<QWidget>("tekst");
+    QCOMPARE(ready->y(), panel->y());
+    QVERIFY(outcome->y() > ready->geometry().bottom());
+    QVERIFY(verse->y() > outcome->geometry().bottom());
 
     const QString folder = world.sourceFolder(u"bad"_s);
     PagesWorld::touch(QDir(folder).filePath(u"b_bad.txt"_s),
@@ -342,6 +351,8 @@ void WholeImportTest::failedSecondRunDoesNotShowTheFirstRunsTexts() {
     QVERIFY(world.get<QFrame>("LMDSimplePanel1")->isVisible());
     QVERIFY(!world.get<QLabel>("Label20")->isVisible());
     QVERIFY(!world.get<QLabel>("Label22")->isVisible());
+    // The panel and the verse in their places of the run again, the verse below the panel.
+    QVERIFY(verse->y() > panel->geometry().bottom());
     // The failed run had found its title before the bad line: it names the next log.
     QCOMPARE(window.BibleTitle, u"b_bad.txt"_s);
 }
