@@ -214,7 +214,8 @@ private:
     std::optional<QString> shownLanguage_; // what the selected bible states, for book names
     QString proposedNames_;                // the code of the list proposed, empty for none
     std::optional<ConfirmedBible> confirmed_;
-    bool bookListsLoaded_ = false; // page 2's book lists hold what the files hold
+    bool bookListsLoaded_ = false;  // page 2's book lists hold what the files hold
+    bool namesTypedByHand_ = false; // a name of the right list was changed in the editor
     bool closeAfterRun_ = false;
     QObject* hookedBookNameEdit_ = nullptr;
     // ---- end of the pages' section --------------------------------------------------------

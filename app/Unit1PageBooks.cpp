@@ -64,6 +64,7 @@ void TForm1::LoadBookNameListsFromPage() {
     EditIndex = -1;
     if (BookNameEdit)
         BookNameEdit->hide();
+    namesTypedByHand_ = false;
     bookListsLoaded_ = false;
     korv::ImportJob::loadBookLists(ui->Edit1->text(), korv::DataLayout(DataFolder), lists);
     bookListsLoaded_ = true;
@@ -211,7 +212,10 @@ void TForm1::commitBookNameEdit() {
     const int index = EditIndex;
     EditIndex = -1;
     if (index >= 0 && index < ui->ListBox1->count()) {
-        ui->ListBox1->item(index)->setText(BookNameEdit->text());
+        QListWidgetItem* entry = ui->ListBox1->item(index);
+        if (entry->text() != BookNameEdit->text())
+            namesTypedByHand_ = true;
+        entry->setText(BookNameEdit->text());
         updateNamesProposal();
     }
     BookNameEdit->hide();
@@ -255,6 +259,7 @@ void TForm1::Button5Click() {
         if (BookNameEdit)
             BookNameEdit->hide();
         fill(ui->ListBox1, names);
+        namesTypedByHand_ = false;
         updateNamesProposal();
     });
 }
@@ -304,10 +309,16 @@ void TForm1::FillNamesButtonClick() {
             korv::ImportJob::builtInBookNames(ui->NamesInList->currentData().toString());
         if (!names)
             return;
+        // Names the user typed are replaced only when the user says so.
+        if (namesTypedByHand_ &&
+            !modalUi().askYesNo(
+                this, ownText("FillNamesReplaceTyped").arg(ui->NamesInList->currentText())))
+            return;
         EditIndex = -1; // an edit in progress would name an entry of the old list
         if (BookNameEdit)
             BookNameEdit->hide();
         fill(ui->ListBox1, *names);
+        namesTypedByHand_ = false;
         updateNamesProposal();
     });
 }

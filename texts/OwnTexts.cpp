@@ -32,6 +32,9 @@ std::vector<OwnText> buildTexts() {
         {"About2", u"About"_s, u"Info"_s, u"\u00DCber"_s},
         {"NamesInLabel", u"Names in:"_s, u"Namen in:"_s, u"Namen auf:"_s},
         {"FillNamesButton", u"Fill list"_s, u"Lijst vullen"_s, u"Liste f\u00FCllen"_s},
+        {"FillNamesReplaceTyped", u"Replace the book names you typed with the list \"%1\"?"_s,
+         u"De boeknamen die u hebt getypt vervangen door de lijst \"%1\"?"_s,
+         u"Die Buchnamen, die Sie eingegeben haben, durch die Liste \"%1\" ersetzen?"_s},
 
         // ---- page 4: what a run did ---------------------------------------------------------
         {"RunVersesWritten", u"%1 verses were written to %2."_s,

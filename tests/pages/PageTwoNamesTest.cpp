@@ -7,8 +7,8 @@
 #include "sources/BookNames.h"
 #include "sources/TextFile.h"
 
-#include <QComboBox>
 #include <QAction>
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 
@@ -84,6 +84,8 @@ private slots:
     void xmlProposal_data();
     void xmlProposal();
     void proposalGoesWhenTheUserNamesABook();
+    void fillListAsksBeforeReplacingTypedNames_data();
+    void fillListAsksBeforeReplacingTypedNames();
     void textsInTheThreeLanguages_data();
     void textsInTheThreeLanguages();
     void wholeImportStoresTheGermanNames();
@@ -253,6 +255,64 @@ void PageTwoNamesTest::proposalGoesWhenTheUserNamesABook() {
     // Choosing another list answers it too.
     choose(world, "NamesInList", u"Italiano"_s);
     QVERIFY(!proposal->isVisible());
+}
+
+void PageTwoNamesTest::fillListAsksBeforeReplacingTypedNames_data() {
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<QString>("question");
+    const QString english = u"Replace the book names you typed with the list \"Italiano\"?"_s;
+    QTest::newRow("English, No") << "[Settings]\r\nTaal=UK\r\n"_ba << false << english;
+    QTest::newRow("English, Yes") << "[Settings]\r\nTaal=UK\r\n"_ba << true << english;
+    QTest::newRow("Dutch")
+        << "[Settings]\r\nTaal=NL\r\n"_ba << false
+        << u"De boeknamen die u hebt getypt vervangen door de lijst \"Italiano\"?"_s;
+    QTest::newRow("German")
+        << "[Settings]\r\nTaal=DE\r\n"_ba << true
+        << u"Die Buchnamen, die Sie eingegeben haben, durch die Liste \"Italiano\" ersetzen?"_s;
+}
+
+// "Fill list" replaces the names without asking while none was typed; once the user has
+// typed one, it asks first, and No leaves the list as it is.
+void PageTwoNamesTest::fillListAsksBeforeReplacingTypedNames() {
+    QFETCH(QByteArray, settings);
+    QFETCH(bool, yes);
+    QFETCH(QString, question);
+    PagesWorld world;
+    TForm1& window = world.start(settings);
+    world.passPageOne(1, unboundFolder(world, "eng"));
+    auto* right = world.get<QListWidget>("ListBox1");
+    choose(world, "NamesInList", u"Português"_s);
+    world.click("FillNamesButton");
+    QVERIFY(world.user.questions.isEmpty());
+    QCOMPARE(PagesWorld::entries(right), namesOf("pt"));
+
+    // An entry opened and left as it was is no typed name either.
+    world.clickEntry("ListBox1", 2);
+    QTest::keyClick(window.BookNameEdit, Qt::Key_Return);
+    choose(world, "NamesInList", u"Deutsch"_s);
+    world.click("FillNamesButton");
+    QVERIFY(world.user.questions.isEmpty());
+    QCOMPARE(PagesWorld::entries(right), namesOf("de"));
+
+    world.clickEntry("ListBox1", 0);
+    QTest::keyClicks(window.BookNameEdit, u"Bereshit"_s);
+    QTest::keyClick(window.BookNameEdit, Qt::Key_Return);
+    QStringList typed = namesOf("de");
+    typed[0] = u"Bereshit"_s;
+    QCOMPARE(PagesWorld::entries(right), typed);
+    choose(world, "NamesInList", u"Italiano"_s);
+    world.user.yesAnswer = yes;
+    world.click("FillNamesButton");
+    QCOMPARE(world.user.questions, QStringList{question});
+    QCOMPARE(PagesWorld::entries(right), yes ? namesOf("it") : typed);
+    if (!yes)
+        return;
+    // The list filled is the user's choice: the next fill asks nothing.
+    choose(world, "NamesInList", u"English"_s);
+    world.click("FillNamesButton");
+    QCOMPARE(world.user.questions.size(), 1);
+    QCOMPARE(PagesWorld::entries(right), englishNames());
 }
 
 void PageTwoNamesTest::textsInTheThreeLanguages_data() {
