@@ -61,13 +61,12 @@ qsizetype readUnbound(const QString& path) {
     const auto language = store.languageCode();
     Q_UNUSED(title);
     Q_UNUSED(language);
-    QStringList fields;
     qsizetype verses = 0;
     for (qsizetype i = 0; i < store.lineCount(); ++i) {
         const QString line = store.line(i);
         if (!isUnboundDataLine(line))
             continue;
-        const VerseRecord r = readUnboundDataLine(line, i + 1, store.fileName(), fields);
+        const VerseRecord r = readUnboundDataLine(line, i + 1, store.fileName());
         verses += r.text.isNull() ? 0 : 1;
     }
     return verses;

@@ -208,6 +208,14 @@ private:
 
     std::unique_ptr<VerseSource> verseSource() const { return verseSourceFor(in_); }
 
+    // One verse as the source gave it, with its columns read once for the join, the
+    // duplicate lookup and the row.
+    struct KeyedVerse {
+        VerseRecord record;
+        VerseKey key;
+        double fraction = 0; // of the source read when it came
+    };
+
     // The verse rows: every verse of the source, stored or logged as its rules say. Where
     // split verses are joined, the verse stored last is held back until a line that is not
     // one of its further parts comes.
@@ -218,80 +226,79 @@ private:
         source.begin();
         for (const QString& note : source.logNotes())
             log_.logNote(note);
-        VerseRecord verse;
-        std::optional<VerseRecord> held;
-        double heldFraction = 0;
+        KeyedVerse verse;
+        std::optional<KeyedVerse> held;
         for (;;) {
-            const VerseSource::Read read = source.next(verse);
+            const VerseSource::Read read = source.next(verse.record);
             if (read == VerseSource::Read::End)
                 break;
             if (read == VerseSource::Read::NoVerse) {
                 checkGoing();
                 continue;
             }
-            if (held && !verse.subverse.isEmpty() && sameVerse(*held, verse)) {
-                held->text += u' ' + verse.text;
+            verse.key = keyOf(verse.record, rules);
+            if (held && !verse.record.subverse.isEmpty() && sameVerse(held->key, verse.key)) {
+                held->record.text += u' ' + verse.record.text;
                 ++result_.splitVersePartsJoined;
                 checkGoing();
                 continue;
             }
             if (isDuplicate(verse, rules, held ? &*held : nullptr)) {
-                log_.logDuplicate(bookName(verse.book), verse.chapter, verse.verse);
+                log_.logDuplicate(bookName(verse.record.book), verse.record.chapter,
+                                  verse.record.verse);
                 checkGoing();
                 continue;
             }
-            if (held)
-                store(*held, rules, heldFraction);
-            held = verse;
-            heldFraction = source.fractionRead();
+            verse.fraction = source.fractionRead();
             if (!rules.splitVersesJoined) {
-                store(*held, rules, heldFraction);
-                held.reset();
+                store(verse, rules);
+                continue;
             }
+            if (held)
+                store(*held, rules);
+            held = std::move(verse); // the next read fills every field of verse again
         }
         if (held)
-            store(*held, rules, heldFraction);
+            store(*held, rules);
         if (rules.readsFileItself)
             checkSourceUnchanged();
     }
 
-    // True when a and b have the same book, chapter and verse as the columns store them.
-    static bool sameVerse(const VerseRecord& a, const VerseRecord& b) {
-        try {
-            return sameValue(TargetDatabase::columnNumber(a.book, "BOOK"),
-                             TargetDatabase::columnNumber(b.book, "BOOK")) &&
-                   sameValue(TargetDatabase::columnNumber(a.chapter, "CHAPTER"),
-                             TargetDatabase::columnNumber(b.chapter, "CHAPTER")) &&
-                   sameValue(TargetDatabase::columnNumber(a.verse, "VERSE"),
-                             TargetDatabase::columnNumber(b.verse, "VERSE"));
-        } catch (const Error&) {
-            return false; // storing it reports what is wrong
-        }
-    }
-
-    // True for a verse the rules log as a duplicate: one stored already, or the one held back.
-    bool isDuplicate(const VerseRecord& verse, const VerseRowRules& rules,
-                     const VerseRecord* held) {
-        if (!rules.duplicatesLogged)
-            return false;
-        if (held && sameVerse(*held, verse))
-            return true;
-        return atVerse(verse, rules,
-                       [&] { return db_.VerseExists(verse.book, verse.chapter, verse.verse); });
-    }
-
-    // Stores one verse row and reports it.
-    void store(const VerseRecord& verse, const VerseRowRules& rules, double fraction) {
+    // BOOK, CHAPTER and VERSE of a verse as the columns store them; a value they refuse ends
+    // the run here, as storing the verse would.
+    VerseKey keyOf(const VerseRecord& verse, const VerseRowRules& rules) {
+        VerseKey key;
         atVerse(verse, rules, [&] {
-            if (rules.bookRequired && verse.book.trimmed().isEmpty())
+            if (rules.bookRequired && QStringView(verse.book).trimmed().isEmpty())
                 throw Error(ErrorKind::Conversion,
                             u"the book number is missing: \"\" is not a valid whole number "
                             "for the column BOOK"_s);
-            db_.AppendBibleRow(verse.book, verse.chapter, verse.verse, verse.text, rules.textMode);
+            key = TargetDatabase::verseKey(verse.book, verse.chapter, verse.verse);
             return true;
         });
+        return key;
+    }
+
+    // True when a and b have the same book, chapter and verse as the columns store them.
+    static bool sameVerse(const VerseKey& a, const VerseKey& b) {
+        return sameValue(a.book, b.book) && sameValue(a.chapter, b.chapter) &&
+               sameValue(a.verse, b.verse);
+    }
+
+    // True for a verse the rules log as a duplicate: one stored already, or the one held back.
+    bool isDuplicate(const KeyedVerse& verse, const VerseRowRules& rules, const KeyedVerse* held) {
+        if (!rules.duplicatesLogged)
+            return false;
+        if (held && sameVerse(held->key, verse.key))
+            return true;
+        return atVerse(verse.record, rules, [&] { return db_.VerseExists(verse.key); });
+    }
+
+    // Stores one verse row and reports it.
+    void store(const KeyedVerse& verse, const VerseRowRules& rules) {
+        db_.AppendBibleRow(verse.key, verse.record.text, rules.textMode);
         ++result_.versesWritten;
-        verseWritten(verse, fraction);
+        verseWritten(verse.record, verse.fraction);
     }
 
     // Runs f; a value the database refuses is reported with the verse's line where the

@@ -202,6 +202,14 @@ ColumnValue TargetDatabase::columnNumber(QStringView text, const char* column) {
     return int(value);
 }
 
+VerseKey TargetDatabase::verseKey(QStringView book, QStringView chapter, QStringView verse) {
+    VerseKey key;
+    key.book = columnNumber(book, "BOOK");
+    key.chapter = columnNumber(chapter, "CHAPTER");
+    key.verse = columnNumber(verse, "VERSE");
+    return key;
+}
+
 void TargetDatabase::CreateTargetDatabase(const QString& dataFolder, const QString& templatePath,
                                           const QString& bibleKey) {
     abandon(); // the connection of an earlier run is closed before anything is copied
@@ -301,10 +309,13 @@ void TargetDatabase::AppendBibleRow(const QString& book, const QString& chapter,
                                     const QString& verse, const QString& text, RowTextMode mode) {
     if (!d->table)
         throw Error(ErrorKind::Database, u"No bible database is open for writing."_s);
-    const ColumnValue b = columnNumber(book, "BOOK");
-    const ColumnValue c = columnNumber(chapter, "CHAPTER");
-    const ColumnValue v = columnNumber(verse, "VERSE");
-    d->table->append(b, c, v, text, mode == RowTextMode::AsLines);
+    AppendBibleRow(verseKey(book, chapter, verse), text, mode);
+}
+
+void TargetDatabase::AppendBibleRow(const VerseKey& key, const QString& text, RowTextMode mode) {
+    if (!d->table)
+        throw Error(ErrorKind::Database, u"No bible database is open for writing."_s);
+    d->table->append(key.book, key.chapter, key.verse, text, mode == RowTextMode::AsLines);
     ++d->rows;
 }
 
@@ -322,8 +333,13 @@ bool TargetDatabase::VerseExists(const QString& book, const QString& chapter,
                                  const QString& verse) {
     if (!d->table)
         throw Error(ErrorKind::Database, u"No bible database is open for searching."_s);
-    return d->table->exists(columnNumber(book, "BOOK"), columnNumber(chapter, "CHAPTER"),
-                            columnNumber(verse, "VERSE"));
+    return VerseExists(verseKey(book, chapter, verse));
+}
+
+bool TargetDatabase::VerseExists(const VerseKey& key) {
+    if (!d->table)
+        throw Error(ErrorKind::Database, u"No bible database is open for searching."_s);
+    return d->table->exists(key.book, key.chapter, key.verse);
 }
 
 void TargetDatabase::finish() {

@@ -26,6 +26,11 @@ enum class RowTextMode {
     Direct,       // the text unchanged, in the append itself
 };
 
+// BOOK, CHAPTER and VERSE of one row as the integer columns store them.
+struct VerseKey {
+    ColumnValue book, chapter, verse;
+};
+
 class TargetDatabase {
 public:
     explicit TargetDatabase(DatabaseSettings settings = {});
@@ -54,6 +59,9 @@ public:
     static QVariant columnInteger(const QString& text, const char* column);
     // The same as a number: nullopt for a null.
     static ColumnValue columnNumber(QStringView text, const char* column);
+    // The three columns of a row, read in the order BOOK, CHAPTER, VERSE; the first that
+    // refuses its text throws as columnNumber does.
+    static VerseKey verseKey(QStringView book, QStringView chapter, QStringView verse);
 
     // Closes the connection of an earlier run, removes stale temporary files, copies the
     // template to a fresh temporary file in HolyBibles, connects to it and opens one
@@ -69,10 +77,13 @@ public:
                         const QString& text, RowTextMode mode);
     void AppendBibleRow(const QString& book, const QString& chapter, const QString& verse,
                         const QStringList& lines); // AsLines
+    // The same for a row whose columns are read already (verseKey).
+    void AppendBibleRow(const VerseKey& key, const QString& text, RowTextMode mode);
 
     // True when table bible already holds a row with these three values (a null never
     // equals anything). The values are passed to the database as parameters.
     bool VerseExists(const QString& book, const QString& chapter, const QString& verse);
+    bool VerseExists(const VerseKey& key);
 
     // Commits and moves the finished database over <bible key>.mdb. Throws on failure; the
     // earlier <bible key>.mdb then stays as it was and the temporary file is gone.

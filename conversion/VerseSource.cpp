@@ -31,10 +31,10 @@ public:
         if (next_ >= count_)
             return Read::End;
         const qsizetype index = next_++;
-        const QString line = lines_.line(index);
-        if (!isUnboundDataLine(line))
+        lines_.readLine(index, line_); // the verse's fields are copies: line_ stays its own
+        if (!isUnboundDataLine(line_))
             return Read::NoVerse;
-        verse = readUnboundDataLine(line, index + 1, lines_.fileName(), fields_);
+        verse = readUnboundDataLine(line_, index + 1, lines_.fileName());
         return Read::Verse;
     }
     double fractionRead() const override { return double(next_) / double(count_); }
@@ -45,7 +45,7 @@ private:
     QString path_;
     qsizetype count_ = 0;
     qsizetype next_ = 0;
-    QStringList fields_;
+    QString line_;
 };
 
 class XmlVerses final : public VerseSource {

@@ -105,13 +105,11 @@ void unboundVerseFile(const std::uint8_t* data, std::size_t size) {
         if (store.lineCount() > qsizetype(size) + 1)
             fail(QStringLiteral("more lines than bytes"));
         (void)store.languageCode();
-        QStringList fields;
         for (qsizetype i = 0; i < store.lineCount(); ++i) {
             const QString line = store.line(i);
             if (!isUnboundDataLine(line))
                 continue;
-            attempt(name,
-                    [&] { (void)readUnboundDataLine(line, i + 1, store.fileName(), fields); });
+            attempt(name, [&] { (void)readUnboundDataLine(line, i + 1, store.fileName()); });
         }
     });
 }

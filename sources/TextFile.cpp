@@ -207,6 +207,16 @@ QByteArrayView withoutUtf8ByteOrderMarks(QByteArrayView bytes) {
     return bytes;
 }
 
+void decodeUtf8Into(QByteArrayView bytes, QString& out) {
+    // A UTF-8 byte never gives more than one UTF-16 unit. A byte-order mark is kept, as
+    // QString::fromUtf8 keeps it.
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless |
+                                                       QStringConverter::Flag::ConvertInitialBom);
+    out.resize(bytes.size());
+    const QChar* end = decoder.appendToBuffer(out.data(), bytes);
+    out.truncate(end - out.constData());
+}
+
 QString decodeAnsi(QByteArrayView bytes) {
 #ifdef Q_OS_WIN
     QStringDecoder decoder(QStringConverter::System, QStringConverter::Flag::Stateless);
@@ -721,8 +731,21 @@ bool TextFileLineReader::next(QString& line) {
         next = end + 2;
     ++d->lineNumber;
     d->consumed += next - d->at;
-    QByteArray bytes = d->buffer.sliced(d->at, stop - d->at);
+    const qsizetype lineStart = d->at;
     d->at = next;
+    if (d->encoding == TextDecoding::Encoding::Utf8) {
+        // the usual line: UTF-8 without a Ctrl-Z or a CR but the one of its CR LF, decoded
+        // straight from the buffer into line's own storage
+        QByteArrayView plain = QByteArrayView(d->buffer).sliced(lineStart, stop - lineStart);
+        if (!d->unbound && end >= 0 && plain.endsWith('\r'))
+            plain.chop(1);
+        if (d->unbound || (!std::memchr(plain.data(), '\x1A', size_t(plain.size())) &&
+                           !std::memchr(plain.data(), '\r', size_t(plain.size())))) {
+            decodeUtf8Into(plain, line);
+            return true;
+        }
+    }
+    QByteArray bytes = d->buffer.sliced(lineStart, stop - lineStart);
     if (!d->unbound) {
         if (const qsizetype z = bytes.indexOf('\x1A'); z >= 0) {
             QByteArray rest = bytes.sliced(z + 1);

@@ -27,6 +27,9 @@ bool isValidUtf8(QByteArrayView bytes);
 // that added one to a file that had one already) is skipped as well.
 QByteArrayView withoutUtf8ByteOrderMarks(QByteArrayView bytes);
 
+// QString::fromUtf8(bytes) into out, whose storage is used again when it is out's alone.
+void decodeUtf8Into(QByteArrayView bytes, QString& out);
+
 // Decodes bytes in the ANSI code page (windows-1252 outside Windows, by an exact table).
 QString decodeAnsi(QByteArrayView bytes);
 

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <array>
 #include <cstring>
 
 namespace korv {
@@ -116,6 +117,11 @@ QString UnboundLineStore::line(qsizetype index) const {
     return QString::fromUtf8(QByteArrayView(bytes_).sliced(start, length));
 }
 
+void UnboundLineStore::readLine(qsizetype index, QString& out) const {
+    const auto& [start, length] = lines_.at(size_t(index));
+    decodeUtf8Into(QByteArrayView(bytes_).sliced(start, length), out);
+}
+
 std::optional<QString> UnboundLineStore::languageCode() const {
     for (qsizetype i = 0; i < lineCount(); ++i) {
         const QString l = line(i);
@@ -190,9 +196,37 @@ bool isUnboundDataLine(QStringView line) {
     return !line.isEmpty() && line[0] != u'#';
 }
 
-VerseRecord readUnboundDataLine(QStringView line, qsizetype lineNumber, const QString& fileName,
-                                QStringList& fieldList) {
-    SplitVerseLine(line, fieldList);
+namespace {
+
+// The book numbers 0 to 99 as texts, made once: a verse's BOOK shares one of them.
+const QString& bookNumberText(int number) {
+    static const std::array<QString, 100> texts = [] {
+        std::array<QString, 100> list;
+        for (int i = 0; i < 100; ++i)
+            list[size_t(i)] = QString::number(i);
+        return list;
+    }();
+    return texts[size_t(number)];
+}
+
+} // namespace
+
+VerseRecord readUnboundDataLine(QStringView line, qsizetype lineNumber, const QString& fileName) {
+    // The fields as views into the line: only those a verse keeps become strings.
+    std::array<QStringView, 4> first;
+    QStringView last;
+    qsizetype count = 0;
+    for (qsizetype start = 0;;) {
+        const qsizetype tab = line.indexOf(u'\t', start);
+        const QStringView field = tab < 0 ? line.sliced(start) : line.sliced(start, tab - start);
+        if (count < qsizetype(first.size()))
+            first[size_t(count)] = field;
+        last = field;
+        ++count;
+        if (tab < 0)
+            break;
+        start = tab + 1;
+    }
 
     const auto isDigit = [](QChar c) { return c >= u'0' && c <= u'9'; };
     if (line.size() < 2 || !isDigit(line[0]) || !isDigit(line[1]))
@@ -200,23 +234,22 @@ VerseRecord readUnboundDataLine(QStringView line, qsizetype lineNumber, const QS
             ErrorKind::Conversion,
             linePrefix(fileName, lineNumber) +
                 QStringLiteral("the book code \"%1\" does not start with a two-digit number")
-                    .arg(quotedForMessage(fieldList.constFirst())));
-    if (fieldList.size() < 3)
+                    .arg(quotedForMessage(first[0])));
+    if (count < 3)
         throw Error(ErrorKind::ListIndex,
                     linePrefix(fileName, lineNumber) +
                         QStringLiteral("the verse line has only %1 %2; it needs at least the book "
                                        "code, the chapter and the verse, separated by tabs")
-                            .arg(fieldList.size())
-                            .arg(fieldList.size() == 1 ? QStringLiteral("field")
-                                                       : QStringLiteral("fields")));
+                            .arg(count)
+                            .arg(count == 1 ? QStringLiteral("field") : QStringLiteral("fields")));
 
     VerseRecord record;
-    record.book = QString::number((line[0].unicode() - u'0') * 10 + (line[1].unicode() - u'0'));
-    record.chapter = fieldList[1];
-    record.verse = fieldList[2];
-    record.text = fieldList.constLast();
-    if (fieldList.size() >= 6)
-        record.subverse = fieldList[3];
+    record.book = bookNumberText((line[0].unicode() - u'0') * 10 + (line[1].unicode() - u'0'));
+    record.chapter = first[1].toString();
+    record.verse = first[2].toString();
+    record.text = last.toString();
+    if (count >= 6)
+        record.subverse = first[3].toString();
     record.line = lineNumber;
     return record;
 }

@@ -30,6 +30,8 @@ public:
     qsizetype lineCount() const { return qsizetype(lines_.size()); }
     // 0-based; decoded when asked for, so the file is held once, as its UTF-8 bytes.
     QString line(qsizetype index) const;
+    // The same into out, whose storage is used again when it is out's alone.
+    void readLine(qsizetype index, QString& out) const;
     bool isEmpty() const { return lines_.empty(); }
 
     // The value after the first tab of the first line whose first nine characters, lower-cased,
@@ -71,10 +73,10 @@ bool isUnboundDataLine(QStringView line);
 
 // BOOK from the first two characters (two decimal digits, written back without leading
 // zeros), CHAPTER field 2, VERSE field 3, text the last field, and in a line of six or more
-// fields the sub-verse from field 4. Throws Error(Conversion) when
-// the book code does not start with two digits, Error(ListIndex) when the line has fewer than
-// three fields; both messages name the file, the 1-based line number and what is wrong.
-VerseRecord readUnboundDataLine(QStringView line, qsizetype lineNumber, const QString& fileName,
-                                QStringList& fieldList);
+// fields the sub-verse from field 4 (the fields as SplitVerseLine gives them). Throws
+// Error(Conversion) when the book code does not start with two digits, Error(ListIndex) when
+// the line has fewer than three fields; both messages name the file, the 1-based line number
+// and what is wrong.
+VerseRecord readUnboundDataLine(QStringView line, qsizetype lineNumber, const QString& fileName);
 
 } // namespace korv

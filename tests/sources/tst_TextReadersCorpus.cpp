@@ -113,7 +113,6 @@ void TestTextReadersCorpus::unboundFiles() {
     QCOMPARE(readUnboundTitle(path), std::optional<QString>(title));
     QCOMPARE(store.languageCode(), std::optional<QString>(language));
 
-    QStringList fields;
     qsizetype verses = 0;
     QSet<QString> books;
     std::map<VerseKey, QString> firstTexts;
@@ -121,7 +120,7 @@ void TestTextReadersCorpus::unboundFiles() {
         const QString line = store.line(i);
         if (!isUnboundDataLine(line))
             continue;
-        const VerseRecord r = readUnboundDataLine(line, i + 1, store.fileName(), fields);
+        const VerseRecord r = readUnboundDataLine(line, i + 1, store.fileName());
         ++verses;
         books.insert(r.book);
         firstTexts.try_emplace(VerseKey{r.book, r.chapter, r.verse}, r.text);

@@ -97,8 +97,7 @@ void TestUnboundReader::keepsLongLinesWhole() {
     const UnboundLineStore store = storeOfBytes((text + u"\r\nnext\r\n"_qs).toUtf8(), dir);
     QCOMPARE(store.lineCount(), 2);
     QCOMPARE(store.line(0).size(), text.size());
-    QStringList fields;
-    const VerseRecord record = readUnboundDataLine(store.line(0), 1, store.fileName(), fields);
+    const VerseRecord record = readUnboundDataLine(store.line(0), 1, store.fileName());
     QCOMPARE(record.text.size(), 5003);
     QVERIFY(record.text.endsWith(u"END"_qs));
 }
@@ -194,11 +193,10 @@ void TestUnboundReader::titleAfterBomOnFirstLine() {
     const UnboundLineStore store = UnboundLineStore::load(path);
     QCOMPARE(store.languageCode(), OptString(u"DEU"_qs));
     // Data lines: empty lines and headers skipped, also a header after the first verse.
-    QStringList fields;
     QStringList verses;
     for (qsizetype i = 0; i < store.lineCount(); ++i)
         if (isUnboundDataLine(store.line(i)))
-            verses.append(readUnboundDataLine(store.line(i), i + 1, store.fileName(), fields).text);
+            verses.append(readUnboundDataLine(store.line(i), i + 1, store.fileName()).text);
     QCOMPARE(verses,
              (QStringList{u"Am Anfang schuf Gott Himmel und Erde."_qs,
                           u"Und die Erde war wüst und leer."_qs, u"Dies ist das Buch."_qs}));
@@ -289,8 +287,7 @@ void TestUnboundReader::readsDataLines_data() {
 
 void TestUnboundReader::readsDataLines() {
     QFETCH(QString, line);
-    QStringList fields;
-    const VerseRecord record = readUnboundDataLine(line, 42, u"x_utf8.txt"_qs, fields);
+    const VerseRecord record = readUnboundDataLine(line, 42, u"x_utf8.txt"_qs);
     QTEST(record.book, "book");
     QTEST(record.chapter, "chapter");
     QTEST(record.verse, "verse");
@@ -321,9 +318,8 @@ void TestUnboundReader::refusesBadDataLines() {
     QFETCH(QString, line);
     QFETCH(ErrorKind, kind);
     QFETCH(QString, message);
-    QStringList fields;
     try {
-        readUnboundDataLine(line, 1207, u"kjv_utf8.txt"_qs, fields);
+        readUnboundDataLine(line, 1207, u"kjv_utf8.txt"_qs);
         QFAIL("no error");
     } catch (const Error& e) {
         QCOMPARE(e.kind(), kind);
@@ -337,8 +333,7 @@ void TestUnboundReader::firstLineCanBeData() {
         UnboundLineStore::load(korvtest::fixture("first_line_data_utf8.txt"));
     QCOMPARE(store.lineCount(), 2);
     QVERIFY(isUnboundDataLine(store.line(0)));
-    QStringList fields;
-    const VerseRecord first = readUnboundDataLine(store.line(0), 1, store.fileName(), fields);
+    const VerseRecord first = readUnboundDataLine(store.line(0), 1, store.fileName());
     QCOMPARE(first.text, u"In the beginning God created the heaven and the earth."_qs);
     QCOMPARE(first.line, 1);
     QCOMPARE(store.title(), OptString());
