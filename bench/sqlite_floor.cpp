@@ -1,11 +1,21 @@
 // The fair floor of a conversion: the same job written directly against SQLite, with nothing of
-// this program in between. It copies the template database, then stores every verse line of a
-// bible database text file (line number, BOOK, CHAPTER, VERSE, text, tab-separated) as a row of
-// table bible: prepared inserts of 64 rows per statement, integers and UTF-8 text bound as they
-// are, one transaction. It prints nothing; bench/run times it.
+// this program in between. It copies the template database, then stores every verse of a source
+// file as a row of table bible: prepared inserts of 64 rows per statement, integers and UTF-8
+// text bound as they are, one transaction. It prints nothing; bench/run times it.
 //
-//   sqlite-floor TEMPLATE BIBLE_DATABASE_FILE TARGET
+//   sqlite-floor [--format bibledb|unbound|xml] TEMPLATE SOURCE TARGET
+//
+// Each format is read in its own minimal way:
+// - bibledb (the default): a bible database text file, every line "field, BOOK, CHAPTER, VERSE,
+//   text" split at its first four tabs, the text stored as it is;
+// - unbound: an Unbound verse file, every line that is not empty and does not start with "#"
+//   split into its tab fields: BOOK from the first two digits, CHAPTER and VERSE fields 2 and 3,
+//   the last field as the text, followed by CR LF as a conversion stores it;
+// - xml: an XML bible read by libxml2's SAX parser, in pieces of 64 KiB and with the options of
+//   the program's own parse, collecting no more than the text of every VERS element (followed by
+//   CR LF), BOOK and CHAPTER the positions of its BIBLEBOOK and CHAPTER, VERSE its vnumber.
 
+#include <libxml/parser.h>
 #include <sqlite3.h>
 
 #include <cstdio>
@@ -93,17 +103,176 @@ bool parse(char* line, size_t length, Row& row) {
     return true;
 }
 
+// Fields 1 to 3 and the last of an Unbound verse line; false for a line that is no verse line.
+bool parseUnbound(char* line, size_t length, Row& row) {
+    while (length > 0 && (line[length - 1] == '\n' || line[length - 1] == '\r'))
+        line[--length] = '\0';
+    if (length == 0 || line[0] == '#')
+        return false;
+    char* fields[3];
+    int count = 0;
+    char* last = line;
+    for (char* p = line;;) {
+        if (count < 3)
+            fields[count] = p;
+        ++count;
+        last = p;
+        p = std::strchr(p, '\t');
+        if (!p)
+            break;
+        *p++ = '\0';
+    }
+    if (count < 3)
+        return false;
+    row.book = (line[0] - '0') * 10 + (line[1] - '0');
+    row.chapter = std::atoi(fields[1]);
+    row.verse = std::atoi(fields[2]);
+    row.text.assign(last, size_t(line + length - last));
+    row.text += "\r\n";
+    return true;
+}
+
+// The rows as they come, 64 to a statement.
+class Rows {
+public:
+    explicit Rows(sqlite3* db)
+        : db_(db), group_(prepareInsert(db, rowsPerStatement)), single_(prepareInsert(db, 1)),
+          rows_(rowsPerStatement) {}
+    Row& next() { return rows_[size_t(held_)]; }
+    void add() {
+        if (++held_ == rowsPerStatement) {
+            insert(db_, group_, rows_.data(), held_);
+            held_ = 0;
+        }
+    }
+    void finish() {
+        for (int i = 0; i < held_; ++i)
+            insert(db_, single_, &rows_[size_t(i)], 1);
+        sqlite3_finalize(group_);
+        sqlite3_finalize(single_);
+    }
+
+private:
+    sqlite3* db_;
+    sqlite3_stmt* group_;
+    sqlite3_stmt* single_;
+    std::vector<Row> rows_;
+    int held_ = 0;
+};
+
+void readLines(const char* path, Rows& rows, bool (*parseLine)(char*, size_t, Row&)) {
+    FILE* source = std::fopen(path, "rb");
+    if (!source)
+        fail(std::string("cannot open ") + path);
+    char* line = nullptr;
+    size_t capacity = 0;
+    ssize_t length = 0;
+    while ((length = getline(&line, &capacity, source)) >= 0) {
+        if (parseLine(line, size_t(length), rows.next()))
+            rows.add();
+    }
+    std::free(line);
+    std::fclose(source);
+}
+
+struct XmlState {
+    Rows* rows = nullptr;
+    int book = 0, chapter = 0;
+    bool inVerse = false;
+};
+
+bool named(const xmlChar* name, const char* wanted) {
+    return std::strcmp(reinterpret_cast<const char*>(name), wanted) == 0;
+}
+
+void onStart(void* ctx, const xmlChar* name, const xmlChar*, const xmlChar*, int, const xmlChar**,
+             int attributeCount, int, const xmlChar** attributes) {
+    auto* s = static_cast<XmlState*>(static_cast<xmlParserCtxtPtr>(ctx)->_private);
+    if (named(name, "BIBLEBOOK")) {
+        ++s->book;
+        s->chapter = 0;
+    } else if (named(name, "CHAPTER")) {
+        ++s->chapter;
+    } else if (named(name, "VERS")) {
+        Row& row = s->rows->next();
+        row.book = s->book;
+        row.chapter = s->chapter;
+        row.verse = 0;
+        row.text.clear();
+        // localname, prefix, URI, value, end
+        for (int i = 0; i < attributeCount; ++i) {
+            const xmlChar** a = attributes + 5 * i;
+            if (named(a[0], "vnumber"))
+                row.verse = std::atoi(
+                    std::string(reinterpret_cast<const char*>(a[3]), size_t(a[4] - a[3])).c_str());
+        }
+        s->inVerse = true;
+    }
+}
+
+void onEnd(void* ctx, const xmlChar* name, const xmlChar*, const xmlChar*) {
+    auto* s = static_cast<XmlState*>(static_cast<xmlParserCtxtPtr>(ctx)->_private);
+    if (s->inVerse && named(name, "VERS")) {
+        s->rows->next().text += "\r\n";
+        s->rows->add();
+        s->inVerse = false;
+    }
+}
+
+void onText(void* ctx, const xmlChar* text, int length) {
+    auto* s = static_cast<XmlState*>(static_cast<xmlParserCtxtPtr>(ctx)->_private);
+    if (s->inVerse)
+        s->rows->next().text.append(reinterpret_cast<const char*>(text), size_t(length));
+}
+
+void readXml(const char* path, Rows& rows) {
+    FILE* source = std::fopen(path, "rb");
+    if (!source)
+        fail(std::string("cannot open ") + path);
+    xmlSAXHandler sax;
+    std::memset(&sax, 0, sizeof sax);
+    xmlSAXVersion(&sax, 2);
+    sax.startElementNs = onStart;
+    sax.endElementNs = onEnd;
+    sax.characters = onText;
+    sax.ignorableWhitespace = onText;
+    sax.externalSubset = nullptr;
+    sax.resolveEntity = nullptr;
+    XmlState state;
+    state.rows = &rows;
+    std::vector<char> piece(64 * 1024);
+    size_t got = std::fread(piece.data(), 1, 4, source);
+    xmlParserCtxtPtr ctxt = xmlCreatePushParserCtxt(&sax, nullptr, piece.data(), int(got), nullptr);
+    if (!ctxt)
+        fail("cannot start the XML parser");
+    xmlCtxtUseOptions(ctxt,
+                      XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_NOERROR | XML_PARSE_NOENT);
+    ctxt->_private = &state;
+    ctxt->userData = ctxt;
+    while ((got = std::fread(piece.data(), 1, piece.size(), source)) > 0) {
+        if (xmlParseChunk(ctxt, piece.data(), int(got), 0) != 0)
+            fail(std::string("cannot parse ") + path);
+    }
+    if (xmlParseChunk(ctxt, nullptr, 0, 1) != 0 || !ctxt->wellFormed)
+        fail(std::string("cannot parse ") + path);
+    xmlFreeParserCtxt(ctxt);
+    std::fclose(source);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::cerr << "usage: sqlite-floor TEMPLATE BIBLE_DATABASE_FILE TARGET\n";
+    std::string format = "bibledb";
+    if (argc == 6 && std::strcmp(argv[1], "--format") == 0) {
+        format = argv[2];
+        argv += 2;
+        argc -= 2;
+    }
+    if (argc != 4 || (format != "bibledb" && format != "unbound" && format != "xml")) {
+        std::cerr << "usage: sqlite-floor [--format bibledb|unbound|xml] TEMPLATE SOURCE TARGET\n";
         return 2;
     }
     copyFile(argv[1], argv[3]);
-    FILE* source = std::fopen(argv[2], "rb");
-    if (!source)
-        fail(std::string("cannot open ") + argv[2]);
 
     sqlite3* db = nullptr;
     if (sqlite3_open(argv[3], &db) != SQLITE_OK)
@@ -111,29 +280,12 @@ int main(int argc, char** argv) {
     // As a conversion does: the copy is thrown away on failure, so its journal stays in memory.
     exec(db, "PRAGMA journal_mode = MEMORY");
     exec(db, "BEGIN");
-    sqlite3_stmt* group = prepareInsert(db, rowsPerStatement);
-    sqlite3_stmt* single = prepareInsert(db, 1);
-
-    std::vector<Row> rows(rowsPerStatement);
-    int held = 0;
-    char* line = nullptr;
-    size_t capacity = 0;
-    ssize_t length = 0;
-    while ((length = getline(&line, &capacity, source)) >= 0) {
-        if (!parse(line, size_t(length), rows[size_t(held)]))
-            continue;
-        if (++held == rowsPerStatement) {
-            insert(db, group, rows.data(), held);
-            held = 0;
-        }
-    }
-    std::free(line);
-    std::fclose(source);
-    for (int i = 0; i < held; ++i)
-        insert(db, single, &rows[size_t(i)], 1);
-
-    sqlite3_finalize(group);
-    sqlite3_finalize(single);
+    Rows rows(db);
+    if (format == "xml")
+        readXml(argv[2], rows);
+    else
+        readLines(argv[2], rows, format == "unbound" ? parseUnbound : parse);
+    rows.finish();
     exec(db, "COMMIT");
     if (sqlite3_close(db) != SQLITE_OK)
         fail("cannot close the database");
