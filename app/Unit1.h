@@ -170,7 +170,12 @@ private:
     struct ConfirmedBible {
         korv::ImportJob job;
         korv::LoadedBible bible;
+        QStringList savedBeforeRun; // the book-name files pages 1 and 2 wrote for it
     };
+    // A run that failed: its reason, then what stands (the earlier bible, the book names
+    // saved before), in the language in force.
+    QString failedRunText(const ConfirmedBible& confirmed, const QString& reason) const;
+    QStringList bookListFilesWritten_; // what page 1's Next wrote for the folder of ListBox4
     void selectFormat(korv::SourceFormat format);
     // Label4: the chosen format's instruction text (with where to download when its page
     // could not be opened), or the start text while no format is chosen.

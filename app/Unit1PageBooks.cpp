@@ -66,7 +66,9 @@ void TForm1::LoadBookNameListsFromPage() {
         BookNameEdit->hide();
     namesTypedByHand_ = false;
     bookListsLoaded_ = false;
-    korv::ImportJob::loadBookLists(ui->Edit1->text(), korv::DataLayout(DataFolder), lists);
+    bookListFilesWritten_.clear();
+    bookListFilesWritten_ =
+        korv::ImportJob::loadBookLists(ui->Edit1->text(), korv::DataLayout(DataFolder), lists);
     bookListsLoaded_ = true;
 }
 
@@ -329,8 +331,13 @@ void TForm1::Button2Click() {
     guarded([&] {
         // The names are kept for the next import whatever the checks below decide; lists
         // that could not be loaded whole would replace the saved names with a part of them.
-        if (bookListsLoaded_)
-            korv::ImportJob::saveBookNames(korv::DataLayout(DataFolder), bookListsShown());
+        QStringList saved = bookListFilesWritten_;
+        if (bookListsLoaded_) {
+            const QString names =
+                korv::ImportJob::saveBookNames(korv::DataLayout(DataFolder), bookListsShown());
+            if (!saved.contains(names))
+                saved << names;
+        }
         if (!listedJob_)
             return;
         const korv::ImportJob& job = *listedJob_;
@@ -367,7 +374,7 @@ void TForm1::Button2Click() {
         }
         showProposals(bible);
         BibleKey = bible.bibleKey;
-        confirmed_ = ConfirmedBible{job, std::move(bible)};
+        confirmed_ = ConfirmedBible{job, std::move(bible), saved};
         checkConfirmedBible();
         advanceToPage(2);
     });

@@ -166,7 +166,16 @@ void TForm1::runConversion(const ConfirmedBible& confirmed) {
         showFailure();
         if (error.kind() == korv::ErrorKind::Cancelled && closeAfterRun_)
             return; // the window closes; nothing to report
-        throw;
+        const QString reason =
+            error.kind() == korv::ErrorKind::Cancelled ? ownText("RunStopped") : error.message();
+        throw korv::Error(error.kind(), failedRunText(confirmed, reason));
+    } catch (const std::bad_alloc&) {
+        showFailure();
+        throw korv::Error(
+            korv::ErrorKind::File,
+            failedRunText(
+                confirmed,
+                ownText("RunOutOfMemory").arg(QDir::toNativeSeparators(confirmed.bible.path))));
     } catch (...) {
         showFailure();
         throw;
@@ -224,6 +233,26 @@ QString TForm1::runOutcomeText(const korv::ConversionResult& result) const {
     if (!result.notices.isEmpty())
         sentences << ownText("RunSourceRepaired").arg(log);
     return sentences.join(u'\n');
+}
+
+QString TForm1::failedRunText(const ConfirmedBible& confirmed, const QString& reason) const {
+    QStringList paragraphs{korv::errorBoxText(reason)};
+    // A file the run reads itself is refused once it has changed: the same run would fail
+    // again until the file is chosen anew.
+    if (confirmed.bible.stamp &&
+        korv::SourceStamp::of(confirmed.bible.path) != *confirmed.bible.stamp)
+        paragraphs << ownText("RunFileChanged");
+    const korv::StoppedImport stopped =
+        confirmed.job.stopped(confirmed.bible.bibleKey, confirmed.savedBeforeRun);
+    QString stands = stopped.earlierBible ? ownText("RunEarlierBibleKept").arg(stopped.target)
+                                          : ownText("RunNoBibleWritten").arg(stopped.target);
+    const QStringList& saved = stopped.savedBefore;
+    if (saved.size() == 1)
+        stands += u' ' + ownText("RunNamesSavedBefore").arg(saved[0]);
+    else if (saved.size() >= 2)
+        stands += u' ' + ownText("RunNamesSavedBeforeTwo").arg(saved[0], saved[1]);
+    paragraphs << stands;
+    return paragraphs.join(u"\n\n"_s);
 }
 
 void TForm1::cancelRunAndCloseLater() {

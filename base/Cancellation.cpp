@@ -22,9 +22,7 @@ bool cancelRequested() {
 void throwIfCancelled(const QString& doing) {
     if (cancelRequested())
         throw Error(ErrorKind::Cancelled,
-                    QStringLiteral("The conversion was stopped while %1. Nothing was changed in "
-                                   "HolyBibles.")
-                        .arg(doing));
+                    QStringLiteral("The conversion was stopped while %1.").arg(doing));
 }
 
 } // namespace korv

@@ -16,7 +16,8 @@ CancelProbe setCancelProbe(CancelProbe probe);
 bool cancelRequested();
 
 // Throws Error(Cancelled) when the user asked to stop: "The conversion was stopped while
-// <doing> ..." naming what was going on; nothing has been written by then.
+// <doing>." naming what was going on. What stands after the stop (the earlier bible, files
+// saved before) is for the front end to say: only it knows what its steps had saved.
 void throwIfCancelled(const QString& doing);
 
 } // namespace korv

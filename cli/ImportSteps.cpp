@@ -165,6 +165,39 @@ QStringList bookNamesFor(const ImportOptions& options, const BookLists& lists) {
     return readTextFileLines(options.bookNames);
 }
 
+// The text as a sentence: a full stop added when its last character sorts after it (a letter,
+// a digit), as the window's error box adds one.
+QString sentence(const QString& text) {
+    return !text.isEmpty() && text.back() > u'.' ? text + u'.' : text;
+}
+
+// "a", "a" and "b", "a", "b" and "c": the files quoted.
+QString quotedList(const QStringList& files) {
+    QStringList quoted;
+    for (const QString& file : files)
+        quoted << u'"' + file + u'"';
+    if (quoted.size() < 2)
+        return quoted.join(QString());
+    const QString last = quoted.takeLast();
+    return quoted.join(u", "_s) + u" and "_s + last;
+}
+
+// What stands after an import that ended before its bible was written.
+QString stoppedText(const StoppedImport& stopped, bool runStarted) {
+    QString text =
+        stopped.target.isEmpty() ? u"No bible was written."_s
+        : stopped.earlierBible
+            ? u"No bible was written; the earlier \"%1\" is as it was."_s.arg(stopped.target)
+            : u"No bible was written to \"%1\"."_s.arg(stopped.target);
+    if (!stopped.savedBefore.isEmpty())
+        text +=
+            runStarted
+                ? u" The book names had been saved to %1 before the conversion "
+                  "started."_s.arg(quotedList(stopped.savedBefore))
+                : u" The book names have been saved to %1."_s.arg(quotedList(stopped.savedBefore));
+    return text;
+}
+
 } // namespace
 
 QString wizardSettingsFile() {
@@ -180,50 +213,66 @@ ConversionResult runImport(const ImportOptions& options, ProgressSink& progress)
 
     const QString templatePath = templateFor(options);
 
-    // Page 1
-    checkFolder(job, options.format);
-    ImportFields fields;
-    ImportJob::loadBookLists(job.sourceFolder(), job.layout(), fields.books);
-
-    // Page 2
-    const QString file = chooseFile(options, job);
-    const LoadedBible shown = lookAt(job, file);
-    fields.takeProposals(shown);
-    fields.books.user = bookNamesFor(options, fields.books);
-    ImportJob::saveBookNames(job.layout(), fields.books);
-    const LoadedBible bible = job.confirm(file, &shown);
-    fields.takeProposals(bible);
-
-    // Page 3
-    if (options.abbreviation)
-        fields.abbreviation = *options.abbreviation;
-    if (options.language)
-        fields.language = *options.language;
-    if (options.copyright)
-        fields.copyright = *options.copyright;
-    fields.noSpaces = options.noSpaces;
-    if (fields.abbreviationMissing())
-        throw Error(ErrorKind::File, u"the bible proposes no abbreviation; give one with "
-                                     "--abbreviation."_s);
-
-    RunSettings settings;
-    settings.templatePath = templatePath;
-    settings.hostWebAddress = hostWebAddress(settingsFile);
-    settings.database = databaseSettings(settingsFile);
+    QStringList saved; // the book-name files the steps wrote
+    QString bibleKey;  // the target's name, once the file is known
+    bool namesSaved = false;
+    bool runStarted = false;
+    // The reason, then what stands: once the user's names were saved for the run, a message
+    // must not leave the user thinking that nothing changed.
+    const auto stoppedError = [&](ErrorKind kind, const QString& reason) {
+        return Error(kind, sentence(reason) + u'\n' +
+                               stoppedText(job.stopped(bibleKey, saved), runStarted));
+    };
     try {
+        // Page 1
+        checkFolder(job, options.format);
+        ImportFields fields;
+        saved << ImportJob::loadBookLists(job.sourceFolder(), job.layout(), fields.books);
+
+        // Page 2
+        const QString file = chooseFile(options, job);
+        bibleKey = bibleKeyFor(options.format, file);
+        const LoadedBible shown = lookAt(job, file);
+        fields.takeProposals(shown);
+        fields.books.user = bookNamesFor(options, fields.books);
+        if (const QString names = ImportJob::saveBookNames(job.layout(), fields.books);
+            !saved.contains(names))
+            saved << names;
+        namesSaved = true;
+        const LoadedBible bible = job.confirm(file, &shown);
+        fields.takeProposals(bible);
+
+        // Page 3
+        if (options.abbreviation)
+            fields.abbreviation = *options.abbreviation;
+        if (options.language)
+            fields.language = *options.language;
+        if (options.copyright)
+            fields.copyright = *options.copyright;
+        fields.noSpaces = options.noSpaces;
+        if (fields.abbreviationMissing())
+            throw Error(ErrorKind::File, u"the bible proposes no abbreviation; give one with "
+                                         "--abbreviation."_s);
+
+        RunSettings settings;
+        settings.templatePath = templatePath;
+        settings.hostWebAddress = hostWebAddress(settingsFile);
+        settings.database = databaseSettings(settingsFile);
+        runStarted = true;
         return job.run(bible, fields, settings, progress);
     } catch (const Error& e) {
-        if (e.kind() != ErrorKind::Cancelled) {
-            if (!QFileInfo::exists(templatePath))
-                throw templateMissing(options, templatePath);
-            throw;
-        }
-        // The book names were saved before the run: say so, not that nothing changed.
-        throw Error(
-            ErrorKind::Cancelled,
-            u"stopped. No bible was written; an earlier \"%1\" is as it was. The book "
-            "names had been saved to \"%2\" before the conversion started."_s.arg(
-                native(job.layout().target(bible.bibleKey)), native(job.layout().userBookNames())));
+        if (e.kind() == ErrorKind::Cancelled)
+            throw Error(ErrorKind::Cancelled,
+                        u"stopped. "_s + stoppedText(job.stopped(bibleKey, saved), runStarted));
+        if (!namesSaved)
+            throw; // a refusal of the folder or the file: the reason says it all
+        if (runStarted && !QFileInfo::exists(templatePath))
+            throw stoppedError(ErrorKind::File, templateMissing(options, templatePath).message());
+        throw stoppedError(e.kind(), e.message());
+    } catch (const std::bad_alloc&) {
+        throw stoppedError(ErrorKind::File,
+                           u"there is not enough memory to convert \"%1\" in \"%2\"."_s.arg(
+                               options.fileName, native(job.sourceFolder())));
     }
 }
 

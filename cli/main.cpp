@@ -98,8 +98,9 @@ the Bible Convertor wizard, accepting every value the wizard proposes:
      names are saved to UserBooknames.txt.
   3. The options below override the proposals. The copyright defaults to "Public
      Domain" (for XML: the bible's rights). An abbreviation is required.
-  4. The bible is converted. HolyBibles changes only when the run succeeds: a failed
-     or interrupted run (Ctrl-C) leaves any earlier bible of that name as it was.
+  4. The bible is converted. Its database is written only when the run succeeds: a
+     failed or interrupted run (Ctrl-C) leaves any earlier bible of that name as it
+     was, and says so; the book names saved in step 2 stay saved.
 
 The data folder defaults to the one the wizard finds (the Korvanelle registry
 entry, the folder in bible-convertor.INI beside this program, the usual
@@ -332,8 +333,8 @@ int main(int argc, char* argv[]) {
         say(stderr, e.message());
         return e.kind() == korv::ErrorKind::Cancelled ? Cancelled : Failed;
     } catch (const std::bad_alloc&) {
-        printTo(stderr, u"There is not enough memory to convert \"%1\" in \"%2\". Nothing was "
-                        "changed in HolyBibles."_s.arg(parser.value(file), parser.value(source)));
+        say(stderr, u"there is not enough memory to read \"%1\" in \"%2\"."_s.arg(
+                        parser.value(file), parser.value(source)));
         return Failed;
     } catch (const std::exception& e) {
         say(stderr, QString::fromLocal8Bit(e.what()));

@@ -8,7 +8,6 @@
 #include "sources/VerseRecord.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -138,11 +137,8 @@ public:
         for (const QString& notice : std::as_const(result_.notices))
             log_.logNotice(notice);
         if (result_.versesWritten == 0)
-            throw Error(
-                ErrorKind::Conversion,
-                u"The bible file \"%1\" holds no verses. Nothing was changed in the "
-                "folder \"%2\"."_s.arg(QDir::toNativeSeparators(sourcePath_),
-                                       QDir::toNativeSeparators(QFileInfo(db_.path()).path())));
+            throw Error(ErrorKind::Conversion, u"The bible file \"%1\" holds no verses."_s.arg(
+                                                   QDir::toNativeSeparators(sourcePath_)));
 
         log_.close();
         result_.rowsWritten = db_.rowsWritten();
@@ -163,9 +159,7 @@ private:
     }
 
     [[noreturn]] void cancelled() const {
-        throw Error(ErrorKind::Cancelled,
-                    u"The conversion was stopped. Nothing was changed in the folder \"%1\"."_s.arg(
-                        QDir::toNativeSeparators(QFileInfo(db_.path()).path())));
+        throw Error(ErrorKind::Cancelled, u"The conversion was stopped."_s);
     }
 
     // A file the run reads itself must still be the one chosen.
@@ -173,10 +167,8 @@ private:
         if (!in_.chosenSource || SourceStamp::of(sourcePath_) == *in_.chosenSource)
             return;
         throw Error(ErrorKind::File,
-                    u"The bible file \"%1\" has changed since it was chosen. Choose it again "
-                    "in step 2; nothing was changed in the folder \"%2\"."_s.arg(
-                        QDir::toNativeSeparators(sourcePath_),
-                        QDir::toNativeSeparators(QFileInfo(db_.path()).path())));
+                    u"The bible file \"%1\" has changed since it was chosen."_s.arg(
+                        QDir::toNativeSeparators(sourcePath_)));
     }
 
     void checkGoing() const {

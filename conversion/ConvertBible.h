@@ -137,9 +137,11 @@ class VerseSource;
 // Throws Error when the bible has not been loaded.
 std::unique_ptr<VerseSource> verseSourceFor(const ConversionInput& input);
 
-// Runs the whole conversion. Throws Error with a message a user can act on; a failed or
-// cancelled run leaves HolyBibles as it was (Error(Cancelled) for a cancel). The log
-// beside the source keeps what was written to it before the failure.
+// Runs the whole conversion. Throws Error with a message a user can act on, saying what went
+// wrong; a failed or cancelled run (Error(Cancelled)) leaves the earlier bible of that name as
+// it was and writes nothing else into HolyBibles. The log beside the source keeps what was
+// written to it before the failure. What stands after a failure, with the book names the
+// steps before the run had saved, is said by the front end (see ImportJob::stopped).
 ConversionResult ConvertBible(const ConversionInput& input, ProgressSink& progress);
 
 } // namespace korv

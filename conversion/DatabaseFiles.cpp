@@ -157,10 +157,9 @@ QString databaseInUse(const QString& path) {
             QSqlQuery q(db);
             if (!q.exec(u"BEGIN EXCLUSIVE"_s)) {
                 if (isBusyError(q.lastError()))
-                    message =
-                        u"The bible \"%1\" is in use by another program, which holds it "
-                        "open. Close that program (for example Korvanelle) and start the "
-                        "conversion again. Nothing was changed in HolyBibles."_s.arg(native(path));
+                    message = u"The bible \"%1\" is in use by another program, which holds it "
+                              "open. Close that program (for example Korvanelle) and start the "
+                              "conversion again."_s.arg(native(path));
             } else {
                 q.exec(u"ROLLBACK"_s);
             }

@@ -11,6 +11,7 @@
 #include "sources/XMlBibleDef.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace korv {
 
@@ -62,10 +63,20 @@ QString ImportJob::pathOf(const QString& entry) const {
     return QDir(sourceFolder_).filePath(entry);
 }
 
-void ImportJob::loadBookLists(const QString& sourceFolder, const DataLayout& layout,
-                              BookLists& lists) {
+QStringList ImportJob::loadBookLists(const QString& sourceFolder, const DataLayout& layout,
+                                     BookLists& lists) {
+    const bool bookNamesThere = !findBookNameFiles(sourceFolder).isEmpty();
+    const QString userNames = layout.userBookNames();
+    const bool userNamesThere = QFileInfo::exists(userNames);
     QStringList scratch;
     LoadBookNameLists(sourceFolder, layout.dataFolder(), scratch, lists.available, lists.user);
+    QStringList written;
+    if (!bookNamesThere && !findBookNameFiles(sourceFolder).isEmpty())
+        written << QDir::toNativeSeparators(
+            QDir(sourceFolder).filePath(QStringLiteral("book_names.txt")));
+    if (!userNamesThere && QFileInfo::exists(userNames))
+        written << QDir::toNativeSeparators(userNames);
+    return written;
 }
 
 void ImportJob::readBookLists(const QString& sourceFolder, const DataLayout& layout,
@@ -73,8 +84,9 @@ void ImportJob::readBookLists(const QString& sourceFolder, const DataLayout& lay
     ReadBookNameLists(sourceFolder, layout.dataFolder(), lists.available, lists.user);
 }
 
-void ImportJob::saveBookNames(const DataLayout& layout, const BookLists& lists) {
+QString ImportJob::saveBookNames(const DataLayout& layout, const BookLists& lists) {
     SaveUserBookNames(lists.user, layout.dataFolder());
+    return QDir::toNativeSeparators(layout.userBookNames());
 }
 
 std::optional<QStringList> ImportJob::builtInBookNames(const QString& language) {
@@ -206,6 +218,23 @@ ConversionInput ImportJob::input(const LoadedBible& bible, const ImportFields& f
 BibleCheckResult ImportJob::check(const LoadedBible& bible, const ImportFields& fields) const {
     const std::unique_ptr<VerseSource> source = verseSourceFor(input(bible, fields, {}));
     return checkBible(*source, {fields.noSpaces, fields.books.user});
+}
+
+StoppedImport ImportJob::stopped(const QString& bibleKey, const QStringList& saved) const {
+    StoppedImport stopped;
+    if (!bibleKey.isEmpty()) {
+        const QString target = layout().target(bibleKey);
+        stopped.target = QDir::toNativeSeparators(target);
+        stopped.earlierBible = QFileInfo(target).isFile();
+    }
+    const QString userNames = QDir::toNativeSeparators(layout().userBookNames());
+    if (saved.contains(userNames))
+        stopped.savedBefore << userNames;
+    for (const QString& file : saved) {
+        if (!stopped.savedBefore.contains(file))
+            stopped.savedBefore << file;
+    }
+    return stopped;
 }
 
 ConversionResult ImportJob::run(const LoadedBible& bible, const ImportFields& fields,

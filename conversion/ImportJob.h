@@ -74,6 +74,17 @@ struct ImportFields {
     bool abbreviationMissing() const { return abbreviation.isEmpty(); }
 };
 
+// What stands when an import ends before its bible is written: a run that failed or was
+// stopped, or a failure in the steps after they had saved something. An earlier bible of that
+// name is as it was (a run replaces it only when it succeeds); the book-name files the steps
+// saved before the run stay saved. Each front end says this after the reason, in its words.
+struct StoppedImport {
+    QString target;            // HolyBibles/<bible key>.mdb, native; empty when not known yet
+    bool earlierBible = false; // an earlier bible is there under that name
+    QStringList savedBefore;   // the book-name files saved before the run, UserBooknames.txt
+                               // first; native paths
+};
+
 // What the run takes from outside the import: the template database, what the settings file
 // says, and the title the previous run left (the log's name when this file gives none).
 struct RunSettings {
@@ -105,14 +116,16 @@ public:
     // ---- the book lists (they belong to a folder, whatever the format) -------------------
     // Refills both lists from book_names.txt of sourceFolder (written from the standard list
     // when missing) and UserBooknames.txt (made from the available books when missing). On
-    // an error the lists keep what was filled before it.
-    static void loadBookLists(const QString& sourceFolder, const DataLayout& layout,
-                              BookLists& lists);
+    // an error the lists keep what was filled before it. Returns the files it wrote (native
+    // paths), none when both were there.
+    static QStringList loadBookLists(const QString& sourceFolder, const DataLayout& layout,
+                                     BookLists& lists);
     // The same lists, writing nothing (for a check that must leave every file as it is).
     static void readBookLists(const QString& sourceFolder, const DataLayout& layout,
                               BookLists& lists);
-    // Keeps the user's names for the next import (see SaveUserBookNames).
-    static void saveBookNames(const DataLayout& layout, const BookLists& lists);
+    // Keeps the user's names for the next import (see SaveUserBookNames). Returns the file
+    // written, UserBooknames.txt (native path).
+    static QString saveBookNames(const DataLayout& layout, const BookLists& lists);
     // The user's names made from the available books ("Copy List"): an entry of the standard
     // form loses its number and testament, any other stays as it is; where an available entry
     // is empty (a book the bible lacks or does not name) the user's name stays.
@@ -149,6 +162,10 @@ public:
                           const RunSettings& settings) const;
     ConversionResult run(const LoadedBible& bible, const ImportFields& fields,
                          const RunSettings& settings, ProgressSink& progress) const;
+
+    // What stands now that the import of the bible bibleKey ended before its bible was written
+    // (bibleKey empty: not known yet); saved: the files the steps had written before.
+    StoppedImport stopped(const QString& bibleKey, const QStringList& saved) const;
 
 private:
     SourceFormat format_;

@@ -361,17 +361,15 @@ void TargetDatabase::finish() {
     } // the handle is released before a failure closes the connection
     if (!commitError.isEmpty())
         d->fail(ErrorKind::Database,
-                u"Cannot save the bible database \"%1\": %2. The disk may be full. Nothing was "
-                "changed in the folder \"%3\"."_s.arg(d->targetName(), commitError,
-                                                      native(QFileInfo(d->finalPath).path())));
+                u"Cannot save the bible database \"%1\": %2. The disk may be full."_s.arg(
+                    d->targetName(), commitError));
     d->closeConnection();
     if (const QString busy = databaseInUse(d->finalPath); !busy.isEmpty())
         d->fail(ErrorKind::Database, busy);
     if (const QString why = replaceFile(d->tempPath, d->finalPath); !why.isEmpty())
         d->fail(ErrorKind::File,
                 u"Cannot replace \"%1\": %2. It may be open in another program, for example "
-                "Korvanelle; close it and start the conversion again. The earlier bible stays "
-                "as it was."_s.arg(d->targetName(), why));
+                "Korvanelle; close it and start the conversion again."_s.arg(d->targetName(), why));
     d->tempPath.clear();
     d->releaseLock();
 }

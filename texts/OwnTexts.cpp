@@ -57,6 +57,36 @@ std::vector<OwnText> buildTexts() {
          u"Beim Lesen der Bibeldatei wurde etwas repariert oder ausgelassen; die Protokolldatei "
          u"%1 sagt, was."_s},
 
+        // ---- page 4: what stands after a run that failed -------------------------------------
+        {"RunEarlierBibleKept", u"No bible was written: the earlier bible \"%1\" is as it was."_s,
+         u"Er is geen bijbel geschreven: de eerdere bijbel \"%1\" is ongewijzigd."_s,
+         u"Es wurde keine Bibel geschrieben: die bisherige Bibel \"%1\" ist unver\u00E4ndert."_s},
+        {"RunNoBibleWritten", u"No bible was written to \"%1\"."_s,
+         u"Er is geen bijbel geschreven naar \"%1\"."_s,
+         u"Es wurde keine Bibel in \"%1\" geschrieben."_s},
+        {"RunNamesSavedBefore",
+         u"The book names had been saved to \"%1\" before the conversion started."_s,
+         u"De boeknamen waren al v\u00F3\u00F3r het begin van de conversie opgeslagen in \"%1\"."_s,
+         u"Die Buchnamen waren schon vor Beginn der Umwandlung in \"%1\" gespeichert worden."_s},
+        {"RunNamesSavedBeforeTwo",
+         u"The book names had been saved to \"%1\" and \"%2\" before the conversion started."_s,
+         u"De boeknamen waren al v\u00F3\u00F3r het begin van de conversie opgeslagen in \"%1\" "
+         u"en \"%2\"."_s,
+         u"Die Buchnamen waren schon vor Beginn der Umwandlung in \"%1\" und \"%2\" gespeichert "
+         u"worden."_s},
+        {"RunFileChanged",
+         u"The bible file has changed since step 2: choose it there again to convert it as it "
+         u"is now."_s,
+         u"Het bijbelbestand is gewijzigd sinds stap 2: kies het daar opnieuw om het te "
+         u"converteren zoals het nu is."_s,
+         u"Die Bibeldatei hat sich seit Schritt 2 ge\u00E4ndert: w\u00E4hlen Sie sie dort erneut, "
+         u"um sie so umzuwandeln, wie sie jetzt ist."_s},
+        {"RunStopped", u"The conversion was stopped."_s, u"De conversie is gestopt."_s,
+         u"Die Umwandlung wurde abgebrochen."_s},
+        {"RunOutOfMemory", u"There is not enough memory to convert \"%1\"."_s,
+         u"Er is niet genoeg geheugen om \"%1\" te converteren."_s,
+         u"Es ist nicht genug Arbeitsspeicher frei, um \"%1\" umzuwandeln."_s},
+
         // ---- page 1 ------------------------------------------------------------------------
         {"FolderDialogTitle", u"Choose the folder you extracted the bible to"_s,
          u"Kies de map waarin u de bijbel hebt uitgepakt"_s,

@@ -352,7 +352,8 @@ void BibleImportTest::refusals_data() {
         << u"bibledb"_s << QStringList{u"--format"_s, u"bibledb"_s, u"--file"_s, u"b_sample.txt"_s}
         << 1
         << u"bible-import: the bible proposes no abbreviation; give one with "
-           "--abbreviation.\n"_s;
+           "--abbreviation.\nNo bible was written to \"%2\". The book names have been saved to "
+           "\"%3\" and \"%4\".\n"_s;
     QTest::newRow("template missing")
         << u"bibledb"_s << QStringList{u"--format"_s,       u"bibledb"_s,
                                        u"--file"_s,         u"b_sample.txt"_s,
@@ -360,7 +361,8 @@ void BibleImportTest::refusals_data() {
                                        u"--template"_s,     u"/nowhere/structure.mdb"_s}
         << 1
         << u"bible-import: the template database \"%1\" (--template) does not exist; make one "
-           "with --make-template FILE.\n"_s.arg(
+           "with --make-template FILE.\nNo bible was written to \"%2\". The book names had been "
+           "saved to \"%3\" and \"%4\" before the conversion started.\n"_s.arg(
                QDir::toNativeSeparators(QFileInfo(u"/nowhere/structure.mdb"_s)
                                             .absoluteFilePath())); // Windows adds the drive
     QTest::newRow("unknown format")
@@ -405,8 +407,16 @@ void BibleImportTest::refusals() {
         all << u"--template"_s << setup.templ;
     const Outcome outcome = run(all + arguments);
     QCOMPARE(outcome.exitCode, exitCode);
-    // The whole message, the program's name first; a wrong command line adds the usage.
-    QCOMPARE(outcome.err, message.arg(QDir::toNativeSeparators(source)));
+    // The whole message, the program's name first; a wrong command line adds the usage. A
+    // refusal after the book names were saved says so (%3, %4), and that no bible (%2) was
+    // written.
+    const QString expected =
+        QString(message)
+            .replace(u"%2"_s, QDir::toNativeSeparators(setup.target(u"b_sample"_s)))
+            .replace(u"%3"_s,
+                     QDir::toNativeSeparators(setup.data + u"HolyBibles/UserBooknames.txt"_s))
+            .replace(u"%4"_s, QDir::toNativeSeparators(source + u"/book_names.txt"_s));
+    QCOMPARE(outcome.err, expected.arg(QDir::toNativeSeparators(source)));
     QCOMPARE(outcome.out, QString());
     QCOMPARE(setup.bibles(), QStringList());
 }
@@ -488,8 +498,12 @@ void BibleImportTest::defaultTemplateMissing() {
     QCOMPARE(outcome.err,
              u"bible-import: the template database \"%1\" does not exist: without --template it "
              "is structure.mdb in the current folder. Name another with --template FILE, or make "
-             "one with --make-template FILE.\n"_s.arg(
-                 QDir::toNativeSeparators(work + u"/structure.mdb"_s)));
+             "one with --make-template FILE.\nNo bible was written to \"%2\". The book names had "
+             "been saved to \"%3\" and \"%4\" before the conversion started.\n"_s.arg(
+                 QDir::toNativeSeparators(work + u"/structure.mdb"_s),
+                 QDir::toNativeSeparators(setup.target(u"b_sample"_s)),
+                 QDir::toNativeSeparators(setup.data + u"HolyBibles/UserBooknames.txt"_s),
+                 QDir::toNativeSeparators(setup.source + u"/book_names.txt"_s)));
     QCOMPARE(setup.bibles(), QStringList());
 }
 
@@ -554,7 +568,7 @@ void BibleImportTest::stoppedByTheUser() {
     // A true message: no bible written, the book names saved before the run.
     const QString err = QString::fromUtf8(process.readAllStandardError());
     QVERIFY2(
-        err.endsWith(u"bible-import: stopped. No bible was written; an earlier \"%1\" is as "
+        err.endsWith(u"bible-import: stopped. No bible was written; the earlier \"%1\" is as "
                      "it was. The book names had been saved to \"%2\" before the "
                      "conversion started.\n"_s.arg(
                          QDir::toNativeSeparators(setup.target(u"long"_s)),

@@ -596,8 +596,9 @@ void ConvertBibleTest::cancelled() {
     RecordingSink sink;
     sink.stopAtCall = stopAtCall;
     sink.stopAtVerse = stopAtVerse;
-    expectFailure(world, ErrorKind::Cancelled, {QDir::toNativeSeparators(world.holyBibles())},
-                  &sink);
+    // The run says only that it stopped: what stands (the earlier bible, the book names saved
+    // before) is for the front end to say, which knows what its steps saved.
+    expectFailure(world, ErrorKind::Cancelled, {u"The conversion was stopped."_s}, &sink);
     QCOMPARE(readRows(world.target()), QList<Row>{row(0, 0, 0, u"earlier"_s)});
 }
 
