@@ -4,6 +4,7 @@
 
 #include "app/About.h"
 #include "app/ClickGuard.h"
+#include "app/ToolkitTexts.h"
 #include "base/DataLayout.h"
 #include "conversion/DatabaseFiles.h"
 #include "host/Settings.h"
@@ -92,7 +93,9 @@ void makeCreamAndBorderless(QWidget* widget) {
 } // namespace
 
 TForm1::TForm1(TForm1Environment environment, QWidget* parent)
-    : QMainWindow(parent), env_(std::move(environment)), ui(std::make_unique<Ui::TForm1>()) {
+    : QMainWindow(parent), env_(std::move(environment)),
+      toolkitTexts_(std::make_unique<korv::ToolkitTexts>(env_.executablePath)),
+      ui(std::make_unique<Ui::TForm1>()) {
     Q_ASSERT(env_.modalUi != nullptr);
     ui->setupUi(this);
     setWindowTitle(korv::programName());
@@ -345,6 +348,7 @@ void TForm1::applyLanguage(korv::UiLanguageCode language) {
     };
     steps.placeFolderField = [this] { placeFolderField(); };
     korv::runLanguageRoutine(language, steps);
+    toolkitTexts_->follow(language); // its dialogs and the fields' context menus
     applyOwnTexts(language);
     showCheck(); // page 3's check area speaks the new language too
 }

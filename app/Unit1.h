@@ -31,6 +31,9 @@ class QLineEdit;
 QT_END_NAMESPACE
 
 class TAboutBox;
+namespace korv {
+class ToolkitTexts;
+}
 
 // What the window is started with; tests point every path at temporary folders.
 struct TForm1Environment {
@@ -111,6 +114,7 @@ private:
     TForm1Environment env_;
     korv::NativeHostRegistry nativeRegistry_;
     TAboutBox* aboutBox_ = nullptr;
+    std::unique_ptr<korv::ToolkitTexts> toolkitTexts_; // the toolkit's own texts
     bool shouldRun_ = true;
     // ---- end of the window's section ------------------------------------------------------
 
