@@ -9,6 +9,7 @@
 #include "conversion/DatabaseFiles.h"
 #include "host/Settings.h"
 #include "sources/SourceFolder.h"
+#include "texts/ErrorTranslations.h"
 #include "texts/OwnTexts.h"
 #include "ui_Unit1.h"
 
@@ -355,6 +356,10 @@ void TForm1::applyLanguage(korv::UiLanguageCode language) {
 
 QString TForm1::ownText(const char* key) const {
     return korv::ownText(korv::languageFromCode(UiLanguage), key);
+}
+
+QString TForm1::shownMessage(const korv::Error& error) const {
+    return korv::errorMessage(korv::languageFromCode(UiLanguage), error);
 }
 
 // The texts the language routine leaves alone, so that the window speaks one language.

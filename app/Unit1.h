@@ -14,6 +14,7 @@
 #include "host/DataFolderDiscovery.h"
 #include "sources/SourceFormat.h"
 #include "sources/UnboundReader.h"
+#include "texts/ErrorTranslations.h"
 #include "texts/LanguageTexts.h"
 
 #include <QMainWindow>
@@ -82,6 +83,8 @@ public:
     void applyLanguage(korv::UiLanguageCode language);
     // A text of our own in the language in force (English when none is).
     QString ownText(const char* key) const;
+    // The message of an error in the language in force (English when none is).
+    QString shownMessage(const korv::Error& error) const;
     QString settingsFile() const;
     korv::ModalUi& modalUi() const { return *env_.modalUi; }
     // Runs a handler body; an error ends it and is shown in the error box.
@@ -199,7 +202,7 @@ private:
     void checkConfirmedBible();
     void showCheck();
     std::optional<korv::BibleCheckResult> checkResult_;
-    QString checkFailure_; // why the bible could not be checked
+    korv::ErrorText checkFailure_; // why the bible could not be checked
     void showHoverLook(korv::SourceFormat format, bool hovered);
     void hookBookNameEdit();
     void commitBookNameEdit();
@@ -237,7 +240,7 @@ template <typename F> void TForm1::guarded(F&& body) {
     try {
         body();
     } catch (const korv::Error& e) {
-        modalUi().showError(this, korv::errorBoxText(e.message()));
+        modalUi().showError(this, korv::errorBoxText(shownMessage(e)));
     } catch (const std::exception& e) {
         modalUi().showError(this, korv::errorBoxText(QString::fromUtf8(e.what())));
     }

@@ -115,11 +115,13 @@ korv::Error TForm1::explained(const korv::Error& error, const QString& path) con
         return error;
     const std::optional<SourceFormat> format = korv::formatOfKind(found->kind);
     return korv::Error(
-        error.kind(), error.message() + QStringLiteral("\n\n") +
-                          korv::foundSourceSentence(
-                              korv::languageFromCode(UiLanguage).value_or(korv::UiLanguageCode::UK),
-                              false, korv::sourceKindName(found->kind), found->fileName,
-                              format ? korv::sourceFormatName(*format) : nullptr));
+        error.kind(),
+        korv::ErrorText("Paragraphs",
+                        {error.text(),
+                         korv::foundSourceSentence(
+                             korv::languageFromCode(UiLanguage).value_or(korv::UiLanguageCode::UK),
+                             false, korv::sourceKindName(found->kind), found->fileName,
+                             format ? korv::sourceFormatName(*format) : nullptr)}));
 }
 
 void TForm1::ListBox4Click() {

@@ -61,7 +61,7 @@ void TForm1::createCheckArea() {
 
 void TForm1::checkConfirmedBible() {
     checkResult_.reset();
-    checkFailure_.clear();
+    checkFailure_ = {};
     if (!confirmed_)
         return;
     // Checked as if the box were not ticked: the box may still change on page 3, and the
@@ -71,7 +71,7 @@ void TForm1::checkConfirmedBible() {
     try {
         checkResult_ = confirmed_->job.check(confirmed_->bible, fields);
     } catch (const korv::Error& e) {
-        checkFailure_ = e.message(); // the run will say it again; page 3 stays usable
+        checkFailure_ = e.text(); // the run will say it again; page 3 stays usable
     }
     showCheck();
 }
@@ -92,7 +92,7 @@ void TForm1::showCheck() {
     details->clear();
     preview->clear();
     if (!checked) {
-        summary->setText(checkFailure_);
+        summary->setText(korv::errorText(korv::languageFromCode(UiLanguage), checkFailure_));
         return;
     }
     const korv::UiLanguageCode language =

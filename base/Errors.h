@@ -1,6 +1,10 @@
 #pragma once
 // The one error type of the program. Every refusal carries a message a user can act on:
-// which file, which line or position, and what is wrong.
+// which file, which line or position, and what is wrong. The message is kept as a text of ours
+// by key and values (base/ErrorTexts.h), so that the window can show it in its language;
+// message() and what() give the English text.
+
+#include "base/ErrorTexts.h"
 
 #include <QByteArray>
 #include <QString>
@@ -23,15 +27,20 @@ enum class ErrorKind {
 
 class Error : public std::exception {
 public:
-    Error(ErrorKind kind, QString message)
-        : kind_(kind), message_(std::move(message)), utf8_(message_.toUtf8()) {}
+    Error(ErrorKind kind, ErrorText text)
+        : kind_(kind), text_(std::move(text)), message_(text_.english()), utf8_(message_.toUtf8()) {
+    }
+    // A message without a key: shown as it is in every language.
+    Error(ErrorKind kind, QString message) : Error(kind, ErrorText::verbatim(std::move(message))) {}
 
     ErrorKind kind() const noexcept { return kind_; }
-    const QString& message() const noexcept { return message_; }
+    const ErrorText& text() const noexcept { return text_; }
+    const QString& message() const noexcept { return message_; } // in English
     const char* what() const noexcept override { return utf8_.constData(); }
 
 private:
     ErrorKind kind_;
+    ErrorText text_;
     QString message_;
     QByteArray utf8_;
 };

@@ -21,19 +21,19 @@ namespace korv {
 namespace {
 
 #ifdef Q_OS_UNIX
-QString kindOf(mode_t mode) {
+ErrorText kindOf(mode_t mode) {
     if (S_ISDIR(mode))
-        return u"it is a folder"_s;
+        return ErrorText("ReasonIsFolder");
     if (S_ISFIFO(mode))
-        return u"it is a named pipe (FIFO), not a file"_s;
+        return ErrorText("ReasonIsPipe");
     if (S_ISCHR(mode) || S_ISBLK(mode))
-        return u"it is a device, not a file"_s;
+        return ErrorText("ReasonIsDevice");
     if (S_ISSOCK(mode))
-        return u"it is a socket, not a file"_s;
+        return ErrorText("ReasonIsSocket");
     if (S_ISLNK(mode))
-        return u"it is a symbolic link"_s;
+        return ErrorText("ReasonIsLink");
     if (!S_ISREG(mode))
-        return u"it is not a regular file"_s;
+        return ErrorText("ReasonNotRegular");
     return {};
 }
 #endif
@@ -44,73 +44,70 @@ QString sizeText(qint64 bytes) {
 
 } // namespace
 
-QString unwritableEntryReason(const QString& path) {
+ErrorText unwritableEntryReason(const QString& path) {
 #ifdef Q_OS_UNIX
     struct stat st {};
     if (::lstat(fileSystemPath(path).constData(), &st) != 0)
         return {}; // nothing there (or a folder on the way is missing: opening will say so)
     if (S_ISLNK(st.st_mode))
-        return u"it is a symbolic link, and nothing is written through a link"_s;
+        return ErrorText("ReasonLinkNotWritten");
     return kindOf(st.st_mode);
 #else
     const QFileInfo info(path);
     if (info.isSymLink() || info.isJunction())
-        return u"it is a symbolic link, and nothing is written through a link"_s;
+        return ErrorText("ReasonLinkNotWritten");
     if (!info.exists())
         return {};
     if (info.isDir())
-        return u"it is a folder"_s;
+        return ErrorText("ReasonIsFolder");
     if (!info.isFile())
-        return u"it is not a regular file"_s;
+        return ErrorText("ReasonNotRegular");
     return {};
 #endif
 }
 
-void checkWritableEntry(const QString& path, const QString& what) {
-    const QString reason = unwritableEntryReason(path);
+void checkWritableEntry(const QString& path, const ErrorText& what) {
+    const ErrorText reason = unwritableEntryReason(path);
     if (reason.isEmpty())
         return;
-    throw Error(ErrorKind::File,
-                u"Cannot write %1 \"%2\": %3. Remove it or move it away, then try again."_s.arg(
-                    what, native(path), reason));
+    throw Error(ErrorKind::File, ErrorText("CannotWriteEntry", {what, native(path), reason}));
 }
 
-QString unreadableFileReason(const QString& path, qint64 maxSize) {
+ErrorText unreadableFileReason(const QString& path, qint64 maxSize) {
 #ifdef Q_OS_UNIX
     struct stat st {};
     if (::stat(fileSystemPath(path).constData(), &st) != 0) {
         if (errno == ENOENT) {
             struct stat link {};
             if (::lstat(fileSystemPath(path).constData(), &link) == 0)
-                return u"it is a symbolic link to a file that does not exist"_s;
-            return u"the file does not exist"_s;
+                return ErrorText("ReasonDanglingLink");
+            return ErrorText("ReasonNoFile");
         }
-        return QString::fromLocal8Bit(std::strerror(errno));
+        return ErrorText::verbatim(QString::fromLocal8Bit(std::strerror(errno)));
     }
-    if (const QString kind = kindOf(st.st_mode); !kind.isEmpty())
+    if (ErrorText kind = kindOf(st.st_mode); !kind.isEmpty())
         return kind;
     const qint64 size = qint64(st.st_size);
 #else
     const QFileInfo info(path);
     if (!info.exists())
-        return u"the file does not exist"_s;
+        return ErrorText("ReasonNoFile");
     if (info.isDir())
-        return u"it is a folder"_s;
+        return ErrorText("ReasonIsFolder");
     if (!info.isFile())
-        return u"it is not a regular file"_s;
+        return ErrorText("ReasonNotRegular");
     const qint64 size = info.size();
 #endif
     if (size > maxSize)
-        return u"it holds %1, more than the %2 a bible file may have"_s.arg(sizeText(size),
-                                                                            sizeText(maxSize));
+        return ErrorText("ReasonTooLarge", {sizeText(size), sizeText(maxSize)});
     return {};
 }
 
 void checkReadableFile(const QString& path, qint64 maxSize) {
-    const QString reason = unreadableFileReason(path, maxSize);
+    const ErrorText reason = unreadableFileReason(path, maxSize);
     if (reason.isEmpty())
         return;
-    throw Error(ErrorKind::File, u"Cannot read the file \"%1\": %2."_s.arg(native(path), reason));
+    throw Error(ErrorKind::File, ErrorText("CannotReadFile", {native(path), reason}));
 }
 
 } // namespace korv

@@ -4,6 +4,7 @@
 // may be reached through a link but must be a regular file (a named pipe or a device would
 // block the program or never end) of a size the program can hold.
 
+#include "base/ErrorTexts.h"
 #include "base/Limits.h"
 
 #include <QString>
@@ -15,16 +16,16 @@ namespace korv {
 // kind of reparse point), a folder, a named pipe, a device or a socket. Empty when there is
 // nothing at path or it is a regular file. The name itself is looked at; a link is not
 // followed.
-QString unwritableEntryReason(const QString& path);
+ErrorText unwritableEntryReason(const QString& path);
 
 // Throws Error(File) "Cannot write <what> "<path>": <reason>. ..." when
 // unwritableEntryReason gives a reason. what names the file for the user ("the conversion
 // log", "the file").
-void checkWritableEntry(const QString& path, const QString& what);
+void checkWritableEntry(const QString& path, const ErrorText& what);
 
 // Why the file at path cannot be read as a source: it does not exist, it is no regular file
 // (a link is followed to what it names), or it is larger than maxSize. Empty when it can.
-QString unreadableFileReason(const QString& path, qint64 maxSize = kMaxSourceBytes);
+ErrorText unreadableFileReason(const QString& path, qint64 maxSize = kMaxSourceBytes);
 
 // Throws Error(File) "Cannot read the file "<path>": <reason>." when unreadableFileReason
 // gives a reason.

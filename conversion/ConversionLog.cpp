@@ -47,7 +47,7 @@ void ConversionLog::start(const QString& sourceFolder, const QString& bibleTitle
     close();
     duplicates_ = 0;
     path_ = logPath(sourceFolder, bibleTitle);
-    checkWritableEntry(path_, u"the conversion log"_s);
+    checkWritableEntry(path_, ErrorText("TheConversionLog"));
     file_.setFileName(path_);
     if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw Error(ErrorKind::File, u"Cannot create the conversion log \"%1\": %2"_s.arg(

@@ -184,12 +184,12 @@ private:
     // The user's name of the book; the number itself when the list has no entry for it.
     QString bookName(const QString& book) const { return bookNameIn(in_.userBookNames, book); }
 
-    [[noreturn]] static void rethrowAt(const Error& e, const QString& where) {
-        throw Error(e.kind(), where + u": "_s + e.message());
+    [[noreturn]] static void rethrowAt(const Error& e, const ErrorText& where) {
+        throw Error(e.kind(), ErrorText("At", {where, e.text()}));
     }
 
-    QString lineWhere(qsizetype line) const {
-        return u"%1, line %2"_s.arg(QDir::toNativeSeparators(sourcePath_)).arg(line);
+    ErrorText lineWhere(qsizetype line) const {
+        return ErrorText("FileLine", {QDir::toNativeSeparators(sourcePath_), line});
     }
 
     void verseWritten(const VerseRecord& verse, double fraction) {
@@ -262,9 +262,7 @@ private:
         VerseKey key;
         atVerse(verse, rules, [&] {
             if (rules.bookRequired && QStringView(verse.book).trimmed().isEmpty())
-                throw Error(ErrorKind::Conversion,
-                            u"the book number is missing: \"\" is not a valid whole number "
-                            "for the column BOOK"_s);
+                throw Error(ErrorKind::Conversion, ErrorText("BookNumberMissing"));
             key = TargetDatabase::verseKey(verse.book, verse.chapter, verse.verse);
             return true;
         });

@@ -196,9 +196,9 @@ ColumnValue TargetDatabase::columnNumber(QStringView text, const char* column) {
     if (negative)
         value = -value;
     if (!valid || value > 2147483647LL || value < -2147483648LL)
-        throw Error(ErrorKind::Conversion,
-                    u"\"%1\" is not a valid whole number for the column %2"_s.arg(
-                        quotedForMessage(text), QLatin1StringView(column)));
+        throw Error(
+            ErrorKind::Conversion,
+            ErrorText("NotWholeNumber", {quotedForMessage(text), QString::fromLatin1(column)}));
     return int(value);
 }
 
@@ -227,9 +227,9 @@ void TargetDatabase::CreateTargetDatabase(const QString& dataFolder, const QStri
     d->templatePath = templatePath;
     // Found now, not after the whole conversion: a folder, a link or a pipe of the target's
     // name is never replaced, nor are the run's own files written through a link.
-    checkWritableEntry(d->finalPath, u"the bible database"_s);
-    checkWritableEntry(lockPathFor(d->finalPath), u"the lock file"_s);
-    checkWritableEntry(temporaryPath(dataFolder, bibleKey), u"the temporary file"_s);
+    checkWritableEntry(d->finalPath, ErrorText("TheBibleDatabase"));
+    checkWritableEntry(lockPathFor(d->finalPath), ErrorText("TheLockFile"));
+    checkWritableEntry(temporaryPath(dataFolder, bibleKey), ErrorText("TheTemporaryFile"));
 
     auto lock = std::make_unique<QLockFile>(lockPathFor(d->finalPath));
     lock->setStaleLockTime(0);

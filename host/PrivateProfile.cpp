@@ -205,11 +205,10 @@ QString nativePath(const QString& path) {
     return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
 }
 
-[[noreturn]] void throwUnableToWrite(const QString& path, const QString& reason = {}) {
-    QString message = u"Unable to write to "_s + nativePath(path);
-    if (!reason.isEmpty())
-        message += u": "_s + reason;
-    throw Error(ErrorKind::File, message);
+[[noreturn]] void throwUnableToWrite(const QString& path, const ErrorText& reason = {}) {
+    if (reason.isEmpty())
+        throw Error(ErrorKind::File, ErrorText("UnableToWrite", {nativePath(path)}));
+    throw Error(ErrorKind::File, ErrorText("UnableToWriteWhy", {nativePath(path), reason}));
 }
 
 bool holdsLineBreak(const QString& s) {
@@ -248,13 +247,13 @@ void PrivateProfile::writeString(const QString& section, const QString& key,
                                  const QString& value) const {
     if (holdsLineBreak(section) || holdsLineBreak(key) || section.contains(u']') ||
         key.contains(u'=') || trimBlanks(key).isEmpty())
-        throwUnableToWrite(path_,
-                           u"the name \"%1\" cannot be stored in a settings file"_s.arg(
-                               holdsLineBreak(section) || section.contains(u']') ? section : key));
+        throwUnableToWrite(
+            path_, ErrorText("SettingsNameUnusable",
+                             {holdsLineBreak(section) || section.contains(u']') ? section : key}));
     if (holdsLineBreak(value))
-        throwUnableToWrite(path_, u"the value of \"%1\" holds a line break"_s.arg(key));
+        throwUnableToWrite(path_, ErrorText("SettingsValueLineBreak", {key}));
     if (value.contains(QChar(0)) || section.contains(QChar(0)) || key.contains(QChar(0)))
-        throwUnableToWrite(path_, u"the value of \"%1\" holds a zero character"_s.arg(key));
+        throwUnableToWrite(path_, ErrorText("SettingsValueZero", {key}));
 
     LoadedProfile profile = loadProfile(path_);
     if (profile.state == LoadState::Unusable)
@@ -294,7 +293,7 @@ void PrivateProfile::writeString(const QString& section, const QString& key,
     }
 
     // QSaveFile would write to what a link names; a link (or a folder, a pipe) stays alone.
-    if (const QString why = unwritableEntryReason(path_); !why.isEmpty())
+    if (const ErrorText why = unwritableEntryReason(path_); !why.isEmpty())
         throwUnableToWrite(path_, why);
     QSaveFile file(path_);
     // Unbuffered: a buffered QSaveFile whose last flush fails (a full disk) still commits,

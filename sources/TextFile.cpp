@@ -26,22 +26,20 @@ QString nativePath(const QString& path) {
     return QDir::toNativeSeparators(path);
 }
 
-[[noreturn]] void throwWriteError(const QString& path, const QString& reason) {
-    throw Error(ErrorKind::File,
-                QStringLiteral("Cannot write the file \"%1\": %2.").arg(nativePath(path), reason));
+[[noreturn]] void throwWriteError(const QString& path, const ErrorValue& reason) {
+    throw Error(ErrorKind::File, ErrorText("CannotWriteFile", {nativePath(path), reason}));
 }
 
 // Why a file cannot be created in its folder, when the folder is the reason.
-QString folderProblem(const QString& path) {
+ErrorText folderProblem(const QString& path) {
     const QFileInfo info(path);
     const QFileInfo folder(info.absolutePath());
     if (!folder.exists())
-        return QStringLiteral("the folder \"%1\" does not exist")
-            .arg(nativePath(folder.absoluteFilePath()));
+        return ErrorText("ReasonNoFolder", {nativePath(folder.absoluteFilePath())});
     if (!folder.isDir())
-        return QStringLiteral("\"%1\" is not a folder").arg(nativePath(folder.absoluteFilePath()));
+        return ErrorText("ReasonNotAFolder", {nativePath(folder.absoluteFilePath())});
     if (info.isDir())
-        return QStringLiteral("a folder of that name is in the way");
+        return ErrorText("ReasonFolderInTheWay");
     return {};
 }
 
@@ -546,8 +544,8 @@ struct TextFileLineReader::Impl {
         buffer.resize(old + kPiece);
         const qint64 n = file.read(buffer.data() + old, kPiece);
         if (n < 0)
-            throw Error(ErrorKind::File, QStringLiteral("Cannot read the file \"%1\": %2.")
-                                             .arg(nativePath(path), file.errorString()));
+            throw Error(ErrorKind::File,
+                        ErrorText("CannotReadFile", {nativePath(path), file.errorString()}));
         buffer.resize(old + qsizetype(n));
         if (n == 0)
             eof = true;
@@ -622,8 +620,7 @@ TextFileLineReader::TextFileLineReader(const QString& path, bool unboundLines)
     d->unbound = unboundLines;
     checkReadableFile(path);
     if (const QString why = openForReading(d->file, path); !why.isEmpty())
-        throw Error(ErrorKind::File,
-                    QStringLiteral("Cannot open the file \"%1\": %2.").arg(nativePath(path), why));
+        throw Error(ErrorKind::File, ErrorText("CannotOpenFile", {nativePath(path), why}));
     d->size = d->file.size();
     const QByteArray head = d->file.peek(6);
     if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF")) {
@@ -816,8 +813,7 @@ QByteArray readFileBytes(const QString& path) {
     checkReadableFile(path);
     QFile file;
     if (const QString why = openForReading(file, path); !why.isEmpty())
-        throw Error(ErrorKind::File,
-                    QStringLiteral("Cannot open the file \"%1\": %2.").arg(nativePath(path), why));
+        throw Error(ErrorKind::File, ErrorText("CannotOpenFile", {nativePath(path), why}));
     QByteArray bytes;
     try {
         // Never more than the limit, whatever the size said a moment ago; the buffer is made
@@ -839,20 +835,14 @@ QByteArray readFileBytes(const QString& path) {
         if (got == expected && !file.atEnd())
             bytes += file.read(kMaxSourceBytes + 1 - expected); // it grew meanwhile
     } catch (const std::bad_alloc&) {
-        throw Error(ErrorKind::File,
-                    QStringLiteral("Cannot read the file \"%1\": there is not enough memory to "
-                                   "hold it.")
-                        .arg(nativePath(path)));
+        throw Error(ErrorKind::File, ErrorText("FileNoMemory", {nativePath(path)}));
     }
     if (file.error() != QFileDevice::NoError)
-        throw Error(ErrorKind::File, QStringLiteral("Cannot read the file \"%1\": %2.")
-                                         .arg(nativePath(path), file.errorString()));
+        throw Error(ErrorKind::File,
+                    ErrorText("CannotReadFile", {nativePath(path), file.errorString()}));
     if (bytes.size() > kMaxSourceBytes) // it grew while it was read
         throw Error(ErrorKind::File,
-                    QStringLiteral("Cannot read the file \"%1\": it holds more than the %2 MiB "
-                                   "a bible file may have.")
-                        .arg(nativePath(path))
-                        .arg(kMaxSourceBytes >> 20));
+                    ErrorText("FileGrewTooLarge", {nativePath(path), kMaxSourceBytes >> 20}));
     return bytes;
 }
 
@@ -874,10 +864,10 @@ void writeTextFileLines(const QString& path, const QStringList& lines) {
 }
 
 void writeTextFile(const QString& path, const QString& text) {
-    if (const QString problem = folderProblem(path); !problem.isEmpty())
+    if (ErrorText problem = folderProblem(path); !problem.isEmpty())
         throwWriteError(path, problem);
     // QSaveFile would write to what a link names: the name itself must be a file or nothing.
-    if (const QString why = unwritableEntryReason(path); !why.isEmpty())
+    if (ErrorText why = unwritableEntryReason(path); !why.isEmpty())
         throwWriteError(path, why);
     QSaveFile file(path);
     // Unbuffered: a buffered QSaveFile whose last flush fails (a full disk) still commits,

@@ -50,8 +50,8 @@ std::optional<QString> titleOfTitleLine(QStringView line) {
     return oneLine(line.sliced(tab + 1).toString());
 }
 
-QString linePrefix(const QString& fileName, qsizetype lineNumber) {
-    return QStringLiteral("%1, line %2: ").arg(fileName).arg(lineNumber);
+ErrorText atLine(const QString& fileName, qsizetype lineNumber, ErrorText what) {
+    return ErrorText("FileLineAt", {fileName, lineNumber, std::move(what)});
 }
 
 } // namespace
@@ -158,8 +158,8 @@ std::optional<QString> readUnboundTitle(const QString& path) {
 std::optional<QString> readUnboundHeaderLanguageCode(const QString& path) {
     QFile file;
     if (const QString why = openForReading(file, path); !why.isEmpty())
-        throw Error(ErrorKind::File, QStringLiteral("Cannot open the file \"%1\": %2.")
-                                         .arg(QDir::toNativeSeparators(path), why));
+        throw Error(ErrorKind::File,
+                    ErrorText("CannotOpenFile", {QDir::toNativeSeparators(path), why}));
     // Header lines are short: a line this long is a verse line, or no Unbound file at all.
     constexpr qint64 longestHeaderLine = 64 * 1024;
     QString text;
@@ -230,18 +230,14 @@ VerseRecord readUnboundDataLine(QStringView line, qsizetype lineNumber, const QS
 
     const auto isDigit = [](QChar c) { return c >= u'0' && c <= u'9'; };
     if (line.size() < 2 || !isDigit(line[0]) || !isDigit(line[1]))
-        throw Error(
-            ErrorKind::Conversion,
-            linePrefix(fileName, lineNumber) +
-                QStringLiteral("the book code \"%1\" does not start with a two-digit number")
-                    .arg(quotedForMessage(first[0])));
+        throw Error(ErrorKind::Conversion,
+                    atLine(fileName, lineNumber,
+                           ErrorText("UnboundBookCode", {quotedForMessage(first[0])})));
     if (count < 3)
-        throw Error(ErrorKind::ListIndex,
-                    linePrefix(fileName, lineNumber) +
-                        QStringLiteral("the verse line has only %1 %2; it needs at least the book "
-                                       "code, the chapter and the verse, separated by tabs")
-                            .arg(count)
-                            .arg(count == 1 ? QStringLiteral("field") : QStringLiteral("fields")));
+        throw Error(
+            ErrorKind::ListIndex,
+            atLine(fileName, lineNumber,
+                   ErrorText(count == 1 ? "UnboundOneField" : "UnboundFewFields", {count})));
 
     VerseRecord record;
     record.book = bookNumberText((line[0].unicode() - u'0') * 10 + (line[1].unicode() - u'0'));

@@ -12,6 +12,8 @@
 
 using korv::Error;
 using korv::ErrorKind;
+using korv::ErrorText;
+using korv::ErrorValue;
 using korv::XmlBibleModel;
 using korv::XmlInteger;
 
@@ -164,67 +166,64 @@ void XmlBibleModel::makeHandles() {
     }
 }
 
-QString XmlBibleModel::bookPosition(int book) const {
+ErrorText XmlBibleModel::bookPosition(int book) const {
     const QString& name = books[size_t(book)].bname;
-    QString position = QStringLiteral("%1, book %2").arg(fileName).arg(book + 1);
-    if (!name.isEmpty())
-        position += QStringLiteral(" (\"%1\")").arg(name);
-    return position;
+    if (name.isEmpty())
+        return ErrorText("XmlBookAt", {fileName, book + 1});
+    return ErrorText("XmlNamedBookAt", {fileName, book + 1, name});
 }
 
-QString XmlBibleModel::chapterPosition(int chapter) const {
+ErrorText XmlBibleModel::chapterPosition(int chapter) const {
     const Chapter& c = chapters[size_t(chapter)];
     const int inBook = chapter - books[size_t(c.book)].firstChapter;
-    return QStringLiteral("%1, chapter %2").arg(bookPosition(c.book)).arg(inBook + 1);
+    return ErrorText("XmlChapterAt", {bookPosition(c.book), inBook + 1});
 }
 
-QString XmlBibleModel::versePosition(int verse) const {
+ErrorText XmlBibleModel::versePosition(int verse) const {
     const Verse& v = verses[size_t(verse)];
     const int inChapter = verse - chapters[size_t(v.chapter)].firstVerse;
-    return QStringLiteral("%1, verse %2").arg(chapterPosition(v.chapter)).arg(inChapter + 1);
+    return ErrorText("XmlVerseAt", {chapterPosition(v.chapter), inChapter + 1});
 }
 
-qint32 XmlBibleModel::integerOrThrow(const XmlInteger& number, const QString& position,
+qint32 XmlBibleModel::integerOrThrow(const XmlInteger& number, const ErrorValue& position,
                                      const char* attribute, int line) const {
     if (number.state == XmlInteger::State::Ok)
         return number.value;
     const QString name = QString::fromLatin1(attribute);
-    QString what;
+    ErrorText what;
     switch (number.state) {
     case XmlInteger::State::Missing:
-        what = QStringLiteral("the %1 is missing").arg(name);
+        what = ErrorText("XmlNumberMissing", {name});
         break;
     case XmlInteger::State::Empty:
-        what = QStringLiteral("the %1 is empty").arg(name);
+        what = ErrorText("XmlNumberEmpty", {name});
         break;
     case XmlInteger::State::NotNumber:
-        what = QStringLiteral("the %1 \"%2\" is not a whole number").arg(name, number.raw);
+        what = ErrorText("XmlNumberNotWhole", {name, number.raw});
         break;
     case XmlInteger::State::TooLarge:
-        what = QStringLiteral("the %1 \"%2\" is too large").arg(name, number.raw);
+        what = ErrorText("XmlNumberTooLarge", {name, number.raw});
         break;
     case XmlInteger::State::TooSmall:
-        what = QStringLiteral("the %1 \"%2\" is too small").arg(name, number.raw);
+        what = ErrorText("XmlNumberTooSmall", {name, number.raw});
         break;
     case XmlInteger::State::Ok:
         break;
     }
-    const QString where =
-        line > 0 ? QStringLiteral("%1 (line %2)").arg(position).arg(line) : position;
-    throw Error(ErrorKind::Conversion, QStringLiteral("%1: %2").arg(where, what));
+    const ErrorValue where =
+        line > 0 ? ErrorValue(ErrorText("PositionLine", {position, line})) : position;
+    throw Error(ErrorKind::Conversion, ErrorText("At", {where, what}));
 }
 
 } // namespace korv
 
 namespace {
 
-[[noreturn]] void throwNoItem(const QString& where, const char* item, int index, int count,
-                              const char* plural) {
-    throw Error(ErrorKind::ListIndex, QStringLiteral("%1: there is no %2 %3; it holds %4 %5")
-                                          .arg(where, QString::fromLatin1(item))
-                                          .arg(qint64(index) + 1)
-                                          .arg(count)
-                                          .arg(QString::fromLatin1(count == 1 ? item : plural)));
+// key names the message for a list of several items, keyOfOne the one for a list of one.
+[[noreturn]] void throwNoItem(const ErrorValue& where, const char* key, int index, int count,
+                              const char* keyOfOne) {
+    throw Error(ErrorKind::ListIndex,
+                ErrorText(count == 1 ? keyOfOne : key, {where, qint64(index) + 1, count}));
 }
 
 } // namespace
@@ -240,13 +239,12 @@ std::shared_ptr<korv::XmlBibleModel> LoadXmlBibleDocument(const QString& path) {
 
 std::shared_ptr<TXMLXMLBIBLEType> BindXMLBIBLE(std::shared_ptr<korv::XmlBibleModel> document) {
     if (!document)
-        throw Error(ErrorKind::InterfaceNotSupported, QStringLiteral("Interface not supported"));
+        throw Error(ErrorKind::InterfaceNotSupported, ErrorText("XmlInterfaceNotSupported"));
     if (!document->rootIsXmlBible)
         throw Error(
             ErrorKind::InterfaceNotSupported,
-            QStringLiteral("Interface not supported. The file \"%1\" is no XML bible: its "
-                           "root element is \"%2\", where an XML bible has XMLBIBLE.")
-                .arg(document->fileName, korv::quotedForMessage(document->rootQualifiedName)));
+            ErrorText("XmlNotXmlBible",
+                      {document->fileName, korv::quotedForMessage(document->rootQualifiedName)}));
     return std::shared_ptr<TXMLXMLBIBLEType>(new TXMLXMLBIBLEType(std::move(document)));
 }
 
@@ -291,10 +289,9 @@ QString TXMLINFORMATIONType::field(int which) const {
     const korv::XmlInfoField& f = model_->information[size_t(which)];
     if (f.state == korv::XmlInfoField::State::NotSingleText)
         throw Error(ErrorKind::SingleTextNode,
-                    QStringLiteral("%1, INFORMATION: the element \"%2\" does not contain a single "
-                                   "text node (it holds other elements or mixed content)")
-                        .arg(model_->fileName,
-                             QString::fromLatin1(korv::kInformationFields[size_t(which)])));
+                    ErrorText("XmlNotSingleText",
+                              {model_->fileName,
+                               QString::fromLatin1(korv::kInformationFields[size_t(which)])}));
     return f.text;
 }
 
@@ -350,7 +347,7 @@ int TXMLBIBLEBOOKTypeList::count() const {
 const TXMLBIBLEBOOKType& TXMLBIBLEBOOKTypeList::item(int index) const {
     const int n = count();
     if (index < 0 || index >= n)
-        throwNoItem(model_ ? model_->fileName : QString(), "book", index, n, "books");
+        throwNoItem(model_ ? model_->fileName : QString(), "XmlNoBook", index, n, "XmlNoBookOfOne");
     return model_->bookHandles[size_t(index)];
 }
 
@@ -390,7 +387,8 @@ QString TXMLBIBLEBOOKType::bsname() const {
 const TXMLCHAPTERType& TXMLBIBLEBOOKType::CHAPTER(int index) const {
     const auto& b = model_->books[size_t(index_)];
     if (index < 0 || index >= b.chapterCount)
-        throwNoItem(model_->bookPosition(index_), "chapter", index, b.chapterCount, "chapters");
+        throwNoItem(model_->bookPosition(index_), "XmlNoChapter", index, b.chapterCount,
+                    "XmlNoChapterOfOne");
     return model_->chapterHandles[size_t(b.firstChapter + index)];
 }
 
@@ -414,7 +412,8 @@ int TXMLCHAPTERType::chapterNumber() const {
 const TXMLVERSType& TXMLCHAPTERType::VERS(int index) const {
     const auto& c = model_->chapters[size_t(index_)];
     if (index < 0 || index >= c.verseCount)
-        throwNoItem(model_->chapterPosition(index_), "verse", index, c.verseCount, "verses");
+        throwNoItem(model_->chapterPosition(index_), "XmlNoVerse", index, c.verseCount,
+                    "XmlNoVerseOfOne");
     return model_->verseHandles[size_t(c.firstVerse + index)];
 }
 

@@ -3,6 +3,7 @@
 // and attributes, the INFORMATION fields, and books, chapters and verses in flat arrays in
 // document order. Verse texts are kept as UTF-8 in one pool. Filled by XmlBibleParser.
 
+#include "base/ErrorTexts.h"
 #include "sources/XMlBibleDef.h"
 
 #include <QString>
@@ -94,11 +95,11 @@ public:
     void makeHandles();
 
     // Messages and errors with the position of an item, 1-based as users count.
-    QString bookPosition(int book) const;
-    QString chapterPosition(int chapter) const;
-    QString versePosition(int verse) const;
-    qint32 integerOrThrow(const XmlInteger& number, const QString& position, const char* attribute,
-                          int line) const;
+    ErrorText bookPosition(int book) const;
+    ErrorText chapterPosition(int chapter) const;
+    ErrorText versePosition(int verse) const;
+    qint32 integerOrThrow(const XmlInteger& number, const ErrorValue& position,
+                          const char* attribute, int line) const;
 
     TXMLINFORMATIONType informationHandle;
     TXMLBIBLEBOOKTypeList bookListHandle;

@@ -538,18 +538,14 @@ QString byteNotInEncoding(const QString& path, const QString& declared, int line
 }
 
 // libxml2's words for its limits, as sentences a user can act on.
-QString plainParserMessage(const QString& message) {
+ErrorText plainParserMessage(const QString& message) {
     if (message.contains(QStringLiteral("Huge input lookup"), Qt::CaseInsensitive) ||
         message.contains(QStringLiteral("huge text node"), Qt::CaseInsensitive))
-        return QStringLiteral(
-            "one piece of the document (a text without any markup, a comment or a tag) is longer "
-            "than the 10,000,000 characters the XML parser takes at once; no XML bible needs "
-            "that, so the file is probably damaged or no bible");
+        return ErrorText("XmlPieceTooLong");
     if (message.contains(QStringLiteral("entity reference loop"), Qt::CaseInsensitive) ||
         message.contains(QStringLiteral("amplification"), Qt::CaseInsensitive))
-        return QStringLiteral("the entities the document declares refer to each other in a loop "
-                              "or expand to far more text than any bible holds");
-    return message;
+        return ErrorText("XmlEntityLoop");
+    return ErrorText::verbatim(message);
 }
 
 constexpr int kChunkSize = 64 * 1024; // the user may stop the parse after each piece
@@ -568,15 +564,12 @@ void parseChecked(const QString& path, XmlBibleModel& model);
 
 void parseXmlBibleFile(const QString& path, XmlBibleModel& model) {
     // a named pipe or a device would never end
-    if (const QString why = unreadableFileReason(path); !why.isEmpty())
-        throw Error(ErrorKind::File,
-                    QStringLiteral("%1: the file cannot be read: %2").arg(model.fileName, why));
+    if (ErrorText why = unreadableFileReason(path); !why.isEmpty())
+        throw Error(ErrorKind::File, ErrorText("XmlCannotBeRead", {model.fileName, why}));
     try {
         parseChecked(path, model);
     } catch (const std::bad_alloc&) {
-        throw Error(ErrorKind::File,
-                    QStringLiteral("%1: there is not enough memory to read this XML bible")
-                        .arg(model.fileName));
+        throw Error(ErrorKind::File, ErrorText("XmlNoMemory", {model.fileName}));
     }
 }
 
@@ -588,8 +581,7 @@ void parseChecked(const QString& path, XmlBibleModel& model) {
     const QString name = model.fileName;
     QFile file;
     if (const QString why = openForReading(file, path); !why.isEmpty())
-        throw Error(ErrorKind::File,
-                    QStringLiteral("%1: the file cannot be opened (%2)").arg(name, why));
+        throw Error(ErrorKind::File, ErrorText("XmlCannotOpen", {name, why}));
 
     xmlSAXHandler sax;
     std::memset(&sax, 0, sizeof sax);
@@ -622,9 +614,7 @@ void parseChecked(const QString& path, XmlBibleModel& model) {
         buffer.resize(kChunkSize);
         const qint64 got = file.read(buffer.data(), kChunkSize);
         if (got < 0)
-            throw Error(
-                ErrorKind::File,
-                QStringLiteral("%1: the file cannot be read (%2)").arg(name, file.errorString()));
+            throw Error(ErrorKind::File, ErrorText("XmlReadFailed", {name, file.errorString()}));
         buffer.resize(qsizetype(got));
     };
 
@@ -633,11 +623,7 @@ void parseChecked(const QString& path, XmlBibleModel& model) {
     auto scanned = [&](QByteArrayView piece) {
         if (!scan.feed(piece))
             throw Error(ErrorKind::Xml,
-                        QStringLiteral("%1, line %2: the XML file is refused: %3, far more than "
-                                       "an XML bible needs")
-                            .arg(name)
-                            .arg(scan.line())
-                            .arg(scan.problem()));
+                        ErrorText("XmlRefused", {name, scan.line(), scan.problem()}));
     };
 
     QByteArray buffer;
@@ -648,8 +634,7 @@ void parseChecked(const QString& path, XmlBibleModel& model) {
     std::unique_ptr<xmlParserCtxt, ContextDeleter> ctxt(
         xmlCreatePushParserCtxt(&sax, nullptr, buffer.constData(), head, nullptr));
     if (!ctxt)
-        throw Error(ErrorKind::Xml,
-                    QStringLiteral("%1: the XML parser cannot be started").arg(name));
+        throw Error(ErrorKind::Xml, ErrorText("XmlParserNotStarted", {name}));
     xmlCtxtUseOptions(ctxt.get(), kParseOptions);
     ctxt->_private = &state;
     ctxt->userData = ctxt.get();
@@ -677,33 +662,35 @@ void parseChecked(const QString& path, XmlBibleModel& model) {
 
     if (rc != 0 || failed()) {
         QString message = state.errorMessage;
+        ErrorText ours; // a message of our own instead of the parser's
         int line = state.errorLine;
         const QString misfit = failedAtEnd && state.rootSeen
                                    ? byteNotInEncoding(path, scan.declaredEncoding(), line)
                                    : QString();
         if (failedAtEnd && !state.rootSeen) {
-            message = QStringLiteral("the file holds no XML element");
+            ours = ErrorText("XmlNoElement");
         } else if (!misfit.isEmpty()) {
             // the parser stops where the bytes cannot be converted, and takes it for an end
             message = misfit;
         } else if (failedAtEnd && ctxt->nameNr > 0 && ctxt->name) {
             // libxml2 calls this "extra content"; say what is really wrong
-            message = QStringLiteral("the file ends before the element \"%1\" is closed")
-                          .arg(QString::fromUtf8(reinterpret_cast<const char*>(ctxt->name)));
+            ours = ErrorText("XmlUnclosed",
+                             {QString::fromUtf8(reinterpret_cast<const char*>(ctxt->name))});
         }
-        if (message.isEmpty()) {
+        if (ours.isEmpty() && message.isEmpty()) {
             const xmlError* last = xmlCtxtGetLastError(ctxt.get());
             if (last && last->message) {
                 message = QString::fromUtf8(last->message).trimmed();
                 line = last->line;
             } else {
-                message = QStringLiteral("the document is not well-formed");
+                ours = ErrorText("XmlNotWellFormed");
             }
         }
-        message = plainParserMessage(message);
-        const QString where = line > 0 ? QStringLiteral("%1, line %2").arg(name).arg(line) : name;
+        const ErrorValue where =
+            line > 0 ? ErrorValue(ErrorText("FileLine", {name, line})) : ErrorValue(name);
         throw Error(ErrorKind::Xml,
-                    QStringLiteral("%1: this is not a readable XML file: %2").arg(where, message));
+                    ErrorText("XmlNotReadable",
+                              {where, ours.isEmpty() ? plainParserMessage(message) : ours}));
     }
 }
 

@@ -1,0 +1,219 @@
+#include "base/ErrorTexts.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace korv {
+
+namespace {
+
+// The English text of every error message of ours, by key. A key's template holds the markers
+// %1, %2, ... that the throw site fills; the Dutch and German forms (texts/ErrorTranslations)
+// hold the same markers.
+std::vector<ErrorTemplate> buildTemplates() {
+    return {
+        // ---- texts that only join others ------------------------------------------------------
+        {"At", u"%1: %2"_s},
+        {"FileLine", u"%1, line %2"_s},
+        {"FileLineAt", u"%1, line %2: %3"_s},
+        {"PositionLine", u"%1 (line %2)"_s},
+        {"Paragraphs", u"%1\n\n%2"_s},
+
+        // ---- why a file cannot be read or written ---------------------------------------------
+        {"ReasonIsFolder", u"it is a folder"_s},
+        {"ReasonIsPipe", u"it is a named pipe (FIFO), not a file"_s},
+        {"ReasonIsDevice", u"it is a device, not a file"_s},
+        {"ReasonIsSocket", u"it is a socket, not a file"_s},
+        {"ReasonIsLink", u"it is a symbolic link"_s},
+        {"ReasonNotRegular", u"it is not a regular file"_s},
+        {"ReasonLinkNotWritten", u"it is a symbolic link, and nothing is written through a link"_s},
+        {"ReasonDanglingLink", u"it is a symbolic link to a file that does not exist"_s},
+        {"ReasonNoFile", u"the file does not exist"_s},
+        {"ReasonTooLarge", u"it holds %1, more than the %2 a bible file may have"_s},
+        {"ReasonNoFolder", u"the folder \"%1\" does not exist"_s},
+        {"ReasonNotAFolder", u"\"%1\" is not a folder"_s},
+        {"ReasonFolderInTheWay", u"a folder of that name is in the way"_s},
+
+        // ---- reading and writing files ----------------------------------------------------------
+        {"CannotOpenFile", u"Cannot open the file \"%1\": %2."_s},
+        {"CannotReadFile", u"Cannot read the file \"%1\": %2."_s},
+        {"CannotWriteFile", u"Cannot write the file \"%1\": %2."_s},
+        {"TheBibleDatabase", u"the bible database"_s},
+        {"TheLockFile", u"the lock file"_s},
+        {"TheTemporaryFile", u"the temporary file"_s},
+        {"TheConversionLog", u"the conversion log"_s},
+        {"CannotWriteEntry",
+         u"Cannot write %1 \"%2\": %3. Remove it or move it away, then try again."_s},
+        {"FileNoMemory", u"Cannot read the file \"%1\": there is not enough memory to hold it."_s},
+        {"FileGrewTooLarge",
+         u"Cannot read the file \"%1\": it holds more than the %2 MiB a bible file may have."_s},
+
+        // ---- Unbound verse files ----------------------------------------------------------------
+        {"UnboundBookCode", u"the book code \"%1\" does not start with a two-digit number"_s},
+        {"UnboundOneField",
+         u"the verse line has only %1 field; it needs at least the book code, the chapter and "
+         u"the verse, separated by tabs"_s},
+        {"UnboundFewFields",
+         u"the verse line has only %1 fields; it needs at least the book code, the chapter and "
+         u"the verse, separated by tabs"_s},
+
+        // ---- XML bibles: reading the file -------------------------------------------------------
+        {"XmlCannotBeRead", u"%1: the file cannot be read: %2"_s},
+        {"XmlNoMemory", u"%1: there is not enough memory to read this XML bible"_s},
+        {"XmlCannotOpen", u"%1: the file cannot be opened (%2)"_s},
+        {"XmlReadFailed", u"%1: the file cannot be read (%2)"_s},
+        {"XmlRefused",
+         u"%1, line %2: the XML file is refused: %3, far more than an XML bible needs"_s},
+        {"XmlParserNotStarted", u"%1: the XML parser cannot be started"_s},
+        {"XmlNotReadable", u"%1: this is not a readable XML file: %2"_s},
+        {"XmlNoElement", u"the file holds no XML element"_s},
+        {"XmlUnclosed", u"the file ends before the element \"%1\" is closed"_s},
+        {"XmlNotWellFormed", u"the document is not well-formed"_s},
+        {"XmlPieceTooLong",
+         u"one piece of the document (a text without any markup, a comment or a tag) is longer "
+         u"than the 10,000,000 characters the XML parser takes at once; no XML bible needs that, "
+         u"so the file is probably damaged or no bible"_s},
+        {"XmlEntityLoop",
+         u"the entities the document declares refer to each other in a loop or expand to far "
+         u"more text than any bible holds"_s},
+
+        // ---- XML bibles: the elements -----------------------------------------------------------
+        {"XmlInterfaceNotSupported", u"Interface not supported"_s},
+        {"XmlNotXmlBible",
+         u"Interface not supported. The file \"%1\" is no XML bible: its root element is \"%2\", "
+         u"where an XML bible has XMLBIBLE."_s},
+        {"XmlNotSingleText",
+         u"%1, INFORMATION: the element \"%2\" does not contain a single text node (it holds other "
+         u"elements or mixed content)"_s},
+        {"XmlBookAt", u"%1, book %2"_s},
+        {"XmlNamedBookAt", u"%1, book %2 (\"%3\")"_s},
+        {"XmlChapterAt", u"%1, chapter %2"_s},
+        {"XmlVerseAt", u"%1, verse %2"_s},
+        {"XmlNumberMissing", u"the %1 is missing"_s},
+        {"XmlNumberEmpty", u"the %1 is empty"_s},
+        {"XmlNumberNotWhole", u"the %1 \"%2\" is not a whole number"_s},
+        {"XmlNumberTooLarge", u"the %1 \"%2\" is too large"_s},
+        {"XmlNumberTooSmall", u"the %1 \"%2\" is too small"_s},
+        {"XmlNoBook", u"%1: there is no book %2; it holds %3 books"_s},
+        {"XmlNoBookOfOne", u"%1: there is no book %2; it holds %3 book"_s},
+        {"XmlNoChapter", u"%1: there is no chapter %2; it holds %3 chapters"_s},
+        {"XmlNoChapterOfOne", u"%1: there is no chapter %2; it holds %3 chapter"_s},
+        {"XmlNoVerse", u"%1: there is no verse %2; it holds %3 verses"_s},
+        {"XmlNoVerseOfOne", u"%1: there is no verse %2; it holds %3 verse"_s},
+
+        // ---- the settings file ------------------------------------------------------------------
+        {"UnableToWrite", u"Unable to write to %1"_s},
+        {"UnableToWriteWhy", u"Unable to write to %1: %2"_s},
+        {"SettingsNameUnusable", u"the name \"%1\" cannot be stored in a settings file"_s},
+        {"SettingsValueLineBreak", u"the value of \"%1\" holds a line break"_s},
+        {"SettingsValueZero", u"the value of \"%1\" holds a zero character"_s},
+
+        // ---- the run ----------------------------------------------------------------------------
+        {"NotWholeNumber", u"\"%1\" is not a valid whole number for the column %2"_s},
+        {"BookNumberMissing",
+         u"the book number is missing: \"\" is not a valid whole number for the column BOOK"_s},
+    };
+}
+
+const std::vector<ErrorTemplate>& table() {
+    static const std::vector<ErrorTemplate> templates = buildTemplates();
+    return templates;
+}
+
+const QHash<QByteArray, qsizetype>& index() {
+    static const QHash<QByteArray, qsizetype> byKey = [] {
+        QHash<QByteArray, qsizetype> h;
+        const auto& t = table();
+        for (qsizetype i = 0; i < qsizetype(t.size()); ++i)
+            h.insert(QByteArray(t[size_t(i)].key), i);
+        return h;
+    }();
+    return byKey;
+}
+
+} // namespace
+
+std::span<const ErrorTemplate> errorTemplates() {
+    const auto& t = table();
+    return {t.data(), t.size()};
+}
+
+QString englishErrorTemplate(const char* key) {
+    if (!key)
+        return {};
+    const auto& h = index();
+    const auto found = h.constFind(QByteArray::fromRawData(key, qsizetype(std::strlen(key))));
+    return found == h.cend() ? QString() : table()[size_t(*found)].english;
+}
+
+QList<int> errorTemplateMarkers(const QString& text) {
+    QList<int> markers;
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != u'%' || !text[i + 1].isDigit())
+            continue;
+        int n = text[i + 1].digitValue();
+        if (i + 2 < text.size() && text[i + 2].isDigit())
+            n = n * 10 + text[i + 2].digitValue();
+        if (n > 0 && !markers.contains(n))
+            markers << n;
+    }
+    std::sort(markers.begin(), markers.end());
+    return markers;
+}
+
+ErrorText ErrorText::verbatim(QString text) {
+    ErrorText t;
+    t.values_ << ErrorValue(std::move(text));
+    return t;
+}
+
+bool ErrorText::isEmpty() const noexcept {
+    return !key_ &&
+           (values_.isEmpty() || (!values_.front().text() && values_.front().plain().isEmpty()));
+}
+
+QString ErrorText::rendered(const Templates& templates) const {
+    const auto valueText = [&](qsizetype n) {
+        const ErrorValue& v = values_[n];
+        return v.text() ? v.text()->rendered(templates) : v.plain();
+    };
+    if (!key_)
+        return values_.isEmpty() ? QString() : valueText(0);
+    QString pattern = templates ? templates(key_) : QString();
+    if (pattern.isNull())
+        pattern = englishErrorTemplate(key_);
+    if (pattern.isNull())
+        return QString::fromLatin1(key_); // a key missing from the table shows itself
+    QString out;
+    out.reserve(pattern.size() + 64);
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern[i];
+        if (c == u'%' && i + 1 < pattern.size() && pattern[i + 1].isDigit()) {
+            qsizetype end = i + 2;
+            int n = pattern[i + 1].digitValue();
+            if (end < pattern.size() && pattern[end].isDigit() &&
+                n * 10 + pattern[end].digitValue() <= values_.size()) {
+                n = n * 10 + pattern[end].digitValue();
+                ++end;
+            }
+            if (n >= 1 && n <= values_.size()) {
+                out += valueText(n - 1);
+                i = end - 1;
+                continue;
+            }
+        }
+        out += c;
+    }
+    return out;
+}
+
+QString ErrorText::english() const {
+    return rendered({});
+}
+
+} // namespace korv

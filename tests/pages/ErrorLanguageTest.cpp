@@ -1,0 +1,215 @@
+// The readers' refusals in the window's language: the same bad bible refused in Dutch and in
+// German in the window's error box, and in English by bible-import.
+#include "PagesWorld.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QProcess>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString program = QStringLiteral(KORV_BINARY_DIR "/bible-import" KORV_EXE_SUFFIX);
+
+// Where a bad bible is refused: when it is chosen on page 2, by page 2's Next, or by the run
+// that page 3's Next starts.
+enum class Refused { OnChoosing, OnPageTwoNext, ByTheRun };
+
+struct BadBible {
+    int format; // 1 Unbound, 2 XML, 3 bible database
+    QString file;
+    QByteArray contents; // empty: the file is removed after it was chosen
+    Refused refused;
+};
+
+QByteArray settingsFor(const QString& language) {
+    return "[Settings]\r\nTaal=" + language.toLatin1() + "\r\n";
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Refused)
+
+class ErrorLanguageTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void refusalInTheWindowsLanguage_data();
+    void refusalInTheWindowsLanguage();
+    void followsALanguageSwitch();
+    void commandLineKeepsEnglish_data();
+    void commandLineKeepsEnglish();
+
+private:
+    // Shows the bad bible to the window in language and returns the error boxes it showed.
+    static QStringList refusalsOf(PagesWorld& world, const BadBible& bible, QString* path);
+};
+
+QStringList ErrorLanguageTest::refusalsOf(PagesWorld& world, const BadBible& bible, QString* path) {
+    QStringList fixtures{u"unbound/book_names.txt"_s};
+    const QString folder = world.sourceFolder(u"bad"_s, fixtures);
+    *path = QDir::toNativeSeparators(QDir(folder).filePath(bible.file));
+    PagesWorld::touch(QDir(folder).filePath(bible.file),
+                      bible.contents.isEmpty() ? "#name\tGone\r\n01O\t1\t1\t\t10\tText\r\n"_ba
+                                               : bible.contents);
+    world.passPageOne(bible.format, folder);
+    if (world.currentPage() != 1)
+        return {u"page 2 was not reached"_s};
+    world.clickEntry("ListBox4", 0);
+    if (bible.refused == Refused::OnChoosing)
+        return world.user.errors;
+    if (bible.contents.isEmpty())
+        QFile::remove(QDir(folder).filePath(bible.file));
+    world.click("Button2");
+    if (bible.refused == Refused::OnPageTwoNext)
+        return world.user.errors;
+    if (world.currentPage() != 2)
+        return world.user.errors << u"page 3 was not reached"_s;
+    world.typeInto("BoekAfko", u"BAD"_s);
+    world.click("Button4");
+    return world.user.errors;
+}
+
+void ErrorLanguageTest::refusalInTheWindowsLanguage_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<Refused>("refused");
+    QTest::addColumn<QString>("shown"); // %1: the bible file's path as the window shows it
+
+    const QByteArray otherXml = "<?xml version=\"1.0\"?>\n<html><body/></html>\n";
+    const QByteArray cutXml =
+        "<?xml version=\"1.0\"?>\n<XMLBIBLE>\n<BIBLEBOOK bnumber=\"1\">\n<CHAPTER cnumber=\"1\">\n";
+    const QByteArray badVerse = "<?xml version=\"1.0\"?>\n<XMLBIBLE><BIBLEBOOK bnumber=\"1\">"
+                                "<CHAPTER cnumber=\"1\"><VERS vnumber=\"one\">Text</VERS>"
+                                "</CHAPTER></BIBLEBOOK></XMLBIBLE>\n";
+    const QByteArray badBook = "1\tX\t1\t1\tIn the beginning.\r\n";
+    const QByteArray badCode = "#name\tBad\r\nXX\t1\t1\t\t10\tIn the beginning.\r\n";
+    const QByteArray fewFields = "#name\tBad\r\n01O\t1\r\n";
+
+    QTest::newRow("NL: XML file that is no XML bible")
+        << u"NL"_s << 2 << u"other.xml"_s << otherXml << Refused::OnChoosing
+        << u"Interface wordt niet ondersteund. Het bestand \"other.xml\" is geen XML-bijbel: het "
+           "hoofdelement is \"html\", waar een XML-bijbel XMLBIBLE heeft."_s;
+    QTest::newRow("DE: XML file that is no XML bible")
+        << u"DE"_s << 2 << u"other.xml"_s << otherXml << Refused::OnChoosing
+        << u"Schnittstelle wird nicht unterst\u00FCtzt. Die Datei \"other.xml\" ist keine "
+           "XML-Bibel: ihr Wurzelelement ist \"html\", wo eine XML-Bibel XMLBIBLE hat."_s;
+    QTest::newRow("NL: XML bible cut short")
+        << u"NL"_s << 2 << u"cut.xml"_s << cutXml << Refused::OnChoosing
+        << u"cut.xml, regel 4: dit is geen leesbaar XML-bestand: het bestand eindigt voordat het "
+           "element \"CHAPTER\" is gesloten."_s;
+    QTest::newRow("DE: XML bible cut short")
+        << u"DE"_s << 2 << u"cut.xml"_s << cutXml << Refused::OnChoosing
+        << u"cut.xml, Zeile 4: dies ist keine lesbare XML-Datei: die Datei endet, bevor das "
+           "Element \"CHAPTER\" geschlossen ist."_s;
+    QTest::newRow("DE: XML verse number that is no number")
+        << u"DE"_s << 2 << u"verse.xml"_s << badVerse << Refused::ByTheRun
+        << u"verse.xml, Buch 1, Kapitel 1, Vers 1 (Zeile 2): das Attribut vnumber \"one\" ist "
+           "keine ganze Zahl."_s;
+    QTest::newRow("NL: Unbound verse file gone before Next")
+        << u"NL"_s << 1 << u"gone_utf8.txt"_s << QByteArray() << Refused::OnPageTwoNext
+        << u"Het bestand \"%1\" kan niet worden gelezen: het bestand bestaat niet."_s;
+    QTest::newRow("DE: Unbound verse file gone before Next")
+        << u"DE"_s << 1 << u"gone_utf8.txt"_s << QByteArray() << Refused::OnPageTwoNext
+        << u"Die Datei \"%1\" kann nicht gelesen werden: die Datei existiert nicht."_s;
+    QTest::newRow("NL: Unbound book code")
+        << u"NL"_s << 1 << u"bad_utf8.txt"_s << badCode << Refused::ByTheRun
+        << u"bad_utf8.txt, regel 2: de boekcode \"XX\" begint niet met een getal van twee "
+           "cijfers."_s;
+    QTest::newRow("DE: Unbound line of two fields")
+        << u"DE"_s << 1 << u"bad_utf8.txt"_s << fewFields << Refused::ByTheRun
+        << u"bad_utf8.txt, Zeile 2: die Verszeile hat nur 2 Felder; sie braucht mindestens den "
+           "Buchcode, das Kapitel und den Vers, durch Tabulatoren getrennt."_s;
+    QTest::newRow("NL: bible database book that is no number")
+        << u"NL"_s << 3 << u"b_bad.txt"_s << badBook << Refused::ByTheRun
+        << u"%1, regel 1: \"X\" is geen geldig geheel getal voor de kolom BOOK."_s;
+    QTest::newRow("DE: bible database book that is no number")
+        << u"DE"_s << 3 << u"b_bad.txt"_s << badBook << Refused::ByTheRun
+        << u"%1, Zeile 1: \"X\" ist keine g\u00FCltige ganze Zahl f\u00FCr die Spalte BOOK."_s;
+}
+
+void ErrorLanguageTest::refusalInTheWindowsLanguage() {
+    QFETCH(QString, language);
+    QFETCH(int, format);
+    QFETCH(QString, file);
+    QFETCH(QByteArray, contents);
+    QFETCH(Refused, refused);
+    QFETCH(QString, shown);
+    PagesWorld world;
+    world.start(settingsFor(language));
+    QString path;
+    const QStringList errors = refusalsOf(world, {format, file, contents, refused}, &path);
+    QCOMPARE(errors, QStringList{QString(shown).replace(u"%1"_s, path)});
+}
+
+// A message is put into words when it is shown: page 3's note of a bible that cannot be checked
+// follows a switch of the language like the rest of the page.
+void ErrorLanguageTest::followsALanguageSwitch() {
+    PagesWorld world;
+    world.start(settingsFor(u"NL"_s));
+    const QString folder = world.sourceFolder(u"bad"_s, {u"unbound/book_names.txt"_s});
+    const QString file = QDir(folder).filePath(u"b_bad.txt"_s);
+    PagesWorld::touch(file, "1\t1\t1\t1\tText\r\n"_ba);
+    world.passPageOne(3, folder);
+    world.clickEntry("ListBox4", 0);
+    // the check reads the file; one that is not there any more cannot be checked
+    QVERIFY(QFile::remove(file));
+    QVERIFY(QDir().mkpath(file));
+    world.click("Button2");
+    QCOMPARE(world.currentPage(), 2);
+    auto* summary = world.get<QLabel>("CheckSummary");
+    const QString shown = QDir::toNativeSeparators(file);
+    QCOMPARE(summary->text(),
+             u"Het bestand \"%1\" kan niet worden gelezen: het is een map."_s.arg(shown));
+    world.window->findChild<QAction*>(u"DE1"_s)->trigger();
+    QCOMPARE(summary->text(),
+             u"Die Datei \"%1\" kann nicht gelesen werden: es ist ein Ordner."_s.arg(shown));
+}
+
+void ErrorLanguageTest::commandLineKeepsEnglish_data() {
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<QString>("english"); // %1: the bible file's path
+    QTest::newRow("XML file that is no XML bible")
+        << u"xml"_s << u"other.xml"_s << "<?xml version=\"1.0\"?>\n<html/>\n"_ba
+        << u"Interface not supported. The file \"other.xml\" is no XML bible: its root element is "
+           "\"html\", where an XML bible has XMLBIBLE."_s;
+    QTest::newRow("Unbound book code")
+        << u"unbound"_s << u"bad_utf8.txt"_s << "#name\tBad\r\nXX\t1\t1\t\t10\tText\r\n"_ba
+        << u"bad_utf8.txt, line 2: the book code \"XX\" does not start with a two-digit number"_s;
+    QTest::newRow("bible database book that is no number")
+        << u"bibledb"_s << u"b_bad.txt"_s << "1\tX\t1\t1\tText\r\n"_ba
+        << u"%1, line 1: \"X\" is not a valid whole number for the column BOOK"_s;
+}
+
+// bible-import speaks English whatever language the window was left in.
+void ErrorLanguageTest::commandLineKeepsEnglish() {
+    QFETCH(QString, format);
+    QFETCH(QString, file);
+    QFETCH(QByteArray, contents);
+    QFETCH(QString, english);
+    QVERIFY2(QFileInfo::exists(program), "bible-import has not been built");
+    PagesWorld world;
+    world.start(settingsFor(u"DE"_s));
+    const QString folder = world.sourceFolder(u"bad"_s, {u"unbound/book_names.txt"_s});
+    PagesWorld::touch(QDir(folder).filePath(file), contents);
+    QDir(world.temp.path()).mkpath(u"host2/HolyBibles"_s);
+    QProcess process;
+    process.setWorkingDirectory(world.path(u"start"_s));
+    process.start(program,
+                  {u"--format"_s, format, u"--source"_s, folder, u"--file"_s, file,
+                   u"--data-folder"_s, world.path(u"host2"_s), u"--abbreviation"_s, u"BAD"_s});
+    QVERIFY(process.waitForFinished(120000));
+    const QString errors = QString::fromLocal8Bit(process.readAllStandardError());
+    QVERIFY2(process.exitCode() != 0, qPrintable(errors));
+    const QString expected =
+        QString(english).replace(u"%1"_s, QDir::toNativeSeparators(QDir(folder).filePath(file)));
+    QVERIFY2(errors.contains(expected), qPrintable(errors));
+}
+
+QTEST_MAIN(ErrorLanguageTest)
+#include "ErrorLanguageTest.moc"
