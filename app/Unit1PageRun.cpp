@@ -166,8 +166,8 @@ void TForm1::runConversion(const ConfirmedBible& confirmed) {
         showFailure();
         if (error.kind() == korv::ErrorKind::Cancelled && closeAfterRun_)
             return; // the window closes; nothing to report
-        const QString reason =
-            error.kind() == korv::ErrorKind::Cancelled ? ownText("RunStopped") : error.message();
+        const QString reason = error.kind() == korv::ErrorKind::Cancelled ? ownText("RunStopped")
+                                                                          : shownMessage(error);
         throw korv::Error(error.kind(), failedRunText(confirmed, reason));
     } catch (const std::bad_alloc&) {
         showFailure();

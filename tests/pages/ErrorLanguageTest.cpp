@@ -142,7 +142,14 @@ void ErrorLanguageTest::refusalInTheWindowsLanguage() {
     world.start(settingsFor(language));
     QString path;
     const QStringList errors = refusalsOf(world, {format, file, contents, refused}, &path);
-    QCOMPARE(errors, QStringList{QString(shown).replace(u"%1"_s, path)});
+    QCOMPARE(errors.size(), 1);
+    // a failed run goes on to say what stands after it, in paragraphs of their own
+    const QString message =
+        refused == Refused::ByTheRun ? errors.first().section(u"\n\n"_s, 0, 0) : errors.first();
+    QCOMPARE(message, QString(shown).replace(u"%1"_s, path));
+    if (refused == Refused::ByTheRun)
+        QVERIFY2(errors.first().contains(language == u"NL"_s ? u"bijbel"_s : u"Bibel"_s),
+                 qPrintable(errors.first()));
 }
 
 // A message is put into words when it is shown: page 3's note of a bible that cannot be checked
