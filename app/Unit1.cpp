@@ -43,6 +43,7 @@ const QColor fieldCream(255, 251, 240);
 constexpr int clientWidth = 916;
 constexpr int clientHeight = 606;
 constexpr int folderFieldGap = 5;
+constexpr int focusFrameWidth = 2;
 
 // Flat tab buttons: no tab frame until a tab is selected or hovered.
 const auto flatTabsStyle = uR"(
@@ -152,11 +153,13 @@ void TForm1::applyLook() {
                                                           ui->Taalkeus, ui->Edit2, ui->tekst})
         makeCreamAndBorderless(field);
 
-    // The borderless lists show which one has the keyboard focus by a thin frame of the
-    // selection colour.
+    // The borderless lists show which one has the keyboard focus by a frame of the selection
+    // colour, cream like the list otherwise. A plain box is drawn in the list's text colour of
+    // the window (a shaded one would be grey whatever that colour is).
     for (QListWidget* list : {ui->ListBox1, ui->ListBox2, ui->ListBox3, ui->ListBox4}) {
         list->setFrameShape(QFrame::Box);
-        list->setLineWidth(1);
+        list->setFrameShadow(QFrame::Plain);
+        list->setLineWidth(focusFrameWidth);
         list->installEventFilter(this);
         showFocusFrame(list, false);
     }

@@ -88,6 +88,7 @@ class PageLayoutTest : public QObject {
 private slots:
     void everyPageIsWhole_data();
     void everyPageIsWhole();
+    void theFocusedListShowsItsFrame();
 };
 
 void PageLayoutTest::everyPageIsWhole_data() {
@@ -150,6 +151,39 @@ void PageLayoutTest::everyPageIsWhole() {
     QVERIFY(world.get<QLabel>("Label20")->isVisible());
     auto* page4 = world.get<QWidget>("TabSheet4");
     QVERIFY2(layoutFaults(page4).isEmpty(), qPrintable(layoutFaults(page4).join(u'\n')));
+}
+
+// The colours of a list's frame as drawn: the pixels in the middle of each of its four edges.
+QList<QColor> frameColours(QListWidget* list) {
+    const QImage image = list->grab().toImage();
+    const int w = image.width();
+    const int h = image.height();
+    return {image.pixelColor(w / 2, 0), image.pixelColor(0, h / 2), image.pixelColor(w / 2, h - 1),
+            image.pixelColor(w - 1, h / 2)};
+}
+
+// The list with the keyboard focus is framed in the selection colour, on every side; the
+// others show no frame (the list's own cream).
+void PageLayoutTest::theFocusedListShowsItsFrame() {
+    PagesWorld world;
+    world.start();
+    world.passPageOne(2, world.sourceFolder(u"xml"_s, {u"xml/first.xml"_s}));
+    QCOMPARE(world.currentPage(), 1);
+    auto* files = world.get<QListWidget>("ListBox4");
+    auto* available = world.get<QListWidget>("ListBox2");
+    const QColor cream(255, 251, 240);
+    const QColor highlight = files->palette().color(QPalette::Active, QPalette::Highlight);
+    QVERIFY(highlight != cream);
+
+    world.clickEntry("ListBox4", 0);
+    QTRY_VERIFY(files->hasFocus());
+    QCOMPARE(frameColours(files), QList<QColor>(4, highlight));
+    QCOMPARE(frameColours(available), QList<QColor>(4, cream));
+
+    world.clickEntry("ListBox2", 1);
+    QTRY_VERIFY(available->hasFocus());
+    QCOMPARE(frameColours(available), QList<QColor>(4, highlight));
+    QCOMPARE(frameColours(files), QList<QColor>(4, cream));
 }
 
 QTEST_MAIN(PageLayoutTest)
