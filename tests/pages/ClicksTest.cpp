@@ -3,10 +3,14 @@
 // and the keyboard shortcut of Next in each language.
 #include "PagesWorld.h"
 
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QStyleHints>
 
 using namespace Qt::StringLiterals;
 
@@ -67,6 +71,7 @@ private slots:
     void doubleClickOnPageThreesNextShowsTheResult();
     void clicksMadeWhileThePageChangedAreDropped();
     void laterClickOnTheNewPageActs();
+    void clickQueuedWhileASlowPageWorkedIsDropped();
     void enterPressesTheFocusedButton();
     void heldEnterDoesNotRepeatOnTheNextPage();
     void nextHasAShortcutInEachLanguage_data();
@@ -149,6 +154,47 @@ void ClicksTest::laterClickOnTheNewPageActs() {
     // A second or so later the user has read page 2 and clicks its Next.
     mouse.click(spot, 1500, 1580);
     QCOMPARE(world.currentPage(), 2);
+}
+
+// Page 2's Next loads a big verse file and checks it, which takes a while; a click the user
+// made meanwhile reaches the window only once that work is done, where page 3's Next now
+// stands. It is dropped because it was made during the work, not because it came within a
+// double-click interval (made as short as can be here).
+void ClicksTest::clickQueuedWhileASlowPageWorkedIsDropped() {
+    PagesWorld world;
+    world.start();
+    const QString folder = world.sourceFolder(u"big"_s, {u"unbound/book_names.txt"_s});
+    QByteArray verses = "#name\tBig Bible\r\n#language\teng\r\n";
+    for (int chapter = 1; chapter <= 400; ++chapter)
+        for (int verse = 1; verse <= 100; ++verse)
+            verses += "01O\t" + QByteArray::number(chapter) + '\t' + QByteArray::number(verse) +
+                      "\t\t\tAnd God said, Let there be light: and there was light.\r\n";
+    PagesWorld::touch(QDir(folder).filePath(u"big_utf8.txt"_s), verses);
+    world.passPageOne(1, folder);
+    world.clickEntry("ListBox4", 0);
+    QCOMPARE(world.currentPage(), 1);
+
+    QStyleHints* hints = QGuiApplication::styleHints();
+    const int interval = hints->mouseDoubleClickInterval();
+    hints->setMouseDoubleClickInterval(1);
+    const auto restore = qScopeGuard([&] { hints->setMouseDoubleClickInterval(interval); });
+
+    Mouse mouse(*world.window);
+    const QPoint spot = spotOf(world.get<QWidget>("Button2"));
+    QElapsedTimer work;
+    work.start();
+    mouse.click(spot, 0, 40);
+    const auto took = quint64(work.elapsed());
+    QCOMPARE(world.currentPage(), 2);
+    QVERIFY2(took >= 20, qPrintable(u"page 2's work took only %1 ms"_s.arg(took)));
+    QCOMPARE(mouse.at(spot), world.get<QWidget>("Button4"));
+
+    // Made halfway through the work, well after the double-click interval.
+    mouse.click(spot, 40 + took / 2, 40 + took / 2 + 5);
+    QCOMPARE(world.currentPage(), 2);
+    QVERIFY(!world.get<QTabWidget>("PageControl1")->isTabVisible(3));
+    QVERIFY(world.user.errors.isEmpty());
+    QVERIFY(world.user.messages.isEmpty());
 }
 
 void ClicksTest::enterPressesTheFocusedButton() {
