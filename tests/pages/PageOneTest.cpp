@@ -27,6 +27,8 @@ private slots:
     void cancelledBrowserKeepsTheFolder();
     void typedFolderIsUsedWithoutBrowse();
     void enterInTheFolderFieldActsAsNext();
+    void theSubFolderIsNamedInEachLanguage_data();
+    void theSubFolderIsNamedInEachLanguage();
     void nextChecksTheChosenFormat_data();
     void nextChecksTheChosenFormat();
     void bookNamesThatCannotBeLoadedStopNext();
@@ -271,6 +273,36 @@ void PageOneTest::enterInTheFolderFieldActsAsNext() {
     QCOMPARE(world.user.messages.size(), 1);
     QCOMPARE(PagesWorld::entries(world.get<QListWidget>("ListBox4")), QStringList{u"b_tiny.txt"_s});
     QVERIFY(window.BibleDbFilesListed);
+}
+
+void PageOneTest::theSubFolderIsNamedInEachLanguage_data() {
+    QTest::addColumn<QByteArray>("code");
+    QTest::addColumn<QString>("sentence");
+    QTest::newRow("English") << "UK"_ba
+                             << u"The folder \"Unbound KJV\" holds an Unbound bible: choose that "
+                                "folder."_s;
+    QTest::newRow("Dutch") << "NL"_ba
+                           << u"De map \"Unbound KJV\" bevat een Unbound-bijbel: kies die map."_s;
+    QTest::newRow("German") << "DE"_ba
+                            << u"Der Ordner \"Unbound KJV\" enth\u00E4lt eine Unbound-Bibel: "
+                               "w\u00E4hlen Sie diesen Ordner."_s;
+}
+
+// The demo's utils folder holds no bible itself, but its sub-folder "Unbound KJV" does.
+void PageOneTest::theSubFolderIsNamedInEachLanguage() {
+    QFETCH(QByteArray, code);
+    QFETCH(QString, sentence);
+    PagesWorld world;
+    world.start("[Settings]\r\nTaal=" + code + "\r\n");
+    QDir(world.utils()).mkpath(u"Unbound KJV"_s);
+    PagesWorld::touch(QDir(world.utils()).filePath(u"Unbound KJV/book_names.txt"_s));
+    world.chooseFormat(1);
+    world.click("Button1");
+    QCOMPARE(world.currentPage(), 0);
+    QCOMPARE(world.user.messages.size(), 1);
+    const QStringList paragraphs = world.user.messages[0].split(u"\n\n"_s);
+    QCOMPARE(paragraphs.size(), 2);
+    QVERIFY2(paragraphs[1].endsWith(u' ' + sentence), qPrintable(paragraphs[1]));
 }
 
 void PageOneTest::nextChecksTheChosenFormat_data() {
