@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace korv {
@@ -17,55 +18,227 @@ bool XmlTagScan::feed(QByteArrayView bytes) {
         if (head_.size() >= 512 || head_.contains("?>"))
             takeDeclaration();
     }
-    qsizetype i = 0;
     if (!started_) {
+        // the encoding shows in the first four bytes, which may come in more than one piece
+        const qsizetype take = std::min<qsizetype>(4 - start_.size(), bytes.size());
+        const qsizetype held = start_.size();
+        start_.append(bytes.first(take));
+        if (start_.size() < 4)
+            return true; // kept in start_ until there are four
         started_ = true;
-        const QByteArrayView first = bytes.first(std::min<qsizetype>(bytes.size(), 4));
+        const QByteArrayView first(start_);
         if (first.startsWith("\xFF\xFE") || first.startsWith(QByteArrayView("<\0?\0", 4))) {
             unitBytes_ = 2;
         } else if (first.startsWith("\xFE\xFF") || first.startsWith(QByteArrayView("\0<\0?", 4))) {
             unitBytes_ = 2;
             bigEndian_ = true;
         }
+        if (held > 0)
+            scan(QByteArrayView(start_).first(held));
     }
+    scan(bytes);
+    return problem_.isEmpty();
+}
+
+void XmlTagScan::scan(QByteArrayView bytes) {
     const auto* data = reinterpret_cast<const uchar*>(bytes.data());
     const qsizetype size = bytes.size();
+    if (!problem_.isEmpty() || size == 0)
+        return;
     if (unitBytes_ == 1) {
-        for (; i < size && problem_.isEmpty(); ++i) {
-            if (state_ == State::Text && data[i] != '<') {
-                // Text between tags (most of a bible) only counts its lines until the next "<".
-                const auto* next =
-                    static_cast<const uchar*>(std::memchr(data + i, '<', size_t(size - i)));
-                const qsizetype end = next ? next - data : size;
-                for (const uchar* nl = data + i; (nl = static_cast<const uchar*>(std::memchr(
-                                                      nl, '\n', size_t(data + end - nl))));
-                     ++nl)
-                    ++line_;
-                last2_ = end - i >= 2 ? data[end - 2] : last1_;
-                last1_ = data[end - 1];
-                i = end;
-                if (i == size)
-                    break;
+        feedBytes(data, size);
+        return;
+    }
+    qsizetype i = 0;
+    if (havePending_) {
+        const uchar a = pending_, b = data[0];
+        const char16_t c = bigEndian_ ? char16_t(a << 8 | b) : char16_t(b << 8 | a);
+        if (c == u'\n')
+            ++line_;
+        unit(c);
+        havePending_ = false;
+        i = 1;
+    }
+    for (; i + 1 < size && problem_.isEmpty(); i += 2) {
+        const uchar a = data[i], b = data[i + 1];
+        const char16_t c = bigEndian_ ? char16_t(a << 8 | b) : char16_t(b << 8 | a);
+        if (c == u'\n')
+            ++line_;
+        unit(c);
+    }
+    if (i < size && problem_.isEmpty()) {
+        pending_ = data[i];
+        havePending_ = true;
+    }
+}
+
+namespace {
+
+// The first of those bytes, or null.
+const uchar* findByte(const uchar* from, const uchar* end, uchar byte) {
+    return static_cast<const uchar*>(std::memchr(from, byte, size_t(end - from)));
+}
+
+// The same for a mark that is usually a few bytes away (the quote after a verse number, the
+// ">" of "</VERS>"): those bytes are looked at before memchr is called.
+const uchar* findNearByte(const uchar* from, const uchar* end, uchar byte) {
+    for (const uchar* near = std::min(end, from + 8); from < near; ++from)
+        if (*from == byte)
+            return from;
+    return from < end ? findByte(from, end, byte) : nullptr;
+}
+
+// The bytes that end a name or a blank inside a start tag.
+constexpr auto kTagMark = [] {
+    std::array<bool, 256> mark{};
+    mark['"'] = mark['\''] = mark['='] = mark['>'] = true;
+    return mark;
+}();
+
+qsizetype countLines(const uchar* from, const uchar* end) {
+    qsizetype lines = 0;
+    while ((from = findByte(from, end, '\n'))) {
+        ++lines;
+        ++from;
+    }
+    return lines;
+}
+
+} // namespace
+
+// One byte is one character here. Most bytes lie between the marks a state waits for (the
+// "<" of the next tag, the closing quote of a value, the ">" of an end tag or a comment): they
+// are skipped with memchr, and the lines are counted once per piece, not byte by byte.
+void XmlTagScan::feedBytes(const uchar* data, qsizetype size) {
+    const uchar* p = data;
+    const uchar* const end = data + size;
+    // The two characters before "at", the earlier ones of this piece or those kept from before.
+    auto before = [&](const uchar* at, char16_t& p1, char16_t& p2) {
+        p1 = at > p ? at[-1] : last1_;
+        p2 = at - p >= 2 ? at[-2] : at > p ? last1_ : last2_;
+    };
+    auto keepLast = [&](const uchar* to) {
+        char16_t p1 = 0, p2 = 0;
+        before(to, p1, p2);
+        last1_ = p1;
+        last2_ = p2;
+    };
+    auto lineOfTag = [&] {
+        return tagIndex_ >= 0 ? line_ + countLines(data, data + tagIndex_) : tagLine_;
+    };
+    while (p < end && problem_.isEmpty()) {
+        switch (state_) {
+        case State::Text: {
+            const uchar* open = findByte(p, end, '<');
+            if (!open) {
+                keepLast(end);
+                p = end;
+                break;
             }
-            unit(data[i]);
+            tagIndex_ = open - data;
+            state_ = State::Open;
+            last2_ = open > p ? open[-1] : last1_;
+            last1_ = u'<';
+            p = open + 1;
+            // the usual tags at once: an end tag or a start tag (not "<!", "<?" or "<>")
+            if (p < end && *p != '!' && *p != '?' && *p != '>') {
+                if (*p == '/') {
+                    state_ = State::OtherTag;
+                } else {
+                    state_ = State::StartTag;
+                    tagLength_ = 2;
+                    attributes_ = 0;
+                }
+                last2_ = u'<';
+                last1_ = *p++;
+            }
+            break;
         }
-    } else {
-        if (havePending_ && size > 0) {
-            const uchar a = pending_, b = data[0];
-            unit(bigEndian_ ? char16_t(a << 8 | b) : char16_t(b << 8 | a));
-            havePending_ = false;
-            i = 1;
+        case State::StartTag: {
+            // names and blanks: skipped to the next quote, "=" or ">"
+            const uchar* mark = p;
+            while (mark < end && !kTagMark[*mark])
+                ++mark;
+            tagLength_ += mark - p;
+            p = mark;
+            if (tagLength_ > kMaxStartTag) {
+                refuse(QStringLiteral("a start tag is longer than 1 MiB"), lineOfTag());
+                return;
+            }
+            if (p == end)
+                break;
+            const uchar c = *p++;
+            ++tagLength_;
+            if (c == '>') {
+                state_ = State::Text;
+                break;
+            }
+            if (c == '=' && ++attributes_ > kMaxAttributes) {
+                refuse(
+                    QStringLiteral("a start tag holds more than %1 attributes").arg(kMaxAttributes),
+                    lineOfTag());
+                return;
+            }
+            if (c == '"' || c == '\'') {
+                quote_ = c;
+                state_ = State::Quoted;
+            }
+            if (tagLength_ > kMaxStartTag) {
+                refuse(QStringLiteral("a start tag is longer than 1 MiB"), lineOfTag());
+                return;
+            }
+            break;
         }
-        for (; i + 1 < size && problem_.isEmpty(); i += 2) {
-            const uchar a = data[i], b = data[i + 1];
-            unit(bigEndian_ ? char16_t(a << 8 | b) : char16_t(b << 8 | a));
+        case State::Quoted: {
+            const uchar* close = findNearByte(p, end, uchar(quote_));
+            const uchar* next = close ? close + 1 : end;
+            tagLength_ += next - p;
+            if (close)
+                state_ = State::StartTag;
+            p = next;
+            if (tagLength_ > kMaxStartTag) {
+                refuse(QStringLiteral("a start tag is longer than 1 MiB"), lineOfTag());
+                return;
+            }
+            break;
         }
-        if (i < size && problem_.isEmpty()) {
-            pending_ = data[i];
-            havePending_ = true;
+        case State::OtherTag:
+        case State::Comment:
+        case State::Cdata:
+        case State::Pi: {
+            const uchar* close = findNearByte(p, end, '>');
+            if (!close) {
+                keepLast(end);
+                p = end;
+                break;
+            }
+            char16_t p1 = 0, p2 = 0;
+            before(close, p1, p2);
+            const bool ends = state_ == State::OtherTag ||
+                              (state_ == State::Comment && p1 == u'-' && p2 == u'-') ||
+                              (state_ == State::Cdata && p1 == u']' && p2 == u']') ||
+                              (state_ == State::Pi && p1 == u'?');
+            if (ends)
+                state_ = State::Text;
+            last2_ = p1;
+            last1_ = u'>';
+            p = close + 1;
+            break;
+        }
+        default: // just after "<" or "<!", and declarations: looked at one by one
+            unit(*p++);
+            break;
         }
     }
-    return problem_.isEmpty();
+    if (state_ != State::Text && tagIndex_ >= 0)
+        tagLine_ = lineOfTag(); // the tag goes on in the next piece
+    tagIndex_ = -1;
+    line_ += countLines(data, end);
+}
+
+void XmlTagScan::refuse(const QString& problem, qsizetype line) {
+    problem_ = problem;
+    problemLine_ = line;
 }
 
 void XmlTagScan::takeDeclaration() {
@@ -80,9 +253,8 @@ void XmlTagScan::takeDeclaration() {
         declared_ = match.captured(1);
 }
 
+// One character of a UTF-16 document, or one byte in a state feedBytes does not skip through.
 void XmlTagScan::unit(char16_t c) {
-    if (c == u'\n')
-        ++line_;
     const char16_t p1 = last1_, p2 = last2_;
     last2_ = p1;
     last1_ = c;

@@ -43,7 +43,10 @@ private:
         DoctypeComment,
     };
 
+    void scan(QByteArrayView bytes);
+    void feedBytes(const uchar* data, qsizetype size);
     void unit(char16_t c);
+    void refuse(const QString& problem, qsizetype line);
     void takeDeclaration();
 
     bool started_ = false;
@@ -54,14 +57,16 @@ private:
     State state_ = State::Text;
     char16_t quote_ = 0;
     char16_t last1_ = 0, last2_ = 0; // the two units before this one
-    qsizetype line_ = 1;
-    qsizetype tagLine_ = 1;
+    qsizetype line_ = 1;             // byte by byte: the line the current piece starts on
+    qsizetype tagLine_ = 1;          // byte by byte: known once the piece the tag opens in is done
+    qsizetype tagIndex_ = -1;        // byte by byte: where the open tag starts in the current piece
     qsizetype tagLength_ = 0;
     qsizetype attributes_ = 0;
     int doctypeDepth_ = 0;
     QString problem_;
     qsizetype problemLine_ = 0;
-    QByteArray head_; // the first bytes, for the XML declaration
+    QByteArray start_; // the first four bytes, for the encoding
+    QByteArray head_;  // the first bytes, for the XML declaration
     bool declarationSeen_ = false;
     QString declared_;
 };
