@@ -5,6 +5,7 @@
 #include "base/Errors.h"
 #include "sources/XmlBibleModel.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -19,7 +20,7 @@ using korv::XmlInteger;
 
 namespace korv {
 
-XmlInteger XmlInteger::parse(const char* text, qsizetype length) {
+XmlInteger XmlInteger::parse(const char* text, qsizetype length, std::vector<QString>& unusable) {
     XmlInteger result;
     auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
     qsizetype begin = 0;
@@ -67,8 +68,52 @@ XmlInteger XmlInteger::parse(const char* text, qsizetype length) {
             return result;
         }
     }
-    result.raw = QString::fromUtf8(text + begin, end - begin);
+    result.value = qint32(unusable.size());
+    unusable.push_back(QString::fromUtf8(text + begin, end - begin));
     return result;
+}
+
+XmlTextPool::Ref XmlTextPool::add(std::string_view text) {
+    constexpr size_t kBlock = size_t(1) << 20;
+    if (text.size() > std::numeric_limits<quint32>::max())
+        throw std::bad_alloc();
+    if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < text.size()) {
+        if (blocks_.size() >= std::numeric_limits<quint32>::max())
+            throw std::bad_alloc();
+        blocks_.emplace_back();
+        blocks_.back().reserve(std::max(kBlock, text.size()));
+    }
+    std::string& block = blocks_.back();
+    const Ref ref{quint32(blocks_.size() - 1), quint32(block.size()), quint32(text.size())};
+    block.append(text);
+    return ref;
+}
+
+QString XmlBibleModel::numberText(const XmlInteger& number) const {
+    switch (number.state) {
+    case XmlInteger::State::NotNumber:
+    case XmlInteger::State::TooLarge:
+    case XmlInteger::State::TooSmall:
+        return unusableNumbers[size_t(number.value)];
+    case XmlInteger::State::Ok:
+        return QString::number(number.value);
+    default:
+        return {};
+    }
+}
+
+int XmlBibleModel::chapterOfVerse(int verse) const {
+    // the last chapter that starts at or before the verse (an empty one starts where the next does)
+    const auto after = std::upper_bound(chapters.begin(), chapters.end(), verse,
+                                        [](int v, const Chapter& c) { return v < c.firstVerse; });
+    return int(after - chapters.begin()) - 1;
+}
+
+TXMLVERSType XmlBibleModel::verseHandle(int verse) const {
+    TXMLVERSType handle;
+    handle.model_ = this;
+    handle.index_ = verse;
+    return handle;
 }
 
 namespace {
@@ -129,7 +174,7 @@ void XmlBibleModel::numberBooksAndChapters() {
                 other = QString::number(n.value);
         } else if (n.state == XmlInteger::State::TooLarge ||
                    n.state == XmlInteger::State::TooSmall) {
-            other = n.raw; // a whole number all the same, only too long for 32 bits
+            other = numberText(n); // a whole number all the same, only too long for 32 bits
         }
         if (!other.isEmpty()) {
             auto it = std::find(numbersAfterList.begin(), numbersAfterList.end(), other);
@@ -159,11 +204,6 @@ void XmlBibleModel::makeHandles() {
         chapterHandles[i].model_ = this;
         chapterHandles[i].index_ = int(i);
     }
-    verseHandles.resize(verses.size());
-    for (size_t i = 0; i < verses.size(); ++i) {
-        verseHandles[i].model_ = this;
-        verseHandles[i].index_ = int(i);
-    }
 }
 
 ErrorText XmlBibleModel::bookPosition(int book) const {
@@ -180,9 +220,9 @@ ErrorText XmlBibleModel::chapterPosition(int chapter) const {
 }
 
 ErrorText XmlBibleModel::versePosition(int verse) const {
-    const Verse& v = verses[size_t(verse)];
-    const int inChapter = verse - chapters[size_t(v.chapter)].firstVerse;
-    return ErrorText("XmlVerseAt", {chapterPosition(v.chapter), inChapter + 1});
+    const int chapter = chapterOfVerse(verse);
+    const int inChapter = verse - chapters[size_t(chapter)].firstVerse;
+    return ErrorText("XmlVerseAt", {chapterPosition(chapter), inChapter + 1});
 }
 
 qint32 XmlBibleModel::integerOrThrow(const XmlInteger& number, const ErrorValue& position,
@@ -199,13 +239,13 @@ qint32 XmlBibleModel::integerOrThrow(const XmlInteger& number, const ErrorValue&
         what = ErrorText("XmlNumberEmpty", {name});
         break;
     case XmlInteger::State::NotNumber:
-        what = ErrorText("XmlNumberNotWhole", {name, number.raw});
+        what = ErrorText("XmlNumberNotWhole", {name, numberText(number)});
         break;
     case XmlInteger::State::TooLarge:
-        what = ErrorText("XmlNumberTooLarge", {name, number.raw});
+        what = ErrorText("XmlNumberTooLarge", {name, numberText(number)});
         break;
     case XmlInteger::State::TooSmall:
-        what = ErrorText("XmlNumberTooSmall", {name, number.raw});
+        what = ErrorText("XmlNumberTooSmall", {name, numberText(number)});
         break;
     case XmlInteger::State::Ok:
         break;
@@ -229,12 +269,18 @@ namespace {
 } // namespace
 
 std::shared_ptr<korv::XmlBibleModel> LoadXmlBibleDocument(const QString& path) {
-    auto model = std::make_shared<XmlBibleModel>();
-    model->fileName = QFileInfo(path).fileName();
-    korv::parseXmlBibleFile(path, *model);
-    model->numberBooksAndChapters();
-    model->makeHandles();
-    return model;
+    try {
+        auto model = std::make_shared<XmlBibleModel>();
+        model->fileName = QFileInfo(path).fileName();
+        korv::parseXmlBibleFile(path, *model);
+        model->numberBooksAndChapters();
+        model->makeHandles();
+        return model;
+    } catch (const std::bad_alloc&) {
+        // the bare name without QFileInfo, which would allocate again
+        const QString name = QDir::fromNativeSeparators(path).section(u'/', -1);
+        throw Error(ErrorKind::File, ErrorText("XmlNoMemory", {name}));
+    }
 }
 
 std::shared_ptr<TXMLXMLBIBLEType> BindXMLBIBLE(std::shared_ptr<korv::XmlBibleModel> document) {
@@ -374,7 +420,7 @@ bool TXMLBIBLEBOOKType::numberedAfterStandardList() const {
 
 QString TXMLBIBLEBOOKType::bnumberText() const {
     const XmlInteger& n = model_->books[size_t(index_)].bnumber;
-    return n.state == XmlInteger::State::Ok ? QString::number(n.value) : n.raw;
+    return model_->numberText(n);
 }
 
 QString TXMLBIBLEBOOKType::bname() const {
@@ -409,12 +455,12 @@ int TXMLCHAPTERType::chapterNumber() const {
     return model_->chapters[size_t(index_)].number;
 }
 
-const TXMLVERSType& TXMLCHAPTERType::VERS(int index) const {
+TXMLVERSType TXMLCHAPTERType::VERS(int index) const {
     const auto& c = model_->chapters[size_t(index_)];
     if (index < 0 || index >= c.verseCount)
         throwNoItem(model_->chapterPosition(index_), "XmlNoVerse", index, c.verseCount,
                     "XmlNoVerseOfOne");
-    return model_->verseHandles[size_t(c.firstVerse + index)];
+    return model_->verseHandle(c.firstVerse + index);
 }
 
 // VERS
@@ -428,7 +474,8 @@ int TXMLVERSType::vnumber() const {
 
 QString TXMLVERSType::text() const {
     const auto& v = model_->verses[size_t(index_)];
-    return QString::fromUtf8(model_->textPool.data() + v.textOffset, v.textLength);
+    const std::string_view text = model_->texts.view(v.text);
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
 QStringList BookNamesByNumber(const TXMLXMLBIBLEType& bible) {

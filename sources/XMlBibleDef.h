@@ -22,7 +22,7 @@
 // entities other than the predefined ones are never verse text.
 //
 // The handles returned by reference stay valid as long as the root binding (or the document)
-// is held.
+// is held; a verse is handed out by value, and reads its document as long as that is held.
 
 #include <QString>
 #include <QStringList>
@@ -99,7 +99,7 @@ public:
     // The number the chapter is stored under: cnumber when it is a whole number of 1 or more,
     // else the chapter's position (from 1) within its BIBLEBOOK element.
     int chapterNumber() const;
-    const TXMLVERSType& VERS(int index) const;
+    TXMLVERSType VERS(int index) const;
 
     TXMLCHAPTERType() = default;
 

@@ -1,7 +1,8 @@
 #pragma once
 // The compact model of an XML bible that the binding of XMlBibleDef.h reads: the root's names
 // and attributes, the INFORMATION fields, and books, chapters and verses in flat arrays in
-// document order. Verse texts are kept as UTF-8 in one pool. Filled by XmlBibleParser.
+// document order. Verse texts are kept as UTF-8 in a pool of blocks. Filled by XmlBibleParser.
+// A verse costs its text and 24 bytes, so a large bible takes about its text's size.
 
 #include "base/ErrorTexts.h"
 #include "sources/XMlBibleDef.h"
@@ -11,6 +12,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace korv {
@@ -19,11 +21,31 @@ namespace korv {
 // error is raised only when the value is asked for.
 struct XmlInteger {
     enum class State : quint8 { Missing, Empty, NotNumber, TooLarge, TooSmall, Ok };
-    static XmlInteger parse(const char* text, qsizetype length);
+    // A value that is no usable number is kept in "unusable", for the message; value is then
+    // its index there.
+    static XmlInteger parse(const char* text, qsizetype length, std::vector<QString>& unusable);
 
     qint32 value = 0;
     State state = State::Missing;
-    QString raw; // kept only when the value is not usable, for the message
+};
+
+// Verse texts, UTF-8, in blocks of 1 MiB that never move once made: the pool grows without
+// copying what it holds (a single string would, at twice its size for a moment). A text
+// never spans two blocks; one longer than a block gets a block of its own.
+class XmlTextPool {
+public:
+    struct Ref {
+        quint32 block = 0;
+        quint32 offset = 0;
+        quint32 length = 0;
+    };
+    Ref add(std::string_view text); // throws std::bad_alloc
+    std::string_view view(Ref ref) const {
+        return std::string_view(blocks_[ref.block].data() + ref.offset, ref.length);
+    }
+
+private:
+    std::vector<std::string> blocks_;
 };
 
 // One of the fourteen INFORMATION children.
@@ -42,9 +64,7 @@ class XmlBibleModel {
 public:
     struct Verse {
         XmlInteger vnumber;
-        qsizetype textOffset = 0; // in textPool, bytes
-        qsizetype textLength = 0;
-        int chapter = 0; // index into chapters
+        XmlTextPool::Ref text;
         int line = 0;
     };
     struct Chapter {
@@ -81,7 +101,13 @@ public:
     std::vector<Book> books;
     std::vector<Chapter> chapters;
     std::vector<Verse> verses;
-    std::string textPool;
+    XmlTextPool texts;
+    std::vector<QString> unusableNumbers; // see XmlInteger
+
+    // The text an attribute that is no usable number holds.
+    QString numberText(const XmlInteger& number) const;
+    // The chapter a verse belongs to.
+    int chapterOfVerse(int verse) const;
 
     // Gives every book and chapter the number it is stored under; called once the model is
     // filled. A book: its bnumber when that is 1 to 66; a deuterocanonical book in the
@@ -105,7 +131,8 @@ public:
     TXMLBIBLEBOOKTypeList bookListHandle;
     std::vector<TXMLBIBLEBOOKType> bookHandles;
     std::vector<TXMLCHAPTERType> chapterHandles;
-    std::vector<TXMLVERSType> verseHandles;
+    // a verse's handle is made when it is asked for: a stored one would cost 16 bytes a verse
+    TXMLVERSType verseHandle(int verse) const;
 };
 
 // Fills a model from the file at path in one streaming pass (XmlBibleParser.cpp).

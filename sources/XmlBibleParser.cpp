@@ -19,7 +19,9 @@
 #include <libxml/xmlerror.h>
 #include <libxml/xmlversion.h>
 
+#include <array>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -41,36 +43,89 @@ bool allBlank(string_view s) {
     return true;
 }
 
-string_view view(const xmlChar* s) {
-    return s ? string_view(reinterpret_cast<const char*>(s)) : string_view();
-}
 
-// Elements inside a verse whose content is not verse text.
-bool isSkippedInVerse(string_view name) {
-    static constexpr string_view skipped[] = {"NOTE",    "XREF",   "xref",   "DIV",
-                                              "CAPTION", "REMARK", "PROLOG", "MEDIA"};
-    for (string_view s : skipped)
-        if (name == s)
-            return true;
-    return false;
-}
-
-// Folds runs of space, tab, CR and LF into one blank and trims; other characters stay.
-void appendFolded(std::string& out, string_view text) {
+// Folds runs of space, tab, CR and LF into one blank and trims; other characters stay. The
+// text only shrinks, so it is folded where it stands.
+void foldInPlace(std::string& text) {
     bool pendingBlank = false;
     bool any = false;
-    for (char c : text) {
+    size_t out = 0;
+    for (const char c : text) {
         if (isXmlBlank(c)) {
             pendingBlank = any;
             continue;
         }
         if (pendingBlank)
-            out.push_back(' ');
+            text[out++] = ' ';
         pendingBlank = false;
         any = true;
-        out.push_back(c);
+        text[out++] = c;
     }
+    text.resize(out);
 }
+
+// The names the binding looks for. libxml2 keeps every element and attribute name in its
+// dictionary and hands out the dictionary's copy, so once these are looked up there a name is
+// compared by its address; should the parser ever hand out a name of its own, they are
+// compared as text.
+struct Names {
+    enum Name : int {
+        XMLBIBLE,
+        INFORMATION,
+        BIBLEBOOK,
+        CHAPTER,
+        VERS,
+        BR,
+        bnumber,
+        bname,
+        bsname,
+        cnumber,
+        vnumber,
+        version,
+        status,
+        biblename,
+        type,
+        revision,
+        FirstSkipped, // elements inside a verse whose content is not verse text
+        LastSkipped = FirstSkipped + 7,
+        FirstInfoField,
+        Count = FirstInfoField + int(kInformationFields.size())
+    };
+    static constexpr std::array<const char*, FirstInfoField> kTexts = {
+        "XMLBIBLE", "INFORMATION", "BIBLEBOOK", "CHAPTER",  "VERS",    "BR",
+        "bnumber",  "bname",       "bsname",    "cnumber",  "vnumber", "version",
+        "status",   "biblename",   "type",      "revision", "NOTE",    "XREF",
+        "xref",     "DIV",         "CAPTION",   "REMARK",   "PROLOG",  "MEDIA"};
+    static const char* text(int name) {
+        return name < FirstInfoField ? kTexts[size_t(name)]
+                                     : kInformationFields[size_t(name - FirstInfoField)];
+    }
+
+    std::array<const xmlChar*, Count> interned{};
+    bool byAddress = false;
+
+    void lookUp(xmlDictPtr dict) {
+        bool all = dict != nullptr;
+        for (int n = 0; n < Count && all; ++n) {
+            interned[size_t(n)] =
+                xmlDictLookup(dict, reinterpret_cast<const xmlChar*>(text(n)), -1);
+            all = interned[size_t(n)] != nullptr;
+        }
+        byAddress = all;
+    }
+    // Whether the parser's name is that one.
+    bool is(const xmlChar* name, int which) const {
+        if (byAddress)
+            return name == interned[size_t(which)];
+        return name && std::strcmp(reinterpret_cast<const char*>(name), text(which)) == 0;
+    }
+    bool isSkippedInVerse(const xmlChar* name) const {
+        for (int n = FirstSkipped; n <= LastSkipped; ++n)
+            if (is(name, n))
+                return true;
+        return false;
+    }
+};
 
 enum class Kind : quint8 {
     Other,          // not bound: its content is of no interest
@@ -87,8 +142,14 @@ enum class Kind : quint8 {
 
 struct Frame {
     Kind kind = Kind::Other;
-    std::string ns; // namespace of a bound element, for the binding of its children
+    // namespace of a bound element, for the binding of its children: the parser's own text,
+    // which lives as long as the parse; null for none
+    const xmlChar* ns = nullptr;
 };
+
+const xmlChar* namespaceOf(const xmlChar* uri) {
+    return uri && *uri ? uri : nullptr;
+}
 
 // Collects the children of one INFORMATION child: a value when it holds a single text or
 // CDATA node (text nodes of white space only do not count), otherwise "not a single text".
@@ -152,15 +213,19 @@ struct InfoCollector {
 struct ParseState {
     xmlParserCtxtPtr ctxt = nullptr;
     XmlBibleModel* model = nullptr;
+    Names names;
     std::vector<Frame> stack;
     bool rootSeen = false;
     InfoCollector info;
     std::string verseText;
+    std::string attributeScratch;
     bool verseHasElements = false;
     int skippedDepth = 0;
     bool haveError = false;
     QString errorMessage;
     int errorLine = 0;
+    // What a callback threw (a failed allocation, say); raised once the parse has returned.
+    std::exception_ptr thrown;
 };
 
 // The document's own parser context and the nested ones in which libxml2 hands out the
@@ -171,17 +236,20 @@ ParseState* stateOf(void* ctx) {
 }
 
 // An attribute without prefix of that name; its value as the parser gave it. Without entity
-// substitution libxml2 writes an "&" that came from a reference as "&#38;": decode that.
-bool findAttribute(int count, const xmlChar** attributes, string_view name, std::string& out) {
+// substitution libxml2 writes an "&" that came from a reference as "&#38;": that is decoded
+// into the state's scratch text, which the value then points into.
+bool findAttribute(ParseState& s, int count, const xmlChar** attributes, int name,
+                   string_view& out) {
     for (int i = 0; i < count; ++i) {
         const xmlChar** a = attributes + 5 * i;
-        if (a[1] != nullptr || view(a[0]) != name)
+        if (a[1] != nullptr || !s.names.is(a[0], name))
             continue;
         const char* begin = reinterpret_cast<const char*>(a[3]);
         const char* end = reinterpret_cast<const char*>(a[4]);
-        out.assign(begin, size_t(end - begin));
-        if (out.find('&') != std::string::npos) {
-            std::string decoded;
+        out = string_view(begin, size_t(end - begin));
+        if (out.find('&') != string_view::npos) {
+            std::string& decoded = s.attributeScratch;
+            decoded.clear();
             for (size_t p = 0; p < out.size();) {
                 if (out.compare(p, 5, "&#38;") == 0) {
                     decoded.push_back('&');
@@ -190,32 +258,34 @@ bool findAttribute(int count, const xmlChar** attributes, string_view name, std:
                     decoded.push_back(out[p++]);
                 }
             }
-            out.swap(decoded);
+            out = decoded;
         }
         return true;
     }
     return false;
 }
 
-QString textAttribute(int count, const xmlChar** attributes, string_view name) {
-    std::string value;
-    if (!findAttribute(count, attributes, name, value))
+QString textAttribute(ParseState& s, int count, const xmlChar** attributes, int name) {
+    string_view value;
+    if (!findAttribute(s, count, attributes, name, value))
         return {};
     // a "&#10;" in a book name would split it over two lines of UserBooknames.txt
     return oneLine(QString::fromUtf8(value.data(), qsizetype(value.size())));
 }
 
-XmlInteger integerAttribute(int count, const xmlChar** attributes, string_view name) {
-    std::string value;
-    if (!findAttribute(count, attributes, name, value))
+XmlInteger integerAttribute(ParseState& s, int count, const xmlChar** attributes, int name) {
+    string_view value;
+    if (!findAttribute(s, count, attributes, name, value))
         return {};
-    return XmlInteger::parse(value.data(), qsizetype(value.size()));
+    return XmlInteger::parse(value.data(), qsizetype(value.size()), s.model->unusableNumbers);
 }
 
 // The binding rule: the local name equals the tag and, where the parent has a namespace,
 // the child carries the same one.
-bool binds(const Frame& parent, string_view local, const xmlChar* uri, string_view tag) {
-    return local == tag && (parent.ns.empty() || view(uri) == parent.ns);
+bool binds(const ParseState& s, const Frame& parent, const xmlChar* local, const xmlChar* uri,
+           int tag) {
+    return s.names.is(local, tag) &&
+           (!parent.ns || uri == parent.ns || (uri && xmlStrEqual(uri, parent.ns)));
 }
 
 int currentLine(ParseState& s) {
@@ -236,123 +306,137 @@ QString entityName(const xmlChar* name) {
     return QString::fromUtf8(reinterpret_cast<const char*>(name));
 }
 
+// Nothing may leave a callback by an exception: it would unwind through libxml2's C frames.
+// The first exception is kept, the parser is stopped, and parseChecked raises it once
+// xmlParseChunk has returned.
+template <typename Body> void guarded(ParseState* s, Body&& body) noexcept {
+    if (!s || s->thrown)
+        return;
+    try {
+        body(*s);
+    } catch (...) {
+        s->thrown = std::current_exception();
+        xmlStopParser(s->ctxt);
+    }
+}
+
 // An entity the document declares as an outside file is never read: the text it stands for
 // would be lost, so the document is refused.
 xmlEntityPtr onGetEntity(void* ctx, const xmlChar* name) {
     xmlEntityPtr entity = xmlSAX2GetEntity(ctx, name);
-    ParseState* s = stateOf(ctx);
     auto* ctxt = static_cast<xmlParserCtxtPtr>(ctx);
-    if (s && entity && ctxt->inSubset == 0 &&
-        (entity->etype == XML_EXTERNAL_GENERAL_PARSED_ENTITY ||
-         entity->etype == XML_EXTERNAL_GENERAL_UNPARSED_ENTITY)) {
-        refuse(*s,
-               QStringLiteral("the entity \"&%1;\" stands for the outside file \"%2\", which is "
-                              "never read, so its text would be lost; write the text itself in "
-                              "its place")
-                   .arg(entityName(name),
-                        entity->SystemID ? entityName(entity->SystemID) : QString()));
-        return nullptr;
-    }
-    return entity;
+    if (!entity || ctxt->inSubset != 0 ||
+        (entity->etype != XML_EXTERNAL_GENERAL_PARSED_ENTITY &&
+         entity->etype != XML_EXTERNAL_GENERAL_UNPARSED_ENTITY))
+        return entity;
+    guarded(stateOf(ctx), [&](ParseState& s) {
+        refuse(s, QStringLiteral("the entity \"&%1;\" stands for the outside file \"%2\", which "
+                                 "is never read, so its text would be lost; write the text "
+                                 "itself in its place")
+                      .arg(entityName(name),
+                           entity->SystemID ? entityName(entity->SystemID) : QString()));
+    });
+    return nullptr;
 }
 
-void onStartElement(void* ctx, const xmlChar* localname, const xmlChar* prefix, const xmlChar* uri,
-                    int, const xmlChar**, int attributeCount, int, const xmlChar** attributes) {
-    ParseState* s = stateOf(ctx);
-    if (!s)
-        return;
-    XmlBibleModel& m = *s->model;
-    const string_view local = view(localname);
-
-    if (!s->rootSeen) {
-        s->rootSeen = true;
-        m.rootLocalName = QString::fromUtf8(local.data(), qsizetype(local.size()));
-        m.rootQualifiedName = prefix ? QString::fromUtf8(reinterpret_cast<const char*>(prefix)) +
-                                           u':' + m.rootLocalName
-                                     : m.rootLocalName;
-        m.rootNamespace = QString::fromUtf8(reinterpret_cast<const char*>(uri));
-        m.rootIsXmlBible = local == "XMLBIBLE";
-        if (!m.rootIsXmlBible) {
-            s->stack.push_back({Kind::Other, {}});
-            return;
-        }
-        m.version = textAttribute(attributeCount, attributes, "version");
-        m.status = textAttribute(attributeCount, attributes, "status");
-        m.biblename = textAttribute(attributeCount, attributes, "biblename");
-        m.type = textAttribute(attributeCount, attributes, "type");
-        m.revision = integerAttribute(attributeCount, attributes, "revision");
-        s->stack.push_back({Kind::Root, std::string(view(uri))});
+void startRoot(ParseState& s, const xmlChar* localname, const xmlChar* prefix, const xmlChar* uri,
+               int attributeCount, const xmlChar** attributes) {
+    XmlBibleModel& m = *s.model;
+    s.rootSeen = true;
+    m.rootLocalName = QString::fromUtf8(reinterpret_cast<const char*>(localname));
+    m.rootQualifiedName =
+        prefix ? QString::fromUtf8(reinterpret_cast<const char*>(prefix)) + u':' + m.rootLocalName
+               : m.rootLocalName;
+    m.rootNamespace = QString::fromUtf8(reinterpret_cast<const char*>(uri));
+    // every later name is compared by address when this one came from the dictionary
+    s.names.byAddress = s.names.byAddress && xmlDictOwns(s.ctxt->dict, localname) == 1;
+    m.rootIsXmlBible = s.names.is(localname, Names::XMLBIBLE);
+    if (!m.rootIsXmlBible) {
+        s.stack.push_back({Kind::Other, nullptr});
         return;
     }
+    m.version = textAttribute(s, attributeCount, attributes, Names::version);
+    m.status = textAttribute(s, attributeCount, attributes, Names::status);
+    m.biblename = textAttribute(s, attributeCount, attributes, Names::biblename);
+    m.type = textAttribute(s, attributeCount, attributes, Names::type);
+    m.revision = integerAttribute(s, attributeCount, attributes, Names::revision);
+    s.stack.push_back({Kind::Root, namespaceOf(uri)});
+}
 
-    const Frame& parent = s->stack.back();
+void startElement(ParseState& s, const xmlChar* localname, const xmlChar* prefix,
+                  const xmlChar* uri, int attributeCount, const xmlChar** attributes) {
+    if (!s.rootSeen) {
+        startRoot(s, localname, prefix, uri, attributeCount, attributes);
+        return;
+    }
+    XmlBibleModel& m = *s.model;
+    const Frame& parent = s.stack.back();
     Frame frame;
     switch (parent.kind) {
     case Kind::Root:
-        if (!m.hasInformation && binds(parent, local, uri, "INFORMATION")) {
+        if (!m.hasInformation && binds(s, parent, localname, uri, Names::INFORMATION)) {
             m.hasInformation = true;
-            frame = {Kind::Information, std::string(view(uri))};
-        } else if (binds(parent, local, uri, "BIBLEBOOK")) {
+            frame = {Kind::Information, namespaceOf(uri)};
+        } else if (binds(s, parent, localname, uri, Names::BIBLEBOOK)) {
             XmlBibleModel::Book book;
-            book.bname = textAttribute(attributeCount, attributes, "bname");
-            book.bsname = textAttribute(attributeCount, attributes, "bsname");
-            book.bnumber = integerAttribute(attributeCount, attributes, "bnumber");
+            book.bname = textAttribute(s, attributeCount, attributes, Names::bname);
+            book.bsname = textAttribute(s, attributeCount, attributes, Names::bsname);
+            book.bnumber = integerAttribute(s, attributeCount, attributes, Names::bnumber);
             book.firstChapter = int(m.chapters.size());
-            book.line = currentLine(*s);
+            book.line = currentLine(s);
             m.books.push_back(std::move(book));
-            frame = {Kind::Book, std::string(view(uri))};
+            frame = {Kind::Book, namespaceOf(uri)};
         }
         break;
     case Kind::Information:
         for (size_t i = 0; i < kInformationFields.size(); ++i) {
-            if (binds(parent, local, uri, kInformationFields[i]) &&
+            if (binds(s, parent, localname, uri, Names::FirstInfoField + int(i)) &&
                 m.information[i].state == XmlInfoField::State::Missing) {
-                s->info.start(int(i));
+                s.info.start(int(i));
                 frame.kind = Kind::InfoField;
                 break;
             }
         }
         break;
     case Kind::InfoField:
-        s->info.otherNode();
+        s.info.otherNode();
         frame.kind = Kind::InfoFieldInner;
         break;
     case Kind::Book:
-        if (binds(parent, local, uri, "CHAPTER")) {
+        if (binds(s, parent, localname, uri, Names::CHAPTER)) {
             XmlBibleModel::Chapter chapter;
-            chapter.cnumber = integerAttribute(attributeCount, attributes, "cnumber");
+            chapter.cnumber = integerAttribute(s, attributeCount, attributes, Names::cnumber);
             chapter.firstVerse = int(m.verses.size());
             chapter.book = int(m.books.size()) - 1;
-            chapter.line = currentLine(*s);
-            m.chapters.push_back(std::move(chapter));
+            chapter.line = currentLine(s);
+            m.chapters.push_back(chapter);
             ++m.books.back().chapterCount;
-            frame = {Kind::Chapter, std::string(view(uri))};
+            frame = {Kind::Chapter, namespaceOf(uri)};
         }
         break;
     case Kind::Chapter:
-        if (binds(parent, local, uri, "VERS")) {
+        if (binds(s, parent, localname, uri, Names::VERS)) {
             XmlBibleModel::Verse verse;
-            verse.vnumber = integerAttribute(attributeCount, attributes, "vnumber");
-            verse.chapter = int(m.chapters.size()) - 1;
-            verse.line = currentLine(*s);
-            m.verses.push_back(std::move(verse));
+            verse.vnumber = integerAttribute(s, attributeCount, attributes, Names::vnumber);
+            verse.line = currentLine(s);
+            m.verses.push_back(verse);
             ++m.chapters.back().verseCount;
-            s->verseText.clear();
-            s->verseHasElements = false;
-            s->skippedDepth = 0;
+            s.verseText.clear();
+            s.verseHasElements = false;
+            s.skippedDepth = 0;
             frame.kind = Kind::Verse;
         }
         break;
     case Kind::Verse:
     case Kind::VerseInner:
     case Kind::VerseSkipped:
-        s->verseHasElements = true;
-        if (s->skippedDepth > 0 || isSkippedInVerse(local)) {
-            ++s->skippedDepth;
+        s.verseHasElements = true;
+        if (s.skippedDepth > 0 || s.names.isSkippedInVerse(localname)) {
+            ++s.skippedDepth;
             frame.kind = Kind::VerseSkipped;
         } else {
-            if (local == "BR")
-                s->verseText.push_back(' ');
+            if (s.names.is(localname, Names::BR))
+                s.verseText.push_back(' ');
             frame.kind = Kind::VerseInner;
         }
         break;
@@ -360,62 +444,68 @@ void onStartElement(void* ctx, const xmlChar* localname, const xmlChar* prefix, 
     case Kind::Other:
         break;
     }
-    s->stack.push_back(std::move(frame));
+    s.stack.push_back(frame);
+}
+
+void onStartElement(void* ctx, const xmlChar* localname, const xmlChar* prefix, const xmlChar* uri,
+                    int, const xmlChar**, int attributeCount, int, const xmlChar** attributes) {
+    guarded(stateOf(ctx), [&](ParseState& s) {
+        startElement(s, localname, prefix, uri, attributeCount, attributes);
+    });
 }
 
 void finishVerse(ParseState& s) {
-    XmlBibleModel& m = *s.model;
-    XmlBibleModel::Verse& verse = m.verses.back();
-    verse.textOffset = qsizetype(m.textPool.size());
     if (s.verseHasElements)
-        appendFolded(m.textPool, s.verseText);
-    else if (!allBlank(s.verseText))
-        m.textPool.append(s.verseText);
-    verse.textLength = qsizetype(m.textPool.size()) - verse.textOffset;
+        foldInPlace(s.verseText);
+    else if (allBlank(s.verseText))
+        s.verseText.clear();
+    s.model->verses.back().text = s.model->texts.add(s.verseText);
 }
 
 void onEndElement(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
-    ParseState* s = stateOf(ctx);
-    if (!s || s->stack.empty())
-        return;
-    const Kind kind = s->stack.back().kind;
-    s->stack.pop_back();
-    switch (kind) {
-    case Kind::InfoField:
-        s->model->information[size_t(s->info.field)] = s->info.finish();
-        break;
-    case Kind::Verse:
-        finishVerse(*s);
-        break;
-    case Kind::VerseSkipped:
-        --s->skippedDepth;
-        break;
-    default:
-        break;
-    }
+    guarded(stateOf(ctx), [](ParseState& s) {
+        if (s.stack.empty())
+            return;
+        const Kind kind = s.stack.back().kind;
+        s.stack.pop_back();
+        switch (kind) {
+        case Kind::InfoField:
+            s.model->information[size_t(s.info.field)] = s.info.finish();
+            break;
+        case Kind::Verse:
+            finishVerse(s);
+            break;
+        case Kind::VerseSkipped:
+            --s.skippedDepth;
+            break;
+        default:
+            break;
+        }
+    });
 }
 
 // Text and CDATA go the same way: into the verse being read, or into the INFORMATION child,
 // which keeps track of which kinds of node it holds.
 void onTextPiece(void* ctx, const xmlChar* text, int length, bool isCdata) {
-    ParseState* s = stateOf(ctx);
-    if (!s || s->stack.empty())
-        return;
-    const string_view piece(reinterpret_cast<const char*>(text), size_t(length));
-    switch (s->stack.back().kind) {
-    case Kind::Verse:
-    case Kind::VerseInner:
-        s->verseText.append(piece);
-        break;
-    case Kind::InfoField:
-        if (isCdata)
-            s->info.cdata(piece);
-        else
-            s->info.text(piece);
-        break;
-    default:
-        break;
-    }
+    guarded(stateOf(ctx), [&](ParseState& s) {
+        if (s.stack.empty())
+            return;
+        const string_view piece(reinterpret_cast<const char*>(text), size_t(length));
+        switch (s.stack.back().kind) {
+        case Kind::Verse:
+        case Kind::VerseInner:
+            s.verseText.append(piece);
+            break;
+        case Kind::InfoField:
+            if (isCdata)
+                s.info.cdata(piece);
+            else
+                s.info.text(piece);
+            break;
+        default:
+            break;
+        }
+    });
 }
 
 void onCharacters(void* ctx, const xmlChar* text, int length) {
@@ -428,31 +518,32 @@ void onCdata(void* ctx, const xmlChar* text, int length) {
 
 // Comments, processing instructions and entity references are never verse text; inside an
 // INFORMATION child they are nodes that are not text.
-void onOtherNode(ParseState* s) {
-    if (s && !s->stack.empty() && s->stack.back().kind == Kind::InfoField)
-        s->info.otherNode();
+void otherNode(ParseState& s) {
+    if (!s.stack.empty() && s.stack.back().kind == Kind::InfoField)
+        s.info.otherNode();
 }
 void onComment(void* ctx, const xmlChar*) {
-    onOtherNode(stateOf(ctx));
+    guarded(stateOf(ctx), otherNode);
 }
 void onProcessingInstruction(void* ctx, const xmlChar*, const xmlChar*) {
-    onOtherNode(stateOf(ctx));
+    guarded(stateOf(ctx), otherNode);
 }
 void onReference(void* ctx, const xmlChar* name) {
-    ParseState* s = stateOf(ctx);
-    onOtherNode(s);
-    if (!s || s->stack.empty())
-        return;
-    switch (s->stack.back().kind) {
-    case Kind::Verse:
-    case Kind::VerseInner:
-        refuse(*s, QStringLiteral("the entity \"&%1;\" is not declared in the document itself, "
-                                  "so the verse text would lose it")
-                       .arg(entityName(name)));
-        break;
-    default:
-        break;
-    }
+    guarded(stateOf(ctx), [&](ParseState& s) {
+        otherNode(s);
+        if (s.stack.empty())
+            return;
+        switch (s.stack.back().kind) {
+        case Kind::Verse:
+        case Kind::VerseInner:
+            refuse(s, QStringLiteral("the entity \"&%1;\" is not declared in the document "
+                                     "itself, so the verse text would lose it")
+                          .arg(entityName(name)));
+            break;
+        default:
+            break;
+        }
+    });
 }
 
 // libxml2 2.12 made the structured error handler take a const error.
@@ -467,21 +558,24 @@ void onError(void* userData, ErrorArgument error) {
     if (!ctxt || !error || error->level < XML_ERR_ERROR)
         return;
     // Nested contexts share _private; the first error wins either way.
-    auto* s = static_cast<ParseState*>(ctxt->_private);
-    if (!s || s->haveError)
-        return;
-    if (error->level < XML_ERR_FATAL && error->domain == XML_FROM_NAMESPACE)
-        return; // namespace slips do not stop the parse and do not matter to the binding
-    s->haveError = true;
-    s->errorMessage = QString::fromUtf8(error->message ? error->message : "").trimmed();
-    if ((error->code == XML_ERR_UNDECLARED_ENTITY || error->code == XML_WAR_UNDECLARED_ENTITY) &&
-        error->str1)
-        s->errorMessage = QStringLiteral("the entity \"&%1;\" is not declared in the document "
-                                         "itself, so the text would lose it")
-                              .arg(entityName(reinterpret_cast<const xmlChar*>(error->str1)));
-    // An error inside an entity's content comes from a nested context that counts its own
-    // lines; the document's line is the one a user can find.
-    s->errorLine = ctxt == s->ctxt || !s->ctxt ? error->line : xmlSAX2GetLineNumber(s->ctxt);
+    guarded(static_cast<ParseState*>(ctxt->_private), [&](ParseState& s) {
+        if (s.haveError)
+            return;
+        if (error->level < XML_ERR_FATAL && error->domain == XML_FROM_NAMESPACE)
+            return; // namespace slips do not stop the parse and do not matter to the binding
+        s.haveError = true;
+        s.errorMessage = QString::fromUtf8(error->message ? error->message : "").trimmed();
+        if ((error->code == XML_ERR_UNDECLARED_ENTITY ||
+             error->code == XML_WAR_UNDECLARED_ENTITY) &&
+            error->str1)
+            s.errorMessage =
+                QStringLiteral("the entity \"&%1;\" is not declared in the document itself, so "
+                               "the text would lose it")
+                    .arg(entityName(reinterpret_cast<const xmlChar*>(error->str1)));
+        // An error inside an entity's content comes from a nested context that counts its own
+        // lines; the document's line is the one a user can find.
+        s.errorLine = ctxt == s.ctxt || !s.ctxt ? error->line : xmlSAX2GetLineNumber(s.ctxt);
+    });
 }
 
 // Nothing outside the file itself is ever read: no DTD, no external entity, no URL. The
@@ -639,8 +733,9 @@ void parseChecked(const QString& path, XmlBibleModel& model) {
     ctxt->_private = &state;
     ctxt->userData = ctxt.get();
     state.ctxt = ctxt.get();
+    state.names.lookUp(ctxt->dict);
 
-    auto failed = [&] { return state.haveError || !ctxt->wellFormed; };
+    auto failed = [&] { return state.thrown || state.haveError || !ctxt->wellFormed; };
     int rc = 0;
     qsizetype offset = head;
     while (rc == 0 && !failed()) {
@@ -660,6 +755,8 @@ void parseChecked(const QString& path, XmlBibleModel& model) {
         failedAtEnd = rc != 0 || failed();
     }
 
+    if (state.thrown)
+        std::rethrow_exception(state.thrown);
     if (rc != 0 || failed()) {
         QString message = state.errorMessage;
         ErrorText ours; // a message of our own instead of the parser's

@@ -1,0 +1,131 @@
+// A failed allocation while an XML bible is read, at every allocation the load makes: most of
+// them happen inside the parser's callbacks (the model's arrays, the text pool, the verse
+// being gathered), where an exception must not pass through libxml2. Each one ends the load
+// with a message naming the file, the bible loaded before stays as it was, and the next load
+// works.
+
+#include "XmlTestSupport.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+std::atomic<long> allocations{0};
+std::atomic<long> failAt{0}; // the allocation (counted from 1) that fails; 0: none
+
+} // namespace
+
+// This test program's own operator new, so that any allocation can be made to fail.
+void* operator new(std::size_t size) {
+    const long n = ++allocations;
+    if (failAt.load() != 0 && n == failAt.load())
+        throw std::bad_alloc();
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+    return ::operator new(size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+using namespace xmltest;
+using korv::ErrorKind;
+
+class XmlAllocationTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir_;
+
+    // A bible of a few books, chapters and verses, some with markup and a note, so that the
+    // arrays and the text pool grow while it is read.
+    static QByteArray document(int books, const QByteArray& word) {
+        QByteArray xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<XMLBIBLE>\n"
+                         "<INFORMATION><title>Test</title><identifier>T</identifier>"
+                         "</INFORMATION>\n";
+        for (int b = 1; b <= books; ++b) {
+            xml += "<BIBLEBOOK bnumber=\"" + QByteArray::number(b) + "\" bname=\"Book " +
+                   QByteArray::number(b) + "\">\n";
+            for (int c = 1; c <= 3; ++c) {
+                xml += "<CHAPTER cnumber=\"" + QByteArray::number(c) + "\">\n";
+                for (int v = 1; v <= 12; ++v)
+                    xml += "<VERS vnumber=\"" + QByteArray::number(v) + "\">" + word + " " +
+                           QByteArray::number(b * 1000 + c * 100 + v) +
+                           (v % 4 == 0 ? " <STYLE>marked</STYLE> <NOTE>a note</NOTE> end" : "") +
+                           "</VERS>\n";
+                xml += "</CHAPTER>\n";
+            }
+            xml += "</BIBLEBOOK>\n";
+        }
+        return xml + "</XMLBIBLE>\n";
+    }
+
+    static QStringList verseTexts(const TXMLXMLBIBLEType& bible) {
+        QStringList texts;
+        const TXMLBIBLEBOOKTypeList& books = bible.BIBLEBOOK();
+        for (int b = 0; b < books.count(); ++b)
+            for (int c = 0; c < books.item(b).count(); ++c)
+                for (int v = 0; v < books.item(b).CHAPTER(c).count(); ++v)
+                    texts << books.item(b).CHAPTER(c).VERS(v).text();
+        return texts;
+    }
+
+private slots:
+    void init() { QVERIFY(dir_.isValid()); }
+
+    void everyFailedAllocationNamesTheFile() {
+        const QString earlierPath =
+            writeFile(dir_, QStringLiteral("earlier.xml"), document(2, "Earlier"));
+        const auto earlier = load(earlierPath);
+        const QStringList earlierTexts = verseTexts(*earlier);
+        QCOMPARE(earlierTexts.size(), 72);
+
+        const QString path = writeFile(dir_, QStringLiteral("later.xml"), document(6, "Later"));
+        const long before = allocations.load();
+        const QStringList laterTexts = verseTexts(*load(path));
+        const long perLoad = allocations.load() - before;
+        QCOMPARE(laterTexts.size(), 216);
+        QVERIFY2(perLoad > 20, qPrintable(QString::number(perLoad)));
+
+        for (long n = 1; n <= perLoad; ++n) {
+            std::shared_ptr<korv::XmlBibleModel> document;
+            QString message;
+            bool bare = false;
+            failAt = allocations.load() + n;
+            try {
+                document = LoadXmlBibleDocument(path);
+            } catch (const korv::Error& e) {
+                message = e.message();
+            } catch (const std::bad_alloc&) {
+                bare = true;
+            }
+            failAt = 0;
+            const QString where = QStringLiteral("allocation %1 of %2: ").arg(n).arg(perLoad);
+            QVERIFY2(!bare, qPrintable(where + QStringLiteral("a bare std::bad_alloc")));
+            if (document) // the failure came after the last allocation of this load
+                QCOMPARE(verseTexts(*BindXMLBIBLE(document)), laterTexts);
+            else
+                QVERIFY2(message == QStringLiteral("later.xml: there is not enough memory to "
+                                                   "read this XML bible"),
+                         qPrintable(where + message));
+            QCOMPARE(verseTexts(*earlier), earlierTexts);
+        }
+        // the parser is in order afterwards
+        QCOMPARE(verseTexts(*load(path)), laterTexts);
+    }
+};
+
+QTEST_GUILESS_MAIN(XmlAllocationTest)
+#include "XmlAllocationTest.moc"
