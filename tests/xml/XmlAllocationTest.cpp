@@ -1,10 +1,15 @@
 // A failed allocation while an XML bible is read, at every allocation the load makes: most of
 // them happen inside the parser's callbacks (the model's arrays, the text pool, the verse
 // being gathered), where an exception must not pass through libxml2. Each one ends the load
-// with a message naming the file, the bible loaded before stays as it was, and the next load
-// works.
+// with a message naming the file, the bible loaded (and converted) before stays as it was,
+// and the next load works.
 
 #include "XmlTestSupport.h"
+
+#include "conversion/ImportJob.h"
+#include "conversion/TemplateDatabase.h"
+
+#include <QDir>
 
 #include <atomic>
 #include <cstdlib>
@@ -124,6 +129,61 @@ private slots:
         }
         // the parser is in order afterwards
         QCOMPARE(verseTexts(*load(path)), laterTexts);
+    }
+
+    // Through the import as bible-import and the window take it: the bible file is read when
+    // it is looked at, and a failure there leaves the bible converted before as it was.
+    void theEarlierBibleStaysWhenAnImportRunsOutOfMemory() {
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        const QString source = root.filePath(QStringLiteral("source"));
+        const QString data = root.filePath(QStringLiteral("data")) + u'/';
+        QVERIFY(QDir().mkpath(source) && QDir().mkpath(data + QStringLiteral("HolyBibles")));
+        korv::RunSettings settings;
+        settings.templatePath = root.filePath(QStringLiteral("structure.mdb"));
+        korv::makeTemplateDatabase(settings.templatePath);
+        const QString file = source + QStringLiteral("/bible.xml");
+        QVERIFY(QFile::copy(writeFile(dir_, QStringLiteral("bible.xml"), document(2, "Earlier")),
+                            file));
+
+        const korv::ImportJob job(korv::SourceFormat::Xml, source, data);
+        const korv::LoadedBible earlier = job.confirm(QStringLiteral("bible.xml"));
+        korv::ImportFields fields;
+        fields.takeProposals(earlier);
+        korv::ProgressSink sink;
+        const korv::ConversionResult result = job.run(earlier, fields, settings, sink);
+        QCOMPARE(result.versesWritten, 72);
+        const auto bytesOf = [](const QString& path) {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+        };
+        const QByteArray target = bytesOf(result.targetPath);
+        QVERIFY(target.size() > 0);
+
+        QVERIFY(QFile::remove(file));
+        QVERIFY(
+            QFile::copy(writeFile(dir_, QStringLiteral("later.xml"), document(6, "Later")), file));
+        const long before = allocations.load();
+        (void)job.look(QStringLiteral("bible.xml"));
+        const long perLook = allocations.load() - before;
+        int namedTheFile = 0;
+        for (long n = 1; n <= perLook; ++n) {
+            failAt = allocations.load() + n;
+            try {
+                (void)job.look(QStringLiteral("bible.xml"));
+            } catch (const korv::Error& e) {
+                if (e.message() ==
+                    QStringLiteral("bible.xml: there is not enough memory to read this XML bible"))
+                    ++namedTheFile;
+            } catch (const std::bad_alloc&) {
+                // outside the reader: bible-import and the window report it as they do any
+            }
+            failAt = 0;
+            QVERIFY2(bytesOf(result.targetPath) == target,
+                     qPrintable(QStringLiteral("allocation %1 of %2").arg(n).arg(perLook)));
+            QCOMPARE(verseTexts(*earlier.xml).size(), 72);
+        }
+        QVERIFY2(namedTheFile > 0, qPrintable(QString::number(perLook)));
     }
 };
 
