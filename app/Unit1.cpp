@@ -265,8 +265,8 @@ void TForm1::FormClose() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-    if (runInProgress()) {
-        // The run ends first; the window closes once it has.
+    if (runInProgress() || ServedReading::inProgress()) {
+        // The run or the reading stops first; the window closes once it has.
         guarded([&] { cancelRunAndCloseLater(); });
         event->ignore();
         return;

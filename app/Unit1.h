@@ -7,6 +7,7 @@
 // only inside your own section below.
 
 #include "app/ModalUi.h"
+#include "app/ServedReading.h"
 #include "base/Errors.h"
 #include "conversion/BibleCheck.h"
 #include "conversion/ConvertBible.h"
@@ -162,9 +163,13 @@ private:
     // Events of page controls (label clicks, focus changes, keys of BookNameEdit); called
     // first by eventFilter(). True when the event was handled and must go no further.
     bool pagesEventFilter(QObject* watched, QEvent* event);
-    // Called by the close sequence while a run is in progress: cancels the run; the window
-    // closes once the run has ended.
+    // Called by the close sequence while a run is in progress or a reading is served (see
+    // ServedReading): stops it; the window closes once it has ended.
     void cancelRunAndCloseLater();
+    // A reading of a bible on the spot that takes the window's close request meanwhile.
+    ServedReading servedReading();
+    void servedReadingEnded();
+    bool closeQueued_ = false; // the window closes after a stop: a stop is then no error
     QString runOutcomeText(const korv::ConversionResult& result) const;
     // Page 4's texts: under the progress panel during a run; at its end, with the panel
     // hidden, the result at the top where the panel stood and the last verse below it.
@@ -240,6 +245,8 @@ template <typename F> void TForm1::guarded(F&& body) {
     try {
         body();
     } catch (const korv::Error& e) {
+        if (e.kind() == korv::ErrorKind::Cancelled && (closeQueued_ || cancelRequested_))
+            return; // closed by the user: nothing to report
         modalUi().showError(this, korv::errorBoxText(shownMessage(e)));
     } catch (const std::exception& e) {
         modalUi().showError(this, korv::errorBoxText(QString::fromUtf8(e.what())));

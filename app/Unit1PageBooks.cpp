@@ -132,9 +132,11 @@ void TForm1::ListBox4Click() {
         // With the Unbound format a selection marks the verse file for "Next"; only the
         // language it states is looked at now, for the book names.
         if (!XmlFilesListed && !BibleDbFilesListed) {
-            if (listedJob_ && listedJob_->format() == SourceFormat::Unbound && row >= 0)
+            if (listedJob_ && listedJob_->format() == SourceFormat::Unbound && row >= 0) {
+                const ServedReading reading = servedReading();
                 shownLanguage_ =
                     listedJob_->look(ui->ListBox4->item(row)->text()).bookNamesLanguage;
+            }
             return;
         }
         showBibleDetails(true);
@@ -150,6 +152,7 @@ void TForm1::ListBox4Click() {
         korv::LoadedBible shown;
         try {
             const BusyCursor busy; // an XML bible is read whole on the spot
+            const ServedReading reading = servedReading();
             shown = listedJob_->look(entry);
         } catch (const korv::Error& e) {
             throw explained(e, listedJob_->pathOf(entry));
@@ -351,6 +354,8 @@ void TForm1::Button2Click() {
             return;
         }
         const QString entry = ui->ListBox4->item(row)->text();
+        // The file is read (and page 3's check reads it again) on the spot; Close stops that.
+        const ServedReading reading = servedReading();
         korv::LoadedBible bible;
         {
             // An Unbound verse file is loaded whole now: no second press meanwhile.

@@ -71,6 +71,8 @@ void TForm1::checkConfirmedBible() {
     try {
         checkResult_ = confirmed_->job.check(confirmed_->bible, fields);
     } catch (const korv::Error& e) {
+        if (e.kind() == korv::ErrorKind::Cancelled)
+            throw;                // the window was closed meanwhile
         checkFailure_ = e.text(); // the run will say it again; page 3 stays usable
     }
     showCheck();

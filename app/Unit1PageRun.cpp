@@ -260,6 +260,19 @@ void TForm1::cancelRunAndCloseLater() {
     closeAfterRun_ = true;
 }
 
+ServedReading TForm1::servedReading() {
+    return ServedReading(cancelRequested_, [this] { servedReadingEnded(); });
+}
+
+void TForm1::servedReadingEnded() {
+    if (!closeAfterRun_ || runInProgress_)
+        return;
+    closeAfterRun_ = false;
+    cancelRequested_ = false;
+    closeQueued_ = true;
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
 void TForm1::BitBtn1Click() {
     guarded([&] { close(); });
 }

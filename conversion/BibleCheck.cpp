@@ -1,5 +1,6 @@
 #include "conversion/BibleCheck.h"
 
+#include "base/Cancellation.h"
 #include "base/Errors.h"
 #include "conversion/VerseSource.h"
 #include "sources/TextFile.h"
@@ -441,8 +442,15 @@ BibleCheckResult checkBible(VerseSource& source, const CheckOptions& options) {
     };
     source.begin();
     VerseRecord verse;
+    // A bible held in memory asks no reader whether to stop: the walk asks itself.
+    constexpr int kCancelEvery = 1000;
+    int sinceAsked = 0;
     for (;;) {
         try {
+            if (++sinceAsked == kCancelEvery) {
+                sinceAsked = 0;
+                throwIfCancelled(QStringLiteral("checking the bible"));
+            }
             const VerseSource::Read read = source.next(verse);
             if (read == VerseSource::Read::End)
                 break;
