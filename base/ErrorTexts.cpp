@@ -38,6 +38,11 @@ std::vector<ErrorTemplate> buildTemplates() {
         {"ReasonNoFolder", u"the folder \"%1\" does not exist"_s},
         {"ReasonNotAFolder", u"\"%1\" is not a folder"_s},
         {"ReasonFolderInTheWay", u"a folder of that name is in the way"_s},
+        {"EntryInUtf8", u"\"%1\" (its name written in UTF-8)"_s},
+        {"EntryInAnsi", u"\"%1\" (its name written in the ANSI code page)"_s},
+        {"TwoFilesOneName",
+         u"The folder \"%1\" holds two files that are both shown as \"%2\": %3 and %4. Rename or "
+         u"remove one of them, then choose the file again."_s},
 
         // ---- reading and writing files ----------------------------------------------------------
         {"CannotOpenFile", u"Cannot open the file \"%1\": %2."_s},
@@ -71,6 +76,17 @@ std::vector<ErrorTemplate> buildTemplates() {
          u"%1, line %2: the XML file is refused: %3, far more than an XML bible needs"_s},
         {"XmlParserNotStarted", u"%1: the XML parser cannot be started"_s},
         {"XmlNotReadable", u"%1: this is not a readable XML file: %2"_s},
+        {"XmlOutsideEntity", u"the entity \"&%1;\" stands for the outside file \"%2\", which is "
+                             u"never read, so its text "
+                             u"would be lost; write the text itself in its place"_s},
+        {"XmlVerseEntityUndeclared",
+         u"the entity \"&%1;\" is not declared in the document itself, so the verse text would "
+         u"lose it"_s},
+        {"XmlEntityUndeclared",
+         u"the entity \"&%1;\" is not declared in the document itself, so the text would lose it"_s},
+        {"XmlByteNotInEncoding", u"the byte 0x%1 on line %2 does not fit the encoding \"%3\" the "
+                                 u"document declares; declare "
+                                 u"the encoding the file is written in (UTF-8, say)"_s},
         {"XmlNoElement", u"the file holds no XML element"_s},
         {"XmlUnclosed", u"the file ends before the element \"%1\" is closed"_s},
         {"XmlNotWellFormed", u"the document is not well-formed"_s},
@@ -106,6 +122,52 @@ std::vector<ErrorTemplate> buildTemplates() {
         {"XmlNoVerse", u"%1: there is no verse %2; it holds %3 verses"_s},
         {"XmlNoVerseOfOne", u"%1: there is no verse %2; it holds %3 verse"_s},
 
+        // ---- zip downloads
+        // ------------------------------------------------------------------------
+        {"SizeGiB", u"%1 GiB"_s},
+        {"SizeBytes", u"%1 bytes"_s},
+        {"ZipRefused",
+         u"The zip file \"%1\" was not unpacked: its entry \"%2\" %3. Nothing was unpacked; unpack "
+         u"it yourself only if you trust where it came from."_s},
+        {"ZipDamaged",
+         u"The zip file \"%1\" is damaged: its entry \"%2\" cannot be read (%3). Nothing was "
+         u"unpacked; download the zip again."_s},
+        {"ZipEntryAbsolute", u"has an absolute path (it would be written outside its folder)"_s},
+        {"ZipEntryClimbs", u"climbs out of its folder with \"..\""_s},
+        {"ZipEntryBadName", u"has a name no folder can hold"_s},
+        {"ZipEntryLink", u"is a link, not a file"_s},
+        {"ZipEntryEncrypted", u"is encrypted (this program cannot ask for its password)"_s},
+        {"ZipEntryNoName", u"has no name"_s},
+        {"ZipEntryBomb",
+         u"unpacks to more than %1 times its packed size (%2 bytes from %3), as a zip bomb does"_s},
+        {"ZipEntryTooMuch",
+         u"brings what the zip unpacks to past %1, more than a bible download holds"_s},
+        {"ZipEntryTwice", u"is given twice"_s},
+        {"ZipEntryLonger", u"it holds more than its stated size"_s},
+        {"ZipEntryShorter", u"it is shorter than its stated size"_s},
+        {"ZipUnreadable",
+         u"The zip file \"%1\" cannot be read: %2. It may be cut short or damaged; download it "
+         u"again, or unpack it yourself."_s},
+        {"ZipCannotWrite",
+         u"The zip file \"%1\" cannot be unpacked: \"%2\" cannot be written (%3). Nothing was "
+         u"unpacked; make room on the disk, or move the zip into a folder of your own."_s},
+        {"ZipFolderNotMade", u"the folder cannot be made"_s},
+        {"ZipItsFolderNotMade", u"its folder cannot be made"_s},
+        {"ZipNoFreeFolder",
+         u"The zip file \"%1\" cannot be unpacked: the folder \"%2\" already holds folders named "
+         u"\"%3\" up to \"%3 (%4)\". Remove some of them and try again."_s},
+        {"ZipFolderReadOnly",
+         u"The zip file \"%1\" cannot be unpacked: the folder \"%2\" cannot be written to. Move "
+         u"the zip into a folder of your own and choose it there."_s},
+        {"ZipTargetNotMade",
+         u"The zip file \"%1\" cannot be unpacked: the folder \"%2\" cannot be made. Nothing was "
+         u"unpacked; try again."_s},
+
+        // ---- the built-in book-name lists and the host installation
+        // --------------------------------
+        {"BuiltInListUnreadable", u"The built-in book-name list \"%1\" cannot be read: %2."_s},
+        {"InvalidDataType", u"Invalid data type for '%1'"_s},
+
         // ---- the settings file ------------------------------------------------------------------
         {"UnableToWrite", u"Unable to write to %1"_s},
         {"UnableToWriteWhy", u"Unable to write to %1: %2"_s},
@@ -117,6 +179,77 @@ std::vector<ErrorTemplate> buildTemplates() {
         {"NotWholeNumber", u"\"%1\" is not a valid whole number for the column %2"_s},
         {"BookNumberMissing",
          u"the book number is missing: \"\" is not a valid whole number for the column BOOK"_s},
+        {"NoVerses", u"The bible file \"%1\" holds no verses."_s},
+        {"SourceChanged", u"The bible file \"%1\" has changed since it was chosen."_s},
+        {"VersesNotLoaded", u"The verse file \"%1\" has not been loaded."_s},
+        {"XmlNotLoaded", u"The XML bible \"%1\" has not been loaded."_s},
+
+        // ---- the target database and its files
+        // ----------------------------------------------------
+        {"BibleInUse",
+         u"The bible \"%1\" is in use by another program, which holds it open. Close that program "
+         u"(for example Korvanelle) and start the conversion again."_s},
+        {"NameEmpty", u"the name is empty"_s},
+        {"NameControlCharacter", u"it holds a control character"_s},
+        {"NameForbiddenCharacter",
+         u"it holds the character \"%1\", which cannot stand in a file name"_s},
+        {"NameEndsInDot", u"it ends in a dot or a blank"_s},
+        {"NameOfDevice", u"\"%1\" is the name of a device on Windows"_s},
+        {"NameTooLong", u"the name is too long"_s},
+        {"TemplateMissing",
+         u"The template database \"%1\" does not exist, so no bible database can be made. Put "
+         u"structure.mdb there and start the conversion again."_s},
+        {"TemplateNotAFile", u"The template database \"%1\" is not a file."_s},
+        {"TemplateUnreadable", u"Cannot read the template database \"%1\": %2"_s},
+        {"TemplateNotSqlite",
+         u"The template \"%1\" is not a bible database (it is no SQLite database file)."_s},
+        {"TargetNotCreated",
+         u"Cannot create \"%1\" to hold the new bible: %2. Check that the folder may be written "
+         u"to."_s},
+        {"TemplateNotCopied",
+         u"Cannot copy the template database into the folder \"%1\": %2. The disk may be full, or "
+         u"the folder may not be written to."_s},
+        {"BibleKeyUnusable",
+         u"The bible \"%1\" cannot be saved as \"%1.mdb\": %2. Rename the bible file in the source "
+         u"folder and choose it again."_s},
+        {"BibleKeyTemporary",
+         u"The bible \"%1\" cannot be saved as \"%1.mdb\": names beginning with \"%2\" are kept "
+         u"for "
+         u"unfinished conversions. Rename the bible file in the source folder and choose it "
+         u"again."_s},
+        {"PathBreaksConnection",
+         u"The path \"%1\" holds the character \"%2\", which would change the connection string of "
+         u"the database driver. Use a data folder and a bible file name without \";\", \"{\" and "
+         u"\"}\"."_s},
+        {"HolyBiblesMissing",
+         u"The folder \"%1\" does not exist, so the bible cannot be saved there. Check that the "
+         u"data folder \"%2\" belongs to a Korvanelle installation."_s},
+        {"ConversionRunning",
+         u"Another conversion of \"%1\" is running right now. Wait until it has finished, then "
+         u"start this one again."_s},
+        {"HolyBiblesReadOnly",
+         u"Cannot write in the folder \"%1\", so the bible cannot be saved there. Check that the "
+         u"folder may be written to."_s},
+        {"DriverMissing",
+         u"The database driver \"%1\" is not installed (installed drivers: %2)."_s},
+        {"CopyNotOpened", u"Cannot open the copy of the template \"%1\" at \"%2\": %3"_s},
+        {"TemplateNoBibleTable",
+         u"The template \"%1\" is not a bible database: it has no table bible with the columns "
+         u"BOOK, CHAPTER, VERSE and BIBLETEXT (%2)."_s},
+        {"WritingNotStarted", u"Cannot start writing \"%1\": %2"_s},
+        {"NotIndexed", u"Cannot index the table bible of \"%1\": %2"_s},
+        {"NotSaved", u"Cannot save the bible database \"%1\": %2. The disk may be full."_s},
+        {"NotReplaced",
+         u"Cannot replace \"%1\": %2. It may be open in another program, for example Korvanelle; "
+         u"close it and start the conversion again."_s},
+        {"NothingOpenForWriting", u"No bible database is open for writing."_s},
+        {"NothingOpenForSearching", u"No bible database is open for searching."_s},
+        {"DbCannotWrite", u"Cannot write the table bible of \"%1\": %2"_s},
+        {"DbCannotSearch", u"Cannot search the table bible of \"%1\": %2"_s},
+        {"DbCannotWriteRows", u"Cannot write rows to \"%1\": %2"_s},
+        {"DbNoReason", u"the database driver gave no reason"_s},
+        {"LogNotCreated", u"Cannot create the conversion log \"%1\": %2"_s},
+        {"LogNotWritten", u"Cannot write the conversion log \"%1\": %2"_s},
     };
 }
 

@@ -47,12 +47,12 @@ QString escapedBytes(const QByteArray& bytes) {
 }
 
 // An entry for a message: the name as its bytes are, and how they are written.
-QString describedEntry(const FolderEntry& entry) {
+ErrorText describedEntry(const FolderEntry& entry) {
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     const QString name = utf8.decode(entry.bytes);
     if (!utf8.hasError())
-        return u"\"%1\" (its name written in UTF-8)"_s.arg(name);
-    return u"\"%1\" (its name written in the ANSI code page)"_s.arg(escapedBytes(entry.bytes));
+        return ErrorText("EntryInUtf8", {name});
+    return ErrorText("EntryInAnsi", {escapedBytes(entry.bytes)});
 }
 
 std::vector<FolderEntry> readEntries(const QByteArray& folder) {
@@ -110,9 +110,8 @@ QByteArray fileSystemPath(const QString& path) {
             continue;
         if (found)
             throw Error(ErrorKind::File,
-                        u"The folder \"%1\" holds two files that are both shown as \"%2\": %3 and "
-                        "%4. Rename or remove one of them, then choose the file again."_s.arg(
-                            native(parent), name, describedEntry(*found), describedEntry(entry)));
+                        ErrorText("TwoFilesOneName", {native(parent), name, describedEntry(*found),
+                                                      describedEntry(entry)}));
         found = &entry;
     }
     const QByteArray joined = slash < 0            ? QByteArray()

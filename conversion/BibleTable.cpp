@@ -51,13 +51,13 @@ public:
     QtBibleRows(const QSqlDatabase& db, bool groupRows, const QString& databaseName)
         : name_(databaseName), db_(db), single_(db), group_(db), lookup_(db), grouping_(groupRows) {
         if (!single_.prepare(insertStatement(1)))
-            fail(single_, u"Cannot write the table bible of"_s);
+            fail(single_, "DbCannotWrite");
         if (grouping_ && !group_.prepare(insertStatement(rowsPerGroup)))
-            fail(group_, u"Cannot write the table bible of"_s);
+            fail(group_, "DbCannotWrite");
         lookup_.setForwardOnly(true);
         if (!lookup_.prepare(u"SELECT COUNT(*) FROM bible WHERE BOOK = :b0 AND CHAPTER = :c0 "
                              "AND VERSE = :v0"_s))
-            fail(lookup_, u"Cannot search the table bible of"_s);
+            fail(lookup_, "DbCannotSearch");
         pending_.reserve(rowsPerGroup);
     }
 
@@ -91,7 +91,7 @@ public:
         lookup_.bindValue(names[1], chapter);
         lookup_.bindValue(names[2], verse);
         if (!lookup_.exec() || !lookup_.next())
-            fail(lookup_, u"Cannot search the table bible of"_s);
+            fail(lookup_, "DbCannotSearch");
         const bool found = lookup_.value(0).toLongLong() > 0;
         lookup_.finish();
         return found;
@@ -102,7 +102,7 @@ public:
         query.setForwardOnly(true);
         if (!query.exec(u"SELECT BOOK, CHAPTER, VERSE FROM bible WHERE BOOK IS NOT NULL AND "
                         "CHAPTER IS NOT NULL AND VERSE IS NOT NULL"_s))
-            fail(query, u"Cannot search the table bible of"_s);
+            fail(query, "DbCannotSearch");
         while (query.next())
             f(query.value(0).toInt(), query.value(1).toInt(), query.value(2).toInt());
     }
@@ -110,7 +110,7 @@ public:
     qint64 rowCount() override {
         QSqlQuery query(db_);
         if (!query.exec(u"SELECT COUNT(*) FROM bible"_s) || !query.next())
-            fail(query, u"Cannot search the table bible of"_s);
+            fail(query, "DbCannotSearch");
         return query.value(0).toLongLong();
     }
 
@@ -129,15 +129,15 @@ private:
             query.bindValue(names[4 * i + 3], rows[i].text);
         }
         if (!query.exec())
-            fail(query, u"Cannot write rows to"_s);
+            fail(query, "DbCannotWriteRows");
     }
 
-    [[noreturn]] void fail(const QSqlQuery& query, const QString& what) const {
+    // what: the key of the message, which names the database and gives the reason
+    [[noreturn]] void fail(const QSqlQuery& query, const char* what) const {
         const QString reason = query.lastError().text().trimmed();
-        throw Error(
-            ErrorKind::Database,
-            u"%1 \"%2\": %3"_s.arg(
-                what, name_, reason.isEmpty() ? u"the database driver gave no reason"_s : reason));
+        throw Error(ErrorKind::Database,
+                    ErrorText(what, {name_, reason.isEmpty() ? ErrorValue(ErrorText("DbNoReason"))
+                                                             : ErrorValue(reason)}));
     }
 
     QString name_;

@@ -50,8 +50,8 @@ void ConversionLog::start(const QString& sourceFolder, const QString& bibleTitle
     checkWritableEntry(path_, ErrorText("TheConversionLog"));
     file_.setFileName(path_);
     if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw Error(ErrorKind::File, u"Cannot create the conversion log \"%1\": %2"_s.arg(
-                                         QDir::toNativeSeparators(path_), file_.errorString()));
+        throw Error(ErrorKind::File, ErrorText("LogNotCreated", {QDir::toNativeSeparators(path_),
+                                                                 file_.errorString()}));
     writeLine(u"Error log "_s + bibleTitle);
     writeLine(QString());
 }
@@ -79,8 +79,8 @@ void ConversionLog::writeLine(const QString& line) {
     const QByteArray bytes = line.toUtf8() + "\r\n";
     // flushed line by line, so the log is complete even when the run ends abruptly
     if (!file_.isOpen() || file_.write(bytes) != bytes.size() || !file_.flush())
-        throw Error(ErrorKind::File, u"Cannot write the conversion log \"%1\": %2"_s.arg(
-                                         QDir::toNativeSeparators(path_), file_.errorString()));
+        throw Error(ErrorKind::File, ErrorText("LogNotWritten", {QDir::toNativeSeparators(path_),
+                                                                 file_.errorString()}));
 }
 
 } // namespace korv

@@ -137,8 +137,8 @@ public:
         for (const QString& notice : std::as_const(result_.notices))
             log_.logNotice(notice);
         if (result_.versesWritten == 0)
-            throw Error(ErrorKind::Conversion, u"The bible file \"%1\" holds no verses."_s.arg(
-                                                   QDir::toNativeSeparators(sourcePath_)));
+            throw Error(ErrorKind::Conversion,
+                        ErrorText("NoVerses", {QDir::toNativeSeparators(sourcePath_)}));
 
         log_.close();
         result_.rowsWritten = db_.rowsWritten();
@@ -151,11 +151,11 @@ public:
 private:
     void checkInput() const {
         if (in_.format == SourceFormat::Unbound && !in_.unboundLines)
-            throw Error(ErrorKind::File, u"The verse file \"%1\" has not been loaded."_s.arg(
-                                             QDir::toNativeSeparators(sourcePath_)));
+            throw Error(ErrorKind::File,
+                        ErrorText("VersesNotLoaded", {QDir::toNativeSeparators(sourcePath_)}));
         if (in_.format == SourceFormat::Xml && !in_.xmlBible)
-            throw Error(ErrorKind::Xml, u"The XML bible \"%1\" has not been loaded."_s.arg(
-                                            QDir::toNativeSeparators(sourcePath_)));
+            throw Error(ErrorKind::Xml,
+                        ErrorText("XmlNotLoaded", {QDir::toNativeSeparators(sourcePath_)}));
     }
 
     [[noreturn]] void cancelled() const {
@@ -167,8 +167,7 @@ private:
         if (!in_.chosenSource || SourceStamp::of(sourcePath_) == *in_.chosenSource)
             return;
         throw Error(ErrorKind::File,
-                    u"The bible file \"%1\" has changed since it was chosen."_s.arg(
-                        QDir::toNativeSeparators(sourcePath_)));
+                    ErrorText("SourceChanged", {QDir::toNativeSeparators(sourcePath_)}));
     }
 
     void checkGoing() const {
@@ -319,13 +318,13 @@ std::unique_ptr<VerseSource> verseSourceFor(const ConversionInput& input) {
     switch (input.format) {
     case SourceFormat::Unbound:
         if (!input.unboundLines)
-            throw Error(ErrorKind::File, u"The verse file \"%1\" has not been loaded."_s.arg(
-                                             QDir::toNativeSeparators(path)));
+            throw Error(ErrorKind::File,
+                        ErrorText("VersesNotLoaded", {QDir::toNativeSeparators(path)}));
         return unboundVerseSource(*input.unboundLines, path);
     case SourceFormat::Xml:
         if (!input.xmlBible)
-            throw Error(ErrorKind::Xml, u"The XML bible \"%1\" has not been loaded."_s.arg(
-                                            QDir::toNativeSeparators(path)));
+            throw Error(ErrorKind::Xml,
+                        ErrorText("XmlNotLoaded", {QDir::toNativeSeparators(path)}));
         return xmlVerseSource(*input.xmlBible);
     case SourceFormat::BibleDatabase:
         break;

@@ -95,30 +95,22 @@ void removeStaleTemporaries(const QString& folder) noexcept {
 void copyTemplate(const QString& templatePath, const QString& destination, bool expectSqlite) {
     const QFileInfo info(templatePath);
     if (!info.exists())
-        throw Error(ErrorKind::File,
-                    u"The template database \"%1\" does not exist, so no bible database can be "
-                    "made. Put structure.mdb there and start the conversion again."_s.arg(
-                        native(templatePath)));
+        throw Error(ErrorKind::File, ErrorText("TemplateMissing", {native(templatePath)}));
     if (!info.isFile())
-        throw Error(ErrorKind::File,
-                    u"The template database \"%1\" is not a file."_s.arg(native(templatePath)));
+        throw Error(ErrorKind::File, ErrorText("TemplateNotAFile", {native(templatePath)}));
     QFile source(templatePath);
     if (!source.open(QIODevice::ReadOnly))
-        throw Error(ErrorKind::File, u"Cannot read the template database \"%1\": %2"_s.arg(
-                                         native(templatePath), source.errorString()));
+        throw Error(ErrorKind::File,
+                    ErrorText("TemplateUnreadable", {native(templatePath), source.errorString()}));
     if (expectSqlite && source.peek(16) != sqliteHeader)
-        throw Error(
-            ErrorKind::Database,
-            u"The template \"%1\" is not a bible database (it is no SQLite database file)."_s.arg(
-                native(templatePath)));
+        throw Error(ErrorKind::Database, ErrorText("TemplateNotSqlite", {native(templatePath)}));
 
     // Unbuffered, so that a failed write reports its own reason (a full disk, say).
     QFile target(destination);
     if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
         throw Error(ErrorKind::File,
-                    u"Cannot create \"%1\" to hold the new bible: %2. Check that the folder "
-                    "may be written to."_s.arg(native(destination), target.errorString()));
-    const auto fail = [&](const QString& message) {
+                    ErrorText("TargetNotCreated", {native(destination), target.errorString()}));
+    const auto fail = [&](ErrorText message) {
         target.close();
         QFile::remove(destination);
         throw Error(ErrorKind::File, message);
@@ -127,25 +119,23 @@ void copyTemplate(const QString& templatePath, const QString& destination, bool 
     for (;;) {
         const qint64 got = source.read(buffer.data(), buffer.size());
         if (got < 0)
-            fail(u"Cannot read the template database \"%1\": %2"_s.arg(native(templatePath),
-                                                                       source.errorString()));
+            fail(ErrorText("TemplateUnreadable", {native(templatePath), source.errorString()}));
         if (got == 0)
             break;
         if (target.write(buffer.constData(), got) != got)
-            fail(u"Cannot copy the template database into the folder \"%1\": %2. The disk may "
-                 "be full, or the folder may not be written to."_s.arg(
-                     native(QFileInfo(destination).path()), target.errorString()));
+            fail(ErrorText("TemplateNotCopied",
+                           {native(QFileInfo(destination).path()), target.errorString()}));
     }
     target.close();
 }
 
-QString databaseInUse(const QString& path) {
+ErrorText databaseInUse(const QString& path) {
     if (!QFileInfo(path).isFile() || !startsLikeSqlite(path) ||
         !QSqlDatabase::isDriverAvailable(u"QSQLITE"_s))
         return {};
     static std::atomic<quint64> counter{0};
     const QString name = u"korv-probe-%1"_s.arg(++counter);
-    QString message;
+    ErrorText message;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
         // mode=rw: never creates a file when the bible was removed meanwhile
@@ -157,9 +147,7 @@ QString databaseInUse(const QString& path) {
             QSqlQuery q(db);
             if (!q.exec(u"BEGIN EXCLUSIVE"_s)) {
                 if (isBusyError(q.lastError()))
-                    message = u"The bible \"%1\" is in use by another program, which holds it "
-                              "open. Close that program (for example Korvanelle) and start the "
-                              "conversion again."_s.arg(native(path));
+                    message = ErrorText("BibleInUse", {native(path)});
             } else {
                 q.exec(u"ROLLBACK"_s);
             }
@@ -179,17 +167,17 @@ QString replaceFile(const QString& from, const QString& to) {
     return QString::fromStdString(error.message());
 }
 
-QString unusableFileNameReason(const QString& name, const QString& extension) {
+ErrorText unusableFileNameReason(const QString& name, const QString& extension) {
     if (name.isEmpty())
-        return u"the name is empty"_s;
+        return ErrorText("NameEmpty");
     for (QChar c : name) {
         if (isControlCharacter(c))
-            return u"it holds a control character"_s;
+            return ErrorText("NameControlCharacter");
         if (isForbiddenInFileName(c))
-            return u"it holds the character \"%1\", which cannot stand in a file name"_s.arg(c);
+            return ErrorText("NameForbiddenCharacter", {c});
     }
     if (name.endsWith(u'.') || name.endsWith(u' '))
-        return u"it ends in a dot or a blank"_s;
+        return ErrorText("NameEndsInDot");
     const QString stem = name.section(u'.', 0, 0).trimmed().toUpper();
     static const QStringList devices = [] {
         QStringList list{u"CON"_s, u"PRN"_s, u"AUX"_s, u"NUL"_s};
@@ -198,9 +186,9 @@ QString unusableFileNameReason(const QString& name, const QString& extension) {
         return list;
     }();
     if (devices.contains(stem))
-        return u"\"%1\" is the name of a device on Windows"_s.arg(stem);
+        return ErrorText("NameOfDevice", {stem});
     if ((temporaryPrefix() + name + extension).toUtf8().size() > 255)
-        return u"the name is too long"_s;
+        return ErrorText("NameTooLong");
     return {};
 }
 

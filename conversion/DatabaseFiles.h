@@ -3,6 +3,8 @@
 // its lock, the replace at the end, and the test whether another program holds a
 // database open.
 
+#include "base/ErrorTexts.h"
+
 #include <QString>
 
 namespace korv {
@@ -29,14 +31,14 @@ void copyTemplate(const QString& templatePath, const QString& destination, bool 
 
 // An empty text when path is missing, is no SQLite database, or is not in use; else the
 // message that another program holds it open or locked.
-QString databaseInUse(const QString& path);
+ErrorText databaseInUse(const QString& path);
 
 // Moves from over to in one step, replacing an existing file. An empty text on success,
 // else the reason.
 QString replaceFile(const QString& from, const QString& to);
 
 // Why name + extension cannot be a file name here and on Windows ("" when it can).
-QString unusableFileNameReason(const QString& name, const QString& extension);
+ErrorText unusableFileNameReason(const QString& name, const QString& extension);
 
 // name with every character that cannot stand in a file name on Windows or here
 // (\ / : * ? " < > | and control characters) replaced by "_".

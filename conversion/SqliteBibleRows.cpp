@@ -32,11 +32,11 @@ class SqliteBibleRows final : public BibleRows {
 public:
     SqliteBibleRows(sqlite3* db, const QString& databaseName) : db_(db), name_(databaseName) {
         try {
-            group_ = prepare(insertStatement(rowsPerGroup), u"Cannot write the table bible of"_s);
-            single_ = prepare(insertStatement(1), u"Cannot write the table bible of"_s);
+            group_ = prepare(insertStatement(rowsPerGroup), "DbCannotWrite");
+            single_ = prepare(insertStatement(1), "DbCannotWrite");
             lookup_ = prepare("SELECT COUNT(*) FROM bible WHERE BOOK = ?1 AND CHAPTER = ?2 AND "
                               "VERSE = ?3",
-                              u"Cannot search the table bible of"_s);
+                              "DbCannotSearch");
         } catch (...) {
             finalize();
             throw;
@@ -80,31 +80,30 @@ public:
         const QString reason = step == SQLITE_ROW ? QString() : errorText();
         sqlite3_reset(lookup_);
         if (step != SQLITE_ROW)
-            fail(u"Cannot search the table bible of"_s, reason);
+            fail("DbCannotSearch", reason);
         return found;
     }
 
     void forEachKey(const std::function<void(int, int, int)>& f) override {
         sqlite3_stmt* query = prepare("SELECT BOOK, CHAPTER, VERSE FROM bible WHERE BOOK IS NOT "
                                       "NULL AND CHAPTER IS NOT NULL AND VERSE IS NOT NULL",
-                                      u"Cannot search the table bible of"_s);
+                                      "DbCannotSearch");
         int step = SQLITE_ROW;
         while ((step = sqlite3_step(query)) == SQLITE_ROW)
             f(sqlite3_column_int(query, 0), sqlite3_column_int(query, 1),
               sqlite3_column_int(query, 2));
         sqlite3_finalize(query);
         if (step != SQLITE_DONE)
-            fail(u"Cannot search the table bible of"_s);
+            fail("DbCannotSearch");
     }
 
     qint64 rowCount() override {
-        sqlite3_stmt* query =
-            prepare("SELECT COUNT(*) FROM bible", u"Cannot search the table bible of"_s);
+        sqlite3_stmt* query = prepare("SELECT COUNT(*) FROM bible", "DbCannotSearch");
         const int step = sqlite3_step(query);
         const qint64 count = step == SQLITE_ROW ? sqlite3_column_int64(query, 0) : 0;
         sqlite3_finalize(query);
         if (step != SQLITE_ROW)
-            fail(u"Cannot search the table bible of"_s);
+            fail("DbCannotSearch");
         return count;
     }
 
@@ -129,7 +128,7 @@ private:
         return sql;
     }
 
-    sqlite3_stmt* prepare(const std::string& sql, const QString& what) {
+    sqlite3_stmt* prepare(const std::string& sql, const char* what) {
         sqlite3_stmt* statement = nullptr;
         if (sqlite3_prepare_v2(db_, sql.c_str(), int(sql.size()), &statement, nullptr) != SQLITE_OK)
             fail(what);
@@ -158,17 +157,17 @@ private:
         sqlite3_reset(statement);
         sqlite3_clear_bindings(statement);
         if (step != SQLITE_DONE)
-            fail(u"Cannot write rows to"_s, reason);
+            fail("DbCannotWriteRows", reason);
     }
 
     QString errorText() const { return QString::fromUtf8(sqlite3_errmsg(db_)).trimmed(); }
 
-    [[noreturn]] void fail(const QString& what) const { fail(what, errorText()); }
-    [[noreturn]] void fail(const QString& what, const QString& reason) const {
-        throw Error(
-            ErrorKind::Database,
-            u"%1 \"%2\": %3"_s.arg(
-                what, name_, reason.isEmpty() ? u"the database driver gave no reason"_s : reason));
+    // what: the key of the message, which names the database and gives the reason
+    [[noreturn]] void fail(const char* what) const { fail(what, errorText()); }
+    [[noreturn]] void fail(const char* what, const QString& reason) const {
+        throw Error(ErrorKind::Database,
+                    ErrorText(what, {name_, reason.isEmpty() ? ErrorValue(ErrorText("DbNoReason"))
+                                                             : ErrorValue(reason)}));
     }
 
     sqlite3* db_;

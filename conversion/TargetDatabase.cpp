@@ -62,8 +62,8 @@ void ensureVerseIndex(QSqlDatabase& db, const QString& targetName) {
     }
     QSqlQuery create(db);
     if (!create.exec(u"CREATE INDEX bible_book_chapter_verse ON bible (BOOK, CHAPTER, VERSE)"_s))
-        throw Error(ErrorKind::Database, u"Cannot index the table bible of \"%1\": %2"_s.arg(
-                                             targetName, sqlErrorText(create.lastError())));
+        throw Error(ErrorKind::Database,
+                    ErrorText("NotIndexed", {targetName, sqlErrorText(create.lastError())}));
 }
 
 } // namespace
@@ -109,7 +109,7 @@ struct TargetDatabase::Impl {
         lock.reset();
     }
 
-    [[noreturn]] void fail(ErrorKind kind, const QString& message) {
+    [[noreturn]] void fail(ErrorKind kind, const ErrorText& message) {
         closeConnection();
         removeTemporary();
         releaseLock();
@@ -138,25 +138,17 @@ QString TargetDatabase::temporaryPath(const QString& dataFolder, const QString& 
 }
 
 void TargetDatabase::checkBibleKeyUsable(const QString& bibleKey) {
-    if (const QString why = unusableFileNameReason(bibleKey, u".mdb"_s); !why.isEmpty())
-        throw Error(ErrorKind::File,
-                    u"The bible \"%1\" cannot be saved as \"%1.mdb\": %2. Rename the bible file "
-                    "in the source folder and choose it again."_s.arg(bibleKey, why));
+    if (ErrorText why = unusableFileNameReason(bibleKey, u".mdb"_s); !why.isEmpty())
+        throw Error(ErrorKind::File, ErrorText("BibleKeyUnusable", {bibleKey, why}));
     if (bibleKey.startsWith(temporaryPrefix()))
-        throw Error(ErrorKind::File,
-                    u"The bible \"%1\" cannot be saved as \"%1.mdb\": names beginning with "
-                    "\"%2\" are kept for unfinished conversions. Rename the bible file in the "
-                    "source folder and choose it again."_s.arg(bibleKey, temporaryPrefix()));
+        throw Error(ErrorKind::File, ErrorText("BibleKeyTemporary", {bibleKey, temporaryPrefix()}));
 }
 
 QString TargetDatabase::odbcConnectionString(const QString& pattern, const QString& path) {
     const QString nativePath = native(path);
     for (QChar c : nativePath) {
         if (c == u';' || c == u'{' || c == u'}')
-            throw Error(ErrorKind::Database,
-                        u"The path \"%1\" holds the character \"%2\", which would change the "
-                        "connection string of the database driver. Use a data folder and a "
-                        "bible file name without \";\", \"{\" and \"}\"."_s.arg(nativePath, c));
+            throw Error(ErrorKind::Database, ErrorText("PathBreaksConnection", {nativePath, c}));
     }
     QString result = pattern;
     result.replace(u"%1"_s, nativePath);
@@ -219,9 +211,7 @@ void TargetDatabase::CreateTargetDatabase(const QString& dataFolder, const QStri
     const QString holyBibles = DataLayout(dataFolder).holyBibles();
     if (!QFileInfo(holyBibles).isDir())
         throw Error(ErrorKind::File,
-                    u"The folder \"%1\" does not exist, so the bible cannot be saved there. Check "
-                    "that the data folder \"%2\" belongs to a Korvanelle installation."_s.arg(
-                        native(holyBibles), native(dataFolder)));
+                    ErrorText("HolyBiblesMissing", {native(holyBibles), native(dataFolder)}));
 
     d->finalPath = targetPath(dataFolder, bibleKey);
     d->templatePath = templatePath;
@@ -235,12 +225,8 @@ void TargetDatabase::CreateTargetDatabase(const QString& dataFolder, const QStri
     lock->setStaleLockTime(0);
     if (!lock->tryLock(0)) {
         if (lock->error() == QLockFile::LockFailedError)
-            throw Error(ErrorKind::Database,
-                        u"Another conversion of \"%1\" is running right now. Wait until it has "
-                        "finished, then start this one again."_s.arg(d->targetName()));
-        throw Error(ErrorKind::File,
-                    u"Cannot write in the folder \"%1\", so the bible cannot be saved there. "
-                    "Check that the folder may be written to."_s.arg(native(holyBibles)));
+            throw Error(ErrorKind::Database, ErrorText("ConversionRunning", {d->targetName()}));
+        throw Error(ErrorKind::File, ErrorText("HolyBiblesReadOnly", {native(holyBibles)}));
     }
     d->lock = std::move(lock);
     try {
@@ -259,7 +245,7 @@ void TargetDatabase::createLocked(const QString& holyBibles, const QString& data
     removeDatabaseFiles(d->tempPath); // left behind by a run that died; we hold its lock
 
     // Fail early when the earlier bible of this name is in use; finish() checks again.
-    if (const QString busy = databaseInUse(d->finalPath); !busy.isEmpty())
+    if (ErrorText busy = databaseInUse(d->finalPath); !busy.isEmpty())
         throw Error(ErrorKind::Database, busy);
 
     const bool sqlite = isSqliteDriver(d->settings.driver);
@@ -273,20 +259,19 @@ void TargetDatabase::createLocked(const QString& holyBibles, const QString& data
     QSqlDatabase db = QSqlDatabase::addDatabase(d->settings.driver, d->connectionName);
     if (!db.isValid())
         throw Error(ErrorKind::Database,
-                    u"The database driver \"%1\" is not installed (installed drivers: %2)."_s.arg(
-                        d->settings.driver, QSqlDatabase::drivers().join(u", "_s)));
+                    ErrorText("DriverMissing",
+                              {d->settings.driver, QSqlDatabase::drivers().join(u", "_s)}));
     db.setDatabaseName(databaseName);
     if (!db.open())
         throw Error(ErrorKind::Database,
-                    u"Cannot open the copy of the template \"%1\" at \"%2\": %3"_s.arg(
-                        native(templatePath), native(d->tempPath), sqlErrorText(db.lastError())));
+                    ErrorText("CopyNotOpened", {native(templatePath), native(d->tempPath),
+                                                sqlErrorText(db.lastError())}));
     {
         QSqlQuery probe(db);
         if (!probe.exec(u"SELECT BOOK, CHAPTER, VERSE, BIBLETEXT FROM bible WHERE 1 = 0"_s))
             throw Error(ErrorKind::Database,
-                        u"The template \"%1\" is not a bible database: it has no table bible "
-                        "with the columns BOOK, CHAPTER, VERSE and BIBLETEXT (%2)."_s.arg(
-                            native(templatePath), sqlErrorText(probe.lastError())));
+                        ErrorText("TemplateNoBibleTable",
+                                  {native(templatePath), sqlErrorText(probe.lastError())}));
     }
     if (sqlite) {
         // The copy is thrown away when the run fails, so it needs no journal on disk. The
@@ -296,8 +281,9 @@ void TargetDatabase::createLocked(const QString& holyBibles, const QString& data
         pragma.exec(u"PRAGMA journal_mode = MEMORY"_s);
     }
     if (!db.transaction())
-        throw Error(ErrorKind::Database, u"Cannot start writing \"%1\": %2"_s.arg(
-                                             native(d->tempPath), sqlErrorText(db.lastError())));
+        throw Error(
+            ErrorKind::Database,
+            ErrorText("WritingNotStarted", {native(d->tempPath), sqlErrorText(db.lastError())}));
     d->inTransaction = true;
     if (sqlite)
         ensureVerseIndex(db, native(templatePath));
@@ -308,13 +294,13 @@ void TargetDatabase::createLocked(const QString& holyBibles, const QString& data
 void TargetDatabase::AppendBibleRow(const QString& book, const QString& chapter,
                                     const QString& verse, const QString& text, RowTextMode mode) {
     if (!d->table)
-        throw Error(ErrorKind::Database, u"No bible database is open for writing."_s);
+        throw Error(ErrorKind::Database, ErrorText("NothingOpenForWriting"));
     AppendBibleRow(verseKey(book, chapter, verse), text, mode);
 }
 
 void TargetDatabase::AppendBibleRow(const VerseKey& key, const QString& text, RowTextMode mode) {
     if (!d->table)
-        throw Error(ErrorKind::Database, u"No bible database is open for writing."_s);
+        throw Error(ErrorKind::Database, ErrorText("NothingOpenForWriting"));
     d->table->append(key.book, key.chapter, key.verse, text, mode == RowTextMode::AsLines);
     ++d->rows;
 }
@@ -332,23 +318,23 @@ void TargetDatabase::AppendBibleRow(const QString& book, const QString& chapter,
 bool TargetDatabase::VerseExists(const QString& book, const QString& chapter,
                                  const QString& verse) {
     if (!d->table)
-        throw Error(ErrorKind::Database, u"No bible database is open for searching."_s);
+        throw Error(ErrorKind::Database, ErrorText("NothingOpenForSearching"));
     return VerseExists(verseKey(book, chapter, verse));
 }
 
 bool TargetDatabase::VerseExists(const VerseKey& key) {
     if (!d->table)
-        throw Error(ErrorKind::Database, u"No bible database is open for searching."_s);
+        throw Error(ErrorKind::Database, ErrorText("NothingOpenForSearching"));
     return d->table->exists(key.book, key.chapter, key.verse);
 }
 
 void TargetDatabase::finish() {
     if (!d->table)
-        throw Error(ErrorKind::Database, u"No bible database is open for writing."_s);
+        throw Error(ErrorKind::Database, ErrorText("NothingOpenForWriting"));
     try {
         d->table->flush();
     } catch (const Error& e) {
-        d->fail(e.kind(), e.message());
+        d->fail(e.kind(), e.text());
     }
     d->table.reset();
     QString commitError;
@@ -360,16 +346,12 @@ void TargetDatabase::finish() {
             commitError = sqlErrorText(db.lastError());
     } // the handle is released before a failure closes the connection
     if (!commitError.isEmpty())
-        d->fail(ErrorKind::Database,
-                u"Cannot save the bible database \"%1\": %2. The disk may be full."_s.arg(
-                    d->targetName(), commitError));
+        d->fail(ErrorKind::Database, ErrorText("NotSaved", {d->targetName(), commitError}));
     d->closeConnection();
-    if (const QString busy = databaseInUse(d->finalPath); !busy.isEmpty())
+    if (ErrorText busy = databaseInUse(d->finalPath); !busy.isEmpty())
         d->fail(ErrorKind::Database, busy);
     if (const QString why = replaceFile(d->tempPath, d->finalPath); !why.isEmpty())
-        d->fail(ErrorKind::File,
-                u"Cannot replace \"%1\": %2. It may be open in another program, for example "
-                "Korvanelle; close it and start the conversion again."_s.arg(d->targetName(), why));
+        d->fail(ErrorKind::File, ErrorText("NotReplaced", {d->targetName(), why}));
     d->tempPath.clear();
     d->releaseLock();
 }

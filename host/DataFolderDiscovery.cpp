@@ -26,7 +26,7 @@ const QString& rootDirectoryValueName() {
 
 [[noreturn]] void throwInvalidDataType() {
     throw Error(ErrorKind::InvalidDataType,
-                u"Invalid data type for '%1'"_s.arg(rootDirectoryValueName()));
+                ErrorText("InvalidDataType", {rootDirectoryValueName()}));
 }
 
 QString withTrailingSeparator(QString folder) {

@@ -65,8 +65,7 @@ QStringList readEntries(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw Error(ErrorKind::File,
-                    u"The built-in book-name list \"%1\" cannot be read: %2."_s.arg(
-                        path, file.errorString()));
+                    ErrorText("BuiltInListUnreadable", {path, file.errorString()}));
     const QString text = QString::fromUtf8(file.readAll());
     QStringList entries;
     for (QString line : text.split(u'\n')) {

@@ -43,7 +43,6 @@ bool allBlank(string_view s) {
     return true;
 }
 
-
 // Folds runs of space, tab, CR and LF into one blank and trims; other characters stay. The
 // text only shrinks, so it is folded where it stands.
 void foldInPlace(std::string& text) {
@@ -222,7 +221,7 @@ struct ParseState {
     bool verseHasElements = false;
     int skippedDepth = 0;
     bool haveError = false;
-    QString errorMessage;
+    ErrorText errorMessage;
     int errorLine = 0;
     // What a callback threw (a failed allocation, say); raised once the parse has returned.
     std::exception_ptr thrown;
@@ -293,11 +292,11 @@ int currentLine(ParseState& s) {
 }
 
 // Ends the parse with our own message at the document's current line; the first error wins.
-void refuse(ParseState& s, const QString& message) {
+void refuse(ParseState& s, ErrorText message) {
     if (s.haveError)
         return;
     s.haveError = true;
-    s.errorMessage = message;
+    s.errorMessage = std::move(message);
     s.errorLine = currentLine(s);
     xmlStopParser(s.ctxt);
 }
@@ -330,11 +329,9 @@ xmlEntityPtr onGetEntity(void* ctx, const xmlChar* name) {
          entity->etype != XML_EXTERNAL_GENERAL_UNPARSED_ENTITY))
         return entity;
     guarded(stateOf(ctx), [&](ParseState& s) {
-        refuse(s, QStringLiteral("the entity \"&%1;\" stands for the outside file \"%2\", which "
-                                 "is never read, so its text would be lost; write the text "
-                                 "itself in its place")
-                      .arg(entityName(name),
-                           entity->SystemID ? entityName(entity->SystemID) : QString()));
+        refuse(s, ErrorText("XmlOutsideEntity",
+                            {entityName(name),
+                             entity->SystemID ? entityName(entity->SystemID) : QString()}));
     });
     return nullptr;
 }
@@ -536,9 +533,7 @@ void onReference(void* ctx, const xmlChar* name) {
         switch (s.stack.back().kind) {
         case Kind::Verse:
         case Kind::VerseInner:
-            refuse(s, QStringLiteral("the entity \"&%1;\" is not declared in the document "
-                                     "itself, so the verse text would lose it")
-                          .arg(entityName(name)));
+            refuse(s, ErrorText("XmlVerseEntityUndeclared", {entityName(name)}));
             break;
         default:
             break;
@@ -564,14 +559,13 @@ void onError(void* userData, ErrorArgument error) {
         if (error->level < XML_ERR_FATAL && error->domain == XML_FROM_NAMESPACE)
             return; // namespace slips do not stop the parse and do not matter to the binding
         s.haveError = true;
-        s.errorMessage = QString::fromUtf8(error->message ? error->message : "").trimmed();
+        s.errorMessage =
+            ErrorText::verbatim(QString::fromUtf8(error->message ? error->message : "").trimmed());
         if ((error->code == XML_ERR_UNDECLARED_ENTITY ||
              error->code == XML_WAR_UNDECLARED_ENTITY) &&
             error->str1)
-            s.errorMessage =
-                QStringLiteral("the entity \"&%1;\" is not declared in the document itself, so "
-                               "the text would lose it")
-                    .arg(entityName(reinterpret_cast<const xmlChar*>(error->str1)));
+            s.errorMessage = ErrorText("XmlEntityUndeclared",
+                                       {entityName(reinterpret_cast<const xmlChar*>(error->str1))});
         // An error inside an entity's content comes from a nested context that counts its own
         // lines; the document's line is the one a user can find.
         s.errorLine = ctxt == s.ctxt || !s.ctxt ? error->line : xmlSAX2GetLineNumber(s.ctxt);
@@ -605,7 +599,7 @@ struct ContextDeleter {
 // When the document declares an encoding other than UTF-8 or UTF-16 and the line where the
 // parser stopped holds a byte outside ASCII, that byte is what the declared encoding cannot
 // take: the sentence that says so, else "".
-QString byteNotInEncoding(const QString& path, const QString& declared, int line) {
+ErrorText byteNotInEncoding(const QString& path, const QString& declared, int line) {
     const QString upper = declared.toUpper();
     if (declared.isEmpty() || line <= 0 || upper.startsWith(QStringLiteral("UTF")) ||
         upper.startsWith(QStringLiteral("UCS")))
@@ -620,19 +614,19 @@ QString byteNotInEncoding(const QString& path, const QString& declared, int line
             if (ch == '\n' && ++current > line)
                 return {};
             if (current == line && uchar(ch) >= 0x80)
-                return QStringLiteral("the byte 0x%1 on line %2 does not fit the encoding "
-                                      "\"%3\" the document declares; declare the encoding the "
-                                      "file is written in (UTF-8, say)")
-                    .arg(QString::number(uchar(ch), 16).toUpper().rightJustified(2, u'0'))
-                    .arg(line)
-                    .arg(declared);
+                return ErrorText("XmlByteNotInEncoding",
+                                 {QString::number(uchar(ch), 16).toUpper().rightJustified(2, u'0'),
+                                  line, declared});
         }
     }
     return {};
 }
 
 // libxml2's words for its limits, as sentences a user can act on.
-ErrorText plainParserMessage(const QString& message) {
+ErrorText plainParserMessage(const ErrorText& text) {
+    if (text.key())
+        return text; // a message of our own
+    const QString message = text.english();
     if (message.contains(QStringLiteral("Huge input lookup"), Qt::CaseInsensitive) ||
         message.contains(QStringLiteral("huge text node"), Qt::CaseInsensitive))
         return ErrorText("XmlPieceTooLong");
@@ -758,17 +752,17 @@ void parseChecked(const QString& path, XmlBibleModel& model) {
     if (state.thrown)
         std::rethrow_exception(state.thrown);
     if (rc != 0 || failed()) {
-        QString message = state.errorMessage;
+        ErrorText message = state.errorMessage;
         ErrorText ours; // a message of our own instead of the parser's
         int line = state.errorLine;
-        const QString misfit = failedAtEnd && state.rootSeen
-                                   ? byteNotInEncoding(path, scan.declaredEncoding(), line)
-                                   : QString();
+        const ErrorText misfit = failedAtEnd && state.rootSeen
+                                     ? byteNotInEncoding(path, scan.declaredEncoding(), line)
+                                     : ErrorText();
         if (failedAtEnd && !state.rootSeen) {
             ours = ErrorText("XmlNoElement");
         } else if (!misfit.isEmpty()) {
             // the parser stops where the bytes cannot be converted, and takes it for an end
-            message = misfit;
+            ours = misfit;
         } else if (failedAtEnd && ctxt->nameNr > 0 && ctxt->name) {
             // libxml2 calls this "extra content"; say what is really wrong
             ours = ErrorText("XmlUnclosed",
@@ -777,7 +771,7 @@ void parseChecked(const QString& path, XmlBibleModel& model) {
         if (ours.isEmpty() && message.isEmpty()) {
             const xmlError* last = xmlCtxtGetLastError(ctxt.get());
             if (last && last->message) {
-                message = QString::fromUtf8(last->message).trimmed();
+                message = ErrorText::verbatim(QString::fromUtf8(last->message).trimmed());
                 line = last->line;
             } else {
                 ours = ErrorText("XmlNotWellFormed");

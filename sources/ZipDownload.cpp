@@ -45,10 +45,10 @@ struct ZipFileCloser {
 };
 using ZipFileHandle = std::unique_ptr<zip_file_t, ZipFileCloser>;
 
-QString sizeText(qint64 bytes) {
+ErrorText sizeText(qint64 bytes) {
     if (bytes >= (qint64(1) << 30) && bytes % (qint64(1) << 30) == 0)
-        return u"%1 GiB"_s.arg(bytes >> 30);
-    return u"%1 bytes"_s.arg(bytes);
+        return ErrorText("SizeGiB", {bytes >> 30});
+    return ErrorText("SizeBytes", {bytes});
 }
 
 QString shown(const QString& path) {
@@ -60,17 +60,12 @@ QString entryName(const char* raw) {
     return isValidUtf8(bytes) ? QString::fromUtf8(bytes) : decodeWindows1252(bytes);
 }
 
-[[noreturn]] void refuse(const QString& zipPath, const QString& entry, const QString& why) {
-    throw Error(ErrorKind::File,
-                u"The zip file \"%1\" was not unpacked: its entry \"%2\" %3. Nothing was "
-                "unpacked; unpack it yourself only if you trust where it came from."_s.arg(
-                    shown(zipPath), entry, why));
+[[noreturn]] void refuse(const QString& zipPath, const QString& entry, const ErrorText& why) {
+    throw Error(ErrorKind::File, ErrorText("ZipRefused", {shown(zipPath), entry, why}));
 }
 
-[[noreturn]] void damaged(const QString& zipPath, const QString& entry, const QString& why) {
-    throw Error(ErrorKind::File, u"The zip file \"%1\" is damaged: its entry \"%2\" cannot be "
-                                 "read (%3). Nothing was unpacked; download the zip again."_s.arg(
-                                     shown(zipPath), entry, why));
+[[noreturn]] void damaged(const QString& zipPath, const QString& entry, const ErrorValue& why) {
+    throw Error(ErrorKind::File, ErrorText("ZipDamaged", {shown(zipPath), entry, why}));
 }
 
 QByteArray nativeZipPath(const QString& path) {
@@ -90,9 +85,7 @@ ZipHandle openZip(const QString& zipPath) {
         zip_error_init_with_code(&error, code);
         const QString why = QString::fromUtf8(zip_error_strerror(&error));
         zip_error_fini(&error);
-        throw Error(ErrorKind::File,
-                    u"The zip file \"%1\" cannot be read: %2. It may be cut short or damaged; "
-                    "download it again, or unpack it yourself."_s.arg(shown(zipPath), why));
+        throw Error(ErrorKind::File, ErrorText("ZipUnreadable", {shown(zipPath), why}));
     }
     return ZipHandle(archive);
 }
@@ -113,17 +106,17 @@ QString cleanEntryPath(const QString& zipPath, const QString& name) {
     QString path = name;
     path.replace(u'\\', u'/');
     if (path.startsWith(u'/') || (path.size() >= 2 && path[1] == u':' && path[0].isLetter()))
-        refuse(zipPath, name, u"has an absolute path (it would be written outside its folder)"_s);
+        refuse(zipPath, name, ErrorText("ZipEntryAbsolute"));
     QStringList parts;
     for (const QString& part : path.split(u'/', Qt::SkipEmptyParts)) {
         if (part == u"."_s)
             continue;
         if (part == u".."_s)
-            refuse(zipPath, name, u"climbs out of its folder with \"..\""_s);
+            refuse(zipPath, name, ErrorText("ZipEntryClimbs"));
         const bool unusable = std::any_of(part.begin(), part.end(),
                                           [](QChar c) { return c.unicode() < 0x20 || c == u':'; });
         if (unusable)
-            refuse(zipPath, name, u"has a name no folder can hold"_s);
+            refuse(zipPath, name, ErrorText("ZipEntryBadName"));
         parts << part;
     }
     return parts.join(u'/');
@@ -146,31 +139,26 @@ std::vector<Entry> readEntries(zip_t* archive, const QString& zipPath, const Zip
         entry.isFolder = entry.shownName.endsWith(u'/') || entry.shownName.endsWith(u'\\');
         entry.path = cleanEntryPath(zipPath, entry.shownName);
         if (isLinkOrSpecial(archive, index))
-            refuse(zipPath, entry.shownName, u"is a link, not a file"_s);
+            refuse(zipPath, entry.shownName, ErrorText("ZipEntryLink"));
         if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE)
-            refuse(zipPath, entry.shownName,
-                   u"is encrypted (this program cannot ask for its password)"_s);
+            refuse(zipPath, entry.shownName, ErrorText("ZipEntryEncrypted"));
         if (entry.path.isEmpty()) {
             if (entry.isFolder)
                 continue; // "./": the folder itself
-            refuse(zipPath, entry.shownName, u"has no name"_s);
+            refuse(zipPath, entry.shownName, ErrorText("ZipEntryNoName"));
         }
         if (!entry.isFolder) {
             entry.size = qint64(stat.size);
             const auto packed = qint64(stat.comp_size);
             if (entry.size > 0 && (packed <= 0 || entry.size > limits.ratio * packed))
                 refuse(zipPath, entry.shownName,
-                       u"unpacks to more than %1 times its packed size (%2 bytes from %3), as "
-                       "a zip bomb does"_s.arg(limits.ratio)
-                           .arg(entry.size)
-                           .arg(packed));
+                       ErrorText("ZipEntryBomb", {limits.ratio, entry.size, packed}));
             total += entry.size;
             if (entry.size < 0 || total > limits.totalBytes)
                 refuse(zipPath, entry.shownName,
-                       u"brings what the zip unpacks to past %1, more than a bible download "
-                       "holds"_s.arg(sizeText(limits.totalBytes)));
+                       ErrorText("ZipEntryTooMuch", {sizeText(limits.totalBytes)}));
             if (paths.contains(entry.path.toCaseFolded()))
-                refuse(zipPath, entry.shownName, u"is given twice"_s);
+                refuse(zipPath, entry.shownName, ErrorText("ZipEntryTwice"));
             paths.insert(entry.path.toCaseFolded());
         }
         entries.push_back(entry);
@@ -194,12 +182,12 @@ bool streamEntry(zip_t* archive, const QString& zipPath, const Entry& entry, Con
             break;
         done += got;
         if (done > entry.size)
-            damaged(zipPath, entry.shownName, u"it holds more than its stated size"_s);
+            damaged(zipPath, entry.shownName, ErrorText("ZipEntryLonger"));
         if (!consume(QByteArrayView(buffer.data(), qsizetype(got))))
             return false;
     }
     if (done != entry.size)
-        damaged(zipPath, entry.shownName, u"it is shorter than its stated size"_s);
+        damaged(zipPath, entry.shownName, ErrorText("ZipEntryShorter"));
     return true;
 }
 
@@ -262,21 +250,19 @@ bool holdsExactly(zip_t* archive, const QString& zipPath, const QString& folder,
 void writeEntries(zip_t* archive, const QString& zipPath, const QString& folder,
                   const std::vector<Entry>& entries) {
     const QDir root(folder);
-    const auto cannotWrite = [&](const QString& path, const QString& why) {
+    const auto cannotWrite = [&](const QString& path, const ErrorValue& why) {
         throw Error(ErrorKind::File,
-                    u"The zip file \"%1\" cannot be unpacked: \"%2\" cannot be written (%3). "
-                    "Nothing was unpacked; make room on the disk, or move the zip into a "
-                    "folder of your own."_s.arg(shown(zipPath), shown(path), why));
+                    ErrorText("ZipCannotWrite", {shown(zipPath), shown(path), why}));
     };
     for (const Entry& entry : entries) {
         const QString path = root.filePath(entry.path);
         if (entry.isFolder) {
             if (!root.mkpath(entry.path))
-                cannotWrite(path, u"the folder cannot be made"_s);
+                cannotWrite(path, ErrorText("ZipFolderNotMade"));
             continue;
         }
         if (!root.mkpath(QFileInfo(entry.path).path()))
-            cannotWrite(path, u"its folder cannot be made"_s);
+            cannotWrite(path, ErrorText("ZipItsFolderNotMade"));
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             cannotWrite(path, file.errorString());
@@ -364,27 +350,21 @@ UnpackedZip unpackZip(const QString& zipPath, const QString& parentFolder,
         }
     }
     if (target.isEmpty())
-        throw Error(ErrorKind::File,
-                    u"The zip file \"%1\" cannot be unpacked: the folder \"%2\" already holds "
-                    "folders named \"%3\" up to \"%3 (%4)\". Remove some of them and try "
-                    "again."_s.arg(shown(zipPath), shown(parent), base)
-                        .arg(kMaxFolderTries));
+        throw Error(ErrorKind::File, ErrorText("ZipNoFreeFolder", {shown(zipPath), shown(parent),
+                                                                   base, kMaxFolderTries}));
 
     // Unpacked into a hidden folder first, which takes the name only when all went well.
     QTemporaryDir unpacking(parent + u"/."_s + base + u"-unpacking-XXXXXX"_s);
     if (!unpacking.isValid())
         throw Error(ErrorKind::File,
-                    u"The zip file \"%1\" cannot be unpacked: the folder \"%2\" cannot be "
-                    "written to. Move the zip into a folder of your own and choose it "
-                    "there."_s.arg(shown(zipPath), shown(parent)));
+                    ErrorText("ZipFolderReadOnly", {shown(zipPath), shown(parent)}));
     writeEntries(archive.get(), zipPath, unpacking.path(), entries);
     QFile::setPermissions(unpacking.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                                 QFile::ReadGroup | QFile::ExeGroup |
                                                 QFile::ReadOther | QFile::ExeOther);
     if (!QDir().rename(unpacking.path(), target))
         throw Error(ErrorKind::File,
-                    u"The zip file \"%1\" cannot be unpacked: the folder \"%2\" cannot be "
-                    "made. Nothing was unpacked; try again."_s.arg(shown(zipPath), shown(target)));
+                    ErrorText("ZipTargetNotMade", {shown(zipPath), shown(target)}));
     unpacking.setAutoRemove(false);
     return result(target, false);
 }

@@ -44,6 +44,17 @@ std::vector<ErrorTranslation> buildTranslations() {
         {"ReasonNotAFolder", u"\"%1\" is geen map"_s, u"\"%1\" ist kein Ordner"_s},
         {"ReasonFolderInTheWay", u"er staat een map met die naam in de weg"_s,
          u"ein Ordner mit diesem Namen ist im Weg"_s},
+        {"EntryInUtf8", u"\"%1\" (de naam geschreven in UTF-8)"_s,
+         u"\"%1\" (der Name in UTF-8 geschrieben)"_s},
+        {"EntryInAnsi", u"\"%1\" (de naam geschreven in de ANSI-codetabel)"_s,
+         u"\"%1\" (der Name in der ANSI-Codepage geschrieben)"_s},
+        {"TwoFilesOneName",
+         u"De map \"%1\" bevat twee bestanden die allebei als \"%2\" worden getoond: %3 en %4. "
+         u"Geef een van beide een andere naam of verwijder het, en kies het bestand dan opnieuw."_s,
+         u"Der Ordner \"%1\" enth\u00E4lt zwei Dateien, die beide als \"%2\" angezeigt werden: %3 "
+         u"und %4. Benennen Sie eine davon um oder entfernen Sie sie, und w\u00E4hlen Sie die "
+         u"Datei "
+         u"dann erneut."_s},
 
         // ---- reading and writing files ----------------------------------------------------------
         {"CannotOpenFile", u"Het bestand \"%1\" kan niet worden geopend: %2."_s,
@@ -55,7 +66,7 @@ std::vector<ErrorTranslation> buildTranslations() {
         {"TheBibleDatabase", u"de bijbeldatabase"_s, u"die Bibeldatenbank"_s},
         {"TheLockFile", u"het vergrendelingsbestand"_s, u"die Sperrdatei"_s},
         {"TheTemporaryFile", u"het tijdelijke bestand"_s, u"die tempor\u00E4re Datei"_s},
-        {"TheConversionLog", u"het conversielogboek"_s, u"das Konvertierungsprotokoll"_s},
+        {"TheConversionLog", u"het logbestand"_s, u"die Protokolldatei"_s},
         {"CannotWriteEntry",
          u"Kan %1 \"%2\" niet schrijven: %3. Verwijder het of zet het ergens anders neer en "
          u"probeer het dan opnieuw."_s,
@@ -104,6 +115,26 @@ std::vector<ErrorTranslation> buildTranslations() {
          u"%1: der XML-Parser kann nicht gestartet werden"_s},
         {"XmlNotReadable", u"%1: dit is geen leesbaar XML-bestand: %2"_s,
          u"%1: dies ist keine lesbare XML-Datei: %2"_s},
+        {"XmlOutsideEntity",
+         u"de entiteit \"&%1;\" staat voor het externe bestand \"%2\", dat nooit wordt gelezen, "
+         u"zodat de tekst ervan verloren zou gaan; schrijf de tekst zelf op die plaats"_s,
+         u"die Entit\u00E4t \"&%1;\" steht f\u00FCr die externe Datei \"%2\", die nie gelesen "
+         u"wird, sodass ihr Text verloren ginge; schreiben Sie den Text selbst an diese Stelle"_s},
+        {"XmlVerseEntityUndeclared",
+         u"de entiteit \"&%1;\" is niet in het document zelf gedeclareerd, zodat de verstekst haar "
+         u"zou verliezen"_s,
+         u"die Entit\u00E4t \"&%1;\" ist nicht im Dokument selbst deklariert, sodass der Verstext "
+         u"sie verl\u00F6re"_s},
+        {"XmlEntityUndeclared",
+         u"de entiteit \"&%1;\" is niet in het document zelf gedeclareerd, zodat de tekst haar zou "
+         u"verliezen"_s,
+         u"die Entit\u00E4t \"&%1;\" ist nicht im Dokument selbst deklariert, sodass der Text sie "
+         u"verl\u00F6re"_s},
+        {"XmlByteNotInEncoding",
+         u"de byte 0x%1 op regel %2 past niet in de codering \"%3\" die het document opgeeft; geef "
+         u"de codering op waarin het bestand geschreven is (bijvoorbeeld UTF-8)"_s,
+         u"das Byte 0x%1 in Zeile %2 passt nicht zur Kodierung \"%3\", die das Dokument angibt; "
+         u"geben Sie die Kodierung an, in der die Datei geschrieben ist (etwa UTF-8)"_s},
         {"XmlNoElement", u"het bestand bevat geen enkel XML-element"_s,
          u"die Datei enth\u00E4lt kein XML-Element"_s},
         {"XmlUnclosed", u"het bestand eindigt voordat het element \"%1\" is gesloten"_s,
@@ -163,6 +194,89 @@ std::vector<ErrorTranslation> buildTranslations() {
         {"XmlNoVerseOfOne", u"%1: er is geen vers %2; er is %3 vers"_s,
          u"%1: es gibt keinen Vers %2; es ist %3 Vers vorhanden"_s},
 
+        // ---- zip downloads
+        // ------------------------------------------------------------------------
+        {"SizeGiB", u"%1 GiB"_s, u"%1 GiB"_s},
+        {"SizeBytes", u"%1 bytes"_s, u"%1 Byte"_s},
+        {"ZipRefused",
+         u"Het zipbestand \"%1\" is niet uitgepakt: het onderdeel \"%2\" %3. Er is niets "
+         u"uitgepakt; pak het alleen zelf uit als u de herkomst vertrouwt."_s,
+         u"Die Zip-Datei \"%1\" wurde nicht entpackt: ihr Eintrag \"%2\" %3. Es wurde nichts "
+         u"entpackt; entpacken Sie sie nur selbst, wenn Sie ihrer Herkunft vertrauen."_s},
+        {"ZipDamaged",
+         u"Het zipbestand \"%1\" is beschadigd: het onderdeel \"%2\" kan niet worden gelezen (%3). "
+         u"Er is niets uitgepakt; download het zipbestand opnieuw."_s,
+         u"Die Zip-Datei \"%1\" ist besch\u00E4digt: ihr Eintrag \"%2\" kann nicht gelesen "
+         u"werden (%3). Es wurde nichts entpackt; laden Sie die Zip-Datei erneut herunter."_s},
+        {"ZipEntryAbsolute",
+         u"heeft een absoluut pad (het zou buiten zijn map worden geschreven)"_s,
+         u"hat einen absoluten Pfad (er w\u00FCrde au\u00DFerhalb seines Ordners geschrieben)"_s},
+        {"ZipEntryClimbs", u"klimt met \"..\" uit zijn map"_s,
+         u"steigt mit \"..\" aus seinem Ordner heraus"_s},
+        {"ZipEntryBadName", u"heeft een naam die geen map kan bevatten"_s,
+         u"hat einen Namen, den kein Ordner aufnehmen kann"_s},
+        {"ZipEntryLink", u"is een koppeling, geen bestand"_s, u"ist ein Link, keine Datei"_s},
+        {"ZipEntryEncrypted", u"is versleuteld (dit programma kan niet om het wachtwoord vragen)"_s,
+         u"ist verschl\u00FCsselt (dieses Programm kann nicht nach dem Passwort fragen)"_s},
+        {"ZipEntryNoName", u"heeft geen naam"_s, u"hat keinen Namen"_s},
+        {"ZipEntryBomb",
+         u"wordt bij het uitpakken meer dan %1 keer zo groot als ingepakt (%2 bytes uit %3), zoals "
+         u"bij een zipbom"_s,
+         u"wird beim Entpacken mehr als %1-mal so gro\u00DF wie gepackt (%2 Byte aus %3), wie bei "
+         u"einer Zip-Bombe"_s},
+        {"ZipEntryTooMuch",
+         u"brengt wat het zipbestand uitpakt boven %1, meer dan een bijbeldownload bevat"_s,
+         u"bringt den entpackten Inhalt der Zip-Datei \u00FCber %1, mehr als ein Bibel-Download "
+         u"enth\u00E4lt"_s},
+        {"ZipEntryTwice", u"komt twee keer voor"_s, u"kommt zweimal vor"_s},
+        {"ZipEntryLonger", u"het bevat meer dan de opgegeven grootte"_s,
+         u"er enth\u00E4lt mehr als seine angegebene Gr\u00F6\u00DFe"_s},
+        {"ZipEntryShorter", u"het is korter dan de opgegeven grootte"_s,
+         u"er ist k\u00FCrzer als seine angegebene Gr\u00F6\u00DFe"_s},
+        {"ZipUnreadable",
+         u"Het zipbestand \"%1\" kan niet worden gelezen: %2. Misschien is het afgebroken of "
+         u"beschadigd; download het opnieuw of pak het zelf uit."_s,
+         u"Die Zip-Datei \"%1\" kann nicht gelesen werden: %2. Vielleicht ist sie abgeschnitten "
+         u"oder besch\u00E4digt; laden Sie sie erneut herunter oder entpacken Sie sie selbst."_s},
+        {"ZipCannotWrite",
+         u"Het zipbestand \"%1\" kan niet worden uitgepakt: \"%2\" kan niet worden geschreven "
+         u"(%3). "
+         u"Er is niets uitgepakt; maak ruimte op de schijf of zet het zipbestand in een eigen "
+         u"map."_s,
+         u"Die Zip-Datei \"%1\" kann nicht entpackt werden: \"%2\" kann nicht geschrieben werden "
+         u"(%3). Es wurde nichts entpackt; schaffen Sie Platz auf dem Datentr\u00E4ger oder "
+         u"verschieben Sie die Zip-Datei in einen eigenen Ordner."_s},
+        {"ZipFolderNotMade", u"de map kan niet worden gemaakt"_s,
+         u"der Ordner kann nicht angelegt werden"_s},
+        {"ZipItsFolderNotMade", u"de map ervan kan niet worden gemaakt"_s,
+         u"sein Ordner kann nicht angelegt werden"_s},
+        {"ZipNoFreeFolder",
+         u"Het zipbestand \"%1\" kan niet worden uitgepakt: de map \"%2\" bevat al mappen met de "
+         u"namen \"%3\" tot en met \"%3 (%4)\". Verwijder er een paar en probeer het opnieuw."_s,
+         u"Die Zip-Datei \"%1\" kann nicht entpackt werden: der Ordner \"%2\" enth\u00E4lt bereits "
+         u"Ordner namens \"%3\" bis \"%3 (%4)\". Entfernen Sie einige davon und versuchen Sie es "
+         u"erneut."_s},
+        {"ZipFolderReadOnly",
+         u"Het zipbestand \"%1\" kan niet worden uitgepakt: in de map \"%2\" kan niet worden "
+         u"geschreven. Zet het zipbestand in een eigen map en kies het daar."_s,
+         u"Die Zip-Datei \"%1\" kann nicht entpackt werden: in den Ordner \"%2\" kann nicht "
+         u"geschrieben werden. Verschieben Sie die Zip-Datei in einen eigenen Ordner und "
+         u"w\u00E4hlen "
+         u"Sie sie dort."_s},
+        {"ZipTargetNotMade",
+         u"Het zipbestand \"%1\" kan niet worden uitgepakt: de map \"%2\" kan niet worden "
+         u"gemaakt. Er is niets uitgepakt; probeer het opnieuw."_s,
+         u"Die Zip-Datei \"%1\" kann nicht entpackt werden: der Ordner \"%2\" kann nicht "
+         u"angelegt werden. Es wurde nichts entpackt; versuchen Sie es erneut."_s},
+
+        // ---- the built-in book-name lists and the host installation
+        // --------------------------------
+        {"BuiltInListUnreadable",
+         u"De ingebouwde boeknamenlijst \"%1\" kan niet worden gelezen: %2."_s,
+         u"Die eingebaute Buchnamenliste \"%1\" kann nicht gelesen werden: %2."_s},
+        {"InvalidDataType", u"Ongeldig gegevenstype voor '%1'"_s,
+         u"Ung\u00FCltiger Datentyp f\u00FCr '%1'"_s},
+
         // ---- the settings file ------------------------------------------------------------------
         {"UnableToWrite", u"Kan niet schrijven naar %1"_s,
          u"Schreiben nach %1 nicht m\u00F6glich"_s},
@@ -183,6 +297,142 @@ std::vector<ErrorTranslation> buildTranslations() {
          u"het boeknummer ontbreekt: \"\" is geen geldig geheel getal voor de kolom BOOK"_s,
          u"die Buchnummer fehlt: \"\" ist keine g\u00FCltige ganze Zahl f\u00FCr die Spalte "
          u"BOOK"_s},
+        {"NoVerses", u"Het bijbelbestand \"%1\" bevat geen verzen."_s,
+         u"Die Bibeldatei \"%1\" enth\u00E4lt keine Verse."_s},
+        {"SourceChanged", u"Het bijbelbestand \"%1\" is gewijzigd sinds het werd gekozen."_s,
+         u"Die Bibeldatei \"%1\" wurde ge\u00E4ndert, seit sie gew\u00E4hlt wurde."_s},
+        {"VersesNotLoaded", u"Het versbestand \"%1\" is niet geladen."_s,
+         u"Die Versdatei \"%1\" wurde nicht geladen."_s},
+        {"XmlNotLoaded", u"De XML-bijbel \"%1\" is niet geladen."_s,
+         u"Die XML-Bibel \"%1\" wurde nicht geladen."_s},
+
+        // ---- the target database and its files
+        // ----------------------------------------------------
+        {"BibleInUse",
+         u"De bijbel \"%1\" is in gebruik bij een ander programma, dat hem geopend houdt. Sluit "
+         u"dat "
+         u"programma (bijvoorbeeld Korvanelle) en start de conversie opnieuw."_s,
+         u"Die Bibel \"%1\" wird von einem anderen Programm verwendet, das sie ge\u00F6ffnet "
+         u"h\u00E4lt. "
+         u"Schlie\u00DFen Sie dieses Programm (zum Beispiel Korvanelle) und starten Sie die "
+         u"Umwandlung erneut."_s},
+        {"NameEmpty", u"de naam is leeg"_s, u"der Name ist leer"_s},
+        {"NameControlCharacter", u"hij bevat een stuurteken"_s,
+         u"er enth\u00E4lt ein Steuerzeichen"_s},
+        {"NameForbiddenCharacter",
+         u"hij bevat het teken \"%1\", dat niet in een bestandsnaam mag staan"_s,
+         u"er enth\u00E4lt das Zeichen \"%1\", das in keinem Dateinamen stehen darf"_s},
+        {"NameEndsInDot", u"hij eindigt op een punt of een spatie"_s,
+         u"er endet mit einem Punkt oder einem Leerzeichen"_s},
+        {"NameOfDevice", u"\"%1\" is de naam van een apparaat onder Windows"_s,
+         u"\"%1\" ist unter Windows der Name eines Ger\u00E4ts"_s},
+        {"NameTooLong", u"de naam is te lang"_s, u"der Name ist zu lang"_s},
+        {"TemplateMissing",
+         u"De sjabloondatabase \"%1\" bestaat niet, dus er kan geen bijbeldatabase worden gemaakt. "
+         u"Zet structure.mdb daar neer en start de conversie opnieuw."_s,
+         u"Die Vorlagendatenbank \"%1\" existiert nicht, daher kann keine Bibeldatenbank angelegt "
+         u"werden. Legen Sie structure.mdb dort ab und starten Sie die Umwandlung erneut."_s},
+        {"TemplateNotAFile", u"De sjabloondatabase \"%1\" is geen bestand."_s,
+         u"Die Vorlagendatenbank \"%1\" ist keine Datei."_s},
+        {"TemplateUnreadable", u"De sjabloondatabase \"%1\" kan niet worden gelezen: %2"_s,
+         u"Die Vorlagendatenbank \"%1\" kann nicht gelesen werden: %2"_s},
+        {"TemplateNotSqlite",
+         u"Het sjabloon \"%1\" is geen bijbeldatabase (het is geen SQLite-databasebestand)."_s,
+         u"Die Vorlage \"%1\" ist keine Bibeldatenbank (sie ist keine SQLite-Datenbankdatei)."_s},
+        {"TargetNotCreated",
+         u"\"%1\" kan niet worden aangemaakt voor de nieuwe bijbel: %2. Controleer of er in de map "
+         u"geschreven mag worden."_s,
+         u"\"%1\" kann f\u00FCr die neue Bibel nicht angelegt werden: %2. Pr\u00FCfen Sie, ob in "
+         u"den Ordner geschrieben werden darf."_s},
+        {"TemplateNotCopied",
+         u"De sjabloondatabase kan niet naar de map \"%1\" worden gekopieerd: %2. Misschien is de "
+         u"schijf vol, of mag er niet in de map worden geschreven."_s,
+         u"Die Vorlagendatenbank kann nicht in den Ordner \"%1\" kopiert werden: %2. Vielleicht "
+         u"ist der Datentr\u00E4ger voll, oder in den Ordner darf nicht geschrieben werden."_s},
+        {"BibleKeyUnusable",
+         u"De bijbel \"%1\" kan niet worden opgeslagen als \"%1.mdb\": %2. Geef het bijbelbestand "
+         u"in "
+         u"de bronmap een andere naam en kies het opnieuw."_s,
+         u"Die Bibel \"%1\" kann nicht als \"%1.mdb\" gespeichert werden: %2. Benennen Sie die "
+         u"Bibeldatei im Quellordner um und w\u00E4hlen Sie sie erneut."_s},
+        {"BibleKeyTemporary",
+         u"De bijbel \"%1\" kan niet worden opgeslagen als \"%1.mdb\": namen die met \"%2\" "
+         u"beginnen, "
+         u"zijn gereserveerd voor onvoltooide conversies. Geef het bijbelbestand in de bronmap "
+         u"een andere naam en kies het opnieuw."_s,
+         u"Die Bibel \"%1\" kann nicht als \"%1.mdb\" gespeichert werden: Namen, die mit \"%2\" "
+         u"beginnen, sind unvollendeten Umwandlungen vorbehalten. Benennen Sie die Bibeldatei im "
+         u"Quellordner um und w\u00E4hlen Sie sie erneut."_s},
+        {"PathBreaksConnection",
+         u"Het pad \"%1\" bevat het teken \"%2\", dat de verbindingsgegevens van het "
+         u"databasestuurprogramma zou veranderen. Gebruik een gegevensmap en een "
+         u"bijbelbestandsnaam "
+         u"zonder \";\", \"{\" en \"}\"."_s,
+         u"Der Pfad \"%1\" enth\u00E4lt das Zeichen \"%2\", das die Verbindungszeichenfolge des "
+         u"Datenbanktreibers ver\u00E4ndern w\u00FCrde. Verwenden Sie einen Datenordner und einen "
+         u"Bibeldateinamen ohne \";\", \"{\" und \"}\"."_s},
+        {"HolyBiblesMissing",
+         u"De map \"%1\" bestaat niet, dus de bijbel kan daar niet worden opgeslagen. Controleer "
+         u"of "
+         u"de gegevensmap \"%2\" bij een Korvanelle-installatie hoort."_s,
+         u"Der Ordner \"%1\" existiert nicht, daher kann die Bibel dort nicht gespeichert werden. "
+         u"Pr\u00FCfen Sie, ob der Datenordner \"%2\" zu einer Korvanelle-Installation geh\u00F6rt."_s},
+        {"ConversionRunning",
+         u"Er loopt op dit moment al een andere conversie van \"%1\". Wacht tot die klaar is en "
+         u"start "
+         u"deze daarna opnieuw."_s,
+         u"Gerade l\u00E4uft bereits eine andere Umwandlung von \"%1\". Warten Sie, bis sie "
+         u"beendet "
+         u"ist, und starten Sie diese dann erneut."_s},
+        {"HolyBiblesReadOnly",
+         u"In de map \"%1\" kan niet worden geschreven, dus de bijbel kan daar niet worden "
+         u"opgeslagen. Controleer of er in de map geschreven mag worden."_s,
+         u"In den Ordner \"%1\" kann nicht geschrieben werden, daher kann die Bibel dort nicht "
+         u"gespeichert werden. Pr\u00FCfen Sie, ob in den Ordner geschrieben werden darf."_s},
+        {"DriverMissing",
+         u"Het databasestuurprogramma \"%1\" is niet ge\u00EFnstalleerd (ge\u00EFnstalleerde "
+         u"stuurprogramma's: %2)."_s,
+         u"Der Datenbanktreiber \"%1\" ist nicht installiert (installierte Treiber: %2)."_s},
+        {"CopyNotOpened",
+         u"De kopie van het sjabloon \"%1\" in \"%2\" kan niet worden geopend: %3"_s,
+         u"Die Kopie der Vorlage \"%1\" unter \"%2\" kann nicht ge\u00F6ffnet werden: %3"_s},
+        {"TemplateNoBibleTable",
+         u"Het sjabloon \"%1\" is geen bijbeldatabase: het heeft geen tabel bible met de kolommen "
+         u"BOOK, CHAPTER, VERSE en BIBLETEXT (%2)."_s,
+         u"Die Vorlage \"%1\" ist keine Bibeldatenbank: sie hat keine Tabelle bible mit den "
+         u"Spalten "
+         u"BOOK, CHAPTER, VERSE und BIBLETEXT (%2)."_s},
+        {"WritingNotStarted", u"Het schrijven van \"%1\" kan niet beginnen: %2"_s,
+         u"Das Schreiben von \"%1\" kann nicht beginnen: %2"_s},
+        {"NotIndexed", u"De tabel bible van \"%1\" kan niet worden ge\u00EFndexeerd: %2"_s,
+         u"Die Tabelle bible von \"%1\" kann nicht indiziert werden: %2"_s},
+        {"NotSaved",
+         u"De bijbeldatabase \"%1\" kan niet worden opgeslagen: %2. Misschien is de schijf vol."_s,
+         u"Die Bibeldatenbank \"%1\" kann nicht gespeichert werden: %2. Vielleicht ist der "
+         u"Datentr\u00E4ger voll."_s},
+        {"NotReplaced",
+         u"\"%1\" kan niet worden vervangen: %2. Misschien is het geopend in een ander programma, "
+         u"bijvoorbeeld Korvanelle; sluit het en start de conversie opnieuw."_s,
+         u"\"%1\" kann nicht ersetzt werden: %2. Vielleicht ist die Datei in einem anderen "
+         u"Programm "
+         u"ge\u00F6ffnet, zum Beispiel in Korvanelle; schlie\u00DFen Sie sie und starten Sie die "
+         u"Umwandlung erneut."_s},
+        {"NothingOpenForWriting", u"Er is geen bijbeldatabase geopend om te schrijven."_s,
+         u"Es ist keine Bibeldatenbank zum Schreiben ge\u00F6ffnet."_s},
+        {"NothingOpenForSearching", u"Er is geen bijbeldatabase geopend om te zoeken."_s,
+         u"Es ist keine Bibeldatenbank zum Suchen ge\u00F6ffnet."_s},
+        {"DbCannotWrite", u"De tabel bible van \"%1\" kan niet worden geschreven: %2"_s,
+         u"Die Tabelle bible von \"%1\" kann nicht geschrieben werden: %2"_s},
+        {"DbCannotSearch", u"In de tabel bible van \"%1\" kan niet worden gezocht: %2"_s,
+         u"In der Tabelle bible von \"%1\" kann nicht gesucht werden: %2"_s},
+        {"DbCannotWriteRows", u"Er kunnen geen rijen naar \"%1\" worden geschreven: %2"_s,
+         u"In \"%1\" k\u00F6nnen keine Zeilen geschrieben werden: %2"_s},
+        {"DbNoReason", u"het databasestuurprogramma gaf geen reden"_s,
+         u"der Datenbanktreiber hat keinen Grund genannt"_s},
+        {"LogNotCreated", u"Het logbestand \"%1\" kan niet worden aangemaakt: %2"_s,
+         u"Die Protokolldatei \"%1\" kann nicht angelegt werden: %2"_s},
+        {"LogNotWritten", u"Het logbestand \"%1\" kan niet worden geschreven: %2"_s,
+         u"Die Protokolldatei \"%1\" kann nicht geschrieben werden: %2"_s},
     };
 }
 

@@ -65,6 +65,7 @@ void TestErrorTexts::everyKeyThrownIsInTheTable() {
     static const QRegularExpression keyed(
         uR"re(ErrorText\(\s*(?:[^"();]*\?\s*)?"(\w+)"(?:\s*:\s*"(\w+)")?)re"_s);
     static const QRegularExpression itemKeys(uR"re(throwNoItem\([^;]*?"(\w+)"[^;]*?"(\w+)")re"_s);
+    static const QRegularExpression helperKeys(uR"re(\b(?:fail|prepare)\([^;]*?"(\w+)")re"_s);
     int found = 0;
     for (const char* folder : {"base", "sources", "conversion", "host", "texts", "app"}) {
         QDirIterator files(QStringLiteral(KORV_SOURCE_DIR "/") + QLatin1StringView(folder),
@@ -73,7 +74,7 @@ void TestErrorTexts::everyKeyThrownIsInTheTable() {
             QFile file(files.next());
             QVERIFY(file.open(QIODevice::ReadOnly));
             const QString text = QString::fromUtf8(file.readAll());
-            for (const auto* pattern : {&keyed, &itemKeys}) {
+            for (const auto* pattern : {&keyed, &itemKeys, &helperKeys}) {
                 for (const auto& match : pattern->globalMatch(text)) {
                     for (int group = 1; group <= 2; ++group) {
                         const QString key = match.captured(group);

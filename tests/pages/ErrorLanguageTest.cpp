@@ -38,6 +38,10 @@ private slots:
     void refusalInTheWindowsLanguage_data();
     void refusalInTheWindowsLanguage();
     void followsALanguageSwitch();
+    void zipRefusalOnPageOne_data();
+    void zipRefusalOnPageOne();
+    void runRefusalOfTheTarget_data();
+    void runRefusalOfTheTarget();
     void commandLineKeepsEnglish_data();
     void commandLineKeepsEnglish();
 
@@ -174,6 +178,75 @@ void ErrorLanguageTest::followsALanguageSwitch() {
     world.window->findChild<QAction*>(u"DE1"_s)->trigger();
     QCOMPARE(summary->text(),
              u"Die Datei \"%1\" kann nicht gelesen werden: es ist ein Ordner."_s.arg(shown));
+}
+
+void ErrorLanguageTest::zipRefusalOnPageOne_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("opening"); // %1: the zip's path
+    QTest::addColumn<QString>("closing");
+    QTest::newRow("NL") << u"NL"_s << u"Het zipbestand \"%1\" kan niet worden gelezen: "_s
+                        << u". Misschien is het afgebroken of beschadigd; download het opnieuw of "
+                           "pak het zelf uit."_s;
+    QTest::newRow("DE")
+        << u"DE"_s << u"Die Zip-Datei \"%1\" kann nicht gelesen werden: "_s
+        << u". Vielleicht ist sie abgeschnitten oder besch\u00E4digt; laden Sie sie "
+           "erneut herunter oder entpacken Sie sie selbst."_s;
+}
+
+// A download that is no zip at all, offered for unpacking on page 1; libzip's own reason stays
+// as it is inside the sentence.
+void ErrorLanguageTest::zipRefusalOnPageOne() {
+    QFETCH(QString, language);
+    QFETCH(QString, opening);
+    QFETCH(QString, closing);
+    PagesWorld world;
+    world.start(settingsFor(language));
+    const QString folder = world.sourceFolder(u"downloads"_s);
+    const QString zip = QDir(folder).filePath(u"bible.zip"_s);
+    PagesWorld::touch(zip, "this is no zip file at all, only a few words"_ba);
+    world.passPageOne(1, folder);
+    QCOMPARE(world.user.questions.size(), 1);
+    QCOMPARE(world.user.errors.size(), 1);
+    const QString shown = world.user.errors.first();
+    QVERIFY2(shown.startsWith(QString(opening).replace(u"%1"_s, QDir::toNativeSeparators(zip))),
+             qPrintable(shown));
+    QVERIFY2(shown.endsWith(closing), qPrintable(shown));
+    QCOMPARE(world.currentPage(), 0);
+}
+
+void ErrorLanguageTest::runRefusalOfTheTarget_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("shown"); // %1: HolyBibles, %2: the data folder
+    QTest::newRow("NL") << u"NL"_s
+                        << u"De map \"%1\" bestaat niet, dus de bijbel kan daar niet worden "
+                           "opgeslagen. Controleer of de gegevensmap \"%2\" bij een "
+                           "Korvanelle-installatie hoort."_s;
+    QTest::newRow("DE")
+        << u"DE"_s
+        << u"Der Ordner \"%1\" existiert nicht, daher kann die Bibel dort nicht "
+           "gespeichert werden. Pr\u00FCfen Sie, ob der Datenordner \"%2\" zu einer "
+           "Korvanelle-Installation geh\u00F6rt."_s;
+}
+
+// The target's refusal when the run starts: HolyBibles went away after step 2.
+void ErrorLanguageTest::runRefusalOfTheTarget() {
+    QFETCH(QString, language);
+    QFETCH(QString, shown);
+    PagesWorld world;
+    world.start(settingsFor(language));
+    world.passPageOne(3, world.sourceFolder(u"bibledb"_s, {u"bibledb/b_tiny.txt"_s}));
+    world.clickEntry("ListBox4", 0);
+    world.click("Button2");
+    QCOMPARE(world.currentPage(), 2);
+    QVERIFY(QDir(world.holyBibles()).removeRecursively());
+    world.typeInto("BoekAfko", u"TB"_s);
+    world.click("Button4");
+    QCOMPARE(world.user.errors.size(), 1);
+    const QString expected =
+        QString(shown)
+            .replace(u"%1"_s, QDir::toNativeSeparators(QDir::cleanPath(world.holyBibles())))
+            .replace(u"%2"_s, QDir::toNativeSeparators(world.dataFolder()));
+    QCOMPARE(world.user.errors.first().section(u"\n\n"_s, 0, 0), expected);
 }
 
 void ErrorLanguageTest::commandLineKeepsEnglish_data() {
