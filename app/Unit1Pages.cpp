@@ -353,6 +353,7 @@ void TForm1::takeUnpackedZip(const QString& zipPath) {
     {
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+        const ServedReading reading = servedReading(); // Close stops the unpacking
         unpacked = korv::unpackZip(QDir::fromNativeSeparators(zipPath));
     }
     ui->Edit1->setText(unpacked.sourceFolder);

@@ -1,5 +1,6 @@
 #include "sources/ZipDownload.h"
 
+#include "base/Cancellation.h"
 #include "base/Errors.h"
 #include "base/Limits.h"
 #include "base/Paths.h"
@@ -175,6 +176,8 @@ bool streamEntry(zip_t* archive, const QString& zipPath, const Entry& entry, Con
     std::array<char, 1 << 16> buffer{};
     qint64 done = 0;
     for (;;) {
+        // stopped here, an unpacking leaves nothing: its folder is a temporary one till the end
+        throwIfCancelled(u"unpacking \"%1\""_s.arg(shown(zipPath)));
         const zip_int64_t got = zip_fread(file.get(), buffer.data(), buffer.size());
         if (got < 0)
             damaged(zipPath, entry.shownName, QString::fromUtf8(zip_file_strerror(file.get())));

@@ -6,6 +6,8 @@
 // during the reading is dropped.
 #include "PagesWorld.h"
 
+#include "../sources/TestZips.h"
+
 #include "app/ServedReading.h"
 #include "base/Cancellation.h"
 
@@ -83,6 +85,7 @@ private slots:
     void closeStopsTheReading_data();
     void closeStopsTheReading();
     void readingWithoutCloseEndsAsBefore();
+    void closeStopsUnpackingAZip();
 };
 
 void CloseWhileReadingTest::closeStopsTheReading_data() {
@@ -191,6 +194,41 @@ void CloseWhileReadingTest::readingWithoutCloseEndsAsBefore() {
     QVERIFY(window.isVisible());
     QVERIFY(!window.BookNameEdit->isVisible());
     QCOMPARE(window.Memo1Lines.lineCount(), 60002);
+    QVERIFY(!ServedReading::inProgress());
+}
+
+// Page 1's Next unpacking a large zip given as the folder: Close stops it, and nothing of the
+// zip is left unpacked.
+void CloseWhileReadingTest::closeStopsUnpackingAZip() {
+    PagesWorld world;
+    TForm1& window = world.start();
+    const QString folder = world.sourceFolder(u"download"_s);
+    const QString zip = QDir(folder).filePath(u"long.zip"_s);
+    // stored as it is: a repeated text packed would be refused as packed too small
+    QVERIFY(korvtest::writeZip(zip, {{"book_names.txt", "01O\tGenesis\r\n", false, true},
+                                     {"long_utf8.txt", unboundBible(60000), false, true}}));
+    Hook steps;
+    steps.closeAt = 3;
+    steps.close = [&] { QCoreApplication::postEvent(window.windowHandle(), new QCloseEvent); };
+    hook = &steps;
+    const korv::CancelProbe before = korv::setCancelProbe(&hookProbe);
+    const auto restore = qScopeGuard([&] {
+        korv::setCancelProbe(before);
+        hook = nullptr;
+    });
+    const QMap<QString, QByteArray> holyBiblesBefore = filesIn(world.holyBibles());
+
+    world.passPageOne(1, zip); // the zip as the folder: unpacked when the user agrees
+    QCOMPARE(world.user.questions.size(), 1);
+
+    QCOMPARE(steps.questions, 3);
+    QTRY_VERIFY(!window.isVisible());
+    QVERIFY2(world.user.errors.isEmpty(), qPrintable(world.user.errors.join(u'\n')));
+    QVERIFY2(world.user.messages.isEmpty(), qPrintable(world.user.messages.join(u'\n')));
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{u"long.zip"_s});
+    QCOMPARE(filesIn(world.holyBibles()), holyBiblesBefore);
+    QCOMPARE(world.currentPage(), 0);
     QVERIFY(!ServedReading::inProgress());
 }
 
