@@ -85,7 +85,19 @@ public:
 std::unique_ptr<BibleRows> qtBibleRows(const QSqlDatabase& db, bool groupRows,
                                        const QString& databaseName);
 // Rows straight through SQLite's interface; nullptr when the connection's handle cannot be
-// used directly.
+// used directly. Full groups of rows are stored by a writer thread of their own, fed through a
+// queue of at most rowWriterQueueGroups groups of rowWriterGroupRows rows; a database error
+// of the writer is thrown by the next append, flush or lookup.
 std::unique_ptr<BibleRows> sqliteBibleRows(const QSqlDatabase& db, const QString& databaseName);
+constexpr int rowWriterGroupRows = 64;
+constexpr int rowWriterQueueGroups = 4;
+
+// For tests: a function the writer thread calls before it stores each group (nullptr: none),
+// so that a test can hold the writer while the run fills the queue. Returns the one it
+// replaces.
+using RowWriterGate = void (*)();
+RowWriterGate setRowWriterGate(RowWriterGate gate);
+// Whether this build stores the rows of a SQLite target by the writer thread.
+bool rowWriterThreadUsed();
 
 } // namespace korv

@@ -1,7 +1,8 @@
 // The rows of table bible straight through SQLite's own interface, on the connection that
 // Qt's SQLite driver opened: integers bound as integers and the text as UTF-8, 64 rows per
-// INSERT. Qt's query would bind every value through a QVariant, by name, and hand the text
-// to SQLite as UTF-16, which SQLite converts again: that costs more than storing the row.
+// INSERT, stored by a writer thread while the run reads on. Qt's query would bind every value
+// through a QVariant, by name, and hand the text to SQLite as UTF-16, which SQLite converts
+// again: that costs more than storing the row.
 #include "conversion/BibleTable.h"
 
 #include "base/Errors.h"
@@ -11,11 +12,20 @@
 #include <QVariant>
 
 #include <array>
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #if KORV_SQLITE_DIRECT
+#include <pthread.h>
 #include <sqlite3.h>
+
+#include <csignal>
 #endif
 
 using namespace Qt::StringLiterals;
@@ -26,28 +36,56 @@ namespace korv {
 
 namespace {
 
-constexpr int rowsPerGroup = 64;
+std::atomic<RowWriterGate> writerGate{nullptr};
 
+struct Row {
+    ColumnValue book, chapter, verse;
+    std::string text; // UTF-8
+};
+
+// One INSERT's worth of rows, made ready on the run's thread.
+struct Batch {
+    std::array<Row, rowWriterGroupRows> rows;
+};
+
+// The rows are stored by a thread of their own, so that reading the source and storing its
+// rows overlap: the run hands over full groups through a small queue and goes on. The
+// connection is used by one thread at a time: the writer's only while the run waits for the
+// queue (drain()) or does other work that does not touch it; every other statement, the
+// commit and the rollback come after drain() or after the writer has ended.
 class SqliteBibleRows final : public BibleRows {
 public:
     SqliteBibleRows(sqlite3* db, const QString& databaseName) : db_(db), name_(databaseName) {
         try {
-            group_ = prepare(insertStatement(rowsPerGroup), "DbCannotWrite");
+            group_ = prepare(insertStatement(rowWriterGroupRows), "DbCannotWrite");
             single_ = prepare(insertStatement(1), "DbCannotWrite");
             lookup_ = prepare("SELECT COUNT(*) FROM bible WHERE BOOK = ?1 AND CHAPTER = ?2 AND "
                               "VERSE = ?3",
                               "DbCannotSearch");
+            current_ = std::make_unique<Batch>();
+            startWriter();
         } catch (...) {
             finalize();
             throw;
         }
     }
 
-    ~SqliteBibleRows() override { finalize(); }
+    ~SqliteBibleRows() override {
+        {
+            const std::lock_guard lock(mutex_);
+            stopping_ = true; // the groups still queued are dropped: the run is rolled back
+        }
+        changed_.notify_all();
+        if (writer_.joinable())
+            writer_.join();
+        finalize();
+    }
 
     void append(ColumnValue book, ColumnValue chapter, ColumnValue verse, const QString& text,
                 bool lineEnd) override {
-        Row& row = pending_[size_t(held_)];
+        if (failed_.load(std::memory_order_acquire))
+            throwWriteError();
+        Row& row = current_->rows[size_t(held_)];
         row.book = book;
         row.chapter = chapter;
         row.verse = verse;
@@ -59,19 +97,21 @@ public:
             *out++ = '\n';
         }
         row.text.resize(size_t(out - row.text.data()));
-        if (++held_ == rowsPerGroup) {
-            send(group_, pending_.data(), rowsPerGroup);
+        if (++held_ == rowWriterGroupRows) {
+            handOver();
             held_ = 0;
         }
     }
 
     void flush() override {
+        drain();
         for (int i = 0; i < held_; ++i)
-            send(single_, &pending_[size_t(i)], 1);
+            send(single_, &current_->rows[size_t(i)], 1);
         held_ = 0;
     }
 
     bool stored(int book, int chapter, int verse) override {
+        drain();
         sqlite3_bind_int(lookup_, 1, book);
         sqlite3_bind_int(lookup_, 2, chapter);
         sqlite3_bind_int(lookup_, 3, verse);
@@ -85,6 +125,7 @@ public:
     }
 
     void forEachKey(const std::function<void(int, int, int)>& f) override {
+        drain();
         sqlite3_stmt* query = prepare("SELECT BOOK, CHAPTER, VERSE FROM bible WHERE BOOK IS NOT "
                                       "NULL AND CHAPTER IS NOT NULL AND VERSE IS NOT NULL",
                                       "DbCannotSearch");
@@ -98,6 +139,7 @@ public:
     }
 
     qint64 rowCount() override {
+        drain();
         sqlite3_stmt* query = prepare("SELECT COUNT(*) FROM bible", "DbCannotSearch");
         const int step = sqlite3_step(query);
         const qint64 count = step == SQLITE_ROW ? sqlite3_column_int64(query, 0) : 0;
@@ -116,10 +158,102 @@ private:
         group_ = single_ = lookup_ = nullptr;
     }
 
-    struct Row {
-        ColumnValue book, chapter, verse;
-        std::string text; // UTF-8
-    };
+    // Ctrl-C and SIGTERM stay with the run's thread, which answers them: the writer starts
+    // with them blocked.
+    void startWriter() {
+        sigset_t stops, previous;
+        sigemptyset(&stops);
+        sigaddset(&stops, SIGINT);
+        sigaddset(&stops, SIGTERM);
+        pthread_sigmask(SIG_BLOCK, &stops, &previous);
+        try {
+            writer_ = std::thread([this] { writeQueued(); });
+        } catch (...) {
+            pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+            throw;
+        }
+        pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    }
+
+    // Queues the full group and takes an empty one; waits while the queue is full.
+    void handOver() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] {
+            return queue_.size() < size_t(rowWriterQueueGroups) || failed_.load();
+        });
+        if (failed_.load()) {
+            lock.unlock();
+            throwWriteError();
+        }
+        queue_.push_back(std::move(current_));
+        if (spare_.empty()) {
+            current_ = std::make_unique<Batch>();
+        } else {
+            current_ = std::move(spare_.back());
+            spare_.pop_back();
+        }
+        lock.unlock();
+        changed_.notify_all();
+    }
+
+    // Waits until every queued group is stored; then the connection is the run's alone.
+    void drain() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return (queue_.empty() && !writing_) || failed_.load(); });
+        if (failed_.load()) {
+            lock.unlock();
+            throwWriteError();
+        }
+    }
+
+    // The writer thread: stores the queued groups in order until the rows are abandoned.
+    void writeQueued() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+            if (stopping_)
+                return;
+            std::unique_ptr<Batch> batch = std::move(queue_.front());
+            queue_.pop_front();
+            writing_ = true;
+            lock.unlock();
+            changed_.notify_all(); // the queue has room again
+            if (const RowWriterGate gate = writerGate.load())
+                gate();
+            QString reason;
+            const bool written = !failed_.load() && write(*batch, reason);
+            lock.lock();
+            writing_ = false;
+            if (!written && !failed_.load()) {
+                writeError_ = reason;
+                failed_.store(true, std::memory_order_release);
+            }
+            spare_.push_back(std::move(batch));
+            changed_.notify_all();
+        }
+    }
+
+    // One group through the INSERT of 64 rows; false with the database's reason when it
+    // fails.
+    bool write(const Batch& batch, QString& reason) {
+        bindRows(group_, batch.rows.data(), rowWriterGroupRows);
+        const int step = sqlite3_step(group_);
+        if (step != SQLITE_DONE)
+            reason = errorText();
+        sqlite3_reset(group_);
+        sqlite3_clear_bindings(group_);
+        return step == SQLITE_DONE;
+    }
+
+    // The writer's error as the run throws it. Not with the lock held.
+    [[noreturn]] void throwWriteError() const {
+        QString reason;
+        {
+            const std::lock_guard lock(mutex_);
+            reason = writeError_;
+        }
+        fail("DbCannotWriteRows", reason);
+    }
 
     static std::string insertStatement(int rows) {
         std::string sql = "INSERT INTO bible (BOOK, CHAPTER, VERSE, BIBLETEXT) VALUES ";
@@ -142,7 +276,7 @@ private:
             sqlite3_bind_null(statement, index);
     }
 
-    void send(sqlite3_stmt* statement, const Row* rows, int count) {
+    static void bindRows(sqlite3_stmt* statement, const Row* rows, int count) {
         for (int i = 0; i < count; ++i) {
             const Row& row = rows[i];
             bind(statement, 4 * i + 1, row.book);
@@ -152,6 +286,11 @@ private:
             sqlite3_bind_text(statement, 4 * i + 4, row.text.c_str(), int(row.text.size()),
                               SQLITE_STATIC);
         }
+    }
+
+    // Rows sent on the run's own thread (after drain()).
+    void send(sqlite3_stmt* statement, const Row* rows, int count) {
+        bindRows(statement, rows, count);
         const int step = sqlite3_step(statement);
         const QString reason = step == SQLITE_DONE ? QString() : errorText();
         sqlite3_reset(statement);
@@ -176,11 +315,29 @@ private:
     sqlite3_stmt* single_ = nullptr;
     sqlite3_stmt* lookup_ = nullptr;
     QStringEncoder encoder_{QStringConverter::Utf8, QStringConverter::Flag::Stateless};
-    std::array<Row, rowsPerGroup> pending_;
+    std::unique_ptr<Batch> current_; // the group being filled, the run's own
     int held_ = 0;
+
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<std::unique_ptr<Batch>> queue_;  // full groups, in order
+    std::vector<std::unique_ptr<Batch>> spare_; // stored groups, to be filled again
+    bool writing_ = false;
+    bool stopping_ = false;
+    std::atomic<bool> failed_{false};
+    QString writeError_; // the database's reason when failed_
+    std::thread writer_;
 };
 
 } // namespace
+
+RowWriterGate setRowWriterGate(RowWriterGate gate) {
+    return writerGate.exchange(gate);
+}
+
+bool rowWriterThreadUsed() {
+    return true;
+}
 
 std::unique_ptr<BibleRows> sqliteBibleRows(const QSqlDatabase& db, const QString& databaseName) {
     const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
@@ -196,6 +353,14 @@ std::unique_ptr<BibleRows> sqliteBibleRows(const QSqlDatabase& db, const QString
 
 std::unique_ptr<BibleRows> sqliteBibleRows(const QSqlDatabase&, const QString&) {
     return nullptr;
+}
+
+RowWriterGate setRowWriterGate(RowWriterGate gate) {
+    return gate; // rows are written on the run's thread: there is no writer to hold
+}
+
+bool rowWriterThreadUsed() {
+    return false;
 }
 
 #endif

@@ -4,12 +4,14 @@
 #include "TargetTestSupport.h"
 
 #include "base/Errors.h"
+#include "conversion/BibleTable.h"
 #include "conversion/ConvertBible.h"
 #include "conversion/TargetDatabase.h"
 #include "sources/BookNames.h"
 #include "sources/UnboundReader.h"
 #include "sources/XMlBibleDef.h"
 
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -165,6 +167,79 @@ void expectFailure(World& world, ErrorKind kind, const QStringList& mentions,
     QCOMPARE(snapshot(world.holyBibles()), before);
 }
 
+// Runs SQL on a template before a run copies it (a row it holds, a trigger that refuses one).
+void changeTemplate(const QString& path, const QString& sql) {
+    static int counter = 0;
+    const QString name = u"test-template-%1"_s.arg(++counter);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        QVERIFY2(query.exec(sql), qPrintable(query.lastError().text()));
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+// A bible of many verses in one book (30 to a chapter), as the source file of a format, with
+// the verse rows a run stores from it. An Unbound file repeats every 50th line, which is
+// logged as a duplicate and stored once.
+struct ManyVerses {
+    QByteArray content;
+    QList<Row> rows;
+};
+
+ManyVerses manyVerses(SourceFormat format, int verses) {
+    ManyVerses many;
+    if (format == SourceFormat::Unbound)
+        many.content = "#name\tMany\n";
+    if (format == SourceFormat::Xml)
+        many.content = "<XMLBIBLE><INFORMATION><title>Many</title></INFORMATION><BIBLEBOOK>";
+    for (int i = 0; i < verses; ++i) {
+        const int chapter = i / 30 + 1, verse = i % 30 + 1;
+        const QString text = i % 97 == 5 && format == SourceFormat::BibleDatabase
+                                 ? QString()
+                                 : u"Verse %1 f\u00fcr alle \u2713 \U0001F600"_s.arg(i);
+        const QByteArray c = QByteArray::number(chapter), v = QByteArray::number(verse);
+        if (format == SourceFormat::Xml) {
+            if (verse == 1)
+                many.content += i == 0 ? "<CHAPTER>" : "</CHAPTER><CHAPTER>";
+            many.content += "<VERS vnumber=\"" + v + "\">" + text.toUtf8() + "</VERS>";
+        } else if (format == SourceFormat::Unbound) {
+            const QByteArray line = "01O\t" + c + '\t' + v + "\t\t" + QByteArray::number(i) + '\t' +
+                                    text.toUtf8() + '\n';
+            many.content += line;
+            if (i % 50 == 0)
+                many.content += line;
+        } else {
+            many.content += "x\t1\t" + c + '\t' + v + '\t' + text.toUtf8() + "\r\n";
+        }
+        many.rows << row(1, chapter, verse,
+                         format == SourceFormat::BibleDatabase ? text : text + u"\r\n"_s);
+    }
+    if (format == SourceFormat::Xml)
+        many.content += "</CHAPTER></BIBLEBOOK></XMLBIBLE>";
+    return many;
+}
+
+// A world whose source is such a bible.
+void useManyVerses(World& world, SourceFormat format, const QByteArray& content) {
+    const QString file = sampleOf(format).badFile;
+    QVERIFY(writeBytes(world.source + u'/' + file, content));
+    world.input.format = format;
+    world.input.fileName = file;
+    world.input.bibleKey = u"many"_s;
+    world.load();
+}
+
+// Holds the writer of the rows before its first group until the test lets it go on.
+QSemaphore* writerEntered = nullptr;
+QSemaphore* writerMayGoOn = nullptr;
+void holdingGate() {
+    writerEntered->release();
+    writerMayGoOn->acquire();
+}
+
 } // namespace
 
 class ConvertBibleTest : public QObject {
@@ -194,6 +269,11 @@ private slots:
     void logCannotBeWritten();
     void targetFaults_data();
     void targetFaults();
+    void manyRows_data();
+    void manyRows();
+    void writerRefusesARow_data();
+    void writerRefusesARow();
+    void cancelWhileWriterQueueFull();
 };
 
 void ConvertBibleTest::unboundBible_data() {
@@ -781,6 +861,116 @@ void ConvertBibleTest::targetFaults() {
         QVERIFY2(e.message().contains(mention), qPrintable(e.message()));
     }
     QCOMPARE(snapshot(world.dir.path()), before); // not even a log was started
+}
+
+void ConvertBibleTest::manyRows_data() {
+    QTest::addColumn<SourceFormat>("format");
+    QTest::addColumn<bool>("templateHoldsARow"); // the duplicate lookup asks the table then
+    QTest::newRow("unbound") << SourceFormat::Unbound << false;
+    QTest::newRow("unbound, template with a row") << SourceFormat::Unbound << true;
+    QTest::newRow("xml") << SourceFormat::Xml << false;
+    QTest::newRow("bible database") << SourceFormat::BibleDatabase << false;
+    QTest::newRow("bible database, template with a row") << SourceFormat::BibleDatabase << true;
+}
+
+// Far more rows than the groups in the writer's queue: every one is stored, in order.
+void ConvertBibleTest::manyRows() {
+    QFETCH(SourceFormat, format);
+    QFETCH(bool, templateHoldsARow);
+    World world(SourceFormat::BibleDatabase, u"bibledb"_s, u"b_sample.txt"_s);
+    const ManyVerses many = manyVerses(format, 2000);
+    useManyVerses(world, format, many.content);
+    if (templateHoldsARow)
+        changeTemplate(world.input.templatePath,
+                       u"INSERT INTO bible (BOOK, CHAPTER, VERSE, BIBLETEXT) VALUES "
+                       "(0, 0, 99, 'kept')"_s);
+    RecordingSink sink;
+    const ConversionResult result = korv::ConvertBible(world.input, sink);
+    QCOMPARE(result.versesWritten, 2000);
+    QCOMPARE(sink.shown.size(), 2000);
+    compareRows(readRows(world.target(), u"WHERE BOOK > 0"_s), many.rows);
+    QCOMPARE(readRows(world.target(), u"WHERE VERSE = 99"_s).size(), templateHoldsARow ? 1 : 0);
+    QCOMPARE(result.duplicatesLogged, format == SourceFormat::Unbound ? 40 : 0);
+}
+
+void ConvertBibleTest::writerRefusesARow_data() {
+    QTest::addColumn<SourceFormat>("format");
+    QTest::addColumn<int>("refused"); // the verse whose row the database refuses
+    QTest::newRow("unbound, a verse in the middle") << SourceFormat::Unbound << 300;
+    QTest::newRow("bible database, a verse in the middle") << SourceFormat::BibleDatabase << 300;
+    // eight information rows come first: verse 1970 is in the last group of 64, which the
+    // run waits for at its end; verse 2000 among the rows after it
+    QTest::newRow("bible database, in the last group") << SourceFormat::BibleDatabase << 1970;
+    QTest::newRow("bible database, the last verse") << SourceFormat::BibleDatabase << 2000;
+    QTest::newRow("xml, the first verse") << SourceFormat::Xml << 1;
+}
+
+// A row the database refuses ends the run among the rows with the database's reason; the
+// earlier bible stays and no temporary file is left.
+void ConvertBibleTest::writerRefusesARow() {
+    QFETCH(SourceFormat, format);
+    QFETCH(int, refused);
+    World world(SourceFormat::BibleDatabase, u"bibledb"_s, u"b_sample.txt"_s);
+    useManyVerses(world, format, manyVerses(format, 2000).content);
+    const int chapter = (refused - 1) / 30 + 1, verse = (refused - 1) % 30 + 1;
+    changeTemplate(world.input.templatePath,
+                   u"CREATE TRIGGER refuse BEFORE INSERT ON bible WHEN NEW.BOOK = 1 AND "
+                   "NEW.CHAPTER = %1 AND NEW.VERSE = %2 BEGIN SELECT RAISE(ABORT, 'the disk "
+                   "refused a row'); END"_s.arg(chapter)
+                       .arg(verse));
+    world.earlierBible();
+    RecordingSink sink;
+    expectFailure(world, ErrorKind::Database,
+                  {u"Cannot write rows to"_s, u"the disk refused a row"_s,
+                   QDir::toNativeSeparators(world.holyBibles())},
+                  &sink);
+    // the run ended among the rows, a few groups after the refused one at most
+    QVERIFY2(sink.shown.size() <
+                 refused + (korv::rowWriterQueueGroups + 2) * korv::rowWriterGroupRows,
+             qPrintable(QString::number(sink.shown.size())));
+    QCOMPARE(readRows(world.target()), QList<Row>{row(0, 0, 0, u"earlier"_s)});
+    QCOMPARE(QDir(world.holyBibles()).entryList({u"~*"_s}, QDir::Files | QDir::Hidden),
+             QStringList());
+}
+
+// Stopped while the writer is held with its queue full: the run ends as cancelled, the
+// queued rows are dropped and the earlier bible stays.
+void ConvertBibleTest::cancelWhileWriterQueueFull() {
+    if (!korv::rowWriterThreadUsed())
+        QSKIP("the rows are written on the run's own thread in this build");
+    World world(SourceFormat::BibleDatabase, u"bibledb"_s, u"b_sample.txt"_s);
+    useManyVerses(world, SourceFormat::BibleDatabase,
+                  manyVerses(SourceFormat::BibleDatabase, 2000).content);
+    world.input.userBookNames.clear(); // five information rows come before the verses
+    world.input.availableBooks.clear();
+    world.earlierBible();
+
+    QSemaphore entered, mayGoOn;
+    writerEntered = &entered;
+    writerMayGoOn = &mayGoOn;
+    const korv::RowWriterGate previous = korv::setRowWriterGate(&holdingGate);
+    // The writer holds the first group; the next ones fill the queue; the run fills one more.
+    constexpr int groups = korv::rowWriterQueueGroups + 1;
+    const int stopAt = groups * korv::rowWriterGroupRows - 5 + 10;
+    class StoppingSink : public RecordingSink {
+    public:
+        bool rowWritten(const QString& b, const QString& c, const QString& v) override {
+            RecordingSink::rowWritten(b, c, v);
+            if (shown.size() < stopAt)
+                return true;
+            writerEntered->acquire(); // the writer is held at its first group by now
+            writerMayGoOn->release(1000);
+            return false;
+        }
+        int stopAt = 0;
+    } sink;
+    sink.stopAt = stopAt;
+    expectFailure(world, ErrorKind::Cancelled, {u"The conversion was stopped."_s}, &sink);
+    korv::setRowWriterGate(previous);
+    QCOMPARE(sink.shown.size(), stopAt);
+    QCOMPARE(readRows(world.target()), QList<Row>{row(0, 0, 0, u"earlier"_s)});
+    QCOMPARE(QDir(world.holyBibles()).entryList({u"~*"_s}, QDir::Files | QDir::Hidden),
+             QStringList());
 }
 
 QTEST_GUILESS_MAIN(ConvertBibleTest)
