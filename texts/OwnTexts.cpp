@@ -74,13 +74,10 @@ std::vector<OwnText> buildTexts() {
          u"en \"%2\"."_s,
          u"Die Buchnamen waren schon vor Beginn der Umwandlung in \"%1\" und \"%2\" gespeichert "
          u"worden."_s},
-        {"RunFileChanged",
-         u"The bible file has changed since step 2: choose it there again to convert it as it "
-         u"is now."_s,
-         u"Het bijbelbestand is gewijzigd sinds stap 2: kies het daar opnieuw om het te "
-         u"converteren zoals het nu is."_s,
-         u"Die Bibeldatei hat sich seit Schritt 2 ge\u00E4ndert: w\u00E4hlen Sie sie dort erneut, "
-         u"um sie so umzuwandeln, wie sie jetzt ist."_s},
+        {"RunFileChanged", u"Choose the bible file again in step 2 to convert it as it is now."_s,
+         u"Kies het bijbelbestand opnieuw in stap 2 om het te converteren zoals het nu is."_s,
+         u"W\u00E4hlen Sie die Bibeldatei in Schritt 2 erneut, um sie so umzuwandeln, wie sie "
+         u"jetzt ist."_s},
         {"RunStopped", u"The conversion was stopped."_s, u"De conversie is gestopt."_s,
          u"Die Umwandlung wurde abgebrochen."_s},
         {"RunOutOfMemory", u"There is not enough memory to convert \"%1\"."_s,

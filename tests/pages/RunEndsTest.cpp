@@ -31,8 +31,8 @@ Stands standsIn(const QString& language) {
                 "\"%1\"."_s,
                 u"De boeknamen waren al v\u00F3\u00F3r het begin van de conversie opgeslagen in "
                 "\"%1\" en \"%2\"."_s,
-                u"Het bijbelbestand is gewijzigd sinds stap 2: kies het daar opnieuw om het te "
-                "converteren zoals het nu is."_s};
+                u"Kies het bijbelbestand opnieuw in stap 2 om het te converteren zoals het nu "
+                "is."_s};
     if (language == u"DE")
         return {u"Es wurde keine Bibel geschrieben: die bisherige Bibel \"%1\" ist "
                 "unver\u00E4ndert."_s,
@@ -41,14 +41,13 @@ Stands standsIn(const QString& language) {
                 "worden."_s,
                 u"Die Buchnamen waren schon vor Beginn der Umwandlung in \"%1\" und \"%2\" "
                 "gespeichert worden."_s,
-                u"Die Bibeldatei hat sich seit Schritt 2 ge\u00E4ndert: w\u00E4hlen Sie sie dort "
-                "erneut, um sie so umzuwandeln, wie sie jetzt ist."_s};
+                u"W\u00E4hlen Sie die Bibeldatei in Schritt 2 erneut, um sie so umzuwandeln, wie "
+                "sie jetzt ist."_s};
     return {u"No bible was written: the earlier bible \"%1\" is as it was."_s,
             u"No bible was written to \"%1\"."_s,
             u"The book names had been saved to \"%1\" before the conversion started."_s,
             u"The book names had been saved to \"%1\" and \"%2\" before the conversion started."_s,
-            u"The bible file has changed since step 2: choose it there again to convert it as it "
-            "is now."_s};
+            u"Choose the bible file again in step 2 to convert it as it is now."_s};
 }
 
 } // namespace
