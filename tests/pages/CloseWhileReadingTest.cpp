@@ -13,6 +13,7 @@
 
 #include <QCloseEvent>
 #include <QThread>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -86,6 +87,8 @@ private slots:
     void closeStopsTheReading();
     void readingWithoutCloseEndsAsBefore();
     void closeStopsUnpackingAZip();
+    void closeStopsARunOfABibleInMemory_data();
+    void closeStopsARunOfABibleInMemory();
 };
 
 void CloseWhileReadingTest::closeStopsTheReading_data() {
@@ -230,6 +233,43 @@ void CloseWhileReadingTest::closeStopsUnpackingAZip() {
     QCOMPARE(filesIn(world.holyBibles()), holyBiblesBefore);
     QCOMPARE(world.currentPage(), 0);
     QVERIFY(!ServedReading::inProgress());
+}
+
+// Page 4's run of a bible page 2 holds in memory (an Unbound line store, an XML bible): the
+// close request of the window system, sent when the run first serves the window, stops it.
+void CloseWhileReadingTest::closeStopsARunOfABibleInMemory_data() {
+    QTest::addColumn<int>("format");
+    QTest::newRow("Unbound") << 1;
+    QTest::newRow("XML") << 2;
+}
+
+void CloseWhileReadingTest::closeStopsARunOfABibleInMemory() {
+    QFETCH(int, format);
+    PagesWorld world;
+    TForm1& window = world.start();
+    const QString folder = world.sourceFolder(u"long"_s, {u"unbound/book_names.txt"_s});
+    PagesWorld::touch(QDir(folder).filePath(format == 1 ? u"long_utf8.txt"_s : u"long.xml"_s),
+                      format == 1 ? unboundBible(60000) : xmlBible(60000));
+    world.passPageOne(format, folder);
+    if (format == 1)
+        world.clickEntry("ListBox4", 0);
+    world.click("Button2");
+    QCOMPARE(world.currentPage(), 2);
+    world.typeInto("BoekAfko", u"LNG"_s);
+    const QMap<QString, QByteArray> holyBiblesBefore = filesIn(world.holyBibles());
+
+    bool duringTheRun = false;
+    QTimer::singleShot(0, &window, [&] {
+        duringTheRun = window.runInProgress();
+        QCoreApplication::postEvent(window.windowHandle(), new QCloseEvent);
+    });
+    world.click("Button4");
+
+    QVERIFY(duringTheRun);
+    QTRY_VERIFY(!window.isVisible());
+    QVERIFY(!window.runInProgress());
+    QVERIFY2(world.user.errors.isEmpty(), qPrintable(world.user.errors.join(u'\n')));
+    QCOMPARE(filesIn(world.holyBibles()), holyBiblesBefore); // no bible, no temporary file
 }
 
 QTEST_MAIN(CloseWhileReadingTest)
