@@ -129,6 +129,19 @@ QString sourceFolderFor(const ImportOptions& options, const QTemporaryDir* unpac
     return folderText(unpacked.sourceFolder);
 }
 
+// The source folder for a run; a zip stopped while it is unpacked leaves nothing of it.
+QString unpackedSourceFolder(const ImportOptions& options) {
+    try {
+        return sourceFolderFor(options, nullptr);
+    } catch (const Error& e) {
+        if (e.kind() != ErrorKind::Cancelled)
+            throw;
+        throw Error(ErrorKind::Cancelled,
+                    u"stopped while \"%1\" was unpacked; nothing of it was unpacked."_s.arg(
+                        native(options.sourceFolder)));
+    }
+}
+
 // Page 1's check, saying what the folder holds instead when it fails.
 void checkFolder(const ImportJob& job, SourceFormat format) {
     if (job.folderHoldsFormat())
@@ -207,7 +220,7 @@ QString wizardSettingsFile() {
 ConversionResult runImport(const ImportOptions& options, ProgressSink& progress) {
     const QString settingsFile = wizardSettingsFile();
     const QString dataFolder = dataFolderFor(options, settingsFile);
-    const ImportJob job(options.format, sourceFolderFor(options, nullptr), dataFolder);
+    const ImportJob job(options.format, unpackedSourceFolder(options), dataFolder);
     // What a run that crashed or was killed left in HolyBibles goes first.
     removeStaleTemporaries(job.layout().holyBibles());
 

@@ -10,6 +10,8 @@
 #include "cli/ImportSteps.h"
 #include "conversion/ConvertBible.h"
 
+#include "../sources/TestZips.h"
+
 #include <QTest>
 
 #include <new>
@@ -78,6 +80,7 @@ private slots:
     void throughTheSteps_data();
     void throughTheSteps();
     void refusalBeforeTheNamesClaimsNothing();
+    void stoppedWhileAZipIsUnpacked();
 };
 
 // The ends a user meets from outside: a bible without verses, a verse the database refuses,
@@ -264,6 +267,43 @@ void RunEnds::refusalBeforeTheNamesClaimsNothing() {
     QCOMPARE(run.err,
              u"bible-import: the folder \"%1\" holds no bibledb bible file named "
              "\"b_two.txt\" (the bibledb files there: b_one.txt)."_s.arg(native(world.source)));
+}
+
+// Ctrl-C while the zip given as the source is unpacked: nothing of it is left.
+void RunEnds::stoppedWhileAZipIsUnpacked() {
+    ImportWorld world;
+    QVERIFY(world.isValid());
+    const QString zip = world.source + u"/long.zip"_s;
+    // stored as it is: a repeated text packed would be refused as packed too small
+    QVERIFY(korvtest::writeZip(zip, {{"b_long.txt", bibleDbLines(20000), false, true}}));
+    ImportOptions options;
+    options.format = SourceFormat::BibleDatabase;
+    options.sourceFolder = zip;
+    options.fileName = u"b_long.txt"_s;
+    options.dataFolder = world.data;
+    options.templatePath = world.templatePath;
+    options.abbreviation = u"LNG"_s;
+    const Snapshot before = snapshotOf(world.holyBibles);
+
+    probeQuestions = 0;
+    stopAtQuestion = 3;
+    const CancelProbe previous = setCancelProbe(&stoppingProbe);
+    try {
+        ActingProgress progress;
+        runImport(options, progress);
+        setCancelProbe(previous);
+        QFAIL("the import went on after Ctrl-C");
+    } catch (const Error& e) {
+        setCancelProbe(previous);
+        QCOMPARE(e.kind(), ErrorKind::Cancelled);
+        QCOMPARE(
+            e.message(),
+            u"stopped while \"%1\" was unpacked; nothing of it was unpacked."_s.arg(native(zip)));
+    }
+    QCOMPARE(probeQuestions, 3);
+    QCOMPARE(QDir(world.source).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{u"long.zip"_s});
+    QCOMPARE(describeChange(before, snapshotOf(world.holyBibles)), QString());
 }
 
 QTEST_GUILESS_MAIN(RunEnds)
