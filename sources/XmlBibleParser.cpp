@@ -43,22 +43,34 @@ bool allBlank(string_view s) {
     return true;
 }
 
+constexpr auto kXmlBlank = [] {
+    std::array<bool, 256> blank{};
+    blank[' '] = blank['\t'] = blank['\r'] = blank['\n'] = true;
+    return blank;
+}();
+
 // Folds runs of space, tab, CR and LF into one blank and trims; other characters stay. The
-// text only shrinks, so it is folded where it stands.
+// text only shrinks, so it is folded where it stands, a run of other characters at a time.
 void foldInPlace(std::string& text) {
-    bool pendingBlank = false;
-    bool any = false;
+    char* const d = text.data();
+    const size_t n = text.size();
+    const auto blank = [d](size_t i) { return kXmlBlank[static_cast<unsigned char>(d[i])]; };
+    size_t in = 0;
     size_t out = 0;
-    for (const char c : text) {
-        if (isXmlBlank(c)) {
-            pendingBlank = any;
-            continue;
-        }
-        if (pendingBlank)
-            text[out++] = ' ';
-        pendingBlank = false;
-        any = true;
-        text[out++] = c;
+    while (in < n && blank(in))
+        ++in;
+    while (in < n) {
+        const size_t start = in;
+        while (in < n && !blank(in))
+            ++in;
+        if (out != start)
+            std::memmove(d + out, d + start, in - start);
+        out += in - start;
+        const size_t blanks = in;
+        while (in < n && blank(in))
+            ++in;
+        if (in < n && in > blanks)
+            d[out++] = ' ';
     }
     text.resize(out);
 }
@@ -119,6 +131,15 @@ struct Names {
         return name && std::strcmp(reinterpret_cast<const char*>(name), text(which)) == 0;
     }
     bool isSkippedInVerse(const xmlChar* name) const {
+        // most markup in a verse (gr, STYLE, BR ...) starts with none of their letters
+        static constexpr auto kFirstLetter = [] {
+            std::array<bool, 256> first{};
+            for (int n = FirstSkipped; n <= LastSkipped; ++n)
+                first[static_cast<unsigned char>(kTexts[size_t(n)][0])] = true;
+            return first;
+        }();
+        if (!name || !kFirstLetter[name[0]])
+            return false;
         for (int n = FirstSkipped; n <= LastSkipped; ++n)
             if (is(name, n))
                 return true;

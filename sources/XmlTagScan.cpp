@@ -154,54 +154,57 @@ void XmlTagScan::feedBytes(const uchar* data, qsizetype size) {
             }
             break;
         }
-        case State::StartTag: {
-            // names and blanks: skipped to the next quote, "=" or ">"
-            const uchar* mark = p;
-            while (mark < end && !kTagMark[*mark])
-                ++mark;
-            tagLength_ += mark - p;
-            p = mark;
-            if (tagLength_ > kMaxStartTag) {
-                refuse(QStringLiteral("a start tag is longer than 1 MiB"), lineOfTag());
-                return;
-            }
-            if (p == end)
-                break;
-            const uchar c = *p++;
-            ++tagLength_;
-            if (c == '>') {
-                state_ = State::Text;
-                break;
-            }
-            if (c == '=' && ++attributes_ > kMaxAttributes) {
-                refuse(
-                    QStringLiteral("a start tag holds more than %1 attributes").arg(kMaxAttributes),
-                    lineOfTag());
-                return;
-            }
-            if (c == '"' || c == '\'') {
-                quote_ = c;
-                state_ = State::Quoted;
-            }
-            if (tagLength_ > kMaxStartTag) {
-                refuse(QStringLiteral("a start tag is longer than 1 MiB"), lineOfTag());
-                return;
+        case State::StartTag:
+        case State::Quoted:
+            // the start tag to its ">", as far as this piece holds it
+            while (true) {
+                if (state_ == State::Quoted) {
+                    const uchar* close = findNearByte(p, end, uchar(quote_));
+                    const uchar* next = close ? close + 1 : end;
+                    tagLength_ += next - p;
+                    p = next;
+                    if (tagLength_ > kMaxStartTag) {
+                        refuse(QStringLiteral("a start tag is longer than 1 MiB"), lineOfTag());
+                        return;
+                    }
+                    if (!close)
+                        break;
+                    state_ = State::StartTag;
+                }
+                // names and blanks: skipped to the next quote, "=" or ">"
+                const uchar* mark = p;
+                while (mark < end && !kTagMark[*mark])
+                    ++mark;
+                tagLength_ += mark - p;
+                p = mark;
+                if (tagLength_ > kMaxStartTag) {
+                    refuse(QStringLiteral("a start tag is longer than 1 MiB"), lineOfTag());
+                    return;
+                }
+                if (p == end)
+                    break;
+                const uchar c = *p++;
+                ++tagLength_;
+                if (c == '>') {
+                    state_ = State::Text;
+                    break;
+                }
+                if (c == '=' && ++attributes_ > kMaxAttributes) {
+                    refuse(QStringLiteral("a start tag holds more than %1 attributes")
+                               .arg(kMaxAttributes),
+                           lineOfTag());
+                    return;
+                }
+                if (c == '"' || c == '\'') {
+                    quote_ = c;
+                    state_ = State::Quoted;
+                }
+                if (tagLength_ > kMaxStartTag) {
+                    refuse(QStringLiteral("a start tag is longer than 1 MiB"), lineOfTag());
+                    return;
+                }
             }
             break;
-        }
-        case State::Quoted: {
-            const uchar* close = findNearByte(p, end, uchar(quote_));
-            const uchar* next = close ? close + 1 : end;
-            tagLength_ += next - p;
-            if (close)
-                state_ = State::StartTag;
-            p = next;
-            if (tagLength_ > kMaxStartTag) {
-                refuse(QStringLiteral("a start tag is longer than 1 MiB"), lineOfTag());
-                return;
-            }
-            break;
-        }
         case State::OtherTag:
         case State::Comment:
         case State::Cdata:
