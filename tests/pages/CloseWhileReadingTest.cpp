@@ -236,7 +236,8 @@ void CloseWhileReadingTest::closeStopsUnpackingAZip() {
 }
 
 // Page 4's run of a bible page 2 holds in memory (an Unbound line store, an XML bible): the
-// close request of the window system, sent when the run first serves the window, stops it.
+// close request of the window system, delivered when the run first serves the window, stops
+// it.
 void CloseWhileReadingTest::closeStopsARunOfABibleInMemory_data() {
     QTest::addColumn<int>("format");
     QTest::newRow("Unbound") << 1;
@@ -261,7 +262,8 @@ void CloseWhileReadingTest::closeStopsARunOfABibleInMemory() {
     bool duringTheRun = false;
     QTimer::singleShot(0, &window, [&] {
         duringTheRun = window.runInProgress();
-        QCoreApplication::postEvent(window.windowHandle(), new QCloseEvent);
+        QCloseEvent close;
+        QCoreApplication::sendEvent(window.windowHandle(), &close);
     });
     world.click("Button4");
 
