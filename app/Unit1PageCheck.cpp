@@ -106,8 +106,9 @@ void TForm1::showCheck() {
     for (const korv::CheckFinding& f : result.findings) {
         if (noSpacesTicked && qstrcmp(f.rule, "NoSpaces") == 0)
             continue;
-        lines << korv::checkFindingLine(language, f.book, f.chapter, f.verse, f.line, f.rule,
-                                        f.arguments);
+        lines << korv::checkFindingLine(
+            language, f.book, f.chapter, f.verse, f.line, f.rule,
+            f.reason.isEmpty() ? f.arguments : QStringList{korv::errorText(language, f.reason)});
     }
     QString text =
         korv::checkSummaryText(language, qint64(result.books.size()), result.chapters,

@@ -381,8 +381,10 @@ void BibleCheck::add(const VerseRecord& verse) {
     s.blanks += scan.wordBlanks;
 }
 
-void BibleCheck::unreadable(qsizetype line, const QString& message) {
-    state_->findings.push_back({QString(), 0, 0, line, "Unreadable", {message}, -1});
+void BibleCheck::unreadable(qsizetype line, const ErrorText& reason) {
+    CheckFinding finding{QString(), 0, 0, line, "Unreadable", {reason.english()}, -1};
+    finding.reason = reason;
+    state_->findings.push_back(std::move(finding));
 }
 
 BibleCheckResult BibleCheck::finish() {
@@ -470,7 +472,7 @@ BibleCheckResult checkBible(VerseSource& source, const CheckOptions& options) {
         } catch (const Error& e) {
             if (e.kind() == ErrorKind::File || e.kind() == ErrorKind::Cancelled)
                 throw;
-            check.unreadable(0, e.message());
+            check.unreadable(0, e.text());
             if (++unreadable >= kMaxUnreadable)
                 break;
         }

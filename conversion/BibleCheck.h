@@ -4,6 +4,7 @@
 // characters, a text without spaces, merged verses), and three verses as they will be stored.
 // It reads the verses from the same source the run reads.
 
+#include "base/ErrorTexts.h"
 #include "sources/VerseRecord.h"
 
 #include <QString>
@@ -37,6 +38,9 @@ struct CheckFinding {
     int bookNumber = -1;
     int sortChapter = 0;
     int sortVerse = 0;
+    // Why a verse could not be read (rule "Unreadable"), to be shown in the window's language;
+    // arguments hold its English text.
+    ErrorText reason = {};
 };
 
 struct CheckedBook {
@@ -64,8 +68,8 @@ public:
     BibleCheck& operator=(const BibleCheck&) = delete;
 
     void add(const VerseRecord& verse);
-    // A verse line the source could not read; message says why.
-    void unreadable(qsizetype line, const QString& message);
+    // A verse line the source could not read; reason says why.
+    void unreadable(qsizetype line, const ErrorText& reason);
     BibleCheckResult finish();
 
     struct State;

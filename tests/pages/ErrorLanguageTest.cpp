@@ -38,6 +38,7 @@ private slots:
     void refusalInTheWindowsLanguage_data();
     void refusalInTheWindowsLanguage();
     void followsALanguageSwitch();
+    void checkNamesTheUnreadableLine();
     void zipRefusalOnPageOne_data();
     void zipRefusalOnPageOne();
     void runRefusalOfTheTarget_data();
@@ -178,6 +179,32 @@ void ErrorLanguageTest::followsALanguageSwitch() {
     world.window->findChild<QAction*>(u"DE1"_s)->trigger();
     QCOMPARE(summary->text(),
              u"Die Datei \"%1\" kann nicht gelesen werden: es ist ein Ordner."_s.arg(shown));
+}
+
+// Page 3's check lists a verse line it cannot read with the reader's reason in the window's
+// language, and again in the other language after a switch.
+void ErrorLanguageTest::checkNamesTheUnreadableLine() {
+    PagesWorld world;
+    world.start(settingsFor(u"NL"_s));
+    const QString folder = world.sourceFolder(u"bad"_s, {u"unbound/book_names.txt"_s});
+    PagesWorld::touch(QDir(folder).filePath(u"bad_utf8.txt"_s),
+                      "#name\tBad\r\n01O\t1\t1\t\t10\tIn the beginning.\r\n"
+                      "XX\t1\t2\t\t20\tAnd the earth.\r\n"_ba);
+    world.passPageOne(1, folder);
+    world.clickEntry("ListBox4", 0);
+    world.click("Button2");
+    QCOMPARE(world.currentPage(), 2);
+    auto* details = world.get<QListWidget>("CheckDetails");
+    const auto shows = [&](const QString& text) {
+        return !details->findItems(text, Qt::MatchContains).isEmpty();
+    };
+    QVERIFY2(shows(u"kan niet gelezen worden: bad_utf8.txt, regel 3: de boekcode \"XX\" begint "
+                   "niet met een getal van twee cijfers"_s),
+             qPrintable(PagesWorld::entries(details).join(u'\n')));
+    world.window->findChild<QAction*>(u"DE1"_s)->trigger();
+    QVERIFY2(shows(u"kann nicht gelesen werden: bad_utf8.txt, Zeile 3: der Buchcode \"XX\" beginnt "
+                   "nicht mit einer zweistelligen Zahl"_s),
+             qPrintable(PagesWorld::entries(details).join(u'\n')));
 }
 
 void ErrorLanguageTest::zipRefusalOnPageOne_data() {
