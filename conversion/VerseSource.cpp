@@ -101,7 +101,7 @@ public:
             const TXMLVERSType& vers = chapter.VERS(verse_++);
             verse.book = bookText_;
             verse.chapter = chapterText_;
-            verse.verse = QString::number(vers.vnumber());
+            verse.verse = numberText(vers.vnumber());
             verse.text = vers.text();
             verse.line = 0;
             ++done_;
@@ -114,6 +114,18 @@ public:
     }
 
 private:
+    // The text of a verse number, made once for the usual ones and then shared.
+    QString numberText(int number) {
+        if (number < 0 || number >= 1000)
+            return QString::number(number);
+        if (qsizetype(number) >= numberTexts_.size())
+            numberTexts_.resize(number + 1);
+        QString& text = numberTexts_[number];
+        if (text.isEmpty())
+            text = QString::number(number);
+        return text;
+    }
+
     void startBook(int book) {
         book_ = book;
         if (book_ < bookCount_)
@@ -135,6 +147,7 @@ private:
     int verse_ = 0;
     QString bookText_;
     QString chapterText_;
+    QStringList numberTexts_;
     qint64 total_ = 0;
     qint64 done_ = 0;
 };
