@@ -74,6 +74,8 @@ std::vector<ErrorTemplate> buildTemplates() {
         {"XmlReadFailed", u"%1: the file cannot be read (%2)"_s},
         {"XmlRefused",
          u"%1, line %2: the XML file is refused: %3, far more than an XML bible needs"_s},
+        {"XmlTagTooLong", u"a start tag is longer than 1 MiB"_s},
+        {"XmlTooManyAttributes", u"a start tag holds more than %1 attributes"_s},
         {"XmlParserNotStarted", u"%1: the XML parser cannot be started"_s},
         {"XmlNotReadable", u"%1: this is not a readable XML file: %2"_s},
         {"XmlOutsideEntity", u"the entity \"&%1;\" stands for the outside file \"%2\", which is "

@@ -732,7 +732,7 @@ void parseChecked(const QString& path, XmlBibleModel& model) {
     auto scanned = [&](QByteArrayView piece) {
         if (!scan.feed(piece))
             throw Error(ErrorKind::Xml,
-                        ErrorText("XmlRefused", {name, scan.line(), scan.problem()}));
+                        ErrorText("XmlRefused", {name, scan.line(), scan.problemText()}));
     };
 
     QByteArray buffer;

@@ -164,7 +164,7 @@ void XmlTagScan::feedBytes(const uchar* data, qsizetype size) {
                     tagLength_ += next - p;
                     p = next;
                     if (tagLength_ > kMaxStartTag) {
-                        refuse(QStringLiteral("a start tag is longer than 1 MiB"), lineOfTag());
+                        refuse(ErrorText("XmlTagTooLong"), lineOfTag());
                         return;
                     }
                     if (!close)
@@ -178,7 +178,7 @@ void XmlTagScan::feedBytes(const uchar* data, qsizetype size) {
                 tagLength_ += mark - p;
                 p = mark;
                 if (tagLength_ > kMaxStartTag) {
-                    refuse(QStringLiteral("a start tag is longer than 1 MiB"), lineOfTag());
+                    refuse(ErrorText("XmlTagTooLong"), lineOfTag());
                     return;
                 }
                 if (p == end)
@@ -190,9 +190,7 @@ void XmlTagScan::feedBytes(const uchar* data, qsizetype size) {
                     break;
                 }
                 if (c == '=' && ++attributes_ > kMaxAttributes) {
-                    refuse(QStringLiteral("a start tag holds more than %1 attributes")
-                               .arg(kMaxAttributes),
-                           lineOfTag());
+                    refuse(ErrorText("XmlTooManyAttributes", {kMaxAttributes}), lineOfTag());
                     return;
                 }
                 if (c == '"' || c == '\'') {
@@ -200,7 +198,7 @@ void XmlTagScan::feedBytes(const uchar* data, qsizetype size) {
                     state_ = State::Quoted;
                 }
                 if (tagLength_ > kMaxStartTag) {
-                    refuse(QStringLiteral("a start tag is longer than 1 MiB"), lineOfTag());
+                    refuse(ErrorText("XmlTagTooLong"), lineOfTag());
                     return;
                 }
             }
@@ -239,8 +237,9 @@ void XmlTagScan::feedBytes(const uchar* data, qsizetype size) {
     line_ += countLines(data, end);
 }
 
-void XmlTagScan::refuse(const QString& problem, qsizetype line) {
-    problem_ = problem;
+void XmlTagScan::refuse(ErrorText problem, qsizetype line) {
+    problem_ = problem.english();
+    problemText_ = std::move(problem);
     problemLine_ = line;
 }
 
@@ -302,9 +301,7 @@ void XmlTagScan::unit(char16_t c) {
             state_ = State::Quoted;
         } else if (c == u'=') {
             if (++attributes_ > kMaxAttributes) {
-                problem_ =
-                    QStringLiteral("a start tag holds more than %1 attributes").arg(kMaxAttributes);
-                problemLine_ = tagLine_;
+                refuse(ErrorText("XmlTooManyAttributes", {kMaxAttributes}), tagLine_);
                 return;
             }
         } else if (c == u'>') {
@@ -358,8 +355,7 @@ void XmlTagScan::unit(char16_t c) {
         return;
     }
     if (tagLength_ > kMaxStartTag) {
-        problem_ = QStringLiteral("a start tag is longer than 1 MiB");
-        problemLine_ = tagLine_;
+        refuse(ErrorText("XmlTagTooLong"), tagLine_);
     }
 }
 

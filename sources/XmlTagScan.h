@@ -6,6 +6,8 @@
 // document in its own encoding (UTF-16 LE or BE by byte-order mark or first characters,
 // otherwise byte by byte, which serves UTF-8 and every encoding that keeps ASCII).
 
+#include "base/ErrorTexts.h"
+
 #include <QByteArrayView>
 #include <QString>
 #include <QtGlobal>
@@ -21,7 +23,8 @@ public:
     // problem() then says which, and line() where the tag starts.
     bool feed(QByteArrayView bytes);
 
-    const QString& problem() const { return problem_; }
+    const QString& problem() const { return problem_; }           // in English
+    const ErrorText& problemText() const { return problemText_; } // to be shown in a language
     qsizetype line() const { return problemLine_; }
 
     // The encoding the XML declaration names ("" without one), once the scan has seen it.
@@ -46,7 +49,7 @@ private:
     void scan(QByteArrayView bytes);
     void feedBytes(const uchar* data, qsizetype size);
     void unit(char16_t c);
-    void refuse(const QString& problem, qsizetype line);
+    void refuse(ErrorText problem, qsizetype line);
     void takeDeclaration();
 
     bool started_ = false;
@@ -64,6 +67,7 @@ private:
     qsizetype attributes_ = 0;
     int doctypeDepth_ = 0;
     QString problem_;
+    ErrorText problemText_;
     qsizetype problemLine_ = 0;
     QByteArray start_; // the first four bytes, for the encoding
     QByteArray head_;  // the first bytes, for the XML declaration

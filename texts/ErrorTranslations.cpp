@@ -111,6 +111,10 @@ std::vector<ErrorTranslation> buildTranslations() {
          u"heeft"_s,
          u"%1, Zeile %2: die XML-Datei wird abgelehnt: %3, weit mehr, als eine XML-Bibel "
          u"braucht"_s},
+        {"XmlTagTooLong", u"een begintag is langer dan 1 MiB"_s,
+         u"ein Start-Tag ist l\u00E4nger als 1 MiB"_s},
+        {"XmlTooManyAttributes", u"een begintag bevat meer dan %1 attributen"_s,
+         u"ein Start-Tag enth\u00E4lt mehr als %1 Attribute"_s},
         {"XmlParserNotStarted", u"%1: de XML-parser kan niet worden gestart"_s,
          u"%1: der XML-Parser kann nicht gestartet werden"_s},
         {"XmlNotReadable", u"%1: dit is geen leesbaar XML-bestand: %2"_s,

@@ -102,6 +102,20 @@ void ErrorLanguageTest::refusalInTheWindowsLanguage_data() {
         << u"DE"_s << 2 << u"other.xml"_s << otherXml << Refused::OnChoosing
         << u"Schnittstelle wird nicht unterst\u00FCtzt. Die Datei \"other.xml\" ist keine "
            "XML-Bibel: ihr Wurzelelement ist \"html\", wo eine XML-Bibel XMLBIBLE hat."_s;
+    const QByteArray osis = "<?xml version=\"1.0\"?>\n<osis><osisText/></osis>\n";
+    QTest::newRow("DE: an OSIS document, and what it is")
+        << u"DE"_s << 2 << u"osis.xml"_s << osis << Refused::OnChoosing
+        << u"Schnittstelle wird nicht unterst\u00FCtzt. Die Datei \"osis.xml\" ist keine "
+           "XML-Bibel: ihr Wurzelelement ist \"osis\", wo eine XML-Bibel XMLBIBLE hat.\n\nDiese "
+           "Datei ist ein OSIS-Dokument: kein Format, das dieses Programm liest."_s;
+    QByteArray manyAttributes = "<?xml version=\"1.0\"?>\n<XMLBIBLE";
+    for (int i = 0; i <= 1000; ++i)
+        manyAttributes += " a" + QByteArray::number(i) + "=\"x\"";
+    manyAttributes += "/>\n";
+    QTest::newRow("DE: XML start tag of too many attributes")
+        << u"DE"_s << 2 << u"many.xml"_s << manyAttributes << Refused::OnChoosing
+        << u"many.xml, Zeile 2: die XML-Datei wird abgelehnt: ein Start-Tag enth\u00E4lt mehr als "
+           "1000 Attribute, weit mehr, als eine XML-Bibel braucht."_s;
     QTest::newRow("NL: XML bible cut short")
         << u"NL"_s << 2 << u"cut.xml"_s << cutXml << Refused::OnChoosing
         << u"cut.xml, regel 4: dit is geen leesbaar XML-bestand: het bestand eindigt voordat het "
