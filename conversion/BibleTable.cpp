@@ -214,11 +214,22 @@ void BibleTable::addKey(const Key& key) {
     const qint64 bit = denseBit(key.book, key.chapter, key.verse);
     if (bit < 0) {
         keys_.insert(key);
+        if (keys_.size() > kMaxSparseKeys)
+            stopLookingInMemory();
         return;
     }
     if (denseKeys_.empty())
         denseKeys_.assign(kDenseWords, 0);
     denseKeys_[size_t(bit / 64)] |= quint64(1) << (bit % 64);
+}
+
+// Keys outside the dense table are held one by one, which for a source of many such keys
+// would grow with it: beyond a few megabytes of them the table's index answers instead.
+void BibleTable::stopLookingInMemory() {
+    lookupInMemory_ = false;
+    trackingKeys_ = false;
+    std::unordered_set<Key, KeyHash>().swap(keys_);
+    std::vector<quint64>().swap(denseKeys_);
 }
 
 void BibleTable::flush() {

@@ -53,6 +53,7 @@ private:
     };
 
     void startTrackingKeys();
+    void stopLookingInMemory();
     bool hasKey(const Key& key) const;
     void addKey(const Key& key);
 
@@ -62,7 +63,10 @@ private:
     bool lookupInMemory_ = false;
     bool trackingKeys_ = false;
     // Keys of real bibles (book below 128, chapter and verse below 256) as one bit each, the
-    // few others in a set: a megabyte at most, whatever the size of the source.
+    // few others in a set: a megabyte at most for the bits and a few for the set, whatever
+    // the size of the source. A source with more keys outside the bits than kMaxSparseKeys is
+    // looked up in the table from then on.
+    static constexpr size_t kMaxSparseKeys = 65536;
     std::vector<quint64> denseKeys_;
     std::unordered_set<Key, KeyHash> keys_;
 };

@@ -17,6 +17,7 @@ using korv::Error;
 using korv::ErrorKind;
 using korv::RowTextMode;
 using korv::TargetDatabase;
+using korv::VerseKey;
 using namespace korv::test;
 
 Q_DECLARE_METATYPE(korv::RowTextMode)
@@ -74,6 +75,7 @@ private slots:
     void conversionErrorStopsNothingElse();
     void verseLookup_data();
     void verseLookup();
+    void verseLookupOfManyUnusualKeys();
     void replacesTheEarlierBibleOnlyWhenFinished();
     void abandonedRunLeavesHolyBiblesAsItWas_data();
     void abandonedRunLeavesHolyBiblesAsItWas();
@@ -310,6 +312,36 @@ void TargetDatabaseTest::verseLookup() {
         QCOMPARE(e.kind(), ErrorKind::Conversion);
     }
     db.finish();
+}
+
+// Keys outside the range of real bibles (chapters from 1000 on) are held in memory only up to
+// a bound; beyond it the lookup asks the table, and finds every row as before.
+void TargetDatabaseTest::verseLookupOfManyUnusualKeys() {
+    QTemporaryDir dir;
+    const QString data = makeDataFolder(dir.path());
+    const QString templ = makeTemplate(dir.path());
+    TargetDatabase db;
+    db.CreateTargetDatabase(data, templ, u"many"_s);
+    QVERIFY(!db.VerseExists(VerseKey{1, 1, 1}));
+    db.AppendBibleRow(VerseKey{1, 1, 1}, u"usual"_s, RowTextMode::AsLines);
+    const auto unusual = [](int i) { return VerseKey{1, 1000 + i / 1000, i % 1000 + 1}; };
+    constexpr int count = 70000; // more than the bound
+    for (int i = 0; i < count; ++i) {
+        if (i % 9000 == 0) {
+            QVERIFY(!db.VerseExists(unusual(i)));
+            QVERIFY(i == 0 || db.VerseExists(unusual(i - 1)));
+        }
+        db.AppendBibleRow(unusual(i), u"unusual"_s, RowTextMode::AsLines);
+    }
+    QVERIFY(db.VerseExists(VerseKey{1, 1, 1}));
+    QVERIFY(db.VerseExists(unusual(0)));
+    QVERIFY(db.VerseExists(unusual(count - 1))); // the last row, still held back
+    QVERIFY(!db.VerseExists(unusual(count)));
+    QVERIFY(!db.VerseExists(VerseKey{1, 1, 2}));
+    db.AppendBibleRow(VerseKey{1, 1, 2}, u"usual"_s, RowTextMode::AsLines);
+    QVERIFY(db.VerseExists(VerseKey{1, 1, 2}));
+    db.finish();
+    QCOMPARE(readRows(db.path(), u"WHERE CHAPTER >= 1000"_s).size(), count);
 }
 
 void TargetDatabaseTest::replacesTheEarlierBibleOnlyWhenFinished() {
