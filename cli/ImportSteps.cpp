@@ -289,7 +289,9 @@ ConversionResult runImport(const ImportOptions& options, ProgressSink& progress)
     }
 }
 
-CheckReport checkImport(const ImportOptions& options) {
+namespace {
+
+CheckReport checkImportSteps(const ImportOptions& options) {
     const QString settingsFile = wizardSettingsFile();
     const QString dataFolder = dataFolderFor(options, settingsFile);
     const QTemporaryDir unpackHere;
@@ -315,6 +317,19 @@ CheckReport checkImport(const ImportOptions& options) {
     report.findings = qsizetype(result.findings.size());
     report.lines = checkReportLines(result, UiLanguageCode::UK);
     return report;
+}
+
+} // namespace
+
+CheckReport checkImport(const ImportOptions& options) {
+    try {
+        return checkImportSteps(options);
+    } catch (const Error& e) {
+        if (e.kind() != ErrorKind::Cancelled)
+            throw;
+        // whatever step it came in, a check writes nothing
+        throw Error(ErrorKind::Cancelled, u"the check was stopped; nothing was written."_s);
+    }
 }
 
 QStringList checkReportLines(const BibleCheckResult& result, UiLanguageCode language) {

@@ -310,7 +310,11 @@ int main(int argc, char* argv[]) {
         }
 
         if (parser.isSet(check)) {
-            const korv::CheckReport found = korv::checkImport(options);
+            korv::CheckReport found;
+            {
+                korv::TerminalProgress interruptible; // Ctrl-C stops the reading
+                found = korv::checkImport(options);
+            }
             const QString text = found.lines.join(u'\n') + u'\n';
             if (parser.isSet(report))
                 korv::writeTextFile(parser.value(report), text);

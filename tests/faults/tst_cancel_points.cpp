@@ -68,6 +68,8 @@ private slots:
     void readingAFileStops_data();
     void readingAFileStops();
     void writingRowsStops();
+    void checkingStops_data();
+    void checkingStops();
 };
 
 void CancelPoints::readingAFileStops_data() {
@@ -140,6 +142,51 @@ void CancelPoints::writingRowsStops() {
     Snapshot beforeWithoutNames = before;
     beforeWithoutNames.remove(u"UserBooknames.txt"_s);
     QCOMPARE(describeChange(beforeWithoutNames, withoutNames), QString());
+}
+
+void CancelPoints::checkingStops_data() {
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<int>("question");
+    QTest::newRow("bible database, 3rd piece") << u"bibledb"_s << 3;
+    QTest::newRow("XML parse, 10th piece") << u"xml"_s << 10;
+}
+
+// --check reads the whole bible too: Ctrl-C stops it with the cancel result, and it says that
+// nothing was written (the reading's own message speaks of a conversion).
+void CancelPoints::checkingStops() {
+    QFETCH(QString, format);
+    QFETCH(int, question);
+    ImportWorld world;
+    QVERIFY(world.isValid());
+    const bool xml = format == u"xml";
+    const QString file = xml ? u"long.xml"_s : u"b_long.txt"_s;
+    QVERIFY(writeBytes(world.source + u'/' + file, xml ? xmlBible(30000) : bibleDbLines(30000)));
+    const Snapshot holyBibles = snapshotOf(world.holyBibles);
+    const Snapshot source = snapshotOf(world.source);
+    ImportOptions options;
+    options.format = xml ? SourceFormat::Xml : SourceFormat::BibleDatabase;
+    options.sourceFolder = world.source;
+    options.fileName = file;
+    options.dataFolder = world.data;
+    options.templatePath = world.templatePath;
+    options.abbreviation = u"LNG"_s;
+
+    TerminalProgress interruptible; // as bible-import holds it around the check
+    questions = 0;
+    interruptAt = question;
+    const CancelProbe previous = setCancelProbe(&interruptingProbe);
+    try {
+        checkImport(options);
+        setCancelProbe(previous);
+        QFAIL("the check went on after Ctrl-C");
+    } catch (const Error& e) {
+        setCancelProbe(previous);
+        QCOMPARE(e.kind(), ErrorKind::Cancelled);
+        QCOMPARE(e.message(), u"the check was stopped; nothing was written."_s);
+    }
+    QCOMPARE(questions, question);
+    QCOMPARE(describeChange(holyBibles, snapshotOf(world.holyBibles)), QString());
+    QCOMPARE(describeChange(source, snapshotOf(world.source)), QString());
 }
 
 QTEST_GUILESS_MAIN(CancelPoints)
