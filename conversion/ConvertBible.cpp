@@ -245,9 +245,12 @@ private:
                 store(verse, rules);
                 continue;
             }
-            if (held)
+            if (held) {
                 store(*held, rules);
-            held = std::move(verse); // the next read fills every field of verse again
+                std::swap(*held, verse); // the next read fills verse again, in its storage
+            } else {
+                held = std::move(verse);
+            }
         }
         if (held)
             store(*held, rules);

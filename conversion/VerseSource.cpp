@@ -34,7 +34,7 @@ public:
         lines_.readLine(index, line_); // the verse's fields are copies: line_ stays its own
         if (!isUnboundDataLine(line_))
             return Read::NoVerse;
-        verse = readUnboundDataLine(line_, index + 1, lines_.fileName());
+        readUnboundDataLineInto(line_, index + 1, lines_.fileName(), verse);
         return Read::Verse;
     }
     double fractionRead() const override { return double(next_) / double(count_); }

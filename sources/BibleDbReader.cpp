@@ -15,15 +15,21 @@ qsizetype tabAtOrAfter(QStringView line, qsizetype from) {
 }
 
 // The characters from the 1-based position first to last; empty when last lies before first.
-QString range(QStringView line, qsizetype first, qsizetype last) {
+QStringView range(QStringView line, qsizetype first, qsizetype last) {
     if (last < first)
         return {};
-    return line.sliced(first - 1, last - first + 1).toString();
+    return line.sliced(first - 1, last - first + 1);
 }
 
 } // namespace
 
 VerseRecord splitBibleDbLine(QStringView line, qsizetype lineNumber) {
+    VerseRecord record;
+    splitBibleDbLineInto(line, lineNumber, record);
+    return record;
+}
+
+void splitBibleDbLineInto(QStringView line, qsizetype lineNumber, VerseRecord& out) {
     // Each search starts after the tab found before it; after a search that found nothing
     // (0) the next one starts again at position 1. For a line with fewer than four tabs
     // this gives odd but long-standing results (with three tabs VERSE is empty and the text
@@ -33,13 +39,12 @@ VerseRecord splitBibleDbLine(QStringView line, qsizetype lineNumber) {
     const qsizetype t3 = tabAtOrAfter(line, t2 + 1);
     const qsizetype t4 = tabAtOrAfter(line, t3 + 1);
 
-    VerseRecord record;
-    record.book = range(line, t1 + 1, t2 - 1);
-    record.chapter = range(line, t2 + 1, t3 - 1);
-    record.verse = range(line, t3 + 1, t4 - 1);
-    record.text = line.sliced(t4).toString();
-    record.line = lineNumber;
-    return record;
+    assignText(out.book, range(line, t1 + 1, t2 - 1));
+    assignText(out.chapter, range(line, t2 + 1, t3 - 1));
+    assignText(out.verse, range(line, t3 + 1, t4 - 1));
+    assignText(out.text, line.sliced(t4));
+    out.subverse.resize(0);
+    out.line = lineNumber;
 }
 
 struct BibleDbReader::Impl {
@@ -63,7 +68,7 @@ bool BibleDbReader::next(VerseRecord& out) {
     while (d->lines->next(d->line)) {
         if (d->line.isEmpty())
             continue; // a blank line (often the last one) is no verse
-        out = splitBibleDbLine(d->line, d->lines->lineNumber());
+        splitBibleDbLineInto(d->line, d->lines->lineNumber(), out);
         return true;
     }
     return false;

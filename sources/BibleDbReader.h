@@ -18,6 +18,8 @@ namespace korv {
 // tabs gives BOOK and CHAPTER from its second and third parts, an empty VERSE and the whole
 // line as text. BOOK, CHAPTER and VERSE are passed on as texts, unchecked.
 VerseRecord splitBibleDbLine(QStringView line, qsizetype lineNumber);
+// The same into out, whose strings are used again (assignText).
+void splitBibleDbLineInto(QStringView line, qsizetype lineNumber, VerseRecord& out);
 
 class BibleDbReader {
 public:

@@ -212,6 +212,13 @@ const QString& bookNumberText(int number) {
 } // namespace
 
 VerseRecord readUnboundDataLine(QStringView line, qsizetype lineNumber, const QString& fileName) {
+    VerseRecord record;
+    readUnboundDataLineInto(line, lineNumber, fileName, record);
+    return record;
+}
+
+void readUnboundDataLineInto(QStringView line, qsizetype lineNumber, const QString& fileName,
+                             VerseRecord& out) {
     // The fields as views into the line: only those a verse keeps become strings.
     std::array<QStringView, 4> first;
     QStringView last;
@@ -239,15 +246,12 @@ VerseRecord readUnboundDataLine(QStringView line, qsizetype lineNumber, const QS
             atLine(fileName, lineNumber,
                    ErrorText(count == 1 ? "UnboundOneField" : "UnboundFewFields", {count})));
 
-    VerseRecord record;
-    record.book = bookNumberText((line[0].unicode() - u'0') * 10 + (line[1].unicode() - u'0'));
-    record.chapter = first[1].toString();
-    record.verse = first[2].toString();
-    record.text = last.toString();
-    if (count >= 6)
-        record.subverse = first[3].toString();
-    record.line = lineNumber;
-    return record;
+    out.book = bookNumberText((line[0].unicode() - u'0') * 10 + (line[1].unicode() - u'0'));
+    assignText(out.chapter, first[1]);
+    assignText(out.verse, first[2]);
+    assignText(out.text, last);
+    assignText(out.subverse, count >= 6 ? first[3] : QStringView());
+    out.line = lineNumber;
 }
 
 } // namespace korv

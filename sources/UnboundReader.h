@@ -78,5 +78,8 @@ bool isUnboundDataLine(QStringView line);
 // the line has fewer than three fields; both messages name the file, the 1-based line number
 // and what is wrong.
 VerseRecord readUnboundDataLine(QStringView line, qsizetype lineNumber, const QString& fileName);
+// The same into out, whose strings are used again (assignText).
+void readUnboundDataLineInto(QStringView line, qsizetype lineNumber, const QString& fileName,
+                             VerseRecord& out);
 
 } // namespace korv

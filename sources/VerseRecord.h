@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
+
+#include <cstring>
 
 namespace korv {
 
@@ -15,5 +18,14 @@ struct VerseRecord {
     // marks a verse split over several lines; empty otherwise.
     QString subverse;
 };
+
+// Makes to a copy of from, in to's own storage when it has it alone: a reader that fills the
+// same record line after line allocates nothing once its strings are large enough.
+inline void assignText(QString& to, QStringView from) {
+    to.resize(from.size());
+    if (!from.isEmpty())
+        std::memcpy(static_cast<void*>(to.data()), from.data(),
+                    size_t(from.size()) * sizeof(QChar));
+}
 
 } // namespace korv
