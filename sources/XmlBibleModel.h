@@ -41,6 +41,8 @@ public:
     };
     Ref add(std::string_view text); // throws std::bad_alloc
     std::string_view view(Ref ref) const {
+        if (ref.length == 0)
+            return std::string_view("", 0); // empty, not null: an empty verse is no NULL text
         return std::string_view(blocks_[ref.block].data() + ref.offset, ref.length);
     }
 
