@@ -27,8 +27,11 @@ public:
     ErrorValue(QString plain) : plain_(std::move(plain)) {}
     ErrorValue(const char16_t* plain) : plain_(QString::fromUtf16(plain)) {}
     ErrorValue(QChar c) : plain_(c) {}
+    // A count, a line number, a size: written in plain digits. Characters are no numbers.
     template <std::integral N>
-    requires(!std::same_as<N, bool> && !std::same_as<N, char>) ErrorValue(N number)
+    requires(!std::same_as<N, bool> && !std::same_as<N, char> && !std::same_as<N, char8_t> &&
+             !std::same_as<N, char16_t> && !std::same_as<N, char32_t> && !std::same_as<N, wchar_t>)
+        ErrorValue(N number)
         : plain_(QString::number(number)) {}
     ErrorValue(ErrorText text);
 
