@@ -63,6 +63,9 @@ public:
                               "VERSE = ?3",
                               "DbCannotSearch");
             current_ = std::make_unique<Batch>();
+            // at most the groups queued, the one being stored and the one being filled: the
+            // writer's hand-back never allocates
+            spare_.reserve(size_t(rowWriterQueueGroups) + 2);
             startWriter();
         } catch (...) {
             finalize();
