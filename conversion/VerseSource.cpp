@@ -31,10 +31,10 @@ public:
         if (next_ >= count_)
             return Read::End;
         const qsizetype index = next_++;
-        lines_.readLine(index, line_); // the verse's fields are copies: line_ stays its own
-        if (!isUnboundDataLine(line_))
+        const QByteArrayView line = lines_.lineBytes(index);
+        if (!isUnboundDataLine(line))
             return Read::NoVerse;
-        readUnboundDataLineInto(line_, index + 1, lines_.fileName(), verse);
+        readUnboundUtf8LineInto(line, index + 1, lines_.fileName(), verse);
         return Read::Verse;
     }
     double fractionRead() const override { return double(next_) / double(count_); }
@@ -45,7 +45,6 @@ private:
     QString path_;
     qsizetype count_ = 0;
     qsizetype next_ = 0;
-    QString line_;
 };
 
 class XmlVerses final : public VerseSource {

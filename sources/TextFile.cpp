@@ -206,6 +206,10 @@ QByteArrayView withoutUtf8ByteOrderMarks(QByteArrayView bytes) {
 }
 
 void decodeUtf8Into(QByteArrayView bytes, QString& out) {
+    if (bytes.isEmpty()) {
+        out.resize(0);
+        return;
+    }
     // A UTF-8 byte never gives more than one UTF-16 unit. A byte-order mark is kept, as
     // QString::fromUtf8 keeps it.
     QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless |

@@ -122,6 +122,11 @@ void UnboundLineStore::readLine(qsizetype index, QString& out) const {
     decodeUtf8Into(QByteArrayView(bytes_).sliced(start, length), out);
 }
 
+QByteArrayView UnboundLineStore::lineBytes(qsizetype index) const {
+    const auto& [start, length] = lines_.at(size_t(index));
+    return QByteArrayView(bytes_).sliced(start, length);
+}
+
 std::optional<QString> UnboundLineStore::languageCode() const {
     for (qsizetype i = 0; i < lineCount(); ++i) {
         const QString l = line(i);
@@ -196,6 +201,10 @@ bool isUnboundDataLine(QStringView line) {
     return !line.isEmpty() && line[0] != u'#';
 }
 
+bool isUnboundDataLine(QByteArrayView utf8Line) {
+    return !utf8Line.isEmpty() && utf8Line[0] != '#';
+}
+
 namespace {
 
 // The book numbers 0 to 99 as texts, made once: a verse's BOOK shares one of them.
@@ -207,6 +216,22 @@ const QString& bookNumberText(int number) {
         return list;
     }();
     return texts[size_t(number)];
+}
+
+// Throws what is wrong with a verse line whose book code does or does not start with two
+// digits and that has count fields.
+template <typename FirstField>
+void checkUnboundFields(bool twoDigits, qsizetype count, FirstField firstField,
+                        qsizetype lineNumber, const QString& fileName) {
+    if (!twoDigits)
+        throw Error(ErrorKind::Conversion,
+                    atLine(fileName, lineNumber,
+                           ErrorText("UnboundBookCode", {quotedForMessage(firstField())})));
+    if (count < 3)
+        throw Error(
+            ErrorKind::ListIndex,
+            atLine(fileName, lineNumber,
+                   ErrorText(count == 1 ? "UnboundOneField" : "UnboundFewFields", {count})));
 }
 
 } // namespace
@@ -234,23 +259,50 @@ void readUnboundDataLineInto(QStringView line, qsizetype lineNumber, const QStri
             break;
         start = tab + 1;
     }
-
     const auto isDigit = [](QChar c) { return c >= u'0' && c <= u'9'; };
-    if (line.size() < 2 || !isDigit(line[0]) || !isDigit(line[1]))
-        throw Error(ErrorKind::Conversion,
-                    atLine(fileName, lineNumber,
-                           ErrorText("UnboundBookCode", {quotedForMessage(first[0])})));
-    if (count < 3)
-        throw Error(
-            ErrorKind::ListIndex,
-            atLine(fileName, lineNumber,
-                   ErrorText(count == 1 ? "UnboundOneField" : "UnboundFewFields", {count})));
+    checkUnboundFields(
+        line.size() >= 2 && isDigit(line[0]) && isDigit(line[1]), count,
+        [&] { return first[0].toString(); }, lineNumber, fileName);
 
     out.book = bookNumberText((line[0].unicode() - u'0') * 10 + (line[1].unicode() - u'0'));
     assignText(out.chapter, first[1]);
     assignText(out.verse, first[2]);
     assignText(out.text, last);
     assignText(out.subverse, count >= 6 ? first[3] : QStringView());
+    out.line = lineNumber;
+}
+
+void readUnboundUtf8LineInto(QByteArrayView line, qsizetype lineNumber, const QString& fileName,
+                             VerseRecord& out) {
+    // Tabs are found in the bytes (a tab never stands inside a multi-byte character), and
+    // only the fields a verse keeps are decoded.
+    std::array<QByteArrayView, 4> first;
+    QByteArrayView last;
+    qsizetype count = 0;
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    for (;;) {
+        const auto* tab =
+            p < end ? static_cast<const char*>(std::memchr(p, '\t', size_t(end - p))) : nullptr;
+        const QByteArrayView field(p, (tab ? tab : end) - p);
+        if (count < qsizetype(first.size()))
+            first[size_t(count)] = field;
+        last = field;
+        ++count;
+        if (!tab)
+            break;
+        p = tab + 1;
+    }
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    checkUnboundFields(
+        line.size() >= 2 && isDigit(line[0]) && isDigit(line[1]), count,
+        [&] { return QString::fromUtf8(first[0]); }, lineNumber, fileName);
+
+    out.book = bookNumberText((line[0] - '0') * 10 + (line[1] - '0'));
+    decodeUtf8Into(first[1], out.chapter);
+    decodeUtf8Into(first[2], out.verse);
+    decodeUtf8Into(last, out.text);
+    decodeUtf8Into(count >= 6 ? first[3] : QByteArrayView(), out.subverse);
     out.line = lineNumber;
 }
 

@@ -32,6 +32,8 @@ public:
     QString line(qsizetype index) const;
     // The same into out, whose storage is used again when it is out's alone.
     void readLine(qsizetype index, QString& out) const;
+    // The line as the store holds it: UTF-8, valid.
+    QByteArrayView lineBytes(qsizetype index) const;
     bool isEmpty() const { return lines_.empty(); }
 
     // The value after the first tab of the first line whose first nine characters, lower-cased,
@@ -70,6 +72,7 @@ void SplitVerseLine(QStringView line, QStringList& fieldList);
 
 // A data line is a line that is not empty and does not begin with "#".
 bool isUnboundDataLine(QStringView line);
+bool isUnboundDataLine(QByteArrayView utf8Line);
 
 // BOOK from the first two characters (two decimal digits, written back without leading
 // zeros), CHAPTER field 2, VERSE field 3, text the last field, and in a line of six or more
@@ -80,6 +83,10 @@ bool isUnboundDataLine(QStringView line);
 VerseRecord readUnboundDataLine(QStringView line, qsizetype lineNumber, const QString& fileName);
 // The same into out, whose strings are used again (assignText).
 void readUnboundDataLineInto(QStringView line, qsizetype lineNumber, const QString& fileName,
+                             VerseRecord& out);
+// The same for a line in valid UTF-8 (UnboundLineStore::lineBytes): only the fields a verse
+// keeps are decoded.
+void readUnboundUtf8LineInto(QByteArrayView line, qsizetype lineNumber, const QString& fileName,
                              VerseRecord& out);
 
 } // namespace korv

@@ -283,6 +283,9 @@ void TestUnboundReader::readsDataLines_data() {
         << u"01O\tA\tB\tx"_qs << u"1"_qs << u"A"_qs << u"B"_qs << u"x"_qs;
     QTest::newRow("book code of two digits only")
         << u"19\t23\t1\tThe LORD"_qs << u"19"_qs << u"23"_qs << u"1"_qs << u"The LORD"_qs;
+    QTest::newRow("sub-verse, letters beyond ASCII")
+        << u"01O\t1\t\u00b2\tb\t10\tgr\u00fc\u00dfe \u2713 \U0001F600\tend"_qs << u"1"_qs << u"1"_qs
+        << u"\u00b2"_qs << u"end"_qs;
 }
 
 void TestUnboundReader::readsDataLines() {
@@ -293,6 +296,19 @@ void TestUnboundReader::readsDataLines() {
     QTEST(record.verse, "verse");
     QTEST(record.text, "text");
     QCOMPARE(record.line, 42);
+    QCOMPARE(record.subverse, line.count(u'\t') >= 5 ? line.section(u'\t', 3, 3) : QString());
+
+    // The same line as the line store holds it (UTF-8), read into a record that held another
+    // verse before: the same fields.
+    VerseRecord reused =
+        readUnboundDataLine(u"02O\t9\t9\tz\t99\tan older, longer verse"_qs, 1, u"x_utf8.txt"_qs);
+    readUnboundUtf8LineInto(line.toUtf8(), 42, u"x_utf8.txt"_qs, reused);
+    QCOMPARE(reused.book, record.book);
+    QCOMPARE(reused.chapter, record.chapter);
+    QCOMPARE(reused.verse, record.verse);
+    QCOMPARE(reused.text, record.text);
+    QCOMPARE(reused.subverse, record.subverse);
+    QCOMPARE(reused.line, 42);
 }
 
 void TestUnboundReader::refusesBadDataLines_data() {
@@ -312,19 +328,28 @@ void TestUnboundReader::refusesBadDataLines_data() {
                                 << u"kjv_utf8.txt, line 1207: the verse line has only 2 fields"_qs;
     QTest::newRow("one field") << u"01O Genesis"_qs << ErrorKind::ListIndex
                                << u"has only 1 field;"_qs;
+    QTest::newRow("letter beyond ASCII") << u"\u00e91\t1\t1\tx"_qs << ErrorKind::Conversion
+                                         << u"the book code \"\u00e91\" does not start"_qs;
 }
 
 void TestUnboundReader::refusesBadDataLines() {
     QFETCH(QString, line);
     QFETCH(ErrorKind, kind);
     QFETCH(QString, message);
-    try {
-        readUnboundDataLine(line, 1207, u"kjv_utf8.txt"_qs);
-        QFAIL("no error");
-    } catch (const Error& e) {
-        QCOMPARE(e.kind(), kind);
-        QVERIFY2(e.message().contains(message), qPrintable(e.message()));
-        QVERIFY2(e.message().startsWith(u"kjv_utf8.txt, line 1207: "_qs), qPrintable(e.message()));
+    for (const bool utf8 : {false, true}) {
+        try {
+            VerseRecord record;
+            if (utf8)
+                readUnboundUtf8LineInto(line.toUtf8(), 1207, u"kjv_utf8.txt"_qs, record);
+            else
+                readUnboundDataLine(line, 1207, u"kjv_utf8.txt"_qs);
+            QFAIL("no error");
+        } catch (const Error& e) {
+            QCOMPARE(e.kind(), kind);
+            QVERIFY2(e.message().contains(message), qPrintable(e.message()));
+            QVERIFY2(e.message().startsWith(u"kjv_utf8.txt, line 1207: "_qs),
+                     qPrintable(e.message()));
+        }
     }
 }
 
