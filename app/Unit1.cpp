@@ -354,7 +354,8 @@ void TForm1::applyLanguage(korv::UiLanguageCode language) {
     korv::runLanguageRoutine(language, steps);
     toolkitTexts_->follow(language); // its dialogs and the fields' context menus
     applyOwnTexts(language);
-    showCheck(); // page 3's check area speaks the new language too
+    showCheck();      // page 3's check area speaks the new language too
+    showRunOutcome(); // and page 4's result line
 }
 
 QString TForm1::ownText(const char* key) const {

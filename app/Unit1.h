@@ -171,6 +171,10 @@ private:
     void servedReadingEnded();
     bool closeQueued_ = false; // the window closes after a stop: a stop is then no error
     QString runOutcomeText(const korv::ConversionResult& result) const;
+    // Page 4's result line of the last run that ended well, in the language in force (again
+    // after a language switch).
+    void showRunOutcome();
+    std::optional<korv::ConversionResult> runResult_; // the run page 4 reports, if it ended well
     // Page 4's texts: under the progress panel during a run; at its end, with the panel
     // hidden, the result at the top where the panel stood and the last verse below it.
     void placeRunTexts(bool runEnded);

@@ -145,6 +145,7 @@ void TForm1::runConversion(const ConfirmedBible& confirmed) {
     });
 
     // What an earlier run left does not belong to this one.
+    runResult_.reset();
     ui->Label20->hide();
     ui->Label22->hide();
     placeRunTexts(false);
@@ -185,8 +186,14 @@ void TForm1::runConversion(const ConfirmedBible& confirmed) {
     ui->LMDSimplePanel1->hide();
     placeRunTexts(true);
     ui->Label20->show();
-    ui->Label22->setText(runOutcomeText(result));
+    runResult_ = result;
+    showRunOutcome();
     ui->Label22->show();
+}
+
+void TForm1::showRunOutcome() {
+    if (runResult_)
+        ui->Label22->setText(runOutcomeText(*runResult_));
 }
 
 void TForm1::placeRunTexts(bool runEnded) {
