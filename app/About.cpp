@@ -1,5 +1,6 @@
 #include "app/About.h"
 
+#include "texts/OwnTexts.h"
 #include "ui_About.h"
 
 #include <QFontInfo>
@@ -27,6 +28,13 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui:
 
 TAboutBox::~TAboutBox() = default;
 
+void TAboutBox::speak(korv::UiLanguageCode language) {
+    setWindowTitle(korv::ownText(language, "AboutBox"));
+    ui->Version->setText(korv::ownText(language, "AboutVersion").arg(korv::programVersion()));
+    ui->Copyright->setText(korv::ownText(language, "AboutCopyright"));
+    ui->Comments->setText(korv::ownText(language, "AboutComments"));
+}
+
 void TAboutBox::setVisible(bool visible) {
     if (visible && !isVisible()) {
         const QWidget* owner = parentWidget();
@@ -48,6 +56,10 @@ void TAboutBox::keyPressEvent(QKeyEvent* event) {
 }
 
 namespace korv {
+
+QString programVersion() {
+    return u"3.1"_s;
+}
 
 QPixmap programPicture(int width, int height) {
     QPixmap picture(width, height);

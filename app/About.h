@@ -2,6 +2,8 @@
 // The About window: the program's name, version and maker. Made once at start, hidden, and
 // shown modally from the main menu.
 
+#include "texts/LanguageTexts.h"
+
 #include <QDialog>
 #include <QPixmap>
 
@@ -21,6 +23,8 @@ public:
     ~TAboutBox() override;
 
     Ui::TAboutBox* form() const { return ui.get(); } // the controls, for tests
+    // The caption and texts in the window's language (the program's name stays as it is).
+    void speak(korv::UiLanguageCode language);
     // Every showing puts the window on the centre of the screen, wherever its owner stands.
     void setVisible(bool visible) override;
 
@@ -33,6 +37,9 @@ private:
 };
 
 namespace korv {
+// The program's version, as the About window shows it.
+QString programVersion();
+
 // The program's picture (an open book with a cross), drawn at the given size.
 QPixmap programPicture(int width, int height);
 } // namespace korv

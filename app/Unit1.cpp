@@ -443,6 +443,7 @@ void TForm1::About2Click() {
     guarded([&] {
         if (aboutBox_ == nullptr)
             aboutBox_ = new TAboutBox(this);
+        aboutBox_->speak(korv::languageFromCode(UiLanguage).value_or(korv::UiLanguageCode::UK));
         modalUi().execDialog(aboutBox_);
     });
 }

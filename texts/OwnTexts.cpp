@@ -30,6 +30,20 @@ std::vector<OwnText> buildTexts() {
         {"BitBtn1", u"&Close"_s, u"&Sluiten"_s, u"&Schlie\u00DFen"_s},
         {"Options1", u"Options"_s, u"Opties"_s, u"Optionen"_s},
         {"About2", u"About"_s, u"Info"_s, u"\u00DCber"_s},
+        // ---- the About window -----------------------------------------------------------
+        {"AboutBox", u"About"_s, u"Info"_s, u"\u00DCber"_s},
+        {"AboutVersion", u"Version: %1"_s, u"Versie: %1"_s, u"Version: %1"_s},
+        {"AboutCopyright",
+         u"Copyright \u00A9 2026 Korvanelle Convertor team\nContact: the Korvanelle user forum"_s,
+         u"Copyright \u00A9 2026 Korvanelle Convertor team\nContact: Korvanelle-gebruikersforum"_s,
+         u"Copyright \u00A9 2026 Korvanelle Convertor team\nKontakt: Korvanelle-Benutzerforum"_s},
+        {"AboutComments",
+         u"Bible Import from \n- Unboundbible\n- XML bible\n- BibleDatabase\n\nAn add-on tool for "
+         u"Korvanelle"_s,
+         u"Bijbelimport uit\n- Unboundbible\n- XML-bijbel\n- BibleDatabase\n\nAanvulling op "
+         u"Korvanelle"_s,
+         u"Bibelimport aus\n- Unboundbible\n- XML-Bibel\n- BibleDatabase\n\nEin Zusatz zu "
+         u"Korvanelle"_s},
         {"NamesInLabel", u"Names in:"_s, u"Namen in:"_s, u"Namen auf:"_s},
         {"FillNamesButton", u"Fill list"_s, u"Lijst vullen"_s, u"Liste f\u00FCllen"_s},
         {"FillNamesReplaceTyped", u"Replace the book names you typed with the list \"%1\"?"_s,

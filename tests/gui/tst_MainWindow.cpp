@@ -315,7 +315,7 @@ void MainWindowTest::aboutMenuShowsAboutBoxModally() {
     QCOMPARE(world.modalUi.dialogs.size(), 1);
     auto* about = qobject_cast<TAboutBox*>(world.modalUi.dialogs.first());
     QVERIFY(about != nullptr);
-    QCOMPARE(about->windowTitle(), u"About"_s);
+    QCOMPARE(about->windowTitle(), u"\u00DCber"_s); // in the window's language
     // The same window each time.
     window->form()->About2->trigger();
     QCOMPARE(world.modalUi.dialogs.size(), 2);

@@ -1,6 +1,9 @@
-// Texts that are shown before the user picks another language in the menu: after the switch
-// each speaks the language chosen.
+// Texts that are shown before the user picks another language in the menu, and texts of the
+// windows besides the main one: after the switch each speaks the language chosen.
 #include "PagesWorld.h"
+
+#include "app/About.h"
+#include "ui_About.h"
 
 #include <QAction>
 #include <QLabel>
@@ -13,6 +16,8 @@ class SwitchedLanguageTest : public QObject {
 private slots:
     void runResultFollowsTheLanguage_data();
     void runResultFollowsTheLanguage();
+    void aboutWindowSpeaksTheLanguage_data();
+    void aboutWindowSpeaksTheLanguage();
 };
 
 namespace {
@@ -74,6 +79,61 @@ void SwitchedLanguageTest::runResultFollowsTheLanguage() {
     QCOMPARE(result->text(), written.arg(target) + u'\n' + leftOut.arg(log));
     QVERIFY(result->isVisible());
     QVERIFY(!world.get<QFrame>("LMDSimplePanel1")->isVisible());
+}
+
+void SwitchedLanguageTest::aboutWindowSpeaksTheLanguage_data() {
+    QTest::addColumn<QString>("menuItem");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<QString>("contact");
+    QTest::addColumn<QStringList>("comments");
+    QTest::newRow("English") << u"UK"_s << u"About"_s << u"Version: 3.1"_s
+                             << u"Contact: the Korvanelle user forum"_s
+                             << QStringList{u"Bible Import from "_s,
+                                            u"- Unboundbible"_s,
+                                            u"- XML bible"_s,
+                                            u"- BibleDatabase"_s,
+                                            QString(),
+                                            u"An add-on tool for Korvanelle"_s};
+    QTest::newRow("Dutch")
+        << u"NL1"_s << u"Info"_s << u"Versie: 3.1"_s << u"Contact: Korvanelle-gebruikersforum"_s
+        << QStringList{u"Bijbelimport uit"_s, u"- Unboundbible"_s, u"- XML-bijbel"_s,
+                       u"- BibleDatabase"_s,  QString(),           u"Aanvulling op Korvanelle"_s};
+    QTest::newRow("German")
+        << u"DE1"_s << u"\u00DCber"_s << u"Version: 3.1"_s << u"Kontakt: Korvanelle-Benutzerforum"_s
+        << QStringList{u"Bibelimport aus"_s, u"- Unboundbible"_s, u"- XML-Bibel"_s,
+                       u"- BibleDatabase"_s, QString(),           u"Ein Zusatz zu Korvanelle"_s};
+}
+
+// The About window speaks the language chosen last, and its texts keep within their boxes.
+void SwitchedLanguageTest::aboutWindowSpeaksTheLanguage() {
+    QFETCH(QString, menuItem);
+    QFETCH(QString, caption);
+    QFETCH(QString, version);
+    QFETCH(QString, contact);
+    QFETCH(QStringList, comments);
+    PagesWorld world;
+    TForm1& window = world.start(settingsIn(menuItem == u"UK"_s ? u"DE"_s : u"UK"_s));
+    window.findChild<QAction*>(menuItem)->trigger();
+    window.findChild<QAction*>(u"About2"_s)->trigger();
+
+    auto* about = window.findChild<TAboutBox*>();
+    QVERIFY(about != nullptr);
+    const Ui::TAboutBox& form = *about->form();
+    QCOMPARE(about->windowTitle(), caption);
+    QCOMPARE(form.ProductName->text(), u"Korvanelle Bible importer"_s);
+    QCOMPARE(form.Version->text(), version);
+    QCOMPARE(form.Copyright->text().split(u'\n').value(1), contact);
+    QCOMPARE(form.Comments->text().split(u'\n'), comments);
+    for (const QLabel* label : {form.Version, form.Copyright, form.Comments}) {
+        const QSize needed =
+            label->fontMetrics()
+                .boundingRect(QRect(QPoint(), label->size()),
+                              int(label->alignment()) | Qt::TextWordWrap, label->text())
+                .size();
+        QVERIFY2(needed.width() <= label->width() && needed.height() <= label->height(),
+                 qPrintable(label->objectName() + u": "_s + label->text()));
+    }
 }
 
 QTEST_MAIN(SwitchedLanguageTest)
