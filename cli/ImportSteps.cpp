@@ -57,6 +57,16 @@ QString dataFolderFor(const ImportOptions& options, const QString& settingsFile)
     return folder.endsWith(QDir::separator()) ? folder : folder + QDir::separator();
 }
 
+// A conversion writes into HolyBibles of the data folder: without that folder the data folder
+// named is not Korvanelle's, which is said before anything is read, unpacked or written.
+void requireHolyBibles(const QString& dataFolder) {
+    if (!QFileInfo(DataLayout(dataFolder).holyBibles()).isDir())
+        throw Error(ErrorKind::File,
+                    u"the data folder \"%1\" holds no folder HolyBibles: name Korvanelle's data "
+                    u"folder (the one holding HolyBibles) with --data-folder."_s.arg(
+                        native(QDir::cleanPath(dataFolder))));
+}
+
 // The sentence that says what was found instead, with the --format to use.
 QString foundInstead(const std::optional<RecognisedSource>& found, bool folder) {
     if (!found)
@@ -220,6 +230,7 @@ QString wizardSettingsFile() {
 ConversionResult runImport(const ImportOptions& options, ProgressSink& progress) {
     const QString settingsFile = wizardSettingsFile();
     const QString dataFolder = dataFolderFor(options, settingsFile);
+    requireHolyBibles(dataFolder);
     const ImportJob job(options.format, unpackedSourceFolder(options), dataFolder);
     // What a run that crashed or was killed left in HolyBibles goes first.
     removeStaleTemporaries(job.layout().holyBibles());

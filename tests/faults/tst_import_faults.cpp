@@ -174,12 +174,20 @@ void ImportFaults::holyBiblesUnusable() {
     if (kind == u"file")
         QVERIFY(writeBytes(world.holyBibles, "the bibles were moved to the new computer\r\n"));
     const Snapshot before = snapshotOf(world.holyBibles);
+    const Snapshot sourceBefore = snapshotOf(world.source);
 
     const ImportRun run =
         world.run(world.arguments(QStringLiteral("unbound"), QStringLiteral("tiny_utf8.txt")));
     EXPECT_REFUSED(run);
-    QVERIFY2(run.err.contains(QStringLiteral("HolyBibles")), qPrintable(run.describe()));
+    // Said at once, with the folder given and what to give instead; nothing written beside
+    // the source either.
+    QCOMPARE(run.err.trimmed(),
+             QStringLiteral("bible-import: the data folder \"%1\" holds no folder HolyBibles: "
+                            "name Korvanelle's data folder (the one holding HolyBibles) with "
+                            "--data-folder.")
+                 .arg(QDir::toNativeSeparators(QDir::cleanPath(world.data))));
     EXPECT_NOTHING_LOST(world, before);
+    QCOMPARE(describeChange(sourceBefore, snapshotOf(world.source)), QString());
 }
 
 // ---- the target held by another program ---------------------------------------------------
