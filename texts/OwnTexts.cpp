@@ -140,13 +140,13 @@ std::vector<OwnText> buildTexts() {
 
         // ---- what a folder or a file holds (when page 1 or 2 refuses it) ---------------------
         {"FoundInFolder", u"This folder holds %1 (%2): choose %3."_s,
-         u"Deze map bevat %1 (%2): kies %3."_s,
-         u"Dieser Ordner enth\u00E4lt %1 (%2): w\u00E4hlen Sie %3."_s},
+         u"Deze map bevat %1 (%2): kies het %3."_s,
+         u"Dieser Ordner enth\u00E4lt %1 (%2): w\u00E4hlen Sie das %3."_s},
         {"FoundInFolderUnread", u"This folder holds %1 (%2): not a format this program reads."_s,
          u"Deze map bevat %1 (%2): geen formaat dat dit programma leest."_s,
          u"Dieser Ordner enth\u00E4lt %1 (%2): kein Format, das dieses Programm liest."_s},
-        {"FoundFile", u"This file is %1: choose %2."_s, u"Dit bestand is %1: kies %2."_s,
-         u"Diese Datei ist %1: w\u00E4hlen Sie %2."_s},
+        {"FoundFile", u"This file is %1: choose %2."_s, u"Dit bestand is %1: kies het %2."_s,
+         u"Diese Datei ist %1: w\u00E4hlen Sie das %2."_s},
         {"FoundFileUnread", u"This file is %1: not a format this program reads."_s,
          u"Dit bestand is %1: geen formaat dat dit programma leest."_s,
          u"Diese Datei ist %1: kein Format, das dieses Programm liest."_s},

@@ -136,11 +136,11 @@ void tst_SourceRecognition::aFileOfAnotherKindIsNamed() {
 void tst_SourceRecognition::theSentenceIsInEachLanguage() {
     const korv::RecognisedSource found{SourceKind::BibleDatabase, u"b_kjv.txt"_s};
     QCOMPARE(sentence(korv::UiLanguageCode::NL, true, found),
-             u"Deze map bevat een bijbeldatabasebestand (b_kjv.txt): kies "
+             u"Deze map bevat een bijbeldatabasebestand (b_kjv.txt): kies het "
              "Bijbeldatabase-formaat."_s);
     QCOMPARE(sentence(korv::UiLanguageCode::DE, true, found),
              u"Dieser Ordner enth\u00E4lt eine Bibeldatenbank-Datei (b_kjv.txt): w\u00E4hlen "
-             "Sie Bibeldatenbank-Format."_s);
+             "Sie das Bibeldatenbank-Format."_s);
     // a file name holding "%2" is shown as it is
     const korv::RecognisedSource odd{SourceKind::OsisDocument, u"a%2b.xml"_s};
     QCOMPARE(sentence(korv::UiLanguageCode::UK, true, odd),
