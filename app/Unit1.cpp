@@ -356,6 +356,7 @@ void TForm1::applyLanguage(korv::UiLanguageCode language) {
     applyOwnTexts(language);
     showCheck();      // page 3's check area speaks the new language too
     showRunOutcome(); // and page 4's result line
+    showRunFailure(); // or what a failed run left
 }
 
 QString TForm1::ownText(const char* key) const {

@@ -22,6 +22,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -29,6 +30,7 @@ QT_BEGIN_NAMESPACE
 namespace Ui {
 class TForm1;
 }
+class QLabel;
 class QLineEdit;
 QT_END_NAMESPACE
 
@@ -190,7 +192,18 @@ private:
     };
     // A run that failed: its reason, then what stands (the earlier bible, the book names
     // saved before), in the language in force.
-    QString failedRunText(const ConfirmedBible& confirmed, const QString& reason) const;
+    struct FailedRun {
+        std::function<QString()> reason; // in the language in force
+        bool fileChanged = false;        // the bible file changed since step 2
+        korv::StoppedImport stopped;
+    };
+    FailedRun failedRun(const ConfirmedBible& confirmed, std::function<QString()> reason) const;
+    QString failedRunText(const FailedRun& failed) const;
+    // Page 4 after a failed run: the refusal and what stands, under the verse box, until the
+    // next run; again in the language chosen after a switch.
+    void showRunFailure();
+    std::optional<FailedRun> runFailure_;
+    QLabel* runFailureText_ = nullptr; // made at the first failure
     QStringList bookListFilesWritten_; // what page 1's Next wrote for the folder of ListBox4
     void selectFormat(korv::SourceFormat format);
     // Label4: the chosen format's instruction text (with where to download when its page

@@ -146,6 +146,8 @@ void TForm1::runConversion(const ConfirmedBible& confirmed) {
 
     // What an earlier run left does not belong to this one.
     runResult_.reset();
+    runFailure_.reset();
+    showRunFailure();
     ui->Label20->hide();
     ui->Label22->hide();
     placeRunTexts(false);
@@ -167,16 +169,19 @@ void TForm1::runConversion(const ConfirmedBible& confirmed) {
         showFailure();
         if (error.kind() == korv::ErrorKind::Cancelled && closeAfterRun_)
             return; // the window closes; nothing to report
-        const QString reason = error.kind() == korv::ErrorKind::Cancelled ? ownText("RunStopped")
-                                                                          : shownMessage(error);
-        throw korv::Error(error.kind(), failedRunText(confirmed, reason));
+        runFailure_ = failedRun(confirmed, [this, error] {
+            return error.kind() == korv::ErrorKind::Cancelled ? ownText("RunStopped")
+                                                              : shownMessage(error);
+        });
+        showRunFailure();
+        throw korv::Error(error.kind(), failedRunText(*runFailure_));
     } catch (const std::bad_alloc&) {
         showFailure();
-        throw korv::Error(
-            korv::ErrorKind::File,
-            failedRunText(
-                confirmed,
-                ownText("RunOutOfMemory").arg(QDir::toNativeSeparators(confirmed.bible.path))));
+        runFailure_ = failedRun(confirmed, [this, file = confirmed.bible.path] {
+            return ownText("RunOutOfMemory").arg(QDir::toNativeSeparators(file));
+        });
+        showRunFailure();
+        throw korv::Error(korv::ErrorKind::File, failedRunText(*runFailure_));
     } catch (...) {
         showFailure();
         throw;
@@ -242,15 +247,23 @@ QString TForm1::runOutcomeText(const korv::ConversionResult& result) const {
     return sentences.join(u'\n');
 }
 
-QString TForm1::failedRunText(const ConfirmedBible& confirmed, const QString& reason) const {
-    QStringList paragraphs{korv::errorBoxText(reason)};
+TForm1::FailedRun TForm1::failedRun(const ConfirmedBible& confirmed,
+                                    std::function<QString()> reason) const {
+    FailedRun failed;
+    failed.reason = std::move(reason);
     // A file the run reads itself is refused once it has changed: the same run would fail
     // again until the file is chosen anew.
-    if (confirmed.bible.stamp &&
-        korv::SourceStamp::of(confirmed.bible.path) != *confirmed.bible.stamp)
+    failed.fileChanged = confirmed.bible.stamp &&
+                         korv::SourceStamp::of(confirmed.bible.path) != *confirmed.bible.stamp;
+    failed.stopped = confirmed.job.stopped(confirmed.bible.bibleKey, confirmed.savedBeforeRun);
+    return failed;
+}
+
+QString TForm1::failedRunText(const FailedRun& failed) const {
+    QStringList paragraphs{korv::errorBoxText(failed.reason())};
+    if (failed.fileChanged)
         paragraphs << ownText("RunFileChanged");
-    const korv::StoppedImport stopped =
-        confirmed.job.stopped(confirmed.bible.bibleKey, confirmed.savedBeforeRun);
+    const korv::StoppedImport& stopped = failed.stopped;
     QString stands = stopped.earlierBible ? ownText("RunEarlierBibleKept").arg(stopped.target)
                                           : ownText("RunNoBibleWritten").arg(stopped.target);
     const QStringList& saved = stopped.savedBefore;
@@ -260,6 +273,29 @@ QString TForm1::failedRunText(const ConfirmedBible& confirmed, const QString& re
         stands += u' ' + ownText("RunNamesSavedBeforeTwo").arg(saved[0], saved[1]);
     paragraphs << stands;
     return paragraphs.join(u"\n\n"_s);
+}
+
+void TForm1::showRunFailure() {
+    if (!runFailure_) {
+        if (runFailureText_ != nullptr)
+            runFailureText_->hide();
+        return;
+    }
+    if (runFailureText_ == nullptr) {
+        // Where the result line stands after a run that ended well, in the page's own font.
+        runFailureText_ = new QLabel(ui->TabSheet4);
+        runFailureText_->setObjectName(u"RunFailureText"_s);
+        runFailureText_->setWordWrap(true);
+        runFailureText_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        runFailureText_->setPalette(ui->Label22->palette());
+        runFailureText_->setTextFormat(Qt::PlainText);
+        const QRect below = ui->tekst->geometry();
+        const int bottom = ui->BitBtn1->y() - 8;
+        runFailureText_->setGeometry(below.left(), below.bottom() + 1 + 10, below.width(),
+                                     bottom - below.bottom() - 10);
+    }
+    runFailureText_->setText(failedRunText(*runFailure_));
+    runFailureText_->show();
 }
 
 void TForm1::cancelRunAndCloseLater() {

@@ -1,5 +1,6 @@
-// Texts that are shown before the user picks another language in the menu, and texts of the
-// windows besides the main one: after the switch each speaks the language chosen.
+// Texts that are shown before the user picks another language in the menu (page 4's result of
+// a run, good or failed), and texts of the windows besides the main one: after the switch each
+// speaks the language chosen.
 #include "PagesWorld.h"
 
 #include "app/About.h"
@@ -18,6 +19,7 @@ private slots:
     void runResultFollowsTheLanguage();
     void aboutWindowSpeaksTheLanguage_data();
     void aboutWindowSpeaksTheLanguage();
+    void failedRunSaysSoOnThePage();
 };
 
 namespace {
@@ -134,6 +136,58 @@ void SwitchedLanguageTest::aboutWindowSpeaksTheLanguage() {
         QVERIFY2(needed.width() <= label->width() && needed.height() <= label->height(),
                  qPrintable(label->objectName() + u": "_s + label->text()));
     }
+}
+
+// After the box of a failed run, page 4 keeps saying what happened and what stands, below the
+// verse box and clear of the other controls, in the language in force; a run that ends well
+// puts its own texts in its place.
+void SwitchedLanguageTest::failedRunSaysSoOnThePage() {
+    PagesWorld world;
+    TForm1& window = world.start(settingsIn(u"NL"_s));
+    const QString folder =
+        world.sourceFolder(u"unbound"_s, {u"unbound/book_names.txt"_s, u"unbound/tiny_utf8.txt"_s});
+    const QString target = world.holyBibles(u"tiny.mdb"_s);
+    QVERIFY(QDir().mkpath(target)); // a folder where the bible goes
+    world.passPageOne(1, folder);
+    world.clickEntry("ListBox4", 0);
+    world.click("Button2");
+    world.click("Button4");
+    QCOMPARE(world.user.errors.size(), 1);
+    QCOMPARE(world.currentPage(), 3);
+    QVERIFY(!window.runInProgress());
+
+    auto* failure = world.get<QLabel>("RunFailureText");
+    QVERIFY(failure->isVisible());
+    QCOMPARE(failure->text(), world.user.errors.first());
+    QVERIFY2(failure->text().contains(u"het is een map"_s), qPrintable(failure->text()));
+    QVERIFY2(failure->text().contains(u"Er is geen bijbel geschreven naar \"%1\"."_s.arg(
+                 QDir::toNativeSeparators(target))),
+             qPrintable(failure->text()));
+    // Below the verse box, above Close, its whole text inside it; the run's other texts hidden.
+    const QRect place = failure->geometry();
+    QVERIFY(place.top() > world.get<QWidget>("tekst")->geometry().bottom());
+    QVERIFY(place.bottom() < world.get<QWidget>("BitBtn1")->y());
+    const QRect needed = failure->fontMetrics().boundingRect(
+        QRect(QPoint(), place.size()), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+        failure->text());
+    QVERIFY2(needed.height() <= place.height(), qPrintable(failure->text()));
+    QVERIFY(!world.get<QLabel>("Label20")->isVisible());
+    QVERIFY(!world.get<QLabel>("Label22")->isVisible());
+
+    window.findChild<QAction*>(u"DE1"_s)->trigger();
+    QVERIFY2(failure->text().contains(u"es ist ein Ordner"_s), qPrintable(failure->text()));
+    QVERIFY2(failure->text().contains(u"Es wurde keine Bibel in \"%1\" geschrieben."_s.arg(
+                 QDir::toNativeSeparators(target))),
+             qPrintable(failure->text()));
+
+    // The folder removed, the same bible again from page 3: it ends well.
+    QVERIFY(QDir(target).removeRecursively());
+    world.clickTab(2);
+    world.click("Button4");
+    QCOMPARE(world.user.errors.size(), 1);
+    QVERIFY(!failure->isVisible());
+    QVERIFY(world.get<QLabel>("Label22")->isVisible());
+    QVERIFY(world.get<QLabel>("Label22")->text().startsWith(u"4 Verse wurden in"_s));
 }
 
 QTEST_MAIN(SwitchedLanguageTest)
