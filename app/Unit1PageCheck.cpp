@@ -42,12 +42,12 @@ void TForm1::createCheckArea() {
     label("CheckDetailsLabel", {16, 312, 400, 18}, false);
     auto* details = new QListWidget(page);
     details->setObjectName(u"CheckDetails"_s);
-    details->setGeometry(16, 330, 860, 100);
+    details->setGeometry(16, 330, 860, 80);
     details->setUniformItemSizes(true);
-    label("PreviewLabel", {16, 436, 760, 18}, false);
+    label("PreviewLabel", {16, 414, 760, 18}, false);
     auto* preview = new QPlainTextEdit(page);
     preview->setObjectName(u"PreviewText"_s);
-    preview->setGeometry(16, 454, 760, 66);
+    preview->setGeometry(16, 432, 760, 110); // three long verses whole
     preview->setReadOnly(true);
     preview->setLineWrapMode(QPlainTextEdit::WidgetWidth); // a long verse is read whole
     // Hidden until a bible has been checked. Only the widgets made here: the page's own

@@ -8,7 +8,9 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 
 using namespace Qt::StringLiterals;
 
@@ -89,6 +91,7 @@ private slots:
     void everyPageIsWhole_data();
     void everyPageIsWhole();
     void theFocusedListShowsItsFrame();
+    void thePreviewShowsItsVersesWhole();
 };
 
 void PageLayoutTest::everyPageIsWhole_data() {
@@ -184,6 +187,26 @@ void PageLayoutTest::theFocusedListShowsItsFrame() {
     QTRY_VERIFY(available->hasFocus());
     QCOMPARE(frameColours(available), QList<QColor>(4, highlight));
     QCOMPARE(frameColours(files), QList<QColor>(4, cream));
+}
+
+// Page 3's preview of the demo's King James Version (John 3:16 takes two lines) is read
+// without scrolling.
+void PageLayoutTest::thePreviewShowsItsVersesWhole() {
+    PagesWorld world;
+    world.start();
+    const QString demo = u"../../../demo/data/utils/Unbound KJV/"_s;
+    world.passPageOne(
+        1, world.sourceFolder(u"demo"_s, {demo + u"book_names.txt"_s, demo + u"kjv_utf8.txt"_s}));
+    world.clickEntry("ListBox4", 0);
+    world.click("Button2");
+    QVERIFY2(world.user.errors.isEmpty(), qPrintable(world.user.errors.join(u'\n')));
+    QCOMPARE(world.currentPage(), 2);
+    auto* preview = world.get<QPlainTextEdit>("PreviewText");
+    QVERIFY(preview->isVisible());
+    QVERIFY(preview->toPlainText().contains(u"John 3:16"_s));
+    QCOMPARE(preview->verticalScrollBar()->maximum(), 0);
+    auto* page3 = world.get<QWidget>("TabSheet3");
+    QVERIFY2(layoutFaults(page3).isEmpty(), qPrintable(layoutFaults(page3).join(u'\n')));
 }
 
 QTEST_MAIN(PageLayoutTest)
