@@ -2,6 +2,8 @@
 
 #include "texts/OwnTexts.h"
 
+#include <QLocale>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace korv {
@@ -65,7 +67,12 @@ QString countText(UiLanguageCode language, const char* noun, qint64 count) {
     const QByteArray one = "Count" + QByteArray(noun);
     if (count == 1)
         return downloadCheckText(language, one.constData());
-    return downloadCheckText(language, (one + 's').constData()).arg(count);
+    // Written as the language writes numbers (31,102; 31.102), as page 4 and the result line
+    // of bible-import write them.
+    const QLocale locale(language == UiLanguageCode::NL   ? QLocale::Dutch
+                         : language == UiLanguageCode::DE ? QLocale::German
+                                                          : QLocale::English);
+    return downloadCheckText(language, (one + 's').constData()).arg(locale.toString(count));
 }
 
 QString checkSummaryText(UiLanguageCode language, qint64 books, qint64 chapters, qint64 verses) {

@@ -242,6 +242,23 @@ void tst_BibleCheck::countsSaySingularAfterOne_data() {
         << UiLanguageCode::DE << 2 << u"Gepr\u00FCft: 2 B\u00FCcher, 2 Kapitel, 2 Verse."_s
         << u"2 Befunde (siehe Details). Sie k\u00F6nnen trotzdem fortfahren."_s
         << u"1. Mose: 2 Kapitel, 2 Verse"_s << u"Buch 3: 2 Kapitel, 2 Verse"_s;
+    // Large counts as each language writes numbers, as page 4 writes them.
+    QTest::newRow("English, 31102") << UiLanguageCode::UK << 31102
+                                    << u"Checked: 31,102 books, 31,102 chapters, 31,102 verses."_s
+                                    << u"31,102 findings (see Details). You may still go on."_s
+                                    << u"1. Mose: 31,102 chapters, 31,102 verses"_s
+                                    << u"Book 3: 31,102 chapters, 31,102 verses"_s;
+    QTest::newRow("Dutch, 31102")
+        << UiLanguageCode::NL << 31102
+        << u"Gecontroleerd: 31.102 boeken, 31.102 hoofdstukken, 31.102 verzen."_s
+        << u"31.102 bevindingen (zie Details). U kunt toch verder gaan."_s
+        << u"1. Mose: 31.102 hoofdstukken, 31.102 verzen"_s
+        << u"Boek 3: 31.102 hoofdstukken, 31.102 verzen"_s;
+    QTest::newRow("German, 31102")
+        << UiLanguageCode::DE << 31102
+        << u"Gepr\u00FCft: 31.102 B\u00FCcher, 31.102 Kapitel, 31.102 Verse."_s
+        << u"31.102 Befunde (siehe Details). Sie k\u00F6nnen trotzdem fortfahren."_s
+        << u"1. Mose: 31.102 Kapitel, 31.102 Verse"_s << u"Buch 3: 31.102 Kapitel, 31.102 Verse"_s;
 }
 
 void tst_BibleCheck::countsSaySingularAfterOne() {

@@ -264,7 +264,7 @@ void PageCheckTest::theKingJamesVersionThroughThePages() {
     QVERIFY2(world.user.errors.isEmpty(), qPrintable(world.user.errors.join(u'\n')));
     QCOMPARE(world.currentPage(), 2);
     const QString summary = world.get<QLabel>("CheckSummary")->text();
-    QVERIFY2(summary.startsWith(u"Checked: 66 books, 1189 chapters, 31102 verses. Nothing was "
+    QVERIFY2(summary.startsWith(u"Checked: 66 books, 1,189 chapters, 31,102 verses. Nothing was "
                                 "found that needs attention."_s),
              qPrintable(summary));
     const QStringList preview =
