@@ -9,10 +9,15 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <map>
 #include <optional>
 #include <tuple>
 #include <unordered_set>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -49,6 +54,8 @@ struct TextScan {
     qint64 wordBlanks = 0;
 
     explicit TextScan(const QString& text) {
+        if (plainAscii(text))
+            return;
         qsizetype run = 0;
         bool afterWithoutSpaces = false;
         for (const QChar c : text) {
@@ -89,6 +96,53 @@ struct TextScan {
     }
 
 private:
+    // The common case in one quick pass: a text of printable ASCII and blanks, without the
+    // characters a rule looks for. Then every blank parts words and nothing else is set.
+    bool plainAscii(const QString& text) {
+        const auto* p = reinterpret_cast<const char16_t*>(text.constData());
+        const qsizetype n = text.size();
+        qsizetype i = 0;
+        qint64 blanks = 0;
+#if defined(__SSE2__)
+        const __m128i low = _mm_set1_epi16(0x1F), high = _mm_set1_epi16(0x7E),
+                      zero = _mm_setzero_si128();
+        const __m128i space = _mm_set1_epi16(' '), tab = _mm_set1_epi16('\t'),
+                      newline = _mm_set1_epi16('\n'), ret = _mm_set1_epi16('\r');
+        const __m128i backslashes = _mm_set1_epi16('\\'), angles = _mm_set1_epi16('<'),
+                      braces = _mm_set1_epi16('{');
+        for (; i + 8 <= n; i += 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            const __m128i controls =
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, tab), _mm_cmpeq_epi16(v, newline)),
+                             _mm_cmpeq_epi16(v, ret));
+            const __m128i below = _mm_cmpeq_epi16(_mm_subs_epu16(v, low), zero); // < 0x20
+            const __m128i above = _mm_xor_si128(_mm_cmpeq_epi16(_mm_subs_epu16(v, high), zero),
+                                                _mm_set1_epi16(-1)); // > 0x7E
+            const __m128i odd =
+                _mm_or_si128(_mm_or_si128(_mm_andnot_si128(controls, below), above),
+                             _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, backslashes),
+                                                       _mm_cmpeq_epi16(v, angles)),
+                                          _mm_cmpeq_epi16(v, braces)));
+            if (_mm_movemask_epi8(odd) != 0)
+                return false;
+            const __m128i blanked = _mm_or_si128(controls, _mm_cmpeq_epi16(v, space));
+            blanks += std::popcount(unsigned(_mm_movemask_epi8(blanked))) / 2;
+        }
+#endif
+        for (; i < n; ++i) {
+            const char16_t u = p[i];
+            if (u >= 0x80)
+                return false;
+            const AsciiClass kind = kAscii[u];
+            if (kind == AsciiClass::Special)
+                return false;
+            blanks += kind == AsciiClass::Blank;
+        }
+        blank = blanks == n;
+        wordBlanks = blanks;
+        return true;
+    }
+
     enum class AsciiClass : unsigned char { Plain, Blank, Special };
     static constexpr std::array<AsciiClass, 128> kAscii = [] {
         std::array<AsciiClass, 128> table{};
@@ -196,6 +250,19 @@ constexpr TextRule kTextRules[] = {
 };
 
 int number(const QString& text) {
+    // the common case by hand: up to nine ASCII digits and nothing else
+    if (const qsizetype n = text.size(); n > 0 && n <= 9) {
+        int value = 0;
+        qsizetype i = 0;
+        for (; i < n; ++i) {
+            const char16_t u = text[i].unicode();
+            if (u < u'0' || u > u'9')
+                break;
+            value = value * 10 + int(u - u'0');
+        }
+        if (i == n)
+            return value;
+    }
     bool ok = false;
     const int n = QStringView(text).trimmed().toInt(&ok);
     return ok ? n : -1;
@@ -211,6 +278,9 @@ struct BibleCheck::State {
     };
     std::vector<CheckFinding> findings;
     std::map<int, std::map<int, std::vector<int>>> books; // book -> chapter -> verse numbers
+    // the verse numbers of the chapter added last (a map's entries stay where they are)
+    std::vector<int>* chapterVerses = nullptr;
+    int lastBook = 0, lastChapter = 0;
     std::unordered_set<quint64> seen;
     std::optional<quint64> lastKey; // of the verse added last, whose further parts may follow
     std::vector<qsizetype> lengths;
@@ -357,7 +427,12 @@ void BibleCheck::add(const VerseRecord& verse) {
         if (!s.seen.insert(key).second && !furtherPart)
             s.found(shown, "Duplicate");
         s.lastKey = key;
-        s.books[at.book][at.chapter].push_back(at.verse);
+        if (!s.chapterVerses || at.book != s.lastBook || at.chapter != s.lastChapter) {
+            s.chapterVerses = &s.books[at.book][at.chapter];
+            s.lastBook = at.book;
+            s.lastChapter = at.chapter;
+        }
+        s.chapterVerses->push_back(at.verse);
         static constexpr int wantedPlaces[3][3] = {{1, 1, 1}, {19, 23, 1}, {43, 3, 16}};
         for (int w = 0; w < 3; ++w) {
             if (!s.wanted[w] && at.book == wantedPlaces[w][0] && at.chapter == wantedPlaces[w][1] &&
@@ -464,11 +539,15 @@ BibleCheckResult checkBible(VerseSource& source, const CheckOptions& options) {
             }
             if (held)
                 check.add(*held);
-            held.reset();
-            if (joined)
-                held = verse;
-            else
+            if (!joined) {
                 check.add(verse);
+            } else if (held) {
+                // the verse is held in the record of the one just checked, whose strings the
+                // source then fills again
+                std::swap(*held, verse);
+            } else {
+                held = verse;
+            }
         } catch (const Error& e) {
             if (e.kind() == ErrorKind::File || e.kind() == ErrorKind::Cancelled)
                 throw;
