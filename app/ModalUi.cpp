@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QUrl>
 
@@ -95,6 +96,9 @@ std::optional<int> QtModalUi::chooseItem(QWidget* parent, const QString& text,
     QInputDialog dialog(parent);
     dialog.setWindowTitle(QGuiApplication::applicationDisplayName());
     dialog.setLabelText(text);
+    // A long question wraps instead of stretching the box across the screen.
+    if (auto* label = dialog.findChild<QLabel*>())
+        label->setWordWrap(true);
     dialog.setComboBoxItems(items);
     dialog.setComboBoxEditable(false);
     if (!buttonTexts_.ok.isEmpty())

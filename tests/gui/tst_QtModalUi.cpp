@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -32,6 +33,7 @@ private slots:
     void boxes_data();
     void boxes();
     void questionAndChoiceCaptionTheirButtons();
+    void choiceWrapsALongQuestion();
     void onlyWebAddressesAreOpened_data();
     void onlyWebAddressesAreOpened();
 
@@ -137,6 +139,38 @@ void QtModalUiTest::questionAndChoiceCaptionTheirButtons() {
     QCOMPARE(modalUi.chooseItem(&owner, u"Welche?"_s, {u"a.zip"_s, u"b.zip"_s}),
              std::optional<int>(0));
     QVERIFY2(seen.contains(u"Gut"_s) && seen.contains(u"Abbrechen"_s), qPrintable(seen.join(u'|')));
+}
+
+// The question above the list of zips is a long sentence: it wraps, and the box keeps an
+// ordinary width.
+void QtModalUiTest::choiceWrapsALongQuestion() {
+    korv::QtModalUi modalUi;
+    QWidget owner;
+    owner.show();
+    const QString question =
+        u"De map bevat geen bijbelbestanden van dit formaat, wel zipbestanden. Kies het bestand "
+        "dat in een nieuwe map ernaast wordt uitgepakt:"_s;
+    int width = 0;
+    bool wrapped = false;
+    auto* timer = new QTimer(this);
+    timer->setInterval(10);
+    connect(timer, &QTimer::timeout, this, [&, timer] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        width = dialog->width();
+        for (const QLabel* label : dialog->findChildren<QLabel*>())
+            if (label->text() == question)
+                wrapped = label->wordWrap() && label->height() > label->fontMetrics().height();
+        dialog->reject();
+    });
+    timer->start();
+    QCOMPARE(modalUi.chooseItem(&owner, question, {u"chinese_union.zip"_s, u"kjv.zip"_s}),
+             std::nullopt);
+    QVERIFY(wrapped);
+    QVERIFY2(width > 0 && width <= 600, qPrintable(QString::number(width)));
 }
 
 void QtModalUiTest::onlyWebAddressesAreOpened_data() {
