@@ -96,9 +96,12 @@ std::optional<int> QtModalUi::chooseItem(QWidget* parent, const QString& text,
     QInputDialog dialog(parent);
     dialog.setWindowTitle(QGuiApplication::applicationDisplayName());
     dialog.setLabelText(text);
-    // A long question wraps instead of stretching the box across the screen.
-    if (auto* label = dialog.findChild<QLabel*>())
+    // A long question wraps instead of stretching the box across the screen, in lines of
+    // about sixty characters.
+    if (auto* label = dialog.findChild<QLabel*>()) {
         label->setWordWrap(true);
+        label->setMinimumWidth(label->fontMetrics().averageCharWidth() * 60);
+    }
     dialog.setComboBoxItems(items);
     dialog.setComboBoxEditable(false);
     if (!buttonTexts_.ok.isEmpty())

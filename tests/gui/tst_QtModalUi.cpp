@@ -142,7 +142,7 @@ void QtModalUiTest::questionAndChoiceCaptionTheirButtons() {
 }
 
 // The question above the list of zips is a long sentence: it wraps, and the box keeps an
-// ordinary width.
+// ordinary width, neither a strip across the screen nor a narrow column.
 void QtModalUiTest::choiceWrapsALongQuestion() {
     korv::QtModalUi modalUi;
     QWidget owner;
@@ -170,7 +170,8 @@ void QtModalUiTest::choiceWrapsALongQuestion() {
     QCOMPARE(modalUi.chooseItem(&owner, question, {u"chinese_union.zip"_s, u"kjv.zip"_s}),
              std::nullopt);
     QVERIFY(wrapped);
-    QVERIFY2(width > 0 && width <= 600, qPrintable(QString::number(width)));
+    QVERIFY2(width >= owner.fontMetrics().averageCharWidth() * 50 && width <= 600,
+             qPrintable(QString::number(width)));
 }
 
 void QtModalUiTest::onlyWebAddressesAreOpened_data() {
