@@ -72,6 +72,11 @@ class tst_BibleCheck : public QObject {
 private slots:
     void eachRuleFindsItsFault_data();
     void eachRuleFindsItsFault();
+    void aFaultIsFoundWhereverItStands_data();
+    void aFaultIsFoundWhereverItStands();
+    void blanksAreCountedWhereverTheyStand();
+    void positionsAreReadAsNumbers_data();
+    void positionsAreReadAsNumbers();
     void summaryCountsBooksChaptersAndVerses();
     void countsSaySingularAfterOne_data();
     void countsSaySingularAfterOne();
@@ -154,6 +159,93 @@ void tst_BibleCheck::eachRuleFindsItsFault() {
     QFETCH(QList<VerseRecord>, verses);
     QFETCH(QStringList, expected);
     QCOMPARE(lines(check(verses)), expected);
+}
+
+// Each character a rule looks for, at the start, around the eighth and sixteenth character
+// and at the end of a text of plain letters; the characters next to them are no fault.
+void tst_BibleCheck::aFaultIsFoundWhereverItStands_data() {
+    QTest::addColumn<QString>("verse");
+    QTest::addColumn<QStringList>("expected");
+    const QString plain = u"In the beginning God created th"_s; // 31 characters
+    const struct {
+        const char* name;
+        QString fault;
+        QString finding;
+    } faults[] = {
+        {"control U+001F", text({0x1F}), u"control character U+001F in the text"_s},
+        {"control U+007F", text({0x7F}), u"control character U+007F in the text"_s},
+        {"control U+0080", text({0x80}), u"control character U+0080 in the text"_s},
+        {"rich-text code", u"\\par "_s, u"rich-text code \"\\par\" in the text"_s},
+        {"tag", u"<b>"_s, u"markup tag \"<b>\" in the text"_s},
+        {"strong's number", u"{G26}"_s, u"Strong's number \"{G26}\" in the text"_s},
+        {"replacement", u"\uFFFD"_s, u"broken character (U+FFFD) in the text"_s},
+        {"mis-decoded", u"\u00C3\u00A9"_s,
+         u"\"\u00C3\u00A9\" in the text: UTF-8 read in another code page"_s},
+    };
+    for (const auto& f : faults) {
+        for (const qsizetype at : {0, 7, 8, 15, 16, 23, 24, 31}) {
+            QString verse = plain;
+            verse.insert(at, f.fault);
+            QTest::addRow("%s at %d", f.name, int(at))
+                << verse << QStringList{u"Genesis 1:1: "_s + f.finding};
+        }
+    }
+    for (const char16_t near : {u'~', u' ', u'\t', u'\n', u'\r', u'!', u'[', u']', u'|', u'}'}) {
+        for (const qsizetype at : {0, 7, 8, 15, 31}) {
+            QString verse = plain;
+            verse.insert(at, QChar(near));
+            QTest::addRow("U+%04X at %d", unsigned(near), int(at)) << verse << QStringList{};
+        }
+    }
+    for (const qsizetype blanks : {1, 7, 8, 9, 16, 17})
+        QTest::addRow("%d blanks", int(blanks))
+            << QString(blanks, u' ') << QStringList{u"Genesis 1:1: empty verse"_s};
+    QTest::addRow("blanks and a tab")
+        << u"        \t      \r\n"_s << QStringList{u"Genesis 1:1: empty verse"_s};
+    QTest::addRow("sixteen blanks and a letter") << u"                a"_s << QStringList{};
+}
+
+void tst_BibleCheck::aFaultIsFoundWhereverItStands() {
+    QFETCH(QString, verse);
+    QFETCH(QStringList, expected);
+    QCOMPARE(lines(check({v(1, 1, 1, verse)})), expected);
+}
+
+// The blanks of a text that has too few of them are counted, wherever they stand.
+void tst_BibleCheck::blanksAreCountedWhereverTheyStand() {
+    for (const qsizetype length : {400, 407, 408, 409}) {
+        QString verse(length, u'x');
+        const qsizetype places[] = {0, 7, 8, 15, 16, 100, length - 1};
+        for (const qsizetype at : places)
+            verse[at] = at == 8 ? u'\t' : u' ';
+        const QString expected = u"the text has fewer than one space per 50 characters (%1 in "
+                                 "%2), but the no-spaces box is not ticked"_s.arg(7)
+                                     .arg(length);
+        QCOMPARE(lines(check({v(1, 1, 1, verse)})), QStringList{expected});
+    }
+}
+
+// The book, chapter and verse of a record are numbers however they are written.
+void tst_BibleCheck::positionsAreReadAsNumbers_data() {
+    QTest::addColumn<QString>("book");
+    QTest::addColumn<QString>("chapter");
+    QTest::addColumn<QString>("verse");
+    QTest::addColumn<QString>("expected");
+    QTest::addRow("plain") << u"2"_s << u"12"_s << u"34"_s << u"Exodus 12:34"_s;
+    QTest::addRow("leading zeros") << u"02"_s << u"007"_s << u"000000009"_s << u"Exodus 7:9"_s;
+    QTest::addRow("blanks and signs") << u" 1"_s << u"+3 "_s << u"\t5"_s << u"Genesis 3:5"_s;
+    QTest::addRow("ten digits") << u"1"_s << u"0000000004"_s << u"0000000006"_s << u"Genesis 4:6"_s;
+    QTest::addRow("not a number") << u"1"_s << u"4a"_s << u"x"_s << u"Genesis"_s;
+    QTest::addRow("too large") << u"1"_s << u"2"_s << u"99999999999"_s << u"Genesis 2"_s;
+}
+
+void tst_BibleCheck::positionsAreReadAsNumbers() {
+    QFETCH(QString, book);
+    QFETCH(QString, chapter);
+    QFETCH(QString, verse);
+    QFETCH(QString, expected);
+    const auto result = check({{book, chapter, verse, u" "_s, 0, QString()}});
+    QCOMPARE(lines(result).filter(u"empty verse"_s), QStringList{expected + u": empty verse"_s});
 }
 
 void tst_BibleCheck::furtherPartsOfASplitVerseAreNoDuplicates() {
