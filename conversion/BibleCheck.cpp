@@ -9,11 +9,9 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <map>
 #include <optional>
 #include <tuple>
-#include <unordered_set>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -110,6 +108,19 @@ private:
                       newline = _mm_set1_epi16('\n'), ret = _mm_set1_epi16('\r');
         const __m128i backslashes = _mm_set1_epi16('\\'), angles = _mm_set1_epi16('<'),
                       braces = _mm_set1_epi16('{');
+        // blanks are counted in the lanes (each lane counts to 65535 at most), then added up
+        const __m128i ones = _mm_set1_epi16(1);
+        __m128i counted = zero;
+        int rounds = 0;
+        const auto addUp = [&] {
+            const __m128i pairs =
+                _mm_madd_epi16(counted, ones); // lanes below 32768: signed is fine
+            alignas(16) int sums[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(sums), pairs);
+            blanks += qint64(sums[0]) + sums[1] + sums[2] + sums[3];
+            counted = zero;
+            rounds = 0;
+        };
         for (; i + 8 <= n; i += 8) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
             const __m128i controls =
@@ -126,8 +137,11 @@ private:
             if (_mm_movemask_epi8(odd) != 0)
                 return false;
             const __m128i blanked = _mm_or_si128(controls, _mm_cmpeq_epi16(v, space));
-            blanks += std::popcount(unsigned(_mm_movemask_epi8(blanked))) / 2;
+            counted = _mm_sub_epi16(counted, blanked);
+            if (++rounds == 16384)
+                addUp();
         }
+        addUp();
 #endif
         for (; i < n; ++i) {
             const char16_t u = p[i];
@@ -249,6 +263,53 @@ constexpr TextRule kTextRules[] = {
     {"Control", controlCharacter},
 };
 
+// The positions seen so far, in one open table (a verse's key, probed from its hash).
+class KeySet {
+public:
+    // true when the key is new
+    bool insert(quint64 key) {
+        if (key == kFree) {
+            const bool added = !hasFree_;
+            hasFree_ = true;
+            return added;
+        }
+        if (2 * (count_ + 1) > slots_.size())
+            grow();
+        if (!place(key))
+            return false;
+        ++count_;
+        return true;
+    }
+
+private:
+    static constexpr quint64 kFree = ~quint64(0);
+
+    bool place(quint64 key) {
+        const size_t mask = slots_.size() - 1;
+        for (size_t at = size_t((key * 0x9E3779B97F4A7C15ull) >> 20) & mask;;
+             at = (at + 1) & mask) {
+            if (slots_[at] == key)
+                return false;
+            if (slots_[at] == kFree) {
+                slots_[at] = key;
+                return true;
+            }
+        }
+    }
+    void grow() {
+        std::vector<quint64> old(std::max<size_t>(4096, 2 * slots_.size()), kFree);
+        old.swap(slots_);
+        for (const quint64 key : old) {
+            if (key != kFree)
+                place(key);
+        }
+    }
+
+    std::vector<quint64> slots_;
+    size_t count_ = 0;
+    bool hasFree_ = false;
+};
+
 int number(const QString& text) {
     // the common case by hand: up to nine ASCII digits and nothing else
     if (const qsizetype n = text.size(); n > 0 && n <= 9) {
@@ -281,7 +342,7 @@ struct BibleCheck::State {
     // the verse numbers of the chapter added last (a map's entries stay where they are)
     std::vector<int>* chapterVerses = nullptr;
     int lastBook = 0, lastChapter = 0;
-    std::unordered_set<quint64> seen;
+    KeySet seen;
     std::optional<quint64> lastKey; // of the verse added last, whose further parts may follow
     std::vector<qsizetype> lengths;
     std::vector<std::pair<Place, qsizetype>> longVerses;
@@ -424,7 +485,7 @@ void BibleCheck::add(const VerseRecord& verse) {
         // A further part of a split verse (a sub-verse line of the verse before it) is joined
         // to that verse by the run, not stored twice.
         const bool furtherPart = !verse.subverse.isEmpty() && s.lastKey == key;
-        if (!s.seen.insert(key).second && !furtherPart)
+        if (!s.seen.insert(key) && !furtherPart)
             s.found(shown, "Duplicate");
         s.lastKey = key;
         if (!s.chapterVerses || at.book != s.lastBook || at.chapter != s.lastChapter) {

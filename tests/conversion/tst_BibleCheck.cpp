@@ -75,6 +75,7 @@ private slots:
     void aFaultIsFoundWhereverItStands_data();
     void aFaultIsFoundWhereverItStands();
     void blanksAreCountedWhereverTheyStand();
+    void versesGivenTwiceAmongManyAreFound();
     void positionsAreReadAsNumbers_data();
     void positionsAreReadAsNumbers();
     void summaryCountsBooksChaptersAndVerses();
@@ -223,6 +224,23 @@ void tst_BibleCheck::blanksAreCountedWhereverTheyStand() {
                                      .arg(length);
         QCOMPARE(lines(check({v(1, 1, 1, verse)})), QStringList{expected});
     }
+}
+
+// Verses given twice among thousands, and at the largest positions.
+void tst_BibleCheck::versesGivenTwiceAmongManyAreFound() {
+    QList<VerseRecord> verses;
+    for (int chapter = 1; chapter <= 50; ++chapter) {
+        for (int verse = 1; verse <= 200; ++verse)
+            verses << v(1, chapter, verse, u"a b"_s);
+    }
+    verses << v(1, 1, 1, u"a b"_s) << v(1, 50, 200, u"a b"_s);
+    const int top = 0x3FFFFF, middle = 0x1FFFFF; // every bit of the position set
+    verses << v(top, middle, middle, u"a b"_s) << v(top, middle, middle, u"a b"_s);
+    verses << v(0, 0, 0, u"a b"_s) << v(0, 0, 0, u"a b"_s);
+    QCOMPARE(lines(check(verses)).filter(u"twice"_s),
+             (QStringList{u"0: verse given twice"_s, u"Genesis 1:1: verse given twice"_s,
+                          u"Genesis 50:200: verse given twice"_s,
+                          u"4194303 2097151:2097151: verse given twice"_s}));
 }
 
 // The book, chapter and verse of a record are numbers however they are written.
