@@ -94,7 +94,7 @@ std::unique_ptr<BibleRows> qtBibleRows(const QSqlDatabase& db, bool groupRows,
 // of the writer is thrown by the next append, flush or lookup.
 std::unique_ptr<BibleRows> sqliteBibleRows(const QSqlDatabase& db, const QString& databaseName);
 constexpr int rowWriterGroupRows = 64;
-constexpr int rowWriterQueueGroups = 4;
+constexpr int rowWriterQueueGroups = 8;
 
 // For tests: a function the writer thread calls before it stores each group (nullptr: none),
 // so that a test can hold the writer while the run fills the queue. Returns the one it

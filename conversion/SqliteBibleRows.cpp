@@ -78,7 +78,7 @@ public:
             const std::lock_guard lock(mutex_);
             stopping_ = true; // the groups still queued are dropped: the run is rolled back
         }
-        changed_.notify_all();
+        writerWaits_.notify_one();
         if (writer_.joinable())
             writer_.join();
         finalize();
@@ -178,12 +178,16 @@ private:
         pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     }
 
-    // Queues the full group and takes an empty one; waits while the queue is full.
+    // Queues the full group and takes an empty one. When the queue is full it waits until
+    // the writer has stored half of it: the threads take turns every few groups, not at every
+    // one.
     void handOver() {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] {
-            return queue_.size() < size_t(rowWriterQueueGroups) || failed_.load();
-        });
+        if (queue_.size() >= size_t(rowWriterQueueGroups)) {
+            runWaiting_ = true;
+            runWaits_.wait(lock, [this] { return roomInQueue() || failed_.load(); });
+            runWaiting_ = false;
+        }
         if (failed_.load()) {
             lock.unlock();
             throwWriteError();
@@ -195,14 +199,20 @@ private:
             current_ = std::move(spare_.back());
             spare_.pop_back();
         }
+        const bool wake = writerWaiting_;
         lock.unlock();
-        changed_.notify_all();
+        if (wake)
+            writerWaits_.notify_one();
     }
+
+    bool roomInQueue() const { return queue_.size() <= size_t(rowWriterQueueGroups / 2); }
 
     // Waits until every queued group is stored; then the connection is the run's alone.
     void drain() {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return (queue_.empty() && !writing_) || failed_.load(); });
+        runWaiting_ = true;
+        runWaits_.wait(lock, [this] { return (queue_.empty() && !writing_) || failed_.load(); });
+        runWaiting_ = false;
         if (failed_.load()) {
             lock.unlock();
             throwWriteError();
@@ -213,14 +223,20 @@ private:
     void writeQueued() {
         std::unique_lock lock(mutex_);
         for (;;) {
-            changed_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+            if (!stopping_ && queue_.empty()) {
+                writerWaiting_ = true;
+                writerWaits_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+                writerWaiting_ = false;
+            }
             if (stopping_)
                 return;
             std::unique_ptr<Batch> batch = std::move(queue_.front());
             queue_.pop_front();
             writing_ = true;
+            const bool room = runWaiting_ && roomInQueue();
             lock.unlock();
-            changed_.notify_all(); // the queue has room again
+            if (room)
+                runWaits_.notify_one();
             if (const RowWriterGate gate = writerGate.load())
                 gate();
             QString reason;
@@ -232,7 +248,9 @@ private:
                 failed_.store(true, std::memory_order_release);
             }
             spare_.push_back(std::move(batch));
-            changed_.notify_all();
+            // the run may wait for the queue to be stored, or for room in it
+            if (runWaiting_ && (queue_.empty() || roomInQueue() || failed_.load()))
+                runWaits_.notify_one();
         }
     }
 
@@ -322,7 +340,10 @@ private:
     int held_ = 0;
 
     mutable std::mutex mutex_;
-    std::condition_variable changed_;
+    std::condition_variable runWaits_;    // the run, for room in the queue or for it to be stored
+    std::condition_variable writerWaits_; // the writer, for a group or the end
+    bool runWaiting_ = false;
+    bool writerWaiting_ = false;
     std::deque<std::unique_ptr<Batch>> queue_;  // full groups, in order
     std::vector<std::unique_ptr<Batch>> spare_; // stored groups, to be filled again
     bool writing_ = false;

@@ -949,21 +949,25 @@ void ConvertBibleTest::cancelWhileWriterQueueFull() {
     writerEntered = &entered;
     writerMayGoOn = &mayGoOn;
     const korv::RowWriterGate previous = korv::setRowWriterGate(&holdingGate);
-    // The writer holds the first group; the next ones fill the queue; the run fills one more.
-    constexpr int groups = korv::rowWriterQueueGroups + 1;
-    const int stopAt = groups * korv::rowWriterGroupRows - 5 + 10;
+    // Five information rows come first. Once the run fills the second group, the writer is
+    // held at the first one; the next groups fill the queue, and the run fills one more.
+    const int heldFrom = korv::rowWriterGroupRows + 36;
+    const int stopAt = (korv::rowWriterQueueGroups + 1) * korv::rowWriterGroupRows - 5 + 10;
     class StoppingSink : public RecordingSink {
     public:
         bool rowWritten(const QString& b, const QString& c, const QString& v) override {
             RecordingSink::rowWritten(b, c, v);
+            if (shown.size() == heldFrom)
+                writerEntered->acquire(); // the writer holds the first group from now on
             if (shown.size() < stopAt)
                 return true;
-            writerEntered->acquire(); // the writer is held at its first group by now
             writerMayGoOn->release(1000);
             return false;
         }
+        int heldFrom = 0;
         int stopAt = 0;
     } sink;
+    sink.heldFrom = heldFrom;
     sink.stopAt = stopAt;
     expectFailure(world, ErrorKind::Cancelled, {u"The conversion was stopped."_s}, &sink);
     korv::setRowWriterGate(previous);
