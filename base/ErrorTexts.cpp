@@ -1,9 +1,8 @@
 #include "base/ErrorTexts.h"
 
-#include <QHash>
+#include "base/KeyedRows.h"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -255,35 +254,20 @@ std::vector<ErrorTemplate> buildTemplates() {
     };
 }
 
-const std::vector<ErrorTemplate>& table() {
-    static const std::vector<ErrorTemplate> templates = buildTemplates();
-    return templates;
-}
-
-const QHash<QByteArray, qsizetype>& index() {
-    static const QHash<QByteArray, qsizetype> byKey = [] {
-        QHash<QByteArray, qsizetype> h;
-        const auto& t = table();
-        for (qsizetype i = 0; i < qsizetype(t.size()); ++i)
-            h.insert(QByteArray(t[size_t(i)].key), i);
-        return h;
-    }();
-    return byKey;
+const KeyedRows<ErrorTemplate>& table() {
+    static const KeyedRows<ErrorTemplate> rows(buildTemplates());
+    return rows;
 }
 
 } // namespace
 
 std::span<const ErrorTemplate> errorTemplates() {
-    const auto& t = table();
-    return {t.data(), t.size()};
+    return table().rows();
 }
 
 QString englishErrorTemplate(const char* key) {
-    if (!key)
-        return {};
-    const auto& h = index();
-    const auto found = h.constFind(QByteArray::fromRawData(key, qsizetype(std::strlen(key))));
-    return found == h.cend() ? QString() : table()[size_t(*found)].english;
+    const ErrorTemplate* row = table().find(key);
+    return row ? row->english : QString();
 }
 
 QList<int> errorTemplateMarkers(const QString& text) {

@@ -1,8 +1,7 @@
 #include "texts/ErrorTranslations.h"
 
-#include <QHash>
+#include "base/KeyedRows.h"
 
-#include <cstring>
 #include <vector>
 
 using namespace Qt::Literals::StringLiterals;
@@ -440,38 +439,22 @@ std::vector<ErrorTranslation> buildTranslations() {
     };
 }
 
-const std::vector<ErrorTranslation>& table() {
-    static const std::vector<ErrorTranslation> translations = buildTranslations();
-    return translations;
-}
-
-const QHash<QByteArray, qsizetype>& index() {
-    static const QHash<QByteArray, qsizetype> byKey = [] {
-        QHash<QByteArray, qsizetype> h;
-        const auto& t = table();
-        for (qsizetype i = 0; i < qsizetype(t.size()); ++i)
-            h.insert(QByteArray(t[size_t(i)].key), i);
-        return h;
-    }();
-    return byKey;
+const KeyedRows<ErrorTranslation>& table() {
+    static const KeyedRows<ErrorTranslation> rows(buildTranslations());
+    return rows;
 }
 
 } // namespace
 
 std::span<const ErrorTranslation> errorTranslations() {
-    const auto& t = table();
-    return {t.data(), t.size()};
+    return table().rows();
 }
 
 QString translatedErrorTemplate(UiLanguageCode language, const char* key) {
-    if (!key || language == UiLanguageCode::UK)
+    const ErrorTranslation* row = language == UiLanguageCode::UK ? nullptr : table().find(key);
+    if (!row)
         return {};
-    const auto& h = index();
-    const auto found = h.constFind(QByteArray::fromRawData(key, qsizetype(std::strlen(key))));
-    if (found == h.cend())
-        return {};
-    const ErrorTranslation& row = table()[size_t(*found)];
-    return language == UiLanguageCode::NL ? row.nl : row.de;
+    return language == UiLanguageCode::NL ? row->nl : row->de;
 }
 
 QString errorText(std::optional<UiLanguageCode> language, const ErrorText& text) {
