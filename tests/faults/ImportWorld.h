@@ -197,7 +197,10 @@ public:
         result.exitStatus = process.exitStatus();
         result.exitCode = process.exitCode();
         result.out = QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
-        result.err = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+        // the lines as written (Windows' text mode ends them in CR LF)
+        result.err = QString::fromLocal8Bit(process.readAllStandardError())
+                         .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                         .trimmed();
         return result;
     }
 

@@ -156,9 +156,9 @@ void RunEnds::throughTheProgram() {
     QStringList saved{world.holyBibles + u"/UserBooknames.txt"_s};
     if (!bookListThere)
         saved << world.source + u"/book_names.txt"_s;
-    const QString expected = u"bible-import: "_s + reason.replace(u"%1"_s, native(world.source)) +
-                             u'\n' + (earlier ? earlierKept(target) : noneWritten(target)) +
-                             savedBeforeRun(saved);
+    const QString expected =
+        u"bible-import: "_s + reason.replace(u"%1/"_s, native(world.source + u'/')) + u'\n' +
+        (earlier ? earlierKept(target) : noneWritten(target)) + savedBeforeRun(saved);
     QCOMPARE(run.err, expected);
     QCOMPARE(describeChange(before, bibles(world)), QString());
     QCOMPARE(readBytes(target), earlier ? earlierBytes : QByteArray("<unreadable>"));

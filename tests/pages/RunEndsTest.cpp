@@ -100,13 +100,15 @@ void RunEndsTest::failedRunSaysWhatStands() {
     QCOMPARE(world.currentPage(), 2);
     world.typeInto("BoekAfko", u"ONE"_s);
     QString reason;
+    const QString shownFile = QDir::toNativeSeparators(file); // as the window names it
     if (end == u"no verses") {
-        reason = u"The bible file \"%1\" holds no verses."_s.arg(file);
+        reason = u"The bible file \"%1\" holds no verses."_s.arg(shownFile);
     } else if (end == u"bad value") {
-        reason = u"%1, line 2: \"x\" is not a valid whole number for the column BOOK."_s.arg(file);
+        reason =
+            u"%1, line 2: \"x\" is not a valid whole number for the column BOOK."_s.arg(shownFile);
     } else if (end == u"changed") {
         PagesWorld::touch(file, verses(3)); // cut short after page 2
-        reason = u"The bible file \"%1\" has changed since it was chosen."_s.arg(file);
+        reason = u"The bible file \"%1\" has changed since it was chosen."_s.arg(shownFile);
     } else {
         QVERIFY(QFile::remove(world.path(u"start/structure.mdb"_s)));
     }
@@ -121,14 +123,16 @@ void RunEndsTest::failedRunSaysWhatStands() {
     expectedEnd +=
         u' ' + (bookListThere
                     ? stands.saved.arg(userNames)
-                    : stands.savedTwo.arg(userNames, QDir(folder).filePath(u"book_names.txt"_s)));
+                    : stands.savedTwo.arg(userNames, QDir::toNativeSeparators(QDir(folder).filePath(
+                                                         u"book_names.txt"_s))));
     if (end == u"changed")
         expectedEnd = stands.fileChanged + u"\n\n"_s + expectedEnd;
     QVERIFY2(shown.endsWith(u"\n\n"_s + expectedEnd), qPrintable(shown));
     // The reason comes first, naming the file; in English as the reader gave it.
     if (language == u"UK" && !reason.isEmpty())
         QCOMPARE(shown, reason + u"\n\n"_s + expectedEnd);
-    QVERIFY2(shown.contains(end == u"template" ? u"structure.mdb"_s : file), qPrintable(shown));
+    QVERIFY2(shown.contains(end == u"template" ? u"structure.mdb"_s : shownFile),
+             qPrintable(shown));
 
     // What it says is so: the earlier bible as it was, the names as page 2 saved them.
     QCOMPARE(PagesWorld::contents(target),
