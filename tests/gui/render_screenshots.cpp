@@ -12,6 +12,7 @@
 #include "app/About.h"
 #include "app/Unit1.h"
 #include "host/DataFolderDiscovery.h"
+#include "texts/LanguageTexts.h"
 #include "ui_Unit1.h"
 
 #include <QApplication>
@@ -211,6 +212,7 @@ int main(int argc, char* argv[]) {
     saved &= save(&window, outputFolder + u"/step4.png"_s, dataFolder);
 
     TAboutBox about;
+    about.speak(korv::languageFromCode(window.UiLanguage).value_or(korv::UiLanguageCode::UK));
     about.show();
     if (QTest::qWaitForWindowExposed(&about))
         saved &= save(&about, outputFolder + u"/about.png"_s, dataFolder);
