@@ -1,6 +1,7 @@
 #include "texts/OwnTexts.h"
 
-#include <cstring>
+#include "base/KeyedRows.h"
+
 #include <vector>
 
 using namespace Qt::Literals::StringLiterals;
@@ -277,8 +278,8 @@ std::vector<OwnText> buildTexts() {
     };
 }
 
-const std::vector<OwnText>& table() {
-    static const std::vector<OwnText> texts = buildTexts();
+const KeyedRows<OwnText>& table() {
+    static const KeyedRows<OwnText> texts(buildTexts());
     return texts;
 }
 
@@ -289,18 +290,14 @@ const QString& OwnText::text(UiLanguageCode language) const {
 }
 
 std::span<const OwnText> ownTexts() {
-    const auto& texts = table();
-    return {texts.data(), texts.size()};
+    return table().rows();
 }
 
 QString ownText(UiLanguageCode language, const char* key) {
     if (!key)
         return {};
-    for (const OwnText& row : table()) {
-        if (std::strcmp(row.key, key) == 0)
-            return row.text(language);
-    }
-    return QString::fromLatin1(key);
+    const OwnText* row = table().find(key);
+    return row ? row->text(language) : QString::fromLatin1(key);
 }
 
 QString ownText(std::optional<UiLanguageCode> language, const char* key) {
