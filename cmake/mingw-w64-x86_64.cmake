@@ -1,6 +1,7 @@
 # Cross-compiling for 64-bit Windows with Debian's MinGW-w64 (the POSIX-threads compilers).
 # Libraries and packages come only from the MinGW sysroot and the folders in
-# CMAKE_PREFIX_PATH (the prefix scripts/windows/build-deps made); programs from the build host.
+# CMAKE_PREFIX_PATH (the prefixes scripts/windows/build-qt and build-libs made); programs from the
+# build host.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(KORV_MINGW_TRIPLE x86_64-w64-mingw32)
