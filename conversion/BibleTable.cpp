@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <stdexcept>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -49,15 +50,11 @@ QVariant variantOf(ColumnValue value) {
 class QtBibleRows final : public BibleRows {
 public:
     QtBibleRows(const QSqlDatabase& db, bool groupRows, const QString& databaseName)
-        : name_(databaseName), db_(db), single_(db), group_(db), lookup_(db), grouping_(groupRows) {
+        : name_(databaseName), db_(db), single_(db), group_(db), grouping_(groupRows) {
         if (!single_.prepare(insertStatement(1)))
             fail(single_, "DbCannotWrite");
         if (grouping_ && !group_.prepare(insertStatement(rowsPerGroup)))
             fail(group_, "DbCannotWrite");
-        lookup_.setForwardOnly(true);
-        if (!lookup_.prepare(u"SELECT COUNT(*) FROM bible WHERE BOOK = :b0 AND CHAPTER = :c0 "
-                             "AND VERSE = :v0"_s))
-            fail(lookup_, "DbCannotSearch");
         pending_.reserve(rowsPerGroup);
     }
 
@@ -83,18 +80,6 @@ public:
         for (const Row& row : pending_)
             sendRows(single_, &row, 1);
         pending_.clear();
-    }
-
-    bool stored(int book, int chapter, int verse) override {
-        const QList<QString>& names = placeholders();
-        lookup_.bindValue(names[0], book);
-        lookup_.bindValue(names[1], chapter);
-        lookup_.bindValue(names[2], verse);
-        if (!lookup_.exec() || !lookup_.next())
-            fail(lookup_, "DbCannotSearch");
-        const bool found = lookup_.value(0).toLongLong() > 0;
-        lookup_.finish();
-        return found;
     }
 
     void forEachKey(const std::function<void(int, int, int)>& f) override {
@@ -144,7 +129,6 @@ private:
     QSqlDatabase db_;
     QSqlQuery single_;
     QSqlQuery group_;
-    QSqlQuery lookup_;
     bool grouping_ = false;
     std::vector<Row> pending_;
 };
@@ -156,84 +140,53 @@ std::unique_ptr<BibleRows> qtBibleRows(const QSqlDatabase& db, bool groupRows,
     return std::make_unique<QtBibleRows>(db, groupRows, databaseName);
 }
 
+BibleTable::BibleTable(std::unique_ptr<BibleRows> rows) : rows_(std::move(rows)) {
+    rememberStoredKeys();
+}
+
 BibleTable::BibleTable(const QSqlDatabase& db, bool sqlite, const QString& databaseName) {
     if (sqlite)
         rows_ = sqliteBibleRows(db, databaseName);
     if (!rows_)
         rows_ = qtBibleRows(db, sqlite, databaseName);
-    lookupInMemory_ = rows_->rowCount() == 0;
+    rememberStoredKeys();
 }
 
 BibleTable::~BibleTable() = default;
 
+// A template may hold rows already (the store's own checks say whether it may): their keys
+// are read once.
+void BibleTable::rememberStoredKeys() {
+    if (rows_->rowCount() > 0)
+        rows_->forEachKey([this](int b, int c, int v) { keys_.insert(b, c, v); });
+}
+
 void BibleTable::append(ColumnValue book, ColumnValue chapter, ColumnValue verse,
                         const QString& text, bool lineEnd) {
-    if (trackingKeys_ && book && chapter && verse)
-        addKey(Key{*book, *chapter, *verse});
     rows_->append(book, chapter, verse, text, lineEnd);
+    if (keepingKeys_ && book && chapter && verse)
+        keys_.insert(*book, *chapter, *verse);
 }
 
-bool BibleTable::exists(ColumnValue book, ColumnValue chapter, ColumnValue verse) {
+bool BibleTable::exists(ColumnValue book, ColumnValue chapter, ColumnValue verse) const {
+    if (!keepingKeys_)
+        throw std::logic_error("the duplicate lookup was given up for this table");
     if (!book || !chapter || !verse)
         return false; // a null equals nothing
-    if (lookupInMemory_) {
-        if (!trackingKeys_)
-            startTrackingKeys();
-        return hasKey(Key{*book, *chapter, *verse});
-    }
-    flush();
-    return rows_->stored(*book, *chapter, *verse);
+    return keys_.contains(*book, *chapter, *verse);
 }
 
-// The keys of the rows written before the first lookup (the information rows) are read
-// back once; from then on every row appended is remembered.
-void BibleTable::startTrackingKeys() {
-    flush();
-    rows_->forEachKey([this](int b, int c, int v) { addKey(Key{b, c, v}); });
-    trackingKeys_ = true;
-}
-
-namespace {
-// The bit of a key in the dense table, or -1 outside it.
-qint64 denseBit(int book, int chapter, int verse) {
-    if (book < 0 || book >= 128 || chapter < 0 || chapter >= 256 || verse < 0 || verse >= 256)
-        return -1;
-    return (qint64(book) << 16) | (qint64(chapter) << 8) | qint64(verse);
-}
-constexpr size_t kDenseWords = (size_t(128) << 16) / 64;
-} // namespace
-
-bool BibleTable::hasKey(const Key& key) const {
-    const qint64 bit = denseBit(key.book, key.chapter, key.verse);
-    if (bit < 0)
-        return keys_.contains(key);
-    return !denseKeys_.empty() && (denseKeys_[size_t(bit / 64)] >> (bit % 64) & 1u) != 0;
-}
-
-void BibleTable::addKey(const Key& key) {
-    const qint64 bit = denseBit(key.book, key.chapter, key.verse);
-    if (bit < 0) {
-        keys_.insert(key);
-        if (keys_.size() > kMaxSparseKeys)
-            stopLookingInMemory();
-        return;
-    }
-    if (denseKeys_.empty())
-        denseKeys_.assign(kDenseWords, 0);
-    denseKeys_[size_t(bit / 64)] |= quint64(1) << (bit % 64);
-}
-
-// Keys outside the dense table are held one by one, which for a source of many such keys
-// would grow with it: beyond a few megabytes of them the table's index answers instead.
-void BibleTable::stopLookingInMemory() {
-    lookupInMemory_ = false;
-    trackingKeys_ = false;
-    std::unordered_set<Key, KeyHash>().swap(keys_);
-    std::vector<quint64>().swap(denseKeys_);
+void BibleTable::forgoLookups() {
+    keepingKeys_ = false;
+    keys_.clear();
 }
 
 void BibleTable::flush() {
     rows_->flush();
+}
+
+void BibleTable::finish() {
+    rows_->finish();
 }
 
 } // namespace korv

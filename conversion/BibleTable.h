@@ -1,11 +1,14 @@
 #pragma once
-// Writing and searching the table bible of an open database, fast: prepared statements,
-// rows sent in groups, and the duplicate lookup answered from the keys written in this run
-// when the table held no rows before it (else by a query on the table).
+// Writing the table bible of a bible database, fast, and the duplicate lookup answered from
+// memory: the keys of the rows the table held before the run are read once, and every row
+// the run appends is remembered (VerseKeySet), so that no lookup asks the database.
 //
-// On SQLite the rows go straight through SQLite's own interface on the connection Qt opened
-// (integers and UTF-8 text bound as they are); any other driver (ODBC) is written through
-// Qt's query, one row per statement.
+// The rows reach the table through a BibleRows: on SQLite straight through SQLite's own
+// interface on the connection Qt opened (integers and UTF-8 text bound as they are); on any
+// other Qt driver (ODBC) through Qt's query, one row per statement; in a Jet file through our
+// own writer of its pages.
+
+#include "conversion/VerseKeySet.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -13,8 +16,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <unordered_set>
-#include <vector>
 
 namespace korv {
 
@@ -25,7 +26,11 @@ class BibleRows;
 
 class BibleTable {
 public:
-    // sqlite: the connection is SQLite's. Throws Error(Database) naming databaseName.
+    // Takes the rows' way into the table; reads the keys of the rows it holds already.
+    // Throws Error(Database).
+    explicit BibleTable(std::unique_ptr<BibleRows> rows);
+    // The rows of a Qt SQL connection; sqlite: the connection is SQLite's. Throws
+    // Error(Database) naming databaseName.
     BibleTable(const QSqlDatabase& db, bool sqlite, const QString& databaseName);
     ~BibleTable();
     BibleTable(const BibleTable&) = delete;
@@ -36,39 +41,22 @@ public:
     void append(ColumnValue book, ColumnValue chapter, ColumnValue verse, const QString& text,
                 bool lineEnd);
     // True when a row with these three values is stored (a null equals nothing).
-    bool exists(ColumnValue book, ColumnValue chapter, ColumnValue verse);
+    bool exists(ColumnValue book, ColumnValue chapter, ColumnValue verse) const;
+    // The caller asks exists() no more: the keys are forgotten and no longer kept, and a
+    // later exists() is a fault of the caller (std::logic_error).
+    void forgoLookups();
     // Sends the rows still held back. Throws Error(Database).
     void flush();
+    // Sends every row and completes the table (a Jet file's last pages, its counts and
+    // maps, flushed to disk). Throws Error(Database).
+    void finish();
 
 private:
-    struct Key {
-        int book, chapter, verse;
-        bool operator==(const Key&) const = default;
-    };
-    struct KeyHash {
-        size_t operator()(const Key& k) const noexcept {
-            return std::hash<quint64>()((quint64(quint32(k.book)) << 40) ^
-                                        (quint64(quint32(k.chapter)) << 20) ^ quint32(k.verse));
-        }
-    };
-
-    void startTrackingKeys();
-    void stopLookingInMemory();
-    bool hasKey(const Key& key) const;
-    void addKey(const Key& key);
+    void rememberStoredKeys();
 
     std::unique_ptr<BibleRows> rows_;
-    // The table held no rows before this run: the lookup can be answered from the keys
-    // written. They are kept only from the first lookup on, for the formats that ask.
-    bool lookupInMemory_ = false;
-    bool trackingKeys_ = false;
-    // Keys of real bibles (book below 128, chapter and verse below 256) as one bit each, the
-    // few others in a set: a megabyte at most for the bits and a few for the set, whatever
-    // the size of the source. A source with more keys outside the bits than kMaxSparseKeys is
-    // looked up in the table from then on.
-    static constexpr size_t kMaxSparseKeys = 65536;
-    std::vector<quint64> denseKeys_;
-    std::unordered_set<Key, KeyHash> keys_;
+    bool keepingKeys_ = true;
+    VerseKeySet keys_;
 };
 
 // How rows reach one kind of connection.
@@ -78,8 +66,8 @@ public:
     virtual void append(ColumnValue book, ColumnValue chapter, ColumnValue verse,
                         const QString& text, bool lineEnd) = 0;
     virtual void flush() = 0;
-    // After a flush: whether a row with these (non-null) values is stored.
-    virtual bool stored(int book, int chapter, int verse) = 0;
+    // Sends every row and completes the table; by default a flush.
+    virtual void finish() { flush(); }
     // Calls f(book, chapter, verse) for every row of the table with three non-null values.
     virtual void forEachKey(const std::function<void(int, int, int)>& f) = 0;
     virtual qint64 rowCount() = 0;
@@ -91,7 +79,7 @@ std::unique_ptr<BibleRows> qtBibleRows(const QSqlDatabase& db, bool groupRows,
 // Rows straight through SQLite's interface; nullptr when the connection's handle cannot be
 // used directly. Full groups of rows are stored by a writer thread of their own, fed through a
 // queue of at most rowWriterQueueGroups groups of rowWriterGroupRows rows; a database error
-// of the writer is thrown by the next append, flush or lookup.
+// of the writer is thrown by the next append or flush.
 std::unique_ptr<BibleRows> sqliteBibleRows(const QSqlDatabase& db, const QString& databaseName);
 constexpr int rowWriterGroupRows = 64;
 constexpr int rowWriterQueueGroups = 8;

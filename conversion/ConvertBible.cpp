@@ -212,6 +212,8 @@ private:
     // one of its further parts comes.
     void verses(VerseSource& source) {
         const VerseRowRules rules = source.rules();
+        if (!rules.duplicatesLogged)
+            db_.forgoVerseLookups();
         if (rules.readsFileItself)
             checkSourceUnchanged();
         source.begin();

@@ -59,9 +59,6 @@ public:
         try {
             group_ = prepare(insertStatement(rowWriterGroupRows), "DbCannotWrite");
             single_ = prepare(insertStatement(1), "DbCannotWrite");
-            lookup_ = prepare("SELECT COUNT(*) FROM bible WHERE BOOK = ?1 AND CHAPTER = ?2 AND "
-                              "VERSE = ?3",
-                              "DbCannotSearch");
             current_ = std::make_unique<Batch>();
             // at most the groups queued, the one being stored and the one being filled: the
             // writer's hand-back never allocates
@@ -113,20 +110,6 @@ public:
         held_ = 0;
     }
 
-    bool stored(int book, int chapter, int verse) override {
-        drain();
-        sqlite3_bind_int(lookup_, 1, book);
-        sqlite3_bind_int(lookup_, 2, chapter);
-        sqlite3_bind_int(lookup_, 3, verse);
-        const int step = sqlite3_step(lookup_);
-        const bool found = step == SQLITE_ROW && sqlite3_column_int64(lookup_, 0) > 0;
-        const QString reason = step == SQLITE_ROW ? QString() : errorText();
-        sqlite3_reset(lookup_);
-        if (step != SQLITE_ROW)
-            fail("DbCannotSearch", reason);
-        return found;
-    }
-
     void forEachKey(const std::function<void(int, int, int)>& f) override {
         drain();
         sqlite3_stmt* query = prepare("SELECT BOOK, CHAPTER, VERSE FROM bible WHERE BOOK IS NOT "
@@ -156,9 +139,9 @@ private:
     // The statements are finalized before Qt closes the connection, which it could not
     // while they are open.
     void finalize() noexcept {
-        for (sqlite3_stmt* s : {group_, single_, lookup_})
+        for (sqlite3_stmt* s : {group_, single_})
             sqlite3_finalize(s);
-        group_ = single_ = lookup_ = nullptr;
+        group_ = single_ = nullptr;
     }
 
     // Ctrl-C and SIGTERM stay with the run's thread, which answers them: the writer starts
@@ -334,7 +317,6 @@ private:
     QString name_;
     sqlite3_stmt* group_ = nullptr;
     sqlite3_stmt* single_ = nullptr;
-    sqlite3_stmt* lookup_ = nullptr;
     QStringEncoder encoder_{QStringConverter::Utf8, QStringConverter::Flag::Stateless};
     std::unique_ptr<Batch> current_; // the group being filled, the run's own
     int held_ = 0;

@@ -328,11 +328,16 @@ bool TargetDatabase::VerseExists(const VerseKey& key) {
     return d->table->exists(key.book, key.chapter, key.verse);
 }
 
+void TargetDatabase::forgoVerseLookups() {
+    if (d->table)
+        d->table->forgoLookups();
+}
+
 void TargetDatabase::finish() {
     if (!d->table)
         throw Error(ErrorKind::Database, ErrorText("NothingOpenForWriting"));
     try {
-        d->table->flush();
+        d->table->finish();
     } catch (const Error& e) {
         d->fail(e.kind(), e.text());
     }

@@ -81,9 +81,13 @@ public:
     void AppendBibleRow(const VerseKey& key, const QString& text, RowTextMode mode);
 
     // True when table bible already holds a row with these three values (a null never
-    // equals anything). The values are passed to the database as parameters.
+    // equals anything). Answered from memory: the keys of the rows the template held and of
+    // every row appended since.
     bool VerseExists(const QString& book, const QString& chapter, const QString& verse);
     bool VerseExists(const VerseKey& key);
+    // The run asks VerseExists no more: the keys kept for it are given up (they would take
+    // 8 bytes and more a row). A later VerseExists is a fault of the caller.
+    void forgoVerseLookups();
 
     // Commits and moves the finished database over <bible key>.mdb. Throws on failure; the
     // earlier <bible key>.mdb then stays as it was and the temporary file is gone.

@@ -865,7 +865,7 @@ void ConvertBibleTest::targetFaults() {
 
 void ConvertBibleTest::manyRows_data() {
     QTest::addColumn<SourceFormat>("format");
-    QTest::addColumn<bool>("templateHoldsARow"); // the duplicate lookup asks the table then
+    QTest::addColumn<bool>("templateHoldsARow"); // its key is read for the duplicate lookup
     QTest::newRow("unbound") << SourceFormat::Unbound << false;
     QTest::newRow("unbound, template with a row") << SourceFormat::Unbound << true;
     QTest::newRow("xml") << SourceFormat::Xml << false;

@@ -314,8 +314,8 @@ void TargetDatabaseTest::verseLookup() {
     db.finish();
 }
 
-// Keys outside the range of real bibles (chapters from 1000 on) are held in memory only up to
-// a bound; beyond it the lookup asks the table, and finds every row as before.
+// Many keys outside the range of real bibles (chapters from 1000 on), the last ones still held
+// back by the writer: every one is found, and no other.
 void TargetDatabaseTest::verseLookupOfManyUnusualKeys() {
     QTemporaryDir dir;
     const QString data = makeDataFolder(dir.path());
@@ -325,7 +325,7 @@ void TargetDatabaseTest::verseLookupOfManyUnusualKeys() {
     QVERIFY(!db.VerseExists(VerseKey{1, 1, 1}));
     db.AppendBibleRow(VerseKey{1, 1, 1}, u"usual"_s, RowTextMode::AsLines);
     const auto unusual = [](int i) { return VerseKey{1, 1000 + i / 1000, i % 1000 + 1}; };
-    constexpr int count = 70000; // more than the bound
+    constexpr int count = 70000;
     for (int i = 0; i < count; ++i) {
         if (i % 9000 == 0) {
             QVERIFY(!db.VerseExists(unusual(i)));

@@ -1,0 +1,151 @@
+#include "conversion/VerseKeySet.h"
+
+#include <utility>
+
+namespace korv {
+
+namespace {
+
+// The finaliser of MurmurHash3: every bit of the key moves every bit of the hash, so that
+// keys counting up one by one spread over all the slots.
+quint64 mixBits(quint64 x) {
+    x ^= x >> 33;
+    x *= 0xff51afd7ed558ccdULL;
+    x ^= x >> 33;
+    x *= 0xc4ceb9fe1a85ec53ULL;
+    x ^= x >> 33;
+    return x;
+}
+
+constexpr int kBookLimit = 65535;     // books 0..65534 are packed
+constexpr int kNumberLimit = 1 << 24; // chapters and verses 0..16,777,215 are packed
+
+// The key packed into one 8-byte slot, the book counted from 1 so that 0 marks a free slot;
+// 0 as well when the key does not fit.
+quint64 packed(int book, int chapter, int verse) {
+    if (book < 0 || book >= kBookLimit || chapter < 0 || chapter >= kNumberLimit || verse < 0 ||
+        verse >= kNumberLimit)
+        return 0;
+    return (quint64(book + 1) << 48) | (quint64(chapter) << 24) | quint64(verse);
+}
+
+struct WideSlot {
+    qint32 book, chapter, verse;
+    quint32 used; // 0: a free slot
+    bool operator==(const WideSlot&) const = default;
+};
+
+// Where a slot's probe starts: the given hash of the packed key, or for a wide key of its
+// book and chapter, mixed with its verse.
+struct SlotHash {
+    VerseKeySet::Hash hash;
+    quint64 operator()(quint64 key) const { return hash(key); }
+    quint64 operator()(const WideSlot& slot) const {
+        return hash((quint64(quint32(slot.book)) << 32) | quint32(slot.chapter)) ^
+               mixBits(quint32(slot.verse));
+    }
+};
+
+// One open-addressing table: linear probing from the slot the hash names, at most three
+// quarters of the slots used. A slot is free when it equals Slot{}.
+template <typename Slot> class OpenTable {
+public:
+    // Adds slot (not a free one); false when it was there.
+    bool insert(const Slot& slot, SlotHash hash) {
+        if (size_ + 1 > capacity_ / 4 * 3)
+            grow(hash);
+        for (std::size_t i = hash(slot) & (capacity_ - 1);; i = (i + 1) & (capacity_ - 1)) {
+            if (slots_[i] == slot)
+                return false;
+            if (slots_[i] == Slot{}) {
+                slots_[i] = slot;
+                ++size_;
+                return true;
+            }
+        }
+    }
+
+    bool contains(const Slot& slot, SlotHash hash) const {
+        if (size_ == 0)
+            return false;
+        for (std::size_t i = hash(slot) & (capacity_ - 1);; i = (i + 1) & (capacity_ - 1)) {
+            if (slots_[i] == slot)
+                return true;
+            if (slots_[i] == Slot{})
+                return false;
+        }
+    }
+
+    std::size_t size() const { return size_; }
+    std::size_t bytesHeld() const { return capacity_ * sizeof(Slot); }
+
+    void clear() {
+        slots_.reset();
+        capacity_ = 0;
+        size_ = 0;
+    }
+
+private:
+    static constexpr std::size_t kFirstCapacity = 1024;
+
+    // Moves every slot into a table of twice the size.
+    void grow(SlotHash hash) {
+        const std::size_t newCapacity = capacity_ == 0 ? kFirstCapacity : capacity_ * 2;
+        auto fresh = std::make_unique<Slot[]>(newCapacity); // all free
+        for (std::size_t j = 0; j < capacity_; ++j) {
+            const Slot& slot = slots_[j];
+            if (slot == Slot{})
+                continue;
+            std::size_t i = hash(slot) & (newCapacity - 1);
+            while (!(fresh[i] == Slot{}))
+                i = (i + 1) & (newCapacity - 1);
+            fresh[i] = slot;
+        }
+        slots_ = std::move(fresh);
+        capacity_ = newCapacity;
+    }
+
+    std::unique_ptr<Slot[]> slots_;
+    std::size_t capacity_ = 0; // a power of two, or 0
+    std::size_t size_ = 0;
+};
+
+} // namespace
+
+struct VerseKeySet::Tables {
+    SlotHash hash;
+    OpenTable<quint64> compact;
+    OpenTable<WideSlot> wide;
+};
+
+VerseKeySet::VerseKeySet(Hash hash)
+    : d(std::make_unique<Tables>(Tables{SlotHash{hash ? hash : &mixBits}, {}, {}})) {}
+
+VerseKeySet::~VerseKeySet() = default;
+
+bool VerseKeySet::insert(int book, int chapter, int verse) {
+    if (const quint64 key = packed(book, chapter, verse))
+        return d->compact.insert(key, d->hash);
+    return d->wide.insert(WideSlot{book, chapter, verse, 1}, d->hash);
+}
+
+bool VerseKeySet::contains(int book, int chapter, int verse) const {
+    if (const quint64 key = packed(book, chapter, verse))
+        return d->compact.contains(key, d->hash);
+    return d->wide.contains(WideSlot{book, chapter, verse, 1}, d->hash);
+}
+
+qsizetype VerseKeySet::size() const {
+    return qsizetype(d->compact.size() + d->wide.size());
+}
+
+std::size_t VerseKeySet::bytesHeld() const {
+    return d->compact.bytesHeld() + d->wide.bytesHeld();
+}
+
+void VerseKeySet::clear() {
+    d->compact.clear();
+    d->wide.clear();
+}
+
+} // namespace korv
