@@ -107,6 +107,9 @@ QList<FixedFolder> fixedFolders(const QString& fixedFolderRoot) {
         return FixedFolder{nativeJoin(root, {name, u"Admin"_s, u"Database"_s, markerName}),
                            withTrailingSeparator(root + name)};
     };
+    // The host's earlier releases installed under the spelling "Korvinelle" (folder and marker
+    // database), later ones under "Korvanelle"; computers with either are still in use, so
+    // both spellings are tried.
     return {folder(u"Korvinelle"_s, u"KorvinelleDb.mdb"_s),
             folder(u"KorvinelleData"_s, u"KorvinelleDb.mdb"_s),
             folder(u"Korvanelle"_s, u"KorvanelleDb.mdb"_s)};
