@@ -302,6 +302,7 @@ void TForm1::advanceToPage(int pageIndex) {
     if (pageIndex < 0 || pageIndex >= pages->count())
         return;
     pages->setTabVisible(pageIndex, true);
+    pages->setTabEnabled(pageIndex, true);
     const int count = pages->count();
     const int current = pages->currentIndex();
     for (int step = 1; step <= count; ++step) {

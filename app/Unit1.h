@@ -161,7 +161,13 @@ public slots:
     void BitBtn1Click();
 
 private:
-    void connectPages(); // called once by the creation sequence (after the controls exist)
+    // The one forward path: each page's results are made from the pages before it. Anything
+    // the user changes on page `page` (0-based) forgets what the later pages had made from it
+    // (page 2's files and loaded bible, page 3's proposals and check, page 4's outcome) and
+    // disables their tabs until that page's Next is pressed again.
+    void forgetAfter(int page);
+    void resetPageThreeFields(); // the fields as they stand before any bible proposes
+    void connectPages();         // called once by the creation sequence (after the controls exist)
     // Events of page controls (label clicks, focus changes, keys of BookNameEdit); called
     // first by eventFilter(). True when the event was handled and must go no further.
     bool pagesEventFilter(QObject* watched, QEvent* event);
@@ -228,9 +234,11 @@ private:
     void showHoverLook(korv::SourceFormat format, bool hovered);
     void hookBookNameEdit();
     void commitBookNameEdit();
+    void cancelBookNameEdit();
     void placeBookNameEdit(); // over the entry EditIndex
     // A bible file's proposals into page 2's and page 3's fields; what it leaves open stays.
-    void showProposals(const korv::LoadedBible& bible);
+    // pageThreeToo: page 3's fields as well (not when they are kept from the last Next).
+    void showProposals(const korv::LoadedBible& bible, bool pageThreeToo);
     korv::BookLists bookListsShown() const; // ListBox2 and ListBox1
     korv::ImportFields pageThreeFields() const;
     void runConversion(const ConfirmedBible& confirmed);

@@ -126,6 +126,7 @@ korv::Error TForm1::explained(const korv::Error& error, const QString& path) con
 
 void TForm1::ListBox4Click() {
     guarded([&] {
+        forgetAfter(1); // another bible file: nothing of the one before goes on
         shownLanguage_.reset();
         const auto proposeNames = qScopeGuard([&] { updateNamesProposal(); });
         const int row = selectedRowOf(ui->ListBox4);
@@ -162,20 +163,22 @@ void TForm1::ListBox4Click() {
             shownXml_ = shown;
         }
         shownLanguage_ = shown.bookNamesLanguage;
-        showProposals(shown);
+        showProposals(shown, true);
     });
 }
 
-void TForm1::showProposals(const korv::LoadedBible& bible) {
+void TForm1::showProposals(const korv::LoadedBible& bible, bool pageThreeToo) {
     const auto show = [](QLineEdit* field, const std::optional<QString>& text) {
         if (text)
             field->setText(*text);
     };
     show(ui->BibleName, bible.name);
     show(ui->BibleLanguage, bible.shownLanguage);
-    show(ui->Edit2, bible.copyright);
-    show(ui->Taalkeus, bible.language);
-    show(ui->BoekAfko, bible.abbreviation);
+    if (pageThreeToo) {
+        show(ui->Edit2, bible.copyright);
+        show(ui->Taalkeus, bible.language);
+        show(ui->BoekAfko, bible.abbreviation);
+    }
     if (bible.availableBooks)
         fill(ui->ListBox2, *bible.availableBooks);
 }
@@ -220,12 +223,25 @@ void TForm1::commitBookNameEdit() {
     EditIndex = -1;
     if (index >= 0 && index < ui->ListBox1->count()) {
         QListWidgetItem* entry = ui->ListBox1->item(index);
-        if (entry->text() != BookNameEdit->text())
+        if (entry->text() != BookNameEdit->text()) {
             namesTypedByHand_ = true;
+            forgetAfter(1); // the check and the run use the names as they now stand
+        }
         entry->setText(BookNameEdit->text());
         updateNamesProposal();
     }
     BookNameEdit->hide();
+}
+
+// Escape: the entry keeps the name it had; the list has the focus again.
+void TForm1::cancelBookNameEdit() {
+    guarded([&] {
+        const bool wasEditing = EditIndex >= 0;
+        EditIndex = -1; // the focus loss that follows commits nothing
+        BookNameEdit->hide();
+        if (wasEditing)
+            ui->ListBox1->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 void TForm1::BookNameEditKeyPress(QKeyEvent* event) {
@@ -267,6 +283,7 @@ void TForm1::Button5Click() {
             BookNameEdit->hide();
         fill(ui->ListBox1, names);
         namesTypedByHand_ = false;
+        forgetAfter(1);
         updateNamesProposal();
     });
 }
@@ -326,6 +343,7 @@ void TForm1::FillNamesButtonClick() {
             BookNameEdit->hide();
         fill(ui->ListBox1, *names);
         namesTypedByHand_ = false;
+        forgetAfter(1);
         updateNamesProposal();
     });
 }
@@ -354,6 +372,8 @@ void TForm1::Button2Click() {
             return;
         }
         const QString entry = ui->ListBox4->item(row)->text();
+        // Nothing changed on this page since its last Next: page 3 keeps what the user typed.
+        const bool keepPageThree = confirmed_.has_value() && confirmed_->bible.fileName == entry;
         // The file is read (and page 3's check reads it again) on the spot; Close stops that.
         const ServedReading reading = servedReading();
         korv::LoadedBible bible;
@@ -379,7 +399,10 @@ void TForm1::Button2Click() {
             XmlBible = bible.xml;
             shownXml_ = bible;
         }
-        showProposals(bible);
+        // The XML bible shown is converted as it was shown, and page 3 made from what it
+        // proposed.
+        const bool asShown = shownXml_ && bible.xml && shownXml_->xml == bible.xml;
+        showProposals(asShown ? *shownXml_ : bible, !keepPageThree);
         BibleKey = bible.bibleKey;
         confirmed_ = ConfirmedBible{job, std::move(bible), saved};
         checkConfirmedBible();

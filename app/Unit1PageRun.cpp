@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QLocale>
@@ -86,6 +87,12 @@ void TForm1::Button4Click() {
         if (pageThreeFields().abbreviationMissing()) {
             modalUi().showMessage(this, MsgNeedAbbreviation);
             return;
+        }
+        // A bible of that name is replaced only when the user says so; else page 3 stays.
+        if (confirmed_) {
+            if (const auto earlier = confirmed_->job.earlierBible(confirmed_->bible);
+                earlier && !modalUi().askYesNo(this, ownText("ReplaceBibleQuestion").arg(*earlier)))
+                return;
         }
         advanceToPage(3);
         ConvertBible();
@@ -244,6 +251,8 @@ QString TForm1::runOutcomeText(const korv::ConversionResult& result) const {
         sentences << ownText("RunVersesLeftOut").arg(locale.toString(result.duplicatesLogged), log);
     if (!result.notices.isEmpty())
         sentences << ownText("RunSourceRepaired").arg(log);
+    if (result.replacedEarlier)
+        sentences << ownText("RunReplacedEarlier").arg(QFileInfo(result.targetPath).fileName());
     return sentences.join(u'\n');
 }
 

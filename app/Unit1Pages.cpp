@@ -12,6 +12,7 @@
 #include "ui_Unit1.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
@@ -77,6 +78,49 @@ std::optional<SourceFormat> TForm1::chosenFormat() const {
     return std::nullopt;
 }
 
+void TForm1::forgetAfter(int page) {
+    if (page < 1) { // page 2's files and the bible read from them
+        {
+            const QSignalBlocker quiet(ui->ListBox4);
+            ui->ListBox4->clear();
+        }
+        XmlFilesListed = false;
+        BibleDbFilesListed = false;
+        listedJob_.reset();
+        shownXml_.reset();
+        XmlBible.reset();
+        shownLanguage_.reset();
+    }
+    if (page < 2) { // page 3's proposals and check, made by page 2's Next
+        confirmed_.reset();
+        BibleKey.clear();
+        Memo1Lines = {};
+        checkResult_.reset();
+        checkFailure_ = {};
+        resetPageThreeFields();
+        showCheck();
+    }
+    if (page < 3) { // page 4's outcome of a run started from these pages
+        runResult_.reset();
+        runFailure_.reset();
+        showRunFailure();
+        ui->Label20->hide();
+        ui->Label22->hide();
+        ui->LMDSimplePanel1->hide();
+    }
+    QTabWidget* pages = ui->PageControl1;
+    for (int later = page + 1; later < pages->count(); ++later)
+        pages->setTabEnabled(later, false);
+}
+
+void TForm1::resetPageThreeFields() {
+    ui->BoekAfko->clear();
+    ui->Taalkeus->clear();
+    ui->Edit2->setText(korv::ImportFields::defaultCopyright());
+    const QSignalBlocker quiet(ui->CheckBox1);
+    ui->CheckBox1->setChecked(false);
+}
+
 void TForm1::connectPages() {
     createCheckArea();
     const QString settings = settingsFile();
@@ -105,6 +149,19 @@ void TForm1::connectPages() {
         if (on)
             LMDRadioButton3Click();
     });
+    // What the user changes on a page forgets what the later pages made from it.
+    for (QRadioButton* button : {static_cast<QRadioButton*>(ui->LMDRadioButton1),
+                                 static_cast<QRadioButton*>(ui->LMDRadioButton2),
+                                 static_cast<QRadioButton*>(ui->LMDRadioButton3)})
+        connect(button, &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                forgetAfter(0);
+        });
+    connect(ui->Edit1, &QLineEdit::textEdited, this, [this] { forgetAfter(0); });
+    connect(ui->BibleName, &QLineEdit::textEdited, this, [this] { forgetAfter(1); });
+    for (QLineEdit* field : {ui->BoekAfko, ui->Taalkeus, ui->Edit2})
+        connect(field, &QLineEdit::textEdited, this, [this] { forgetAfter(2); });
+    connect(ui->CheckBox1, &QCheckBox::clicked, this, [this] { forgetAfter(2); });
     connect(ui->LMDRadioButton1, &FormatRadioButton::mouseEntered, this,
             &TForm1::LMDRadioButton1MouseEnter);
     connect(ui->LMDRadioButton2, &FormatRadioButton::mouseEntered, this,
@@ -207,6 +264,10 @@ bool TForm1::pagesEventFilter(QObject* watched, QEvent* event) {
             if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
                 BookNameEditKeyPress(key);
                 return true; // no character, no beep, no default button
+            }
+            if (key->key() == Qt::Key_Escape) {
+                cancelBookNameEdit();
+                return true;
             }
         } else if (focusLeaves) {
             BookNameEditExit();
@@ -315,8 +376,10 @@ void TForm1::Button3Click() {
         const QString preselected =
             !shown.isEmpty() && QDir(shown).exists() ? shown : DataFolder + u"utils"_s;
         const auto chosen = modalUi().browseFolder(this, ownText("FolderDialogTitle"), preselected);
-        if (chosen && !chosen->isEmpty())
+        if (chosen && !chosen->isEmpty() && folderAsShown(*chosen) != shown) {
             ui->Edit1->setText(folderAsShown(*chosen));
+            forgetAfter(0);
+        }
         ListFolderFiles();
     });
 }
@@ -326,7 +389,7 @@ QString TForm1::whatTheFolderLacks(SourceFormat format, const QString& folder) c
         return ownText("NoFolderGiven");
     if (!QFileInfo(folder).isDir())
         return ownText("FolderMissing").arg(folder);
-    QString lacks = format == SourceFormat::Unbound
+    QString lacks = format == SourceFormat::Unbound && !korv::folderHoldsBookNames(folder)
                         ? ownText("FolderNeedsBookNames").arg(folder)
                         : ownText("FolderNeedsFiles").arg(folder, korv::bibleFilePattern(format));
     // A download unpacked with a folder of its own: the bible is one level down.
@@ -357,6 +420,7 @@ void TForm1::takeUnpackedZip(const QString& zipPath) {
         unpacked = korv::unpackZip(QDir::fromNativeSeparators(zipPath));
     }
     ui->Edit1->setText(unpacked.sourceFolder);
+    forgetAfter(0);
     ListFolderFiles();
     const QString zipName = QFileInfo(zipPath).fileName();
     QString said =
@@ -399,16 +463,10 @@ void TForm1::Button1Click() {
             modalUi().showMessage(this, paragraphs.join(u"\n\n"_s));
             return;
         }
+        // Page 2 is made afresh from this folder and format: the file list offers nothing from
+        // an earlier one, and the later pages have nothing of an earlier bible.
+        forgetAfter(0);
         advanceToPage(1);
-        // The file list belongs to the folder and format of this press: until it is filled
-        // again it offers nothing from an earlier one, and page 2's "Next" refuses with the
-        // message of this format.
-        {
-            const QSignalBlocker quiet(ui->ListBox4);
-            ui->ListBox4->clear();
-        }
-        XmlFilesListed = false;
-        BibleDbFilesListed = false;
         listedJob_ = std::move(job);
         LoadBookNameListsFromPage();
         ListBibleFiles();

@@ -98,7 +98,7 @@ QString folderRefusal(const ImportJob& job) {
     const QString& folder = job.sourceFolder();
     if (!QFileInfo(folder).isDir())
         return u"the folder \"%1\" does not exist."_s.arg(folder);
-    const QString needed = job.format() == SourceFormat::Unbound
+    const QString needed = job.format() == SourceFormat::Unbound && !folderHoldsBookNames(folder)
                                ? u"no file book_names.txt"_s
                                : u"no file named %1"_s.arg(bibleFilePattern(job.format()));
     return u"the folder \"%1\" holds %2, which the %3 format needs."_s.arg(

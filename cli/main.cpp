@@ -13,6 +13,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 
 #include <cstdio>
@@ -72,7 +73,10 @@ QString resultLine(const korv::ConversionResult& result) {
             .arg(result.versesWritten == 1 ? u"verse"_s : u"verses"_s)
             .arg(number(result.bookNamesWritten))
             .arg(result.bookNamesWritten == 1 ? u"name"_s : u"names"_s)
-            .arg(QDir::toNativeSeparators(result.targetPath));
+            .arg(QDir::toNativeSeparators(result.targetPath)) +
+        (result.replacedEarlier
+             ? u" (replaced the earlier %1)"_s.arg(QFileInfo(result.targetPath).fileName())
+             : QString());
     const QString log = QDir::toNativeSeparators(result.logPath);
     if (result.duplicatesLogged == 0)
         return written + u"; no verse was left out (log: %1)."_s.arg(log);
@@ -87,8 +91,8 @@ becomes HolyBibles/<name>.mdb in the Korvanelle data folder, with a conversion l
 "BibleConversion <title>.log" beside the source file. It takes the same steps as
 the Bible Convertor wizard, accepting every value the wizard proposes:
 
-  1. FOLDER must hold what the format needs (unbound: book_names.txt; xml: a file
-     *.xml; bibledb: a file b_*.txt).
+  1. FOLDER must hold what the format needs (unbound: book_names.txt and a file
+     *utf8.txt; xml: a file *.xml; bibledb: a file b_*.txt).
   2. The book lists are loaded (book_names.txt of FOLDER, written from the standard
      list when missing; HolyBibles/UserBooknames.txt, made when missing), FILE must
      be one of the bible files of FOLDER (unbound: *utf8.txt), and the proposals are

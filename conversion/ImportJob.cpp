@@ -237,9 +237,21 @@ StoppedImport ImportJob::stopped(const QString& bibleKey, const QStringList& sav
     return stopped;
 }
 
+std::optional<QString> ImportJob::earlierBible(const LoadedBible& bible) const {
+    if (bible.bibleKey.isEmpty())
+        return std::nullopt;
+    const QString target = layout().target(bible.bibleKey);
+    if (!QFileInfo(target).isFile())
+        return std::nullopt;
+    return QDir::toNativeSeparators(target);
+}
+
 ConversionResult ImportJob::run(const LoadedBible& bible, const ImportFields& fields,
                                 const RunSettings& settings, ProgressSink& progress) const {
-    return ConvertBible(input(bible, fields, settings), progress);
+    const bool replacing = earlierBible(bible).has_value();
+    ConversionResult result = ConvertBible(input(bible, fields, settings), progress);
+    result.replacedEarlier = replacing;
+    return result;
 }
 
 } // namespace korv

@@ -158,6 +158,10 @@ public:
     BibleCheckResult check(const LoadedBible& bible, const ImportFields& fields) const;
 
     // ---- the run ------------------------------------------------------------------------
+    // The bible the run would replace: HolyBibles/<bible key>.mdb when it is there (native
+    // path), nullopt when the run makes a new one. A front end asks before it replaces it;
+    // the run's result says that it did.
+    std::optional<QString> earlierBible(const LoadedBible& bible) const;
     ConversionInput input(const LoadedBible& bible, const ImportFields& fields,
                           const RunSettings& settings) const;
     ConversionResult run(const LoadedBible& bible, const ImportFields& fields,

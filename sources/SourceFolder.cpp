@@ -52,17 +52,21 @@ QStringList listBibleFiles(SourceFormat format, const QString& folder) {
     return names;
 }
 
+bool folderHoldsBookNames(const QString& folder) {
+    if (folder.isEmpty())
+        return false;
+    // found as the book lists will find it, whatever the case of its letters
+    const QDir dir(folder);
+    const QStringList found = findBookNameFiles(folder);
+    return std::any_of(found.begin(), found.end(),
+                       [&](const QString& name) { return QFileInfo(dir.filePath(name)).isFile(); });
+}
+
 bool folderHoldsFormat(SourceFormat format, const QString& folder) {
     if (folder.isEmpty()) // no folder at all, not the current one
         return false;
-    if (format == SourceFormat::Unbound) {
-        // found as the book lists will find it, whatever the case of its letters
-        const QDir dir(folder);
-        const QStringList found = findBookNameFiles(folder);
-        return std::any_of(found.begin(), found.end(), [&](const QString& name) {
-            return QFileInfo(dir.filePath(name)).isFile();
-        });
-    }
+    if (format == SourceFormat::Unbound && !folderHoldsBookNames(folder))
+        return false;
     return !listBibleFiles(format, folder).isEmpty();
 }
 

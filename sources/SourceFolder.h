@@ -20,9 +20,12 @@ QString bibleFilePattern(SourceFormat format);
 QStringList listBibleFiles(SourceFormat format, const QString& folder);
 
 // True when the folder holds what the format needs: a file book_names.txt, its name in any
-// case (Unbound), an entry matching "*.xml" (XML), an entry matching "b_*.txt" (bible
-// database).
+// case, and a verse file matching "*utf8.txt" (Unbound: book_names.txt alone is written into
+// any folder whose book lists were loaded, so it says nothing of a bible), an entry matching
+// "*.xml" (XML), an entry matching "b_*.txt" (bible database).
 bool folderHoldsFormat(SourceFormat format, const QString& folder);
+// True when the folder holds a file book_names.txt, its name in any case.
+bool folderHoldsBookNames(const QString& folder);
 
 // The first sub-folder of folder (by name, ignoring case; one level down) that holds what the
 // format needs, as its bare name; empty when none does or the folder cannot be read.

@@ -51,7 +51,22 @@ std::vector<OwnText> buildTexts() {
          u"De boeknamen die u hebt getypt vervangen door de lijst \"%1\"?"_s,
          u"Die Buchnamen, die Sie eingegeben haben, durch die Liste \"%1\" ersetzen?"_s},
 
+        // ---- page 3: a bible of that name is there already ----------------------------------
+        {"ReplaceBibleQuestion",
+         u"Korvanelle's bible library already holds \"%1\". Replace it with this bible?\n\n"
+         u"Yes replaces it once the run has ended well. No keeps it: nothing is written, and "
+         u"you can choose another bible file on step 2."_s,
+         u"De bijbelbibliotheek van Korvanelle bevat al \"%1\". Die vervangen door deze "
+         u"bijbel?\n\nJa vervangt hem zodra de conversie goed is afgelopen. Nee laat hem "
+         u"staan: er wordt niets geschreven, en u kunt bij stap 2 een ander bijbelbestand "
+         u"kiezen."_s,
+         u"Die Bibelbibliothek von Korvanelle enth\u00E4lt bereits \"%1\". Durch diese Bibel "
+         u"ersetzen?\n\nJa ersetzt sie, sobald die Umwandlung gut beendet ist. Nein beh\u00E4lt "
+         u"sie: es wird nichts geschrieben, und Sie k\u00F6nnen in Schritt 2 eine andere "
+         u"Bibeldatei w\u00E4hlen."_s},
         // ---- page 4: what a run did ---------------------------------------------------------
+        {"RunReplacedEarlier", u"It replaced the earlier %1."_s,
+         u"De eerdere %1 is daarmee vervangen."_s, u"Die fr\u00FChere %1 wurde damit ersetzt."_s},
         {"RunVersesWritten", u"%1 verses were written to %2."_s,
          u"Er zijn %1 verzen geschreven naar %2."_s, u"%1 Verse wurden in %2 geschrieben."_s},
         {"RunVerseWritten", u"1 verse was written to %1."_s, u"Er is 1 vers geschreven naar %1."_s,

@@ -189,6 +189,14 @@ void BibleImportTest::eachFormat() {
     QVERIFY(outcome.out.contains(QDir::toNativeSeparators(logPrefix)));
     QVERIFY(QFile::exists(setup.data + u"HolyBibles/UserBooknames.txt"_s));
     QCOMPARE(setup.bibles(), QStringList{key + u".mdb"_s});
+
+    // The same again: the earlier bible is replaced, and the line says so.
+    const Outcome again = run(setup.args(format, file) + extra);
+    QVERIFY2(again.exitCode == 0, qPrintable(again.err));
+    QVERIFY2(
+        again.out.startsWith(written.chopped(2) + u" (replaced the earlier %1.mdb); "_s.arg(key)),
+        qPrintable(again.out));
+    QCOMPARE(setup.bibles(), QStringList{key + u".mdb"_s});
 }
 
 void BibleImportTest::fileNameNotInUtf8_data() {

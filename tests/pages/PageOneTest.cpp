@@ -296,6 +296,7 @@ void PageOneTest::theSubFolderIsNamedInEachLanguage() {
     world.start("[Settings]\r\nTaal=" + code + "\r\n");
     QDir(world.utils()).mkpath(u"Unbound KJV"_s);
     PagesWorld::touch(QDir(world.utils()).filePath(u"Unbound KJV/book_names.txt"_s));
+    PagesWorld::touch(QDir(world.utils()).filePath(u"Unbound KJV/kjv_utf8.txt"_s));
     world.chooseFormat(1);
     world.click("Button1");
     QCOMPARE(world.currentPage(), 0);
@@ -316,8 +317,10 @@ void PageOneTest::nextChecksTheChosenFormat_data() {
     const QString noBookNames = u"The folder \"%1\" holds no file book_names.txt."_s;
     const QString noXml = u"The folder \"%1\" holds no file named *.xml."_s;
     const QString noBibleDb = u"The folder \"%1\" holds no file named b_*.txt."_s;
-    QTest::newRow("Unbound, book_names.txt")
-        << 1 << QStringList{u"book_names.txt"_s} << none << true << none << QString();
+    // book_names.txt alone is what page 2 writes into any folder it loads: no Unbound bible
+    const QString noVerseFile = u"The folder \"%1\" holds no file named *utf8.txt."_s;
+    QTest::newRow("Unbound, book_names.txt only")
+        << 1 << QStringList{u"book_names.txt"_s} << none << false << none << noVerseFile;
     QTest::newRow("Unbound, verse file only")
         << 1 << QStringList{u"kjv_utf8.txt"_s} << none << false << none << noBookNames;
     QTest::newRow("Unbound, book_names.txt is a folder")

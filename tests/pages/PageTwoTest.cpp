@@ -77,7 +77,7 @@ private slots:
 
 void PageTwoTest::unboundNextProposesTheLanguage_data() {
     QTest::addColumn<QByteArray>("header");
-    QTest::addColumn<QString>("proposed"); // empty: the fields keep what they held
+    QTest::addColumn<QString>("proposed"); // empty: the fields are empty
     QTest::newRow("lower case code") << "#language\teng\r\n"_ba << u"ENG"_s;
     QTest::newRow("header word in capitals") << "#LANGUAGE\tnld\r\n"_ba << u"NLD"_s;
     QTest::newRow("longer header word") << "#languages\tdeu\r\n"_ba << u"DEU"_s;
@@ -107,10 +107,9 @@ void PageTwoTest::unboundNextProposesTheLanguage() {
     QVERIFY2(world.user.errors.isEmpty(), qPrintable(world.user.errors.join(u'\n')));
     QCOMPARE(world.currentPage(), 2);
     QCOMPARE(window.BibleKey, u"kjv"_s);
-    QCOMPARE(world.get<QLineEdit>("BoekAfko")->text(),
-             proposed.isEmpty() ? u"earlier"_s : proposed);
-    QCOMPARE(world.get<QLineEdit>("Taalkeus")->text(),
-             proposed.isEmpty() ? u"earlier too"_s : proposed);
+    // What the fields held before belongs to no bible: page 3 starts from this one alone.
+    QCOMPARE(world.get<QLineEdit>("BoekAfko")->text(), proposed);
+    QCOMPARE(world.get<QLineEdit>("Taalkeus")->text(), proposed);
     QVERIFY(world.get<QAbstractButton>("Button2")->isEnabled());
     QCOMPARE(window.Memo1Lines.lineCount(), 3 + header.count('\n') - 1);
     QCOMPARE(window.Memo1Lines.line(window.Memo1Lines.lineCount() - 1),
@@ -523,7 +522,7 @@ void PageTwoTest::xmlFileLoadedByNextShowsItsDetails() {
     world.user.errors.clear();
     world.clickEntry("ListBox4", int(files.indexOf(u"second.xml"_s)));
     QCOMPARE(world.user.errors.size(), 1);
-    QCOMPARE(world.get<QLineEdit>("BoekAfko")->text(), u"FB"_s);
+    QCOMPARE(world.get<QLineEdit>("BoekAfko")->text(), QString()); // nothing of first.xml
 
     // The download finishes; "Next" reads the file.
     QVERIFY(QFile::remove(second));
@@ -603,7 +602,7 @@ void PageTwoTest::backToPageOneWithAnotherFormat() {
         u"mixed"_s, {u"xml/first.xml"_s, u"unbound/book_names.txt"_s, u"unbound/tiny_utf8.txt"_s});
     world.passPageOne(2, folder);
     QCOMPARE(world.get<QLineEdit>("BibleName")->text(), u"First Bible"_s);
-    const auto xmlBible = window.XmlBible;
+    QVERIFY(window.XmlBible);
 
     world.clickTab(0);
     QCOMPARE(world.currentPage(), 0);
@@ -622,7 +621,7 @@ void PageTwoTest::backToPageOneWithAnotherFormat() {
     world.get<QLineEdit>("BibleName")->setText(u"untouched"_s);
     world.clickEntry("ListBox4", 0);
     QCOMPARE(world.get<QLineEdit>("BibleName")->text(), u"untouched"_s);
-    QCOMPARE(window.XmlBible, xmlBible);
+    QVERIFY(!window.XmlBible); // the XML bible was forgotten with the format it belonged to
     QVERIFY(world.user.messages.isEmpty());
     QVERIFY(world.user.errors.isEmpty());
 
@@ -631,8 +630,8 @@ void PageTwoTest::backToPageOneWithAnotherFormat() {
     QCOMPARE(window.BibleKey, u"tiny"_s);
 }
 
-// Page 2 belongs to the format and folder it was filled for: a choice on page 1 that was not
-// confirmed with "Next" does not make page 2 read its XML file as an Unbound verse file.
+// Page 2 belongs to the format and folder it was filled for: after a choice on page 1 its tab
+// waits for page 1's "Next", so page 2 never reads its XML file as an Unbound verse file.
 void PageTwoTest::formatChangedWithoutNextKeepsPageTwoAsListed() {
     PagesWorld world;
     TForm1& window = world.start();
@@ -641,13 +640,13 @@ void PageTwoTest::formatChangedWithoutNextKeepsPageTwoAsListed() {
     world.chooseFormat(1);
     world.typeInto("Edit1", world.utils());
     world.clickTab(1);
-    QCOMPARE(world.currentPage(), 1);
-    world.click("Button2");
+    QCOMPARE(world.currentPage(), 0);
+    QVERIFY(!world.get<QTabWidget>("PageControl1")->isTabEnabled(1));
+    QVERIFY(PagesWorld::entries(world.get<QListWidget>("ListBox4")).isEmpty());
 
     QVERIFY2(world.user.errors.isEmpty(), qPrintable(world.user.errors.join(u'\n')));
     QVERIFY(world.user.messages.isEmpty());
-    QCOMPARE(world.currentPage(), 2);
-    QCOMPARE(window.BibleKey, u"first"_s);
+    QCOMPARE(window.BibleKey, QString());
     QVERIFY(window.Memo1Lines.isEmpty());
 }
 

@@ -370,21 +370,24 @@ void WholeImportTest::closeButtonClosesTheWindow() {
     QVERIFY(QFile::exists(world.holyBibles(u"b_tiny.mdb"_s)));
 }
 
-// A file clicked on page 2 after its "Next" is not what page 3 was entered for: the run
-// converts the bible that "Next" confirmed, under the name it gave.
+// A file clicked on page 2 after its "Next" is what page 3 is entered for next: the step 3
+// tab waits for page 2's Next, which confirms the file clicked, and the run converts it.
 void WholeImportTest::runConvertsWhatPageTwoConfirmed() {
     PagesWorld world;
     TForm1& window = world.start();
     world.passPageOne(2, world.sourceFolder(u"xml"_s, {u"xml/first.xml"_s, u"xml/second.xml"_s}));
     const QStringList files = PagesWorld::entries(world.get<QListWidget>("ListBox4"));
-    world.clickEntry("ListBox4", int(files.indexOf(u"first.xml"_s)));
+    world.clickEntry("ListBox4", int(files.indexOf(u"second.xml"_s)));
     world.click("Button2");
-    QCOMPARE(window.BibleKey, u"first"_s);
+    QCOMPARE(window.BibleKey, u"second"_s);
 
     world.clickTab(1);
-    world.clickEntry("ListBox4", int(files.indexOf(u"second.xml"_s)));
-    QCOMPARE(world.get<QLineEdit>("BibleName")->text(), u"Zweite Bibel"_s);
+    world.clickEntry("ListBox4", int(files.indexOf(u"first.xml"_s)));
+    QCOMPARE(world.get<QLineEdit>("BibleName")->text(), u"First Bible"_s);
     world.clickTab(2);
+    QCOMPARE(world.currentPage(), 1); // its tab is disabled until Next
+    world.click("Button2");
+    QCOMPARE(world.currentPage(), 2);
     world.click("Button4");
 
     QVERIFY2(world.user.errors.isEmpty(), qPrintable(world.user.errors.join(u'\n')));

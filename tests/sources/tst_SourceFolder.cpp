@@ -25,19 +25,26 @@ void TestSourceFolder::checksWhatTheFolderHolds_data() {
     QTest::addColumn<QStringList>("folders");
     QTest::addColumn<bool>("holds");
     const QStringList none;
-    QTest::newRow("unbound, book_names.txt")
-        << SourceFormat::Unbound << QStringList{u"book_names.txt"_qs} << none << true;
+    QTest::newRow("unbound, book_names.txt and a verse file")
+        << SourceFormat::Unbound << QStringList{u"book_names.txt"_qs, u"kjv_utf8.txt"_qs} << none
+        << true;
+    // What any folder holds once its book lists were loaded: no Unbound bible.
+    QTest::newRow("unbound, only book_names.txt")
+        << SourceFormat::Unbound << QStringList{u"book_names.txt"_qs} << none << false;
     QTest::newRow("unbound, its name in capitals")
-        << SourceFormat::Unbound << QStringList{u"BOOK_NAMES.TXT"_qs} << none << true;
+        << SourceFormat::Unbound << QStringList{u"BOOK_NAMES.TXT"_qs, u"KJV_UTF8.TXT"_qs} << none
+        << true;
     QTest::newRow("unbound, its name in mixed case")
         << SourceFormat::Unbound << QStringList{u"Book_Names.txt"_qs, u"kjv_utf8.txt"_qs} << none
         << true;
     QTest::newRow("unbound, only a verse file")
         << SourceFormat::Unbound << QStringList{u"kjv_utf8.txt"_qs} << none << false;
     QTest::newRow("unbound, a folder of that name")
-        << SourceFormat::Unbound << none << QStringList{u"Book_Names.txt"_qs} << false;
+        << SourceFormat::Unbound << QStringList{u"kjv_utf8.txt"_qs}
+        << QStringList{u"Book_Names.txt"_qs} << false;
     QTest::newRow("unbound, a similar name")
-        << SourceFormat::Unbound << QStringList{u"book_names.txt.bak"_qs} << none << false;
+        << SourceFormat::Unbound << QStringList{u"book_names.txt.bak"_qs, u"kjv_utf8.txt"_qs}
+        << none << false;
     QTest::newRow("xml") << SourceFormat::Xml << QStringList{u"KJV.XML"_qs} << none << true;
     QTest::newRow("xml, none") << SourceFormat::Xml << QStringList{u"kjv.txt"_qs} << none << false;
     QTest::newRow("bible database")
