@@ -123,6 +123,31 @@ std::vector<ErrorTemplate> buildTemplates() {
         {"XmlNoVerse", u"%1: there is no verse %2; it holds %3 verses"_s},
         {"XmlNoVerseOfOne", u"%1: there is no verse %2; it holds %3 verse"_s},
 
+        // ---- OSIS, USFX and USFM bibles
+        // ----------------------------------------------------------
+        {"OsisNotOsis",
+         u"%1 is not an OSIS bible: its first element is \"%2\", not \"osis\". Choose the format "
+         u"the file is in, or another file."_s},
+        {"OsisVerseId",
+         u"%1: the verse's osisID \"%2\" does not name a book, chapter and verse such as "
+         u"\"Gen.1.1\". Correct it in the file, or choose another bible."_s},
+        {"UsfxNotUsfx",
+         u"%1 is not a USFX bible: its first element is \"%2\", not \"usfx\". Choose the format "
+         u"the file is in, or another file."_s},
+        {"UsfxNotANumber",
+         u"%1: the %2 element's id \"%3\" is not a number. Correct it in the file, or choose "
+         u"another bible."_s},
+        {"UsfmNoBookFiles", u"The folder \"%1\" holds no USFM book file (.usfm, .sfm or .ptx)."_s},
+        {"UsfmNoId",
+         u"%1: a USFM book file begins with \\id and the book's code (such as \"\\id GEN\"); "
+         u"this one does not. Remove the file from the folder, or correct it."_s},
+        {"UsfmSecondId",
+         u"%1: a second \\id; a USFM book file holds one book. Split the file in two, one book "
+         u"each."_s},
+        {"UsfmNotANumber", u"%1: %2 is followed by \"%3\", not by a number. Correct it in the "
+                           u"file, or choose another "
+                           u"bible."_s},
+
         // ---- zip downloads
         // ------------------------------------------------------------------------
         {"SizeGiB", u"%1 GiB"_s},

@@ -1,29 +1,14 @@
-// One streaming pass of libxml2's SAX2 push parser over an XML bible, filling the compact
-// model. No tree is built. The parser loads no DTD and no external entity, substitutes no
-// entity beyond the predefined ones, makes no network access and keeps its own limits; the
-// file's BOM or declaration gives the encoding.
+// One streaming pass over an XML bible (XmlStream: libxml2's SAX2 push parser with its safety
+// rules), filling the compact model. No tree is built.
 
-#include "base/Cancellation.h"
-#include "base/Errors.h"
-#include "base/FileChecks.h"
-#include "base/FileNames.h"
 #include "base/PlainText.h"
 #include "sources/XmlBibleModel.h"
-#include "sources/XmlTagScan.h"
+#include "sources/XmlStream.h"
 
-#include <QFile>
-
-#include <libxml/SAX2.h>
 #include <libxml/parser.h>
-#include <libxml/parserInternals.h>
-#include <libxml/xmlerror.h>
-#include <libxml/xmlversion.h>
 
 #include <array>
 #include <cstring>
-#include <exception>
-#include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -230,30 +215,18 @@ struct InfoCollector {
     }
 };
 
-struct ParseState {
-    xmlParserCtxtPtr ctxt = nullptr;
+struct ParseState final : XmlStreamState {
     XmlBibleModel* model = nullptr;
     Names names;
     std::vector<Frame> stack;
-    bool rootSeen = false;
     InfoCollector info;
     std::string verseText;
     std::string attributeScratch;
     bool verseHasElements = false;
     int skippedDepth = 0;
-    bool haveError = false;
-    ErrorText errorMessage;
-    int errorLine = 0;
-    // What a callback threw (a failed allocation, say); raised once the parse has returned.
-    std::exception_ptr thrown;
-};
 
-// The document's own parser context and the nested ones in which libxml2 hands out the
-// content of an entity declared in the document (each reference once) share the state.
-ParseState* stateOf(void* ctx) {
-    auto* ctxt = static_cast<xmlParserCtxtPtr>(ctx);
-    return static_cast<ParseState*>(ctxt->_private);
-}
+    void started() override { names.lookUp(ctxt->dict); }
+};
 
 // An attribute without prefix of that name; its value as the parser gave it. Without entity
 // substitution libxml2 writes an "&" that came from a reference as "&#38;": that is decoded
@@ -308,53 +281,8 @@ bool binds(const ParseState& s, const Frame& parent, const xmlChar* local, const
            (!parent.ns || uri == parent.ns || (uri && xmlStrEqual(uri, parent.ns)));
 }
 
-int currentLine(ParseState& s) {
-    return xmlSAX2GetLineNumber(s.ctxt);
-}
-
-// Ends the parse with our own message at the document's current line; the first error wins.
-void refuse(ParseState& s, ErrorText message) {
-    if (s.haveError)
-        return;
-    s.haveError = true;
-    s.errorMessage = std::move(message);
-    s.errorLine = currentLine(s);
-    xmlStopParser(s.ctxt);
-}
-
 QString entityName(const xmlChar* name) {
     return QString::fromUtf8(reinterpret_cast<const char*>(name));
-}
-
-// Nothing may leave a callback by an exception: it would unwind through libxml2's C frames.
-// The first exception is kept, the parser is stopped, and parseChecked raises it once
-// xmlParseChunk has returned.
-template <typename Body> void guarded(ParseState* s, Body&& body) noexcept {
-    if (!s || s->thrown)
-        return;
-    try {
-        body(*s);
-    } catch (...) {
-        s->thrown = std::current_exception();
-        xmlStopParser(s->ctxt);
-    }
-}
-
-// An entity the document declares as an outside file is never read: the text it stands for
-// would be lost, so the document is refused.
-xmlEntityPtr onGetEntity(void* ctx, const xmlChar* name) {
-    xmlEntityPtr entity = xmlSAX2GetEntity(ctx, name);
-    auto* ctxt = static_cast<xmlParserCtxtPtr>(ctx);
-    if (!entity || ctxt->inSubset != 0 ||
-        (entity->etype != XML_EXTERNAL_GENERAL_PARSED_ENTITY &&
-         entity->etype != XML_EXTERNAL_GENERAL_UNPARSED_ENTITY))
-        return entity;
-    guarded(stateOf(ctx), [&](ParseState& s) {
-        refuse(s, ErrorText("XmlOutsideEntity",
-                            {entityName(name),
-                             entity->SystemID ? entityName(entity->SystemID) : QString()}));
-    });
-    return nullptr;
 }
 
 void startRoot(ParseState& s, const xmlChar* localname, const xmlChar* prefix, const xmlChar* uri,
@@ -401,7 +329,7 @@ void startElement(ParseState& s, const xmlChar* localname, const xmlChar* prefix
             book.bsname = textAttribute(s, attributeCount, attributes, Names::bsname);
             book.bnumber = integerAttribute(s, attributeCount, attributes, Names::bnumber);
             book.firstChapter = int(m.chapters.size());
-            book.line = currentLine(s);
+            book.line = s.currentLine();
             m.books.push_back(std::move(book));
             frame = {Kind::Book, namespaceOf(uri)};
         }
@@ -426,7 +354,7 @@ void startElement(ParseState& s, const xmlChar* localname, const xmlChar* prefix
             chapter.cnumber = integerAttribute(s, attributeCount, attributes, Names::cnumber);
             chapter.firstVerse = int(m.verses.size());
             chapter.book = int(m.books.size()) - 1;
-            chapter.line = currentLine(s);
+            chapter.line = s.currentLine();
             m.chapters.push_back(chapter);
             ++m.books.back().chapterCount;
             frame = {Kind::Chapter, namespaceOf(uri)};
@@ -436,7 +364,7 @@ void startElement(ParseState& s, const xmlChar* localname, const xmlChar* prefix
         if (binds(s, parent, localname, uri, Names::VERS)) {
             XmlBibleModel::Verse verse;
             verse.vnumber = integerAttribute(s, attributeCount, attributes, Names::vnumber);
-            verse.line = currentLine(s);
+            verse.line = s.currentLine();
             m.verses.push_back(verse);
             ++m.chapters.back().verseCount;
             s.verseText.clear();
@@ -467,7 +395,7 @@ void startElement(ParseState& s, const xmlChar* localname, const xmlChar* prefix
 
 void onStartElement(void* ctx, const xmlChar* localname, const xmlChar* prefix, const xmlChar* uri,
                     int, const xmlChar**, int attributeCount, int, const xmlChar** attributes) {
-    guarded(stateOf(ctx), [&](ParseState& s) {
+    xmlGuarded(xmlStreamStateOf<ParseState>(ctx), [&](ParseState& s) {
         startElement(s, localname, prefix, uri, attributeCount, attributes);
     });
 }
@@ -481,7 +409,7 @@ void finishVerse(ParseState& s) {
 }
 
 void onEndElement(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
-    guarded(stateOf(ctx), [](ParseState& s) {
+    xmlGuarded(xmlStreamStateOf<ParseState>(ctx), [](ParseState& s) {
         if (s.stack.empty())
             return;
         const Kind kind = s.stack.back().kind;
@@ -505,7 +433,7 @@ void onEndElement(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
 // Text and CDATA go the same way: into the verse being read, or into the INFORMATION child,
 // which keeps track of which kinds of node it holds.
 void onTextPiece(void* ctx, const xmlChar* text, int length, bool isCdata) {
-    guarded(stateOf(ctx), [&](ParseState& s) {
+    xmlGuarded(xmlStreamStateOf<ParseState>(ctx), [&](ParseState& s) {
         if (s.stack.empty())
             return;
         const string_view piece(reinterpret_cast<const char*>(text), size_t(length));
@@ -541,20 +469,20 @@ void otherNode(ParseState& s) {
         s.info.otherNode();
 }
 void onComment(void* ctx, const xmlChar*) {
-    guarded(stateOf(ctx), otherNode);
+    xmlGuarded(xmlStreamStateOf<ParseState>(ctx), otherNode);
 }
 void onProcessingInstruction(void* ctx, const xmlChar*, const xmlChar*) {
-    guarded(stateOf(ctx), otherNode);
+    xmlGuarded(xmlStreamStateOf<ParseState>(ctx), otherNode);
 }
 void onReference(void* ctx, const xmlChar* name) {
-    guarded(stateOf(ctx), [&](ParseState& s) {
+    xmlGuarded(xmlStreamStateOf<ParseState>(ctx), [&](ParseState& s) {
         otherNode(s);
         if (s.stack.empty())
             return;
         switch (s.stack.back().kind) {
         case Kind::Verse:
         case Kind::VerseInner:
-            refuse(s, ErrorText("XmlVerseEntityUndeclared", {entityName(name)}));
+            s.refuse(ErrorText("XmlVerseEntityUndeclared", {entityName(name)}));
             break;
         default:
             break;
@@ -562,250 +490,22 @@ void onReference(void* ctx, const xmlChar* name) {
     });
 }
 
-// libxml2 2.12 made the structured error handler take a const error.
-#if LIBXML_VERSION >= 21200
-using ErrorArgument = const xmlError*;
-#else
-using ErrorArgument = xmlErrorPtr;
-#endif
-
-void onError(void* userData, ErrorArgument error) {
-    auto* ctxt = static_cast<xmlParserCtxtPtr>(userData);
-    if (!ctxt || !error || error->level < XML_ERR_ERROR)
-        return;
-    // Nested contexts share _private; the first error wins either way.
-    guarded(static_cast<ParseState*>(ctxt->_private), [&](ParseState& s) {
-        if (s.haveError)
-            return;
-        if (error->level < XML_ERR_FATAL && error->domain == XML_FROM_NAMESPACE)
-            return; // namespace slips do not stop the parse and do not matter to the binding
-        s.haveError = true;
-        s.errorMessage =
-            ErrorText::verbatim(QString::fromUtf8(error->message ? error->message : "").trimmed());
-        if ((error->code == XML_ERR_UNDECLARED_ENTITY ||
-             error->code == XML_WAR_UNDECLARED_ENTITY) &&
-            error->str1)
-            s.errorMessage = ErrorText("XmlEntityUndeclared",
-                                       {entityName(reinterpret_cast<const xmlChar*>(error->str1))});
-        // An error inside an entity's content comes from a nested context that counts its own
-        // lines; the document's line is the one a user can find.
-        s.errorLine = ctxt == s.ctxt || !s.ctxt ? error->line : xmlSAX2GetLineNumber(s.ctxt);
-    });
-}
-
-// Nothing outside the file itself is ever read: no DTD, no external entity, no URL. The
-// parser options already ask for none; this loader makes sure of it.
-xmlParserInputPtr refuseExternal(const char*, const char*, xmlParserCtxtPtr) {
-    return nullptr;
-}
-
-// libxml2 writes some complaints (a failing encoder, say) straight to stderr; the parse
-// reports its errors through the structured handler, so those lines are dropped.
-void ignoreGenericMessage(void*, const char*, ...) {}
-
-void installRefusingLoader() {
-    static std::once_flag once;
-    std::call_once(once, [] { xmlSetExternalEntityLoader(refuseExternal); });
-}
-
-struct ContextDeleter {
-    void operator()(xmlParserCtxtPtr ctxt) const {
-        if (ctxt->myDoc)
-            xmlFreeDoc(ctxt->myDoc);
-        ctxt->myDoc = nullptr;
-        xmlFreeParserCtxt(ctxt);
-    }
-};
-
-// When the document declares an encoding other than UTF-8 or UTF-16 and the line where the
-// parser stopped holds a byte outside ASCII, that byte is what the declared encoding cannot
-// take: the sentence that says so, else "".
-ErrorText byteNotInEncoding(const QString& path, const QString& declared, int line) {
-    const QString upper = declared.toUpper();
-    if (declared.isEmpty() || line <= 0 || upper.startsWith(QStringLiteral("UTF")) ||
-        upper.startsWith(QStringLiteral("UCS")))
-        return {};
-    QFile file;
-    if (!openForReading(file, path).isEmpty())
-        return {};
-    qsizetype current = 1;
-    QByteArray chunk;
-    while (!(chunk = file.read(64 * 1024)).isEmpty()) {
-        for (const char ch : std::as_const(chunk)) {
-            if (ch == '\n' && ++current > line)
-                return {};
-            if (current == line && uchar(ch) >= 0x80)
-                return ErrorText("XmlByteNotInEncoding",
-                                 {QString::number(uchar(ch), 16).toUpper().rightJustified(2, u'0'),
-                                  line, declared});
-        }
-    }
-    return {};
-}
-
-// libxml2's words for its limits, as sentences a user can act on.
-ErrorText plainParserMessage(const ErrorText& text) {
-    if (text.key())
-        return text; // a message of our own
-    const QString message = text.english();
-    if (message.contains(QStringLiteral("Huge input lookup"), Qt::CaseInsensitive) ||
-        message.contains(QStringLiteral("huge text node"), Qt::CaseInsensitive))
-        return ErrorText("XmlPieceTooLong");
-    if (message.contains(QStringLiteral("entity reference loop"), Qt::CaseInsensitive) ||
-        message.contains(QStringLiteral("amplification"), Qt::CaseInsensitive))
-        return ErrorText("XmlEntityLoop");
-    return ErrorText::verbatim(message);
-}
-
-constexpr int kChunkSize = 64 * 1024; // the user may stop the parse after each piece
-// Safe form: no XML_PARSE_DTDLOAD, XML_PARSE_HUGE or XML_PARSE_NOBLANKS.
-// Entities declared in the document's own internal subset are expanded (XML_PARSE_NOENT);
-// libxml2's limits stop entity loops and expansions that grow without end. External ones are
-// never loaded (the loader refuses them) and refuse the document instead.
-constexpr int kParseOptions =
-    XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_NOERROR | XML_PARSE_NOENT;
-
-} // namespace
-
-namespace {
-void parseChecked(const QString& path, XmlBibleModel& model);
 } // namespace
 
 void parseXmlBibleFile(const QString& path, XmlBibleModel& model) {
-    // a named pipe or a device would never end
-    if (ErrorText why = unreadableFileReason(path); !why.isEmpty())
-        throw Error(ErrorKind::File, ErrorText("XmlCannotBeRead", {model.fileName, why}));
-    try {
-        parseChecked(path, model);
-    } catch (const std::bad_alloc&) {
-        throw Error(ErrorKind::File, ErrorText("XmlNoMemory", {model.fileName}));
-    }
-}
-
-namespace {
-
-void parseChecked(const QString& path, XmlBibleModel& model) {
-    installRefusingLoader();
-    xmlSetGenericErrorFunc(nullptr, ignoreGenericMessage);
-    const QString name = model.fileName;
-    QFile file;
-    if (const QString why = openForReading(file, path); !why.isEmpty())
-        throw Error(ErrorKind::File, ErrorText("XmlCannotOpen", {name, why}));
-
-    xmlSAXHandler sax;
-    std::memset(&sax, 0, sizeof sax);
-    xmlSAXVersion(&sax, 2); // the default handlers keep DTD declarations; elements are ours
-    sax.startElementNs = onStartElement;
-    sax.endElementNs = onEndElement;
-    sax.startElement = nullptr;
-    sax.endElement = nullptr;
-    sax.characters = onCharacters;
-    sax.ignorableWhitespace = onCharacters;
-    sax.cdataBlock = onCdata;
-    sax.comment = onComment;
-    sax.processingInstruction = onProcessingInstruction;
-    sax.reference = onReference;
-    sax.serror = onError;
-    sax.warning = nullptr;
-    sax.error = nullptr;
-    sax.fatalError = nullptr;
-    sax.externalSubset = nullptr; // never fetch the external DTD
-    sax.resolveEntity = nullptr;
-    sax.getEntity = onGetEntity;
-
     ParseState state;
     state.model = &model;
+    state.fileName = model.fileName;
     state.stack.reserve(32);
-
-    const QString doing = QStringLiteral("reading \"%1\"").arg(name);
-    auto readChunk = [&](QByteArray& buffer) {
-        throwIfCancelled(doing);
-        buffer.resize(kChunkSize);
-        const qint64 got = file.read(buffer.data(), kChunkSize);
-        if (got < 0)
-            throw Error(ErrorKind::File, ErrorText("XmlReadFailed", {name, file.errorString()}));
-        buffer.resize(qsizetype(got));
-    };
-
-    // Every piece is looked at before the parser gets it (see XmlTagScan).
-    XmlTagScan scan;
-    auto scanned = [&](QByteArrayView piece) {
-        if (!scan.feed(piece))
-            throw Error(ErrorKind::Xml,
-                        ErrorText("XmlRefused", {name, scan.line(), scan.problemText()}));
-    };
-
-    QByteArray buffer;
-    readChunk(buffer);
-    scanned(buffer);
-    // The first bytes let libxml2 see a byte-order mark before anything else.
-    const int head = int(qMin<qsizetype>(buffer.size(), 4));
-    std::unique_ptr<xmlParserCtxt, ContextDeleter> ctxt(
-        xmlCreatePushParserCtxt(&sax, nullptr, buffer.constData(), head, nullptr));
-    if (!ctxt)
-        throw Error(ErrorKind::Xml, ErrorText("XmlParserNotStarted", {name}));
-    xmlCtxtUseOptions(ctxt.get(), kParseOptions);
-    ctxt->_private = &state;
-    ctxt->userData = ctxt.get();
-    state.ctxt = ctxt.get();
-    state.names.lookUp(ctxt->dict);
-
-    auto failed = [&] { return state.thrown || state.haveError || !ctxt->wellFormed; };
-    int rc = 0;
-    qsizetype offset = head;
-    while (rc == 0 && !failed()) {
-        if (offset < buffer.size()) {
-            rc = xmlParseChunk(ctxt.get(), buffer.constData() + offset, int(buffer.size() - offset),
-                               0);
-        }
-        if (buffer.size() == 0 || file.atEnd())
-            break;
-        readChunk(buffer);
-        scanned(buffer);
-        offset = 0;
-    }
-    bool failedAtEnd = false;
-    if (rc == 0 && !failed()) {
-        rc = xmlParseChunk(ctxt.get(), nullptr, 0, 1);
-        failedAtEnd = rc != 0 || failed();
-    }
-
-    if (state.thrown)
-        std::rethrow_exception(state.thrown);
-    if (rc != 0 || failed()) {
-        ErrorText message = state.errorMessage;
-        ErrorText ours; // a message of our own instead of the parser's
-        int line = state.errorLine;
-        const ErrorText misfit = failedAtEnd && state.rootSeen
-                                     ? byteNotInEncoding(path, scan.declaredEncoding(), line)
-                                     : ErrorText();
-        if (failedAtEnd && !state.rootSeen) {
-            ours = ErrorText("XmlNoElement");
-        } else if (!misfit.isEmpty()) {
-            // the parser stops where the bytes cannot be converted, and takes it for an end
-            ours = misfit;
-        } else if (failedAtEnd && ctxt->nameNr > 0 && ctxt->name) {
-            // libxml2 calls this "extra content"; say what is really wrong
-            ours = ErrorText("XmlUnclosed",
-                             {QString::fromUtf8(reinterpret_cast<const char*>(ctxt->name))});
-        }
-        if (ours.isEmpty() && message.isEmpty()) {
-            const xmlError* last = xmlCtxtGetLastError(ctxt.get());
-            if (last && last->message) {
-                message = ErrorText::verbatim(QString::fromUtf8(last->message).trimmed());
-                line = last->line;
-            } else {
-                ours = ErrorText("XmlNotWellFormed");
-            }
-        }
-        const ErrorValue where =
-            line > 0 ? ErrorValue(ErrorText("FileLine", {name, line})) : ErrorValue(name);
-        throw Error(ErrorKind::Xml,
-                    ErrorText("XmlNotReadable",
-                              {where, ours.isEmpty() ? plainParserMessage(message) : ours}));
-    }
+    XmlStreamCallbacks callbacks;
+    callbacks.startElement = onStartElement;
+    callbacks.endElement = onEndElement;
+    callbacks.characters = onCharacters;
+    callbacks.cdata = onCdata;
+    callbacks.comment = onComment;
+    callbacks.processingInstruction = onProcessingInstruction;
+    callbacks.reference = onReference;
+    parseXmlStream(path, callbacks, state);
 }
-
-} // namespace
 
 } // namespace korv

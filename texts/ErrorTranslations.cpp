@@ -201,6 +201,45 @@ std::vector<ErrorTranslation> buildTranslations() {
         // ------------------------------------------------------------------------
         {"SizeGiB", u"%1 GiB"_s, u"%1 GiB"_s},
         {"SizeBytes", u"%1 bytes"_s, u"%1 Byte"_s},
+        {"OsisNotOsis",
+         u"%1 is geen OSIS-bijbel: het eerste element is \"%2\", niet \"osis\". Kies het formaat "
+         u"waarin het bestand is, of een ander bestand."_s,
+         u"%1 ist keine OSIS-Bibel: ihr erstes Element ist \"%2\", nicht \"osis\". W\u00E4hlen "
+         u"Sie das Format, in dem die Datei vorliegt, oder eine andere Datei."_s},
+        {"OsisVerseId",
+         u"%1: de osisID \"%2\" van het vers noemt geen boek, hoofdstuk en vers zoals "
+         u"\"Gen.1.1\". Verbeter het in het bestand, of kies een andere bijbel."_s,
+         u"%1: die osisID \"%2\" des Verses nennt kein Buch, Kapitel und Vers wie \"Gen.1.1\". "
+         u"Korrigieren Sie sie in der Datei, oder w\u00E4hlen Sie eine andere Bibel."_s},
+        {"UsfxNotUsfx",
+         u"%1 is geen USFX-bijbel: het eerste element is \"%2\", niet \"usfx\". Kies het formaat "
+         u"waarin het bestand is, of een ander bestand."_s,
+         u"%1 ist keine USFX-Bibel: ihr erstes Element ist \"%2\", nicht \"usfx\". W\u00E4hlen "
+         u"Sie das Format, in dem die Datei vorliegt, oder eine andere Datei."_s},
+        {"UsfxNotANumber",
+         u"%1: de id \"%3\" van het element %2 is geen getal. Verbeter het in het bestand, of "
+         u"kies een andere bijbel."_s,
+         u"%1: die id \"%3\" des Elements %2 ist keine Zahl. Korrigieren Sie sie in der Datei, "
+         u"oder w\u00E4hlen Sie eine andere Bibel."_s},
+        {"UsfmNoBookFiles", u"De map \"%1\" bevat geen USFM-boekbestand (.usfm, .sfm of .ptx)."_s,
+         u"Der Ordner \"%1\" enth\u00E4lt keine USFM-Buchdatei (.usfm, .sfm oder .ptx)."_s},
+        {"UsfmNoId",
+         u"%1: een USFM-boekbestand begint met \\id en de code van het boek (zoals "
+         u"\"\\id GEN\"); dit bestand niet. Haal het bestand uit de map, of verbeter het."_s,
+         u"%1: eine USFM-Buchdatei beginnt mit \\id und dem Code des Buches (etwa "
+         u"\"\\id GEN\"); diese nicht. Nehmen Sie die Datei aus dem Ordner, oder korrigieren Sie "
+         u"sie."_s},
+        {"UsfmSecondId",
+         u"%1: een tweede \\id; een USFM-boekbestand bevat \u00E9\u00E9n boek. Splits het "
+         u"bestand in twee\u00EBn, \u00E9\u00E9n boek per bestand."_s,
+         u"%1: ein zweites \\id; eine USFM-Buchdatei enth\u00E4lt ein Buch. Teilen Sie die Datei "
+         u"in zwei, ein Buch je Datei."_s},
+        {"UsfmNotANumber",
+         u"%1: na %2 staat \"%3\", geen getal. Verbeter het in het bestand, of kies een andere "
+         u"bijbel."_s,
+         u"%1: auf %2 folgt \"%3\", keine Zahl. Korrigieren Sie es in der Datei, oder w\u00E4hlen "
+         u"Sie "
+         u"eine andere Bibel."_s},
         {"ZipRefused",
          u"Het zipbestand \"%1\" is niet uitgepakt: het onderdeel \"%2\" %3. Er is niets "
          u"uitgepakt; pak het alleen zelf uit als u de herkomst vertrouwt."_s,

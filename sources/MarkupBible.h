@@ -1,0 +1,124 @@
+#pragma once
+// A bible read from one of the markup formats (OSIS, USFX, USFM): what its header proposes,
+// its books under their standard numbers and its verses in the order the source gives them.
+// A reader fills it in one pass over the source; the run, the check and the preview take its
+// verses one by one. A verse costs its text and about 40 bytes.
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korv {
+
+class MarkupBible {
+public:
+    struct Book {
+        int number = 0; // standard number 1 to 86; 87 and up for a book the list lacks
+        QString code;   // as the source writes it: "Gen", "GEN", "1Macc"
+        QString name;   // the source's own name for it; empty when it gives none
+        QString file;   // the file that holds it (a USFM folder's book file), bare name
+        int line = 0;   // where it begins
+    };
+    struct Verse {
+        int book = 0; // index into books()
+        int chapter = 0;
+        int verse = 0;
+        int lastVerse = 0; // the last verse it stands for: a range "3-4" gives 4; else verse
+        int line = 0;      // in the book's file
+        QString text;
+    };
+
+    explicit MarkupBible(QString sourceName = {}) : sourceName_(std::move(sourceName)) {}
+
+    const QString& sourceName() const { return sourceName_; } // file or folder, for messages
+
+    // What the source says of itself; empty where it says nothing.
+    QString title;
+    QString language;
+    QString rights;
+    QString identifier;
+
+    const std::vector<Book>& books() const { return books_; }
+    const std::vector<Verse>& verses() const { return verses_; }
+    // Lines for the conversion log about how the source was read: books numbered after the
+    // standard list, parts left out, a book given in two files.
+    const QStringList& notes() const { return notes_; }
+
+    // The book of that code, made at the first use: its standard number (see
+    // standardBookNumber) or the next number after the standard list, which is noted. Returns
+    // its index in books().
+    int bookFor(QStringView code, const QString& file, int line);
+    Book& book(int index) { return books_[size_t(index)]; }
+    // Adds a verse; a further part of the verse added last ("3b" after "3a": part) is joined
+    // to it with a blank instead.
+    void addVerse(Verse verse, bool part = false);
+    Verse& lastVerse() { return verses_.back(); }
+    void note(QString line) { notes_ << std::move(line); }
+
+    // The available books of page 2 by number: entry n - 1 holds the name the source gives
+    // book n (empty where it gives none, or has no such book); as many entries as the highest
+    // book number.
+    QStringList bookNamesByNumber() const;
+
+private:
+    QString sourceName_;
+    std::vector<Book> books_;
+    std::vector<Verse> verses_;
+    QStringList notes_;
+};
+
+// The standard number of a book code as OSIS ("Gen", "1Macc", "EpJer") or USFM and USFX
+// ("GEN", "1MA", "LJE") write it, letters compared without case; 0 for a code the standard
+// list has no book for.
+int standardBookNumber(QStringView code);
+
+// A verse number as USFM and USFX write it: "3", a range "3-4", a part "3a" (of verse 3).
+struct VerseNumber {
+    int first = 0;
+    int last = 0; // the range's end; first when it is no range
+    bool part = false;
+};
+// False when the text does not begin with a whole number.
+bool parseVerseNumber(QStringView text, VerseNumber& number);
+
+// True for a USFM code of a part that is no bible book: front and back matter, an
+// introduction, a glossary, an index ("FRT", "BAK", "INT", "GLO", "XXA" ...).
+bool isPeripheralBookCode(QStringView code);
+
+// Collects one verse's text as a reader meets it, and gives it as stored: runs of white space
+// (blank, tab, CR, LF and other control characters) become one blank, the text is trimmed, and
+// where something was left out (a note, a heading) between two letters or digits one blank
+// stands, none elsewhere (so none before punctuation).
+class VerseTextBuilder {
+public:
+    void clear() {
+        bytes_.clear();
+        any_ = false;
+    }
+    void addUtf8(std::string_view text) {
+        bytes_.append(text);
+        any_ = true;
+    }
+    // A line break, a new paragraph or poetry line: one blank.
+    void blank() { bytes_.push_back(' '); }
+    // Something left out here.
+    void leftOut() { bytes_.push_back(kLeftOut); }
+    // True once any text was added (blank or not).
+    bool hasText() const { return any_; }
+    QString take();
+
+private:
+    static constexpr char kLeftOut = '\x1E'; // no XML text holds it; USFM's are blanked first
+    std::string bytes_;
+    bool any_ = false;
+};
+
+// The same rule for a text already decoded; kLeftOutMark stands where something was left out.
+inline constexpr QChar kLeftOutMark = QChar(0x1E);
+QString foldedVerseText(QStringView text);
+
+} // namespace korv

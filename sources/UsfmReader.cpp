@@ -1,0 +1,476 @@
+#include "sources/UsfmReader.h"
+#include "sources/UsfmMarkers.h"
+
+#include "base/Cancellation.h"
+#include "base/Errors.h"
+#include "base/FileChecks.h"
+#include "base/FileNames.h"
+#include "base/PlainText.h"
+#include "base/Windows1252.h"
+#include "sources/TextFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <array>
+
+using namespace Qt::StringLiterals;
+
+namespace korv {
+
+namespace {
+
+bool isUsfmBlank(QChar c) {
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
+}
+
+// The encoding \ide names, from the raw bytes (it stands in ASCII near the top of a file).
+QByteArray declaredEncoding(const QByteArray& bytes) {
+    const qsizetype at = bytes.left(64 * 1024).indexOf("\\ide");
+    if (at < 0)
+        return {};
+    qsizetype start = at + 4;
+    if (start < bytes.size() && bytes[start] != ' ' && bytes[start] != '\t')
+        return {};
+    qsizetype end = start;
+    while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r' && bytes[end] != '\\')
+        ++end;
+    return bytes.mid(start, end - start).trimmed().toUpper();
+}
+
+// The file's text, decoded as \ide says or else by the rule of decodeText; notice receives
+// what the run should tell about the decoding ("" when nothing).
+QString decodeBookFile(const QByteArray& bytes, const QString& fileName, QString& notice) {
+    const QByteArray declared = declaredEncoding(bytes);
+    const bool marked = bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") ||
+                        bytes.startsWith("\xFE\xFF");
+    if (!marked && !declared.isEmpty()) {
+        if (declared.contains("1252") || declared == "ANSI" || declared.contains("LATIN"))
+            return decodeWindows1252(bytes);
+        if (declared.contains("UTF-8") || declared.contains("UTF8") || declared == "65001") {
+            if (!isValidUtf8(bytes))
+                notice = u"%1: the file says it is UTF-8 (\\ide), but holds bytes that are not: "
+                         "each became U+FFFD"_s.arg(fileName);
+            return QString::fromUtf8(bytes);
+        }
+        if (!declared.contains("UTF-16") && !declared.contains("UNICODE")) {
+            QStringDecoder decoder(declared.constData());
+            if (decoder.isValid())
+                return decoder.decode(bytes);
+            notice = u"%1: the encoding \"%2\" its \\ide line names is not known; the file was "
+                     "read by the usual rule"_s.arg(fileName, QString::fromLatin1(declared));
+        }
+    }
+    TextDecoding how;
+    QString text = decodeText(bytes, &how);
+    if (!how.replacements.empty())
+        notice = replacementNotice(fileName, text, how, false);
+    return text;
+}
+
+// The words of a title by their first letters: "Open English Bible" gives "OEB".
+QString initialsOf(const QString& title) {
+    QString initials;
+    for (const QString& word : title.split(u' ', Qt::SkipEmptyParts)) {
+        if (word.front().isLetterOrNumber())
+            initials += word.front().toUpper();
+    }
+    return initials.size() >= 2 ? initials : QString();
+}
+
+class BookFileReader {
+public:
+    BookFileReader(MarkupBible& bible, QString fileName, QString text)
+        : bible_(bible), fileName_(std::move(fileName)), text_(std::move(text)) {
+        // the mark for a left-out part never comes from the file
+        text_.replace(kLeftOutMark, u' ');
+    }
+
+    void read();
+
+    QString frontMatterTitle; // the \mt of a front matter file
+    QString idDescription;    // what \id says after the code
+
+private:
+    [[noreturn]] void refuse(const char* key, QList<ErrorValue> values) {
+        values.prepend(ErrorValue(ErrorText("FileLine", {fileName_, lineAt(pos_)})));
+        throw Error(ErrorKind::File, ErrorText(key, std::move(values)));
+    }
+    int lineAt(qsizetype pos) {
+        while (counted_ < pos && counted_ < text_.size()) {
+            if (text_[counted_] == u'\n')
+                ++line_;
+            ++counted_;
+        }
+        return line_;
+    }
+    // The word after a marker (a code, a number): up to a blank or a backslash.
+    QString word() {
+        while (pos_ < text_.size() && isUsfmBlank(text_[pos_]))
+            ++pos_;
+        const qsizetype start = pos_;
+        while (pos_ < text_.size() && !isUsfmBlank(text_[pos_]) && text_[pos_] != u'\\')
+            ++pos_;
+        return text_.mid(start, pos_ - start);
+    }
+    QString restOfLine() {
+        const qsizetype start = pos_;
+        while (pos_ < text_.size() && text_[pos_] != u'\n' && text_[pos_] != u'\\')
+            ++pos_;
+        return text_.mid(start, pos_ - start).simplified();
+    }
+    void finishVerse();
+    void endLeftOutParagraph();
+    void marker();
+    void text(qsizetype end);
+
+    MarkupBible& bible_;
+    QString fileName_;
+    QString text_;
+    qsizetype pos_ = 0;
+    qsizetype counted_ = 0;
+    int line_ = 1;
+
+    bool idSeen_ = false;
+    bool peripheral_ = false;
+    int book_ = -1;
+    int chapter_ = 0;
+    bool chapterNoted_ = false;
+
+    bool verseOpen_ = false;
+    bool versePart_ = false;
+    MarkupBible::Verse verse_;
+    QString verseText_;
+
+    bool leftOutParagraph_ = false;
+    UsfmNameSource capturing_ = UsfmNameSource::None;
+    QString captured_;
+    std::array<QString, 4> names_;
+    int noteDepth_ = 0;
+    QString skippedUntil_; // the end marker a left-out character part ends at
+    int characterDepth_ = 0;
+};
+
+void BookFileReader::finishVerse() {
+    if (!verseOpen_)
+        return;
+    verseOpen_ = false;
+    verse_.text = foldedVerseText(verseText_);
+    bible_.addVerse(std::move(verse_), versePart_);
+    verse_ = {};
+    verseText_.clear();
+}
+
+void BookFileReader::endLeftOutParagraph() {
+    if (leftOutParagraph_ && verseOpen_)
+        verseText_ += kLeftOutMark;
+    leftOutParagraph_ = false;
+    if (capturing_ != UsfmNameSource::None) {
+        QString& name = names_[size_t(capturing_)];
+        if (name.isEmpty())
+            name = oneLine(captured_.simplified());
+        capturing_ = UsfmNameSource::None;
+        captured_.clear();
+    }
+}
+
+void BookFileReader::read() {
+    while (pos_ < text_.size()) {
+        if (text_[pos_] == u'\\') {
+            marker();
+            continue;
+        }
+        qsizetype end = text_.indexOf(u'\\', pos_);
+        if (end < 0)
+            end = text_.size();
+        text(end);
+        pos_ = end;
+    }
+    finishVerse();
+    endLeftOutParagraph();
+    if (!idSeen_)
+        refuse("UsfmNoId", {});
+    if (book_ >= 0) {
+        MarkupBible::Book& book = bible_.book(book_);
+        for (const QString& name : names_) {
+            if (book.name.isEmpty() && !name.isEmpty())
+                book.name = name;
+        }
+    } else if (peripheral_) {
+        frontMatterTitle = names_[size_t(UsfmNameSource::MainTitle)];
+    }
+}
+
+void BookFileReader::text(qsizetype end) {
+    QStringView piece = QStringView(text_).sliced(pos_, end - pos_);
+    if (!idSeen_) {
+        if (!piece.trimmed().isEmpty())
+            refuse("UsfmNoId", {});
+        return;
+    }
+    if (leftOutParagraph_) {
+        if (capturing_ != UsfmNameSource::None && noteDepth_ == 0)
+            captured_ += piece;
+        return;
+    }
+    if (noteDepth_ > 0 || !skippedUntil_.isEmpty() || !verseOpen_)
+        return;
+    // a character style's attributes ("|strong=...") stand from "|" to its end marker
+    if (characterDepth_ > 0) {
+        if (const qsizetype bar = piece.indexOf(u'|'); bar >= 0)
+            piece = piece.first(bar);
+    }
+    verseText_ += piece;
+}
+
+void BookFileReader::marker() {
+    const qsizetype start = pos_;
+    ++pos_; // the backslash
+    if (pos_ < text_.size() && text_[pos_] == u'+')
+        ++pos_; // a nested character style
+    const qsizetype nameStart = pos_;
+    while (pos_ < text_.size() &&
+           (text_[pos_].isLetterOrNumber() || text_[pos_] == u'-' || text_[pos_] == u'_'))
+        ++pos_;
+    const QString name = text_.mid(nameStart, pos_ - nameStart);
+    const bool closing = pos_ < text_.size() && text_[pos_] == u'*';
+    if (closing)
+        ++pos_;
+    else if (pos_ < text_.size() && isUsfmBlank(text_[pos_]))
+        ++pos_; // the blank after a marker belongs to it
+    if (name.isEmpty()) {
+        if (!closing) {
+            pos_ = nameStart; // a backslash on its own is text
+            if (verseOpen_ && !leftOutParagraph_ && noteDepth_ == 0 && skippedUntil_.isEmpty())
+                verseText_ += u'\\';
+        }
+        return;
+    }
+    // a milestone ("\qt-s |who="Pilate"\*") holds no text
+    if (name.endsWith(u"-s") || name.endsWith(u"-e")) {
+        const qsizetype end = text_.indexOf(u"\\*"_s, pos_);
+        pos_ = end < 0 ? text_.size() : end + 2;
+        return;
+    }
+    const UsfmMarkerInfo info = classifyUsfmMarker(name);
+    if (!idSeen_ && info.kind != UsfmMarker::Id) {
+        pos_ = start;
+        refuse("UsfmNoId", {});
+    }
+
+    if (closing) {
+        if (info.kind == UsfmMarker::Note && noteDepth_ > 0) {
+            noteDepth_ = 0;
+            if (verseOpen_ && !leftOutParagraph_)
+                verseText_ += kLeftOutMark;
+        } else if (!skippedUntil_.isEmpty() && name == skippedUntil_) {
+            skippedUntil_.clear();
+            if (verseOpen_ && !leftOutParagraph_)
+                verseText_ += kLeftOutMark;
+        } else if (info.kind == UsfmMarker::Character && characterDepth_ > 0) {
+            --characterDepth_;
+        }
+        return;
+    }
+
+    switch (info.kind) {
+    case UsfmMarker::Id: {
+        if (idSeen_) {
+            pos_ = start;
+            refuse("UsfmSecondId", {});
+        }
+        idSeen_ = true;
+        const int line = lineAt(start);
+        const QString code = word().toUpper();
+        idDescription = restOfLine();
+        if (code.isEmpty()) {
+            pos_ = start;
+            refuse("UsfmNoId", {});
+        }
+        if (isPeripheralBookCode(code)) {
+            peripheral_ = true;
+        } else {
+            const qsizetype before = qsizetype(bible_.books().size());
+            book_ = bible_.bookFor(code, fileName_, line);
+            if (qsizetype(bible_.books().size()) == before)
+                bible_.note(u"%1: the book \"%2\" was given before, in %3; its verses follow "
+                            "those"_s.arg(fileName_, code, bible_.book(book_).file));
+        }
+        leftOutParagraph_ = true; // the rest of the \id line
+        return;
+    }
+    case UsfmMarker::Chapter: {
+        finishVerse();
+        endLeftOutParagraph();
+        noteDepth_ = 0;
+        skippedUntil_.clear();
+        const QString number = word();
+        int chapter = 0;
+        bool ok = false;
+        chapter = number.toInt(&ok);
+        if (!ok || chapter < 0 || number.startsWith(u'+') || number.startsWith(u'-')) {
+            pos_ = start;
+            refuse("UsfmNotANumber", {u"\\c"_s, quotedForMessage(number)});
+        }
+        chapter_ = chapter;
+        return;
+    }
+    case UsfmMarker::Verse: {
+        finishVerse();
+        endLeftOutParagraph();
+        noteDepth_ = 0;
+        skippedUntil_.clear();
+        characterDepth_ = 0;
+        const int line = lineAt(start);
+        const QString number = word();
+        VerseNumber parsed;
+        if (!parseVerseNumber(number, parsed)) {
+            pos_ = start;
+            refuse("UsfmNotANumber", {u"\\v"_s, quotedForMessage(number)});
+        }
+        if (peripheral_ || book_ < 0)
+            return;
+        if (chapter_ == 0) {
+            chapter_ = 1;
+            if (!chapterNoted_)
+                bible_.note(u"%1, line %2: a verse before the first chapter (\\c); the book is "
+                            "read as chapter 1"_s.arg(fileName_)
+                                .arg(line));
+            chapterNoted_ = true;
+        }
+        verse_ = {};
+        verse_.book = book_;
+        verse_.chapter = chapter_;
+        verse_.verse = parsed.first;
+        verse_.lastVerse = parsed.last;
+        verse_.line = line;
+        versePart_ = parsed.part;
+        verseOpen_ = true;
+        return;
+    }
+    case UsfmMarker::Ide:
+        endLeftOutParagraph();
+        leftOutParagraph_ = true;
+        return;
+    case UsfmMarker::Paragraph:
+        endLeftOutParagraph();
+        noteDepth_ = 0;
+        characterDepth_ = 0;
+        if (verseOpen_)
+            verseText_ += u' ';
+        return;
+    case UsfmMarker::LeftOutParagraph:
+        endLeftOutParagraph();
+        noteDepth_ = 0;
+        characterDepth_ = 0;
+        leftOutParagraph_ = true;
+        capturing_ = info.name;
+        captured_.clear();
+        return;
+    case UsfmMarker::Note:
+        if (noteDepth_ == 0 && verseOpen_ && !leftOutParagraph_)
+            verseText_ += kLeftOutMark;
+        ++noteDepth_;
+        return;
+    case UsfmMarker::LeftOutCharacter:
+        if (noteDepth_ == 0 && skippedUntil_.isEmpty()) {
+            skippedUntil_ = name;
+            if (verseOpen_ && !leftOutParagraph_)
+                verseText_ += kLeftOutMark;
+        }
+        return;
+    case UsfmMarker::Character:
+        if (noteDepth_ == 0)
+            ++characterDepth_;
+        return;
+    }
+}
+
+QByteArray readBookBytes(const QString& path, const QString& name, qint64& total) {
+    if (ErrorText why = unreadableFileReason(path); !why.isEmpty())
+        throw Error(ErrorKind::File, ErrorText("CannotReadFile", {name, why}));
+    QFile file;
+    if (const QString why = openForReading(file, path); !why.isEmpty())
+        throw Error(ErrorKind::File, ErrorText("CannotOpenFile", {name, why}));
+    QByteArray bytes;
+    try {
+        bytes = file.readAll();
+    } catch (const std::bad_alloc&) {
+        throw Error(ErrorKind::File, ErrorText("FileNoMemory", {name}));
+    }
+    if (file.error() != QFileDevice::NoError)
+        throw Error(ErrorKind::File, ErrorText("CannotReadFile", {name, file.errorString()}));
+    total += bytes.size();
+    if (total > kMaxSourceBytes)
+        throw Error(ErrorKind::File,
+                    ErrorText("FileGrewTooLarge", {name, kMaxSourceBytes / (1024 * 1024)}));
+    return bytes;
+}
+
+} // namespace
+
+bool isUsfmFileName(const QString& name) {
+    return name.endsWith(u".usfm"_s, Qt::CaseInsensitive) ||
+           name.endsWith(u".sfm"_s, Qt::CaseInsensitive) ||
+           name.endsWith(u".ptx"_s, Qt::CaseInsensitive);
+}
+
+QStringList usfmBookFiles(const QString& folder) {
+    QStringList names;
+    const QDir dir(folder);
+    for (const FolderEntry& entry : readFolderEntries(folder)) {
+        if (isUsfmFileName(entry.name) && entryFacts(dir.filePath(entry.name)).isFile)
+            names << entry.name;
+    }
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        const int c = a.compare(b, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a < b;
+    });
+    return names;
+}
+
+std::shared_ptr<MarkupBible> readUsfmFolder(const QString& folder) {
+    const QString folderName = QFileInfo(QDir::cleanPath(folder)).fileName();
+    auto bible = std::make_shared<MarkupBible>(folderName);
+    const QStringList files = usfmBookFiles(folder);
+    if (files.isEmpty())
+        throw Error(ErrorKind::File,
+                    ErrorText("UsfmNoBookFiles", {QDir::toNativeSeparators(folder)}));
+    const QDir dir(folder);
+    qint64 total = 0;
+    QString frontTitle;
+    QHash<QString, int> descriptions;
+    for (const QString& name : files) {
+        throwIfCancelled(u"reading \"%1\""_s.arg(name));
+        const QByteArray bytes = readBookBytes(dir.filePath(name), name, total);
+        QString notice;
+        QString text = decodeBookFile(bytes, name, notice);
+        if (!notice.isEmpty())
+            bible->note(notice);
+        BookFileReader reader(*bible, name, std::move(text));
+        reader.read();
+        if (frontTitle.isEmpty())
+            frontTitle = reader.frontMatterTitle;
+        if (!reader.idDescription.isEmpty())
+            ++descriptions[reader.idDescription];
+    }
+    QString described;
+    int most = 0;
+    for (auto it = descriptions.cbegin(); it != descriptions.cend(); ++it) {
+        if (it.value() > most || (it.value() == most && it.key() < described)) {
+            most = it.value();
+            described = it.key();
+        }
+    }
+    bible->title = !frontTitle.isEmpty()  ? frontTitle
+                   : !described.isEmpty() ? described
+                                          : folderName;
+    bible->identifier = initialsOf(bible->title);
+    return bible;
+}
+
+} // namespace korv

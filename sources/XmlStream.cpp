@@ -1,0 +1,315 @@
+#include "sources/XmlStream.h"
+
+#include "base/Cancellation.h"
+#include "base/Errors.h"
+#include "base/FileChecks.h"
+#include "base/FileNames.h"
+#include "sources/XmlTagScan.h"
+
+#include <QFile>
+
+#include <libxml/SAX2.h>
+#include <libxml/parserInternals.h>
+#include <libxml/xmlerror.h>
+#include <libxml/xmlversion.h>
+
+#include <cstring>
+#include <memory>
+#include <mutex>
+
+namespace korv {
+
+int XmlStreamState::currentLine() const {
+    return xmlSAX2GetLineNumber(ctxt);
+}
+
+void XmlStreamState::refuse(ErrorText message) {
+    if (haveError)
+        return;
+    haveError = true;
+    errorMessage = std::move(message);
+    errorLine = currentLine();
+    xmlStopParser(ctxt);
+}
+
+bool xmlAttribute(int count, const xmlChar** attributes, const char* name, QString& out,
+                  const char* prefix) {
+    for (int i = 0; i < count; ++i) {
+        const xmlChar** a = attributes + 5 * i;
+        if (!xmlNameIs(a[0], name) || (prefix ? !xmlNameIs(a[1], prefix) : a[1] != nullptr))
+            continue;
+        QByteArray value(reinterpret_cast<const char*>(a[3]), qsizetype(a[4] - a[3]));
+        value.replace("&#38;", "&");
+        out = QString::fromUtf8(value).trimmed();
+        return true;
+    }
+    return false;
+}
+
+namespace {
+
+QString entityName(const xmlChar* name) {
+    return QString::fromUtf8(reinterpret_cast<const char*>(name));
+}
+
+// An entity the document declares as an outside file is never read: the text it stands for
+// would be lost, so the document is refused.
+xmlEntityPtr onGetEntity(void* ctx, const xmlChar* name) {
+    xmlEntityPtr entity = xmlSAX2GetEntity(ctx, name);
+    auto* ctxt = static_cast<xmlParserCtxtPtr>(ctx);
+    if (!entity || ctxt->inSubset != 0 ||
+        (entity->etype != XML_EXTERNAL_GENERAL_PARSED_ENTITY &&
+         entity->etype != XML_EXTERNAL_GENERAL_UNPARSED_ENTITY))
+        return entity;
+    xmlGuarded(xmlStreamStateOf<XmlStreamState>(ctx), [&](XmlStreamState& s) {
+        s.refuse(ErrorText(
+            "XmlOutsideEntity",
+            {entityName(name), entity->SystemID ? entityName(entity->SystemID) : QString()}));
+    });
+    return nullptr;
+}
+
+// libxml2 2.12 made the structured error handler take a const error.
+#if LIBXML_VERSION >= 21200
+using ErrorArgument = const xmlError*;
+#else
+using ErrorArgument = xmlErrorPtr;
+#endif
+
+void onError(void* userData, ErrorArgument error) {
+    auto* ctxt = static_cast<xmlParserCtxtPtr>(userData);
+    if (!ctxt || !error || error->level < XML_ERR_ERROR)
+        return;
+    // Nested contexts share _private; the first error wins either way.
+    xmlGuarded(static_cast<XmlStreamState*>(ctxt->_private), [&](XmlStreamState& s) {
+        if (s.haveError)
+            return;
+        if (error->level < XML_ERR_FATAL && error->domain == XML_FROM_NAMESPACE)
+            return; // namespace slips do not stop the parse and do not matter to the binding
+        s.haveError = true;
+        s.errorMessage =
+            ErrorText::verbatim(QString::fromUtf8(error->message ? error->message : "").trimmed());
+        if ((error->code == XML_ERR_UNDECLARED_ENTITY ||
+             error->code == XML_WAR_UNDECLARED_ENTITY) &&
+            error->str1)
+            s.errorMessage = ErrorText("XmlEntityUndeclared",
+                                       {entityName(reinterpret_cast<const xmlChar*>(error->str1))});
+        // An error inside an entity's content comes from a nested context that counts its own
+        // lines; the document's line is the one a user can find.
+        s.errorLine = ctxt == s.ctxt || !s.ctxt ? error->line : xmlSAX2GetLineNumber(s.ctxt);
+    });
+}
+
+// Nothing outside the file itself is ever read: no DTD, no external entity, no URL. The
+// parser options already ask for none; this loader makes sure of it.
+xmlParserInputPtr refuseExternal(const char*, const char*, xmlParserCtxtPtr) {
+    return nullptr;
+}
+
+// libxml2 writes some complaints (a failing encoder, say) straight to stderr; the parse
+// reports its errors through the structured handler, so those lines are dropped.
+void ignoreGenericMessage(void*, const char*, ...) {}
+
+void installRefusingLoader() {
+    static std::once_flag once;
+    std::call_once(once, [] { xmlSetExternalEntityLoader(refuseExternal); });
+}
+
+struct ContextDeleter {
+    void operator()(xmlParserCtxtPtr ctxt) const {
+        if (ctxt->myDoc)
+            xmlFreeDoc(ctxt->myDoc);
+        ctxt->myDoc = nullptr;
+        xmlFreeParserCtxt(ctxt);
+    }
+};
+
+// When the document declares an encoding other than UTF-8 or UTF-16 and the line where the
+// parser stopped holds a byte outside ASCII, that byte is what the declared encoding cannot
+// take: the sentence that says so, else "".
+ErrorText byteNotInEncoding(const QString& path, const QString& declared, int line) {
+    const QString upper = declared.toUpper();
+    if (declared.isEmpty() || line <= 0 || upper.startsWith(QStringLiteral("UTF")) ||
+        upper.startsWith(QStringLiteral("UCS")))
+        return {};
+    QFile file;
+    if (!openForReading(file, path).isEmpty())
+        return {};
+    qsizetype current = 1;
+    QByteArray chunk;
+    while (!(chunk = file.read(64 * 1024)).isEmpty()) {
+        for (const char ch : std::as_const(chunk)) {
+            if (ch == '\n' && ++current > line)
+                return {};
+            if (current == line && uchar(ch) >= 0x80)
+                return ErrorText("XmlByteNotInEncoding",
+                                 {QString::number(uchar(ch), 16).toUpper().rightJustified(2, u'0'),
+                                  line, declared});
+        }
+    }
+    return {};
+}
+
+// libxml2's words for its limits, as sentences a user can act on.
+ErrorText plainParserMessage(const ErrorText& text) {
+    if (text.key())
+        return text; // a message of our own
+    const QString message = text.english();
+    if (message.contains(QStringLiteral("Huge input lookup"), Qt::CaseInsensitive) ||
+        message.contains(QStringLiteral("huge text node"), Qt::CaseInsensitive))
+        return ErrorText("XmlPieceTooLong");
+    if (message.contains(QStringLiteral("entity reference loop"), Qt::CaseInsensitive) ||
+        message.contains(QStringLiteral("amplification"), Qt::CaseInsensitive))
+        return ErrorText("XmlEntityLoop");
+    return ErrorText::verbatim(message);
+}
+
+constexpr int kChunkSize = 64 * 1024; // the user may stop the parse after each piece
+// Safe form: no XML_PARSE_DTDLOAD, XML_PARSE_HUGE or XML_PARSE_NOBLANKS.
+// Entities declared in the document's own internal subset are expanded (XML_PARSE_NOENT);
+// libxml2's limits stop entity loops and expansions that grow without end. External ones are
+// never loaded (the loader refuses them) and refuse the document instead.
+constexpr int kParseOptions =
+    XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_NOERROR | XML_PARSE_NOENT;
+
+} // namespace
+
+namespace {
+void parseChecked(const QString& path, const XmlStreamCallbacks& callbacks, XmlStreamState& state);
+} // namespace
+
+void parseXmlStream(const QString& path, const XmlStreamCallbacks& callbacks,
+                    XmlStreamState& state) {
+    // a named pipe or a device would never end
+    if (ErrorText why = unreadableFileReason(path); !why.isEmpty())
+        throw Error(ErrorKind::File, ErrorText("XmlCannotBeRead", {state.fileName, why}));
+    try {
+        parseChecked(path, callbacks, state);
+    } catch (const std::bad_alloc&) {
+        throw Error(ErrorKind::File, ErrorText("XmlNoMemory", {state.fileName}));
+    }
+}
+
+namespace {
+
+void parseChecked(const QString& path, const XmlStreamCallbacks& callbacks, XmlStreamState& state) {
+    installRefusingLoader();
+    xmlSetGenericErrorFunc(nullptr, ignoreGenericMessage);
+    const QString name = state.fileName;
+    QFile file;
+    if (const QString why = openForReading(file, path); !why.isEmpty())
+        throw Error(ErrorKind::File, ErrorText("XmlCannotOpen", {name, why}));
+
+    xmlSAXHandler sax;
+    std::memset(&sax, 0, sizeof sax);
+    xmlSAXVersion(&sax, 2); // the default handlers keep DTD declarations; elements are ours
+    sax.startElementNs = callbacks.startElement;
+    sax.endElementNs = callbacks.endElement;
+    sax.characters = callbacks.characters;
+    sax.ignorableWhitespace = callbacks.characters;
+    sax.cdataBlock = callbacks.cdata;
+    sax.comment = callbacks.comment;
+    sax.processingInstruction = callbacks.processingInstruction;
+    sax.reference = callbacks.reference;
+    sax.startElement = nullptr;
+    sax.endElement = nullptr;
+    sax.serror = onError;
+    sax.warning = nullptr;
+    sax.error = nullptr;
+    sax.fatalError = nullptr;
+    sax.externalSubset = nullptr; // never fetch the external DTD
+    sax.resolveEntity = nullptr;
+    sax.getEntity = onGetEntity;
+
+    const QString doing = QStringLiteral("reading \"%1\"").arg(name);
+    auto readChunk = [&](QByteArray& buffer) {
+        throwIfCancelled(doing);
+        buffer.resize(kChunkSize);
+        const qint64 got = file.read(buffer.data(), kChunkSize);
+        if (got < 0)
+            throw Error(ErrorKind::File, ErrorText("XmlReadFailed", {name, file.errorString()}));
+        buffer.resize(qsizetype(got));
+    };
+
+    // Every piece is looked at before the parser gets it (see XmlTagScan).
+    XmlTagScan scan;
+    auto scanned = [&](QByteArrayView piece) {
+        if (!scan.feed(piece))
+            throw Error(ErrorKind::Xml,
+                        ErrorText("XmlRefused", {name, scan.line(), scan.problemText()}));
+    };
+
+    QByteArray buffer;
+    readChunk(buffer);
+    scanned(buffer);
+    // The first bytes let libxml2 see a byte-order mark before anything else.
+    const int head = int(qMin<qsizetype>(buffer.size(), 4));
+    std::unique_ptr<xmlParserCtxt, ContextDeleter> ctxt(
+        xmlCreatePushParserCtxt(&sax, nullptr, buffer.constData(), head, nullptr));
+    if (!ctxt)
+        throw Error(ErrorKind::Xml, ErrorText("XmlParserNotStarted", {name}));
+    xmlCtxtUseOptions(ctxt.get(), kParseOptions);
+    ctxt->_private = static_cast<XmlStreamState*>(&state);
+    ctxt->userData = ctxt.get();
+    state.ctxt = ctxt.get();
+    state.started();
+
+    auto failed = [&] { return state.thrown || state.haveError || !ctxt->wellFormed; };
+    int rc = 0;
+    qsizetype offset = head;
+    while (rc == 0 && !failed()) {
+        if (offset < buffer.size()) {
+            rc = xmlParseChunk(ctxt.get(), buffer.constData() + offset, int(buffer.size() - offset),
+                               0);
+        }
+        if (buffer.size() == 0 || file.atEnd())
+            break;
+        readChunk(buffer);
+        scanned(buffer);
+        offset = 0;
+    }
+    bool failedAtEnd = false;
+    if (rc == 0 && !failed()) {
+        rc = xmlParseChunk(ctxt.get(), nullptr, 0, 1);
+        failedAtEnd = rc != 0 || failed();
+    }
+
+    if (state.thrown)
+        std::rethrow_exception(state.thrown);
+    if (rc != 0 || failed()) {
+        ErrorText message = state.errorMessage;
+        ErrorText ours; // a message of our own instead of the parser's
+        int line = state.errorLine;
+        const ErrorText misfit = failedAtEnd && state.rootSeen
+                                     ? byteNotInEncoding(path, scan.declaredEncoding(), line)
+                                     : ErrorText();
+        if (failedAtEnd && !state.rootSeen) {
+            ours = ErrorText("XmlNoElement");
+        } else if (!misfit.isEmpty()) {
+            // the parser stops where the bytes cannot be converted, and takes it for an end
+            ours = misfit;
+        } else if (failedAtEnd && ctxt->nameNr > 0 && ctxt->name) {
+            // libxml2 calls this "extra content"; say what is really wrong
+            ours = ErrorText("XmlUnclosed",
+                             {QString::fromUtf8(reinterpret_cast<const char*>(ctxt->name))});
+        }
+        if (ours.isEmpty() && message.isEmpty()) {
+            const xmlError* last = xmlCtxtGetLastError(ctxt.get());
+            if (last && last->message) {
+                message = ErrorText::verbatim(QString::fromUtf8(last->message).trimmed());
+                line = last->line;
+            } else {
+                ours = ErrorText("XmlNotWellFormed");
+            }
+        }
+        const ErrorValue where =
+            line > 0 ? ErrorValue(ErrorText("FileLine", {name, line})) : ErrorValue(name);
+        throw Error(ErrorKind::Xml,
+                    ErrorText("XmlNotReadable",
+                              {where, ours.isEmpty() ? plainParserMessage(message) : ours}));
+    }
+}
+
+} // namespace
+
+} // namespace korv
