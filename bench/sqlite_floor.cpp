@@ -3,7 +3,7 @@
 // file as a row of table bible: prepared inserts of 64 rows per statement, integers and UTF-8
 // text bound as they are, one transaction. It prints nothing; bench/run times it.
 //
-//   sqlite-floor [--format bibledb|unbound|xml] TEMPLATE SOURCE TARGET
+//   sqlite-floor [--format bibledb|unbound|xml|osis|usfx|usfm] TEMPLATE SOURCE TARGET
 //
 // Each format is read in its own minimal way:
 // - bibledb (the default): a bible database text file, every line "field, BOOK, CHAPTER, VERSE,
@@ -13,14 +13,25 @@
 //   the last field as the text, followed by CR LF as a conversion stores it;
 // - xml: an XML bible read by libxml2's SAX parser, in pieces of 64 KiB and with the options of
 //   the program's own parse, collecting no more than the text of every VERS element (followed by
-//   CR LF), BOOK and CHAPTER the positions of its BIBLEBOOK and CHAPTER, VERSE its vnumber.
+//   CR LF), BOOK and CHAPTER the positions of its BIBLEBOOK and CHAPTER, VERSE its vnumber;
+// - osis: an OSIS bible read the same way, collecting the text from each <verse> that opens a
+//   verse (a container or an sID milestone) to its end (the container's end, its eID, or the
+//   next verse), BOOK the position of the book its osisID names, CHAPTER and VERSE the osisID's
+//   numbers;
+// - usfx: a USFX bible read the same way, the text from each <v id/> to its <ve/> (or the next
+//   verse), BOOK the position of its <book>, CHAPTER the id of the <c> before it;
+// - usfm: a folder of USFM book files (SOURCE the folder), each file split at "\v ": the text
+//   from a verse number to the next \v or \c as it stands, BOOK the file's position by name,
+//   CHAPTER the number after the \c before it.
 
 #include <libxml/parser.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -259,6 +270,196 @@ void readXml(const char* path, Rows& rows) {
     std::fclose(source);
 }
 
+// The value of a start tag's attribute, "" without it.
+std::string attributeOf(int count, const xmlChar** attributes, const char* name) {
+    for (int i = 0; i < count; ++i) {
+        const xmlChar** a = attributes + 5 * i; // localname, prefix, URI, value, end
+        if (named(a[0], name))
+            return std::string(reinterpret_cast<const char*>(a[3]), size_t(a[4] - a[3]));
+    }
+    return {};
+}
+
+// OSIS and USFX: one verse open at a time, its text gathered until it ends.
+struct MarkupState {
+    Rows* rows = nullptr;
+    int book = 0, chapter = 0;
+    std::string bookCode;
+    bool inVerse = false;
+    int containerDepth = -1; // the depth of an open container verse
+    int depth = 0;
+
+    void finish() {
+        if (!inVerse)
+            return;
+        rows->next().text += "\r\n";
+        rows->add();
+        inVerse = false;
+        containerDepth = -1;
+    }
+    void start(int verseBook, int verseChapter, int verse) {
+        finish();
+        Row& row = rows->next();
+        row.book = verseBook;
+        row.chapter = verseChapter;
+        row.verse = verse;
+        row.text.clear();
+        inVerse = true;
+    }
+};
+
+MarkupState* markupState(void* ctx) {
+    return static_cast<MarkupState*>(static_cast<xmlParserCtxtPtr>(ctx)->_private);
+}
+
+void onOsisStart(void* ctx, const xmlChar* name, const xmlChar*, const xmlChar*, int,
+                 const xmlChar**, int attributeCount, int, const xmlChar** attributes) {
+    MarkupState* s = markupState(ctx);
+    ++s->depth;
+    if (!named(name, "verse"))
+        return;
+    if (!attributeOf(attributeCount, attributes, "eID").empty()) {
+        s->finish();
+        return;
+    }
+    std::string id = attributeOf(attributeCount, attributes, "osisID");
+    const size_t dot = id.find('.');
+    const size_t dot2 = dot == std::string::npos ? dot : id.find('.', dot + 1);
+    if (dot2 == std::string::npos)
+        return;
+    if (id.compare(0, dot, s->bookCode) != 0) {
+        s->bookCode = id.substr(0, dot);
+        ++s->book;
+    }
+    s->start(s->book, std::atoi(id.c_str() + dot + 1), std::atoi(id.c_str() + dot2 + 1));
+    if (attributeOf(attributeCount, attributes, "sID").empty())
+        s->containerDepth = s->depth;
+}
+
+void onUsfxStart(void* ctx, const xmlChar* name, const xmlChar*, const xmlChar*, int,
+                 const xmlChar**, int attributeCount, int, const xmlChar** attributes) {
+    MarkupState* s = markupState(ctx);
+    if (named(name, "book")) {
+        s->finish();
+        ++s->book;
+    } else if (named(name, "c")) {
+        s->finish();
+        s->chapter = std::atoi(attributeOf(attributeCount, attributes, "id").c_str());
+    } else if (named(name, "v")) {
+        s->start(s->book, s->chapter,
+                 std::atoi(attributeOf(attributeCount, attributes, "id").c_str()));
+    } else if (named(name, "ve")) {
+        s->finish();
+    }
+}
+
+void onMarkupEnd(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
+    MarkupState* s = markupState(ctx);
+    if (s->depth == s->containerDepth)
+        s->finish();
+    --s->depth;
+}
+
+void onMarkupText(void* ctx, const xmlChar* text, int length) {
+    MarkupState* s = markupState(ctx);
+    if (s->inVerse)
+        s->rows->next().text.append(reinterpret_cast<const char*>(text), size_t(length));
+}
+
+void readMarkup(const char* path, Rows& rows, bool osis) {
+    FILE* source = std::fopen(path, "rb");
+    if (!source)
+        fail(std::string("cannot open ") + path);
+    xmlSAXHandler sax;
+    std::memset(&sax, 0, sizeof sax);
+    xmlSAXVersion(&sax, 2);
+    sax.startElementNs = osis ? onOsisStart : onUsfxStart;
+    sax.endElementNs = onMarkupEnd;
+    sax.characters = onMarkupText;
+    sax.ignorableWhitespace = onMarkupText;
+    sax.externalSubset = nullptr;
+    sax.resolveEntity = nullptr;
+    MarkupState state;
+    state.rows = &rows;
+    std::vector<char> piece(64 * 1024);
+    size_t got = std::fread(piece.data(), 1, 4, source);
+    xmlParserCtxtPtr ctxt = xmlCreatePushParserCtxt(&sax, nullptr, piece.data(), int(got), nullptr);
+    if (!ctxt)
+        fail("cannot start the XML parser");
+    xmlCtxtUseOptions(ctxt,
+                      XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_NOERROR | XML_PARSE_NOENT);
+    ctxt->_private = &state;
+    ctxt->userData = ctxt;
+    while ((got = std::fread(piece.data(), 1, piece.size(), source)) > 0) {
+        if (xmlParseChunk(ctxt, piece.data(), int(got), 0) != 0)
+            fail(std::string("cannot parse ") + path);
+    }
+    if (xmlParseChunk(ctxt, nullptr, 0, 1) != 0 || !ctxt->wellFormed)
+        fail(std::string("cannot parse ") + path);
+    state.finish();
+    xmlFreeParserCtxt(ctxt);
+    std::fclose(source);
+}
+
+// Every .usfm, .sfm and .ptx file of the folder, by name, split at its \c and \v markers.
+void readUsfm(const char* folder, Rows& rows) {
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        std::string extension = entry.path().extension().string();
+        std::transform(extension.begin(), extension.end(), extension.begin(),
+                       [](unsigned char c) { return char(std::tolower(c)); });
+        if (entry.is_regular_file() &&
+            (extension == ".usfm" || extension == ".sfm" || extension == ".ptx"))
+            files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    int book = 0;
+    for (const auto& file : files) {
+        std::ifstream in(file, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+        ++book;
+        int chapter = 0;
+        bool inVerse = false;
+        size_t at = 0;
+        while ((at = text.find('\\', at)) != std::string::npos) {
+            const bool verse = text.compare(at, 3, "\\v ") == 0;
+            const bool chapterMark = text.compare(at, 3, "\\c ") == 0;
+            if (!verse && !chapterMark) {
+                ++at;
+                continue;
+            }
+            if (inVerse) {
+                rows.add();
+                inVerse = false;
+            }
+            char* end = nullptr;
+            const long number = std::strtol(text.c_str() + at + 3, &end, 10);
+            size_t next = size_t(end - text.c_str());
+            if (chapterMark) {
+                chapter = int(number);
+            } else {
+                while (next < text.size() && text[next] == ' ')
+                    ++next;
+                size_t stop = text.find("\\v ", next);
+                const size_t nextChapter = text.find("\\c ", next);
+                stop = std::min(stop == std::string::npos ? text.size() : stop,
+                                nextChapter == std::string::npos ? text.size() : nextChapter);
+                Row& row = rows.next();
+                row.book = book;
+                row.chapter = chapter;
+                row.verse = int(number);
+                row.text.assign(text, next, stop - next);
+                row.text += "\r\n";
+                inVerse = true;
+            }
+            at = next;
+        }
+        if (inVerse)
+            rows.add();
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -268,8 +469,10 @@ int main(int argc, char** argv) {
         argv += 2;
         argc -= 2;
     }
-    if (argc != 4 || (format != "bibledb" && format != "unbound" && format != "xml")) {
-        std::cerr << "usage: sqlite-floor [--format bibledb|unbound|xml] TEMPLATE SOURCE TARGET\n";
+    if (argc != 4 || (format != "bibledb" && format != "unbound" && format != "xml" &&
+                      format != "osis" && format != "usfx" && format != "usfm")) {
+        std::cerr << "usage: sqlite-floor [--format bibledb|unbound|xml|osis|usfx|usfm] "
+                     "TEMPLATE SOURCE TARGET\n";
         return 2;
     }
     copyFile(argv[1], argv[3]);
@@ -283,6 +486,10 @@ int main(int argc, char** argv) {
     Rows rows(db);
     if (format == "xml")
         readXml(argv[2], rows);
+    else if (format == "osis" || format == "usfx")
+        readMarkup(argv[2], rows, format == "osis");
+    else if (format == "usfm")
+        readUsfm(argv[2], rows);
     else
         readLines(argv[2], rows, format == "unbound" ? parseUnbound : parse);
     rows.finish();

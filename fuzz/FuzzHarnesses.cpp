@@ -4,7 +4,11 @@
 #include "host/PrivateProfile.h"
 #include "sources/BibleDbReader.h"
 #include "sources/BookNameFiles.h"
+#include "sources/MarkupBible.h"
+#include "sources/OsisReader.h"
 #include "sources/UnboundReader.h"
+#include "sources/UsfmReader.h"
+#include "sources/UsfxReader.h"
 #include "sources/XMlBibleDef.h"
 
 #include <QDir>
@@ -89,6 +93,29 @@ template <typename Step> void attempt(const QString& fileName, Step step) {
     }
 }
 
+// What every markup bible must hold, whatever its bytes: books by number within the
+// standard list and its tail, verses in books that exist, no more verses than bytes.
+void checkMarkupBible(const MarkupBible& bible, std::size_t size) {
+    if (bible.verses().size() > size + 1)
+        fail(QStringLiteral("more verses than bytes"));
+    const int bookCount = int(bible.books().size());
+    for (const MarkupBible::Book& book : bible.books()) {
+        if (book.number < 1 || book.number > 86 + bookCount)
+            fail(QStringLiteral("a book number outside the standard list and its tail"));
+    }
+    for (const MarkupBible::Verse& verse : bible.verses()) {
+        if (verse.book < 0 || verse.book >= bookCount)
+            fail(QStringLiteral("a verse in a book that does not exist"));
+        if (verse.chapter < 0 || verse.verse < 0 || verse.lastVerse < verse.verse)
+            fail(QStringLiteral("a negative number or a range that ends before it begins"));
+        if (verse.text != verse.text.trimmed() || verse.text.contains(kLeftOutMark))
+            fail(QStringLiteral("a verse text that is not folded"));
+    }
+    const QStringList names = bible.bookNamesByNumber();
+    if (names.size() > 86 + bookCount)
+        fail(QStringLiteral("more book names than book numbers"));
+}
+
 const QByteArray kTwoStandardBooks = QByteArrayLiteral("01O\tGenesis\r\n02O\tExodus\r\n");
 
 } // namespace
@@ -111,6 +138,30 @@ void unboundVerseFile(const std::uint8_t* data, std::size_t size) {
                 continue;
             attempt(name, [&] { (void)readUnboundDataLine(line, i + 1, store.fileName()); });
         }
+    });
+}
+
+void osisBibleFile(const std::uint8_t* data, std::size_t size) {
+    const QString name = QStringLiteral("fuzz.osis.xml");
+    Scratch& scratch = Scratch::instance();
+    scratch.write(name, data, size);
+    attempt(name, [&] { checkMarkupBible(*readOsisBible(scratch.path(name)), size); });
+}
+
+void usfxBibleFile(const std::uint8_t* data, std::size_t size) {
+    const QString name = QStringLiteral("fuzz.usfx.xml");
+    Scratch& scratch = Scratch::instance();
+    scratch.write(name, data, size);
+    attempt(name, [&] { checkMarkupBible(*readUsfxBible(scratch.path(name)), size); });
+}
+
+void usfmBookFile(const std::uint8_t* data, std::size_t size) {
+    const QString name = QStringLiteral("usfm/fuzz.usfm");
+    Scratch& scratch = Scratch::instance();
+    QDir().mkpath(scratch.path(QStringLiteral("usfm")));
+    scratch.write(name, data, size);
+    attempt(QStringLiteral("fuzz.usfm"), [&] {
+        checkMarkupBible(*readUsfmFolder(scratch.path(QStringLiteral("usfm"))), size);
     });
 }
 

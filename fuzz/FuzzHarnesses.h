@@ -16,6 +16,12 @@ void unboundVerseFile(const std::uint8_t* data, std::size_t size);
 void bibleDbFile(const std::uint8_t* data, std::size_t size);
 // An XML bible: the load for page 2 and the walk over every verse.
 void xmlBibleFile(const std::uint8_t* data, std::size_t size);
+// An OSIS bible, read whole as page 2 and the run read it.
+void osisBibleFile(const std::uint8_t* data, std::size_t size);
+// A USFX bible, read whole.
+void usfxBibleFile(const std::uint8_t* data, std::size_t size);
+// A USFM book file, read as a folder holding that one book.
+void usfmBookFile(const std::uint8_t* data, std::size_t size);
 // The settings file, read through the private-profile reader.
 void settingsFile(const std::uint8_t* data, std::size_t size);
 // book_names.txt of a source folder, read by LoadBookNameLists.

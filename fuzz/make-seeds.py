@@ -44,6 +44,18 @@ def cut_xml(data: bytes) -> bytes:
     return prefix + tail + b"</XMLBIBLE>\n"
 
 
+def cut_markup(data: bytes, verse: bytes, count: int, close: bytes, body: bytes = b"") -> bytes:
+    """The head of an OSIS or USFX file up to the count-th verse marker, closed again; with
+    body, the header up to its first revisionDesc and the text from body's first match on."""
+    starts = [m.start() for m in re.finditer(verse, data)]
+    end = starts[count] if len(starts) > count else len(data)
+    if body:
+        at = data.find(body)
+        head = data[: data.find(b"</revisionDesc>") + len(b"</revisionDesc>")]
+        return head + b"</header>\n" + data[at:end] + close
+    return data[:end] + close
+
+
 def main() -> int:
     if not CORPUS.is_dir():
         print(f"no corpus at {CORPUS}", file=sys.stderr)
@@ -61,6 +73,15 @@ def main() -> int:
     for xml_file in sorted((CORPUS / "zefania").glob("*.xml")):
         key = re.sub(r"[^A-Za-z0-9]+", "_", xml_file.stem).strip("_")[:40]
         write("xml", key + ".xml", cut_xml(xml_file.read_bytes()))
+    write("osis", "oeb.osis.xml", cut_markup((CORPUS / "osis" / "eng-us-oeb.osis.xml").read_bytes(),
+                                            rb"<verse sID=", 12, b"</p></div></osisText></osis>\n",
+                                            b'<div type="book"'))
+    write("osis", "latvian.osis.xml", cut_markup((CORPUS / "osis" / "lav-latvian.osis.xml").read_bytes(),
+                                                rb"<verse osisID=", 5, b"</chapter></div></osisText></osis>\n"))
+    write("usfx", "cherokee.usfx.xml", cut_markup((CORPUS / "usfx" / "chr-cherokee.usfx.xml").read_bytes(),
+                                                 rb"<v id=", 6, b"</book></usfx>\n"))
+    for name in ("08-Ruth.usfm", "19-Psalms.usfm"):
+        write("usfm", name.replace(" ", "_"), head_lines((CORPUS / "usfm" / "oeb-us" / name).read_bytes(), 40))
     return 0
 
 
