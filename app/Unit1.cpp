@@ -404,7 +404,10 @@ void TForm1::setControlText(const char* objectName, const QString& text) {
         qWarning("The control %s takes no language text", objectName);
 }
 
-void TForm1::setMessageText(const char* messageName, const QString& text) {
+namespace {
+
+// The member holding a language-dependent message text; nullptr for no such name.
+QString TForm1::*messageMember(const char* messageName) {
     struct Message {
         const char* name;
         QString TForm1::*member;
@@ -421,12 +424,23 @@ void TForm1::setMessageText(const char* messageName, const QString& text) {
         {"TxtExpectedFilesBibleDb", &TForm1::TxtExpectedFilesBibleDb},
     };
     for (const Message& message : messages) {
-        if (std::strcmp(message.name, messageName) == 0) {
-            this->*message.member = text;
-            return;
-        }
+        if (std::strcmp(message.name, messageName) == 0)
+            return message.member;
     }
     qWarning("No message text named %s", messageName);
+    return nullptr;
+}
+
+} // namespace
+
+void TForm1::setMessageText(const char* messageName, const QString& text) {
+    if (QString TForm1::*const member = messageMember(messageName))
+        this->*member = text;
+}
+
+QString TForm1::moduleText(const char* messageName) const {
+    QString TForm1::*const member = messageMember(messageName);
+    return member ? this->*member : QString();
 }
 
 void TForm1::placeFolderField() {

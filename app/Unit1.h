@@ -12,8 +12,8 @@
 #include "conversion/BibleCheck.h"
 #include "conversion/ConvertBible.h"
 #include "conversion/ImportJob.h"
+#include "conversion/SourceFormat.h"
 #include "host/DataFolderDiscovery.h"
-#include "sources/SourceFormat.h"
 #include "sources/UnboundReader.h"
 #include "texts/ErrorTranslations.h"
 #include "texts/LanguageTexts.h"
@@ -69,7 +69,7 @@ public:
     int EditIndex = -1;
     std::shared_ptr<TXMLXMLBIBLEType> XmlBible;
     QStringList FieldList;
-    std::array<bool, 3> DownloadPageOpened{}; // indexed by korv::SourceFormat
+    std::array<bool, 3> DownloadPageOpened{}; // indexed by the format's button
     bool XmlFilesListed = false;
     bool BibleDbFilesListed = false;
     QString MsgFollowInstructions, MsgSelectBible, MsgNeedAbbreviation, MsgNeedBibleToConvert,
@@ -115,6 +115,8 @@ private:
     void tickLanguage(std::optional<korv::UiLanguageCode> language);
     void setControlText(const char* objectName, const QString& text);
     void setMessageText(const char* messageName, const QString& text);
+    // The language-dependent message text of that name ("TxtExpectedFilesXml").
+    QString moduleText(const char* messageName) const;
     void placeFolderField();
     void applyOwnTexts(korv::UiLanguageCode language);
     TForm1Environment env_;
@@ -245,8 +247,8 @@ private:
     // Page 2's title and language fields with their labels: shown for XML and Bible database
     // files, hidden for Unbound ones.
     void showBibleDetails(bool shown);
-    std::array<QString, 3> downloadAddresses_;  // indexed by korv::SourceFormat
-    std::array<bool, 3> downloadPageFailed_{};  // indexed by korv::SourceFormat
+    std::array<QString, 3> downloadAddresses_;  // indexed by the format's button
+    std::array<bool, 3> downloadPageFailed_{};  // indexed by the format's button
     std::optional<korv::ImportJob> listedJob_;  // the format and folder ListBox4 was filled for
     std::optional<korv::LoadedBible> shownXml_; // the XML bible XmlBible was loaded as
     void fillNamesInList();                     // the built-in book-name lists, once

@@ -2,9 +2,9 @@
 // language with their in-place editor.
 #include "app/ListEntries.h"
 #include "app/Unit1.h"
+#include "conversion/FormatRecognition.h"
 #include "conversion/ImportJob.h"
 #include "sources/BookNameLists.h"
-#include "sources/SourceRecognition.h"
 #include "sources/UnboundReader.h"
 #include "texts/DownloadCheckTexts.h"
 
@@ -82,14 +82,14 @@ void TForm1::ListBibleFiles() {
         XmlFilesListed = false;
         BibleDbFilesListed = false;
         listedJob_.reset();
-        showBibleDetails(format && *format != SourceFormat::Unbound);
+        showBibleDetails(format && (*format)->showsDetails());
         shownLanguage_.reset();
         updateNamesProposal();
         if (!format)
             return;
         listedJob_.emplace(*format, ui->Edit1->text(), DataFolder);
         ui->ListBox4->addItems(listedJob_->bibleFiles());
-        if (*format == SourceFormat::Unbound) {
+        if ((*format)->readsOnConfirm()) {
             // The user picks the verse file. With no entry under the focus mark either, the
             // first arrow key on the list selects an entry, as a click does.
             ui->ListBox4->setCurrentIndex(QModelIndex());
@@ -97,6 +97,7 @@ void TForm1::ListBibleFiles() {
         }
         if (ui->ListBox4->count() > 0)
             ui->ListBox4->setCurrentRow(0);
+        // the flags of the two formats whose selection shows the file's details
         XmlFilesListed = *format == SourceFormat::Xml;
         BibleDbFilesListed = *format == SourceFormat::BibleDatabase;
     }
@@ -111,17 +112,16 @@ void TForm1::showBibleDetails(bool shown) {
 
 korv::Error TForm1::explained(const korv::Error& error, const QString& path) const {
     const std::optional<korv::RecognisedSource> found = korv::recogniseFile(path);
-    if (!found || !listedJob_ || korv::formatOfKind(found->kind) == listedJob_->format())
+    if (!found || !listedJob_ || SourceFormat::ofKind(found->kind) == listedJob_->format())
         return error;
-    const std::optional<SourceFormat> format = korv::formatOfKind(found->kind);
     return korv::Error(
         error.kind(),
-        korv::ErrorText("Paragraphs",
-                        {error.text(),
-                         korv::foundSourceSentence(
-                             korv::languageFromCode(UiLanguage).value_or(korv::UiLanguageCode::UK),
-                             false, korv::sourceKindName(found->kind), found->fileName,
-                             format ? korv::sourceFormatName(*format) : nullptr)}));
+        korv::ErrorText(
+            "Paragraphs",
+            {error.text(),
+             korv::foundSourceSentence(
+                 korv::languageFromCode(UiLanguage).value_or(korv::UiLanguageCode::UK), false,
+                 korv::sourceKindName(found->kind), found->fileName, korv::formatTextOf(*found))}));
 }
 
 void TForm1::ListBox4Click() {
@@ -133,7 +133,7 @@ void TForm1::ListBox4Click() {
         // With the Unbound format a selection marks the verse file for "Next"; only the
         // language it states is looked at now, for the book names.
         if (!XmlFilesListed && !BibleDbFilesListed) {
-            if (listedJob_ && listedJob_->format() == SourceFormat::Unbound && row >= 0) {
+            if (listedJob_ && listedJob_->format()->readsOnConfirm() && row >= 0) {
                 const ServedReading reading = servedReading();
                 shownLanguage_ =
                     listedJob_->look(ui->ListBox4->item(row)->text()).bookNamesLanguage;
@@ -366,9 +366,8 @@ void TForm1::Button2Click() {
         const korv::ImportJob& job = *listedJob_;
         const int row = selectedRowOf(ui->ListBox4);
         if (row < 0) {
-            modalUi().showMessage(this, job.format() == SourceFormat::Unbound
-                                            ? MsgNeedBibleToConvert
-                                            : MsgSelectBible);
+            modalUi().showMessage(this, job.format()->readsOnConfirm() ? MsgNeedBibleToConvert
+                                                                       : MsgSelectBible);
             return;
         }
         const QString entry = ui->ListBox4->item(row)->text();
@@ -379,7 +378,7 @@ void TForm1::Button2Click() {
         korv::LoadedBible bible;
         {
             // An Unbound verse file is loaded whole now: no second press meanwhile.
-            const bool holdNext = job.format() == SourceFormat::Unbound;
+            const bool holdNext = job.format()->readsOnConfirm();
             if (holdNext)
                 ui->Button2->setEnabled(false);
             const auto enableAgain = qScopeGuard([&] {

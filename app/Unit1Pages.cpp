@@ -3,9 +3,9 @@
 #include "app/FormatRadioButton.h"
 #include "app/ListEntries.h"
 #include "app/Unit1.h"
+#include "conversion/FormatRecognition.h"
 #include "host/Settings.h"
 #include "sources/SourceFolder.h"
-#include "sources/SourceRecognition.h"
 #include "sources/ZipDownload.h"
 #include "texts/DownloadCheckTexts.h"
 
@@ -30,8 +30,9 @@ using korv::SourceFormat;
 
 namespace {
 
+// A format's place on page 1: its button and the arrays kept per format.
 std::size_t indexOf(SourceFormat format) {
-    return static_cast<std::size_t>(format);
+    return static_cast<std::size_t>(SourceFormat::all().indexOf(format));
 }
 
 // A radio button's caption shows '&' as a mnemonic marker; a web address must show as typed.
@@ -49,17 +50,9 @@ QString folderAsShown(const QString& path) {
     return folder;
 }
 
-// The kind of bible a format reads.
-korv::SourceKind kindOf(SourceFormat format) {
-    switch (format) {
-    case SourceFormat::Unbound:
-        return korv::SourceKind::UnboundBible;
-    case SourceFormat::Xml:
-        return korv::SourceKind::XmlBible;
-    case SourceFormat::BibleDatabase:
-        break;
-    }
-    return korv::SourceKind::BibleDatabase;
+// The format of page 1's button i (0 for the first), in the order the formats are listed.
+SourceFormat formatOfButton(std::size_t i) {
+    return SourceFormat::all().at(static_cast<qsizetype>(i));
 }
 
 bool isPassingFocusLoss(Qt::FocusReason reason) {
@@ -69,12 +62,12 @@ bool isPassingFocusLoss(Qt::FocusReason reason) {
 } // namespace
 
 std::optional<SourceFormat> TForm1::chosenFormat() const {
-    if (ui->LMDRadioButton1->isChecked())
-        return SourceFormat::Unbound;
-    if (ui->LMDRadioButton2->isChecked())
-        return SourceFormat::Xml;
-    if (ui->LMDRadioButton3->isChecked())
-        return SourceFormat::BibleDatabase;
+    const FormatRadioButton* const buttons[] = {ui->LMDRadioButton1, ui->LMDRadioButton2,
+                                                ui->LMDRadioButton3};
+    for (std::size_t i = 0; i < std::size(buttons); ++i) {
+        if (buttons[i]->isChecked())
+            return formatOfButton(i);
+    }
     return std::nullopt;
 }
 
@@ -124,12 +117,12 @@ void TForm1::resetPageThreeFields() {
 void TForm1::connectPages() {
     createCheckArea();
     const QString settings = settingsFile();
-    downloadAddresses_ = {korv::unboundDownloadAddress(settings),
-                          korv::xmlDownloadAddress(settings),
-                          korv::bibleDbDownloadAddress(settings)};
     FormatRadioButton* const buttons[] = {ui->LMDRadioButton1, ui->LMDRadioButton2,
                                           ui->LMDRadioButton3};
     for (std::size_t i = 0; i < std::size(buttons); ++i) {
+        const SourceFormat format = formatOfButton(i);
+        downloadAddresses_[i] = korv::downloadAddress(settings, format->downloadSetting(),
+                                                      format->defaultDownloadAddress());
         buttons[i]->setText(captionFor(downloadAddresses_[i]));
         buttons[i]->setHoverLook(false);
     }
@@ -304,23 +297,21 @@ void TForm1::showInstructions() {
             ui->Label4->setText(ownText("Label4"));
         return;
     }
-    const QString* instructions[] = {&TxtExpectedFilesUnbound, &TxtExpectedFilesXml,
-                                     &TxtExpectedFilesBibleDb};
     const auto index = indexOf(*format);
-    QString text = *instructions[index];
+    QString text = moduleText((*format)->instructionsText());
     if (downloadPageFailed_[index])
         text += u"\r\r"_s + ownText("DownloadPageNotOpened").arg(downloadAddresses_[index]);
     ui->Label4->setText(text);
 }
 
 void TForm1::LMDRadioButton1Click() {
-    guarded([&] { selectFormat(SourceFormat::Unbound); });
+    guarded([&] { selectFormat(formatOfButton(0)); });
 }
 void TForm1::LMDRadioButton2Click() {
-    guarded([&] { selectFormat(SourceFormat::Xml); });
+    guarded([&] { selectFormat(formatOfButton(1)); });
 }
 void TForm1::LMDRadioButton3Click() {
-    guarded([&] { selectFormat(SourceFormat::BibleDatabase); });
+    guarded([&] { selectFormat(formatOfButton(2)); });
 }
 
 // Selecting a button that is already selected changes nothing and runs no handler.
@@ -340,7 +331,7 @@ void TForm1::showHoverLook(SourceFormat format, bool hovered) {
     FormatRadioButton* const buttons[] = {ui->LMDRadioButton1, ui->LMDRadioButton2,
                                           ui->LMDRadioButton3};
     buttons[indexOf(format)]->setHoverLook(hovered);
-    if (format == SourceFormat::BibleDatabase) {
+    if (indexOf(format) == 2) { // the third button's label follows it
         QPalette colours = ui->Label24->palette();
         colours.setColor(QPalette::WindowText, hovered ? QColor(0, 0, 255) : QColor(128, 0, 128));
         ui->Label24->setPalette(colours);
@@ -348,22 +339,22 @@ void TForm1::showHoverLook(SourceFormat format, bool hovered) {
 }
 
 void TForm1::LMDRadioButton1MouseEnter() {
-    guarded([&] { showHoverLook(SourceFormat::Unbound, true); });
+    guarded([&] { showHoverLook(formatOfButton(0), true); });
 }
 void TForm1::LMDRadioButton2MouseEnter() {
-    guarded([&] { showHoverLook(SourceFormat::Xml, true); });
+    guarded([&] { showHoverLook(formatOfButton(1), true); });
 }
 void TForm1::LMDRadioButton3MouseEnter() {
-    guarded([&] { showHoverLook(SourceFormat::BibleDatabase, true); });
+    guarded([&] { showHoverLook(formatOfButton(2), true); });
 }
 void TForm1::LMDRadioButton1MouseExit() {
-    guarded([&] { showHoverLook(SourceFormat::Unbound, false); });
+    guarded([&] { showHoverLook(formatOfButton(0), false); });
 }
 void TForm1::LMDRadioButton2MouseExit() {
-    guarded([&] { showHoverLook(SourceFormat::Xml, false); });
+    guarded([&] { showHoverLook(formatOfButton(1), false); });
 }
 void TForm1::LMDRadioButton3MouseExit() {
-    guarded([&] { showHoverLook(SourceFormat::BibleDatabase, false); });
+    guarded([&] { showHoverLook(formatOfButton(2), false); });
 }
 
 // ---- the folder ---------------------------------------------------------------------------
@@ -389,14 +380,15 @@ QString TForm1::whatTheFolderLacks(SourceFormat format, const QString& folder) c
         return ownText("NoFolderGiven");
     if (!QFileInfo(folder).isDir())
         return ownText("FolderMissing").arg(folder);
-    QString lacks = format == SourceFormat::Unbound && !korv::folderHoldsBookNames(folder)
-                        ? ownText("FolderNeedsBookNames").arg(folder)
-                        : ownText("FolderNeedsFiles").arg(folder, korv::bibleFilePattern(format));
+    const korv::FormatDescriptor::Lack lack = format->folderLacks(folder);
+    const QString sentence = ownText(lack.text);
+    QString lacks =
+        sentence.contains(u"%2"_s) ? sentence.arg(folder, lack.file) : sentence.arg(folder);
     // A download unpacked with a folder of its own: the bible is one level down.
-    const QString subFolder = korv::subFolderHoldingFormat(format, folder);
+    const QString subFolder =
+        korv::firstSubFolder(folder, [&](const QString& sub) { return format->folderHolds(sub); });
     if (!subFolder.isEmpty())
-        lacks += u' ' + ownText("FolderHoldsSubFolder")
-                            .arg(subFolder, ownText(korv::sourceKindName(kindOf(format))));
+        lacks += u' ' + ownText("FolderHoldsSubFolder").arg(subFolder, ownText(format->kindText()));
     return lacks;
 }
 
@@ -404,11 +396,9 @@ QString TForm1::whatTheFolderHolds(SourceFormat format, const QString& folder) c
     const std::optional<korv::RecognisedSource> found = korv::recogniseFolder(folder, format);
     if (!found)
         return {};
-    const std::optional<SourceFormat> itsFormat = korv::formatOfKind(found->kind);
     return korv::foundSourceSentence(
         korv::languageFromCode(UiLanguage).value_or(korv::UiLanguageCode::UK), true,
-        korv::sourceKindName(found->kind), found->fileName,
-        itsFormat ? korv::sourceFormatName(*itsFormat) : nullptr);
+        korv::sourceKindName(found->kind), found->fileName, korv::formatTextOf(*found));
 }
 
 void TForm1::takeUnpackedZip(const QString& zipPath) {

@@ -1,7 +1,7 @@
 #pragma once
 // What bible-import is asked to do, read from its command line.
 
-#include "sources/SourceFormat.h"
+#include "conversion/SourceFormat.h"
 
 #include <QString>
 #include <QStringList>

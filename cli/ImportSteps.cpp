@@ -4,11 +4,10 @@
 #include "conversion/DatabaseFiles.h"
 
 #include "base/Errors.h"
+#include "conversion/FormatRecognition.h"
 #include "conversion/ImportJob.h"
 #include "host/DataFolderDiscovery.h"
 #include "host/Settings.h"
-#include "sources/SourceFolder.h"
-#include "sources/SourceRecognition.h"
 #include "sources/TextFile.h"
 #include "sources/ZipDownload.h"
 #include "texts/DownloadCheckTexts.h"
@@ -28,15 +27,7 @@ namespace korv {
 namespace {
 
 QString formatName(SourceFormat format) {
-    switch (format) {
-    case SourceFormat::Xml:
-        return u"xml"_s;
-    case SourceFormat::BibleDatabase:
-        return u"bibledb"_s;
-    case SourceFormat::Unbound:
-        break;
-    }
-    return u"unbound"_s;
+    return format->optionName();
 }
 
 // A folder as the wizard keeps it: absolute, no trailing separator.
@@ -71,12 +62,11 @@ void requireHolyBibles(const QString& dataFolder) {
 QString foundInstead(const std::optional<RecognisedSource>& found, bool folder) {
     if (!found)
         return {};
-    const std::optional<SourceFormat> format = formatOfKind(found->kind);
-    QString text =
-        foundSourceSentence(UiLanguageCode::UK, folder, sourceKindName(found->kind),
-                            found->fileName, format ? sourceFormatName(*format) : nullptr);
+    const std::optional<SourceFormat> format = SourceFormat::ofKind(found->kind);
+    QString text = foundSourceSentence(UiLanguageCode::UK, folder, sourceKindName(found->kind),
+                                       found->fileName, formatTextOf(*found));
     if (format)
-        text += u" Use --format %1."_s.arg(QString::fromUtf8(formatOptionName(*format)));
+        text += u" Use --format %1."_s.arg((*format)->optionName());
     return u"\n"_s + text;
 }
 
@@ -98,9 +88,10 @@ QString folderRefusal(const ImportJob& job) {
     const QString& folder = job.sourceFolder();
     if (!QFileInfo(folder).isDir())
         return u"the folder \"%1\" does not exist."_s.arg(folder);
-    const QString needed = job.format() == SourceFormat::Unbound && !folderHoldsBookNames(folder)
-                               ? u"no file book_names.txt"_s
-                               : u"no file named %1"_s.arg(bibleFilePattern(job.format()));
+    // a pattern is a file "named" so; a file of its own name is a file
+    const QString file = job.format()->folderLacks(folder).file;
+    const QString needed =
+        u"no file %1%2"_s.arg(file.contains(u'*') ? u"named "_s : QString(), file);
     return u"the folder \"%1\" holds %2, which the %3 format needs."_s.arg(
         folder, needed, formatName(job.format()));
 }
@@ -167,7 +158,7 @@ LoadedBible lookAt(const ImportJob& job, const QString& file) {
         return job.look(file);
     } catch (const Error& e) {
         const std::optional<RecognisedSource> found = recogniseFile(job.pathOf(file));
-        if (!found || formatOfKind(found->kind) == job.format())
+        if (!found || SourceFormat::ofKind(found->kind) == job.format())
             throw;
         throw Error(e.kind(), e.message() + foundInstead(found, false));
     }
@@ -255,7 +246,7 @@ ConversionResult runImport(const ImportOptions& options, ProgressSink& progress)
 
         // Page 2
         const QString file = chooseFile(options, job);
-        bibleKey = bibleKeyFor(options.format, file);
+        bibleKey = options.format->bibleKey(file);
         const LoadedBible shown = lookAt(job, file);
         fields.takeProposals(shown);
         fields.books.user = bookNamesFor(options, fields.books);

@@ -62,6 +62,15 @@ int usageError(const QString& text) {
     return UsageError;
 }
 
+// The --format values: "unbound, xml or bibledb".
+QString formatOptionList() {
+    QStringList names;
+    for (const korv::SourceFormat& format : korv::SourceFormat::all())
+        names << format->optionName();
+    const QString last = names.takeLast();
+    return names.isEmpty() ? last : names.join(u", "_s) + u" or "_s + last;
+}
+
 QString number(qint64 n) {
     return QLocale(QLocale::English).toString(n);
 }
@@ -193,8 +202,8 @@ int main(int argc, char* argv[]) {
     // Our own help and version options: the toolkit's --help-all would list its options.
     const QCommandLineOption helpOption({u"h"_s, u"help"_s}, u"Shows this help."_s);
     const QCommandLineOption versionOption(u"version"_s, u"Shows the version."_s);
-    const QCommandLineOption format(u"format"_s, u"The source format: unbound, xml or bibledb."_s,
-                                    u"FORMAT"_s);
+    const QCommandLineOption format(
+        u"format"_s, u"The source format: %1."_s.arg(formatOptionList()), u"FORMAT"_s);
     const QCommandLineOption source(u"source"_s, u"The folder that holds the source bible."_s,
                                     u"FOLDER"_s);
     const QCommandLineOption file(u"file"_s, u"The bible file in FOLDER, without folder."_s,
@@ -264,16 +273,11 @@ int main(int argc, char* argv[]) {
                 return usageError(
                     u"the option --%1 is required."_s.arg(needed->names().constFirst()));
         }
-        const QString formatName = parser.value(format).toLower();
-        if (formatName == u"unbound"_s) {
-            options.format = korv::SourceFormat::Unbound;
-        } else if (formatName == u"xml"_s) {
-            options.format = korv::SourceFormat::Xml;
-        } else if (formatName == u"bibledb"_s) {
-            options.format = korv::SourceFormat::BibleDatabase;
+        if (const auto chosen = korv::SourceFormat::fromOption(parser.value(format))) {
+            options.format = *chosen;
         } else {
             return usageError(
-                u"unknown format \"%1\": use unbound, xml or bibledb."_s.arg(parser.value(format)));
+                u"unknown format \"%1\": use %2."_s.arg(parser.value(format), formatOptionList()));
         }
         options.sourceFolder = parser.value(source);
 #ifdef Q_OS_WIN

@@ -81,15 +81,15 @@ QString NoSpacesNotice() {
 }
 
 QStringList notices(SourceFormat format, const QString& hostWebAddress) {
-    switch (format) {
-    case SourceFormat::Unbound:
-        return {UnboundNotice(), LiabilityNotice(hostWebAddress)};
-    case SourceFormat::Xml:
-        return {XmlNotice(), LiabilityNotice(hostWebAddress)};
-    case SourceFormat::BibleDatabase:
-        break;
-    }
-    return {LiabilityNotice(hostWebAddress)};
+    QStringList lines;
+    if (const std::optional<QString> notice = format->conversionNotice())
+        lines << *notice;
+    lines << LiabilityNotice(hostWebAddress);
+    return lines;
+}
+
+QString ConversionInput::sourcePath() const {
+    return QDir::cleanPath(sourceFolder + u'/' + fileName);
 }
 
 namespace {
@@ -97,17 +97,16 @@ namespace {
 class Run {
 public:
     Run(const ConversionInput& input, ProgressSink& progress)
-        : in_(input), sink_(progress), db_(input.database),
-          sourcePath_(QDir::cleanPath(input.sourceFolder + u'/' + input.fileName)) {}
+        : in_(input), sink_(progress), db_(input.database), sourcePath_(input.sourcePath()) {}
 
     ConversionResult go() {
-        checkInput();
+        // A bible that was not loaded is refused before anything is written.
+        const std::unique_ptr<VerseSource> source = verseSourceFor(in_);
         db_.CreateTargetDatabase(in_.dataFolder, in_.templatePath, in_.bibleKey);
         info(u"0"_s, in_.bibleKey);
         info(u"1"_s, oneLine(in_.abbreviation));
         info(u"2"_s, oneLine(in_.language));
 
-        const std::unique_ptr<VerseSource> source = verseSource();
         std::optional<QString> title = source->title();
         if (title)
             title = oneLine(*title); // a file name may hold a line break, too
@@ -149,15 +148,6 @@ public:
     }
 
 private:
-    void checkInput() const {
-        if (in_.format == SourceFormat::Unbound && !in_.unboundLines)
-            throw Error(ErrorKind::File,
-                        ErrorText("VersesNotLoaded", {QDir::toNativeSeparators(sourcePath_)}));
-        if (in_.format == SourceFormat::Xml && !in_.xmlBible)
-            throw Error(ErrorKind::Xml,
-                        ErrorText("XmlNotLoaded", {QDir::toNativeSeparators(sourcePath_)}));
-    }
-
     [[noreturn]] void cancelled() const {
         throw Error(ErrorKind::Cancelled, u"The conversion was stopped."_s);
     }
@@ -196,8 +186,6 @@ private:
         if (!sink_.verseWritten(WrittenVerse(verse, in_.userBookNames)))
             cancelled();
     }
-
-    std::unique_ptr<VerseSource> verseSource() const { return verseSourceFor(in_); }
 
     // One verse as the source gave it, with its columns read once for the join, the
     // duplicate lookup and the row.
@@ -319,22 +307,7 @@ private:
 } // namespace
 
 std::unique_ptr<VerseSource> verseSourceFor(const ConversionInput& input) {
-    const QString path = QDir::cleanPath(input.sourceFolder + u'/' + input.fileName);
-    switch (input.format) {
-    case SourceFormat::Unbound:
-        if (!input.unboundLines)
-            throw Error(ErrorKind::File,
-                        ErrorText("VersesNotLoaded", {QDir::toNativeSeparators(path)}));
-        return unboundVerseSource(*input.unboundLines, path);
-    case SourceFormat::Xml:
-        if (!input.xmlBible)
-            throw Error(ErrorKind::Xml,
-                        ErrorText("XmlNotLoaded", {QDir::toNativeSeparators(path)}));
-        return xmlVerseSource(*input.xmlBible);
-    case SourceFormat::BibleDatabase:
-        break;
-    }
-    return bibleDbVerseSource(path, input.bibleDbTitle);
+    return input.format->verses(input);
 }
 
 ConversionResult ConvertBible(const ConversionInput& input, ProgressSink& progress) {

@@ -2,8 +2,8 @@
 // The conversion run: a new target database with its information rows, its book-name rows
 // and one row per verse of the chosen source bible, and the conversion log beside the source.
 
+#include "conversion/SourceFormat.h"
 #include "conversion/TargetDatabase.h"
-#include "sources/SourceFormat.h"
 #include "sources/VerseRecord.h"
 
 #include <QDateTime>
@@ -48,6 +48,9 @@ struct ConversionInput {
     QString hostWebAddress;                         // the host's web address, for the notice
     QString previousBibleTitle;                     // the title the previous run left
     DatabaseSettings database;
+
+    // The bible file: the source folder and the file name joined.
+    QString sourcePath() const;
 };
 
 // One verse row written, as the progress shows it. Its texts are made only when asked for;

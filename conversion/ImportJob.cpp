@@ -6,9 +6,6 @@
 #include "sources/BookNameFiles.h"
 #include "sources/BookNameLists.h"
 #include "sources/BookNames.h"
-#include "sources/SourceFolder.h"
-#include "sources/UnboundReader.h"
-#include "sources/XMlBibleDef.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -44,11 +41,11 @@ ImportJob::ImportJob(SourceFormat format, QString sourceFolder, QString dataFold
     : format_(format), sourceFolder_(std::move(sourceFolder)), dataFolder_(std::move(dataFolder)) {}
 
 bool ImportJob::folderHoldsFormat() const {
-    return korv::folderHoldsFormat(format_, sourceFolder_);
+    return format_->folderHolds(sourceFolder_);
 }
 
 QStringList ImportJob::bibleFiles() const {
-    return listBibleFiles(format_, sourceFolder_);
+    return format_->bibleFiles(sourceFolder_);
 }
 
 std::optional<QString> ImportJob::findBibleFile(const QString& name) const {
@@ -106,86 +103,30 @@ QStringList ImportJob::copiedBookNames(const QStringList& available, const QStri
     return korv::copiedBookNames(available, user);
 }
 
-LoadedBible ImportJob::look(const QString& entry) const {
+LoadedBible ImportJob::listed(const QString& entry) const {
     LoadedBible bible;
     bible.format = format_;
     bible.folder = sourceFolder_;
     bible.fileName = entry;
     bible.path = pathOf(entry);
-    bible.bibleKey = bibleKeyFor(format_, entry);
-    switch (format_) {
-    case SourceFormat::Unbound:
-        // Only the header's language, for the book names: a file that cannot be read is
-        // reported when it is confirmed, not when it is looked at.
-        try {
-            bible.bookNamesLanguage = readUnboundHeaderLanguageCode(bible.path);
-        } catch (const Error&) {
-        }
-        break;
-    case SourceFormat::Xml: {
-        bible.xml = BindXMLBIBLE(LoadXmlBibleDocument(bible.path));
-        const TXMLINFORMATIONType& information = bible.xml->INFORMATION();
-        bible.name = information.title();
-        bible.shownLanguage = information.language();
-        bible.copyright = information.rights();
-        bible.language = information.language();
-        bible.abbreviation = information.identifier();
-        // one entry per book number, so that the two lists' rows stand for the same book
-        bible.availableBooks = BookNamesByNumber(*bible.xml);
-        bible.bookNamesLanguage = information.language();
-        break;
-    }
-    case SourceFormat::BibleDatabase:
-        bible.name = entry;
-        bible.shownLanguage = QString();
-        break;
-    }
+    bible.bibleKey = format_->bibleKey(entry);
+    return bible;
+}
+
+LoadedBible ImportJob::look(const QString& entry) const {
+    LoadedBible bible = listed(entry);
+    format_->look(bible);
     return bible;
 }
 
 LoadedBible ImportJob::confirm(const QString& entry, const LoadedBible* shown) const {
+    LoadedBible bible = listed(entry);
     // A name that cannot become the database's file name is refused now, while the file can
     // still be renamed and chosen again, not at the end of the run.
-    const QString key = bibleKeyFor(format_, entry);
-    TargetDatabase::checkBibleKeyUsable(key);
-    const QString path = pathOf(entry);
-    const SourceStamp stamp = SourceStamp::of(path);
-
-    LoadedBible bible;
-    switch (format_) {
-    case SourceFormat::Unbound: {
-        bible = look(entry);
-        auto lines = std::make_shared<UnboundLineStore>(UnboundLineStore::load(path));
-        // A file without a language line leaves both fields as they are.
-        if (const auto code = lines->languageCode(); code && !code->isEmpty()) {
-            bible.abbreviation = *code;
-            bible.language = *code;
-        }
-        bible.lines = std::move(lines);
-        break;
-    }
-    case SourceFormat::Xml:
-        // The file shown may have failed to load when it was selected: it is read now, so the
-        // run converts exactly the file confirmed here, with its own details.
-        if (shown && shown->xml && shown->format == format_ && shown->path == path) {
-            bible.format = format_;
-            bible.folder = sourceFolder_;
-            bible.fileName = entry;
-            bible.path = path;
-            bible.bibleKey = key;
-            bible.xml = shown->xml;
-        } else {
-            bible = look(entry);
-        }
-        break;
-    case SourceFormat::BibleDatabase:
-        bible.format = format_;
-        bible.folder = sourceFolder_;
-        bible.fileName = entry;
-        bible.path = path;
-        bible.bibleKey = key;
-        break;
-    }
+    TargetDatabase::checkBibleKeyUsable(bible.bibleKey);
+    const SourceStamp stamp = SourceStamp::of(bible.path);
+    const bool sameFile = shown && shown->format == format_ && shown->path == bible.path;
+    format_->confirm(bible, sameFile ? shown : nullptr);
     bible.stamp = stamp;
     return bible;
 }

@@ -7,7 +7,7 @@
 #include "base/DataLayout.h"
 #include "conversion/BibleCheck.h"
 #include "conversion/ConvertBible.h"
-#include "sources/SourceFormat.h"
+#include "conversion/SourceFormat.h"
 
 #include <QString>
 #include <QStringList>
@@ -104,7 +104,7 @@ public:
     DataLayout layout() const { return DataLayout(dataFolder_); }
 
     // ---- the source folder --------------------------------------------------------------
-    // True when the folder holds what the format needs (see folderHoldsFormat).
+    // True when the folder holds what the format needs (see FormatDescriptor::folderHolds).
     bool folderHoldsFormat() const;
     // The bible files of the format in the folder, bare names in directory order.
     QStringList bibleFiles() const;
@@ -172,6 +172,9 @@ public:
     StoppedImport stopped(const QString& bibleKey, const QStringList& saved) const;
 
 private:
+    // The entry as listed: its folder, path and bible key, nothing read yet.
+    LoadedBible listed(const QString& entry) const;
+
     SourceFormat format_;
     QString sourceFolder_;
     QString dataFolder_;

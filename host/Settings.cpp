@@ -55,18 +55,6 @@ void writeUiLanguage(const QString& settingsFile, const QString& uiLanguage) {
     PrivateProfile(settingsFile).writeString(settingsSection(), u"Taal"_s, uiLanguage);
 }
 
-QString defaultUnboundDownloadAddress() {
-    return u"https://unbound.biola.edu/index.cfm?method=downloads.showDownloadMain"_s;
-}
-
-QString defaultXmlDownloadAddress() {
-    return u"https://sourceforge.net/projects/zefania-sharp/files/Zefania%20XML%20Modules%20%28new%29/"_s;
-}
-
-QString defaultBibleDbDownloadAddress() {
-    return u"https://www.bibledatabase.net/"_s;
-}
-
 QString defaultHostWebAddress() {
     return u"https://www.korvanelle.com"_s;
 }
@@ -75,18 +63,9 @@ QString defaultOdbcConnectionPattern() {
     return u"DRIVER={Microsoft Access Driver (*.mdb)};DBQ=%1"_s;
 }
 
-QString unboundDownloadAddress(const QString& settingsFile) {
-    return webAddressSetting(settingsFile, u"Downloads"_s, u"Unbound"_s,
-                             defaultUnboundDownloadAddress());
-}
-
-QString xmlDownloadAddress(const QString& settingsFile) {
-    return webAddressSetting(settingsFile, u"Downloads"_s, u"Xml"_s, defaultXmlDownloadAddress());
-}
-
-QString bibleDbDownloadAddress(const QString& settingsFile) {
-    return webAddressSetting(settingsFile, u"Downloads"_s, u"BibleDatabase"_s,
-                             defaultBibleDbDownloadAddress());
+QString downloadAddress(const QString& settingsFile, const QString& key,
+                        const QString& defaultAddress) {
+    return webAddressSetting(settingsFile, u"Downloads"_s, key, defaultAddress);
 }
 
 QString hostWebAddress(const QString& settingsFile) {

@@ -5,7 +5,7 @@
 // built-in defaults; the settings file may override them:
 //
 //     [Settings]   HostWebAddress=
-//     [Downloads]  Unbound=  Xml=  BibleDatabase=
+//     [Downloads]  Unbound=  Xml=  BibleDatabase=  (one key a format: its descriptor names it)
 //     [Database]   Driver=QSQLITE|QODBC  ConnectionString=<pattern with %1 for the target path>
 //
 // Only http and https addresses are taken from the file; any other value gives the default.
@@ -32,16 +32,13 @@ void writeDataFolder(const QString& settingsFile, const QString& dataFolder);
 void writeUiLanguage(const QString& settingsFile, const QString& uiLanguage);
 
 // Settings with built-in defaults that the settings file may override. Never throw.
-QString unboundDownloadAddress(const QString& settingsFile);
-QString xmlDownloadAddress(const QString& settingsFile);
-QString bibleDbDownloadAddress(const QString& settingsFile);
+// The download page of a format: key in section [Downloads], else the format's own address.
+QString downloadAddress(const QString& settingsFile, const QString& key,
+                        const QString& defaultAddress);
 QString hostWebAddress(const QString& settingsFile);
 DatabaseSettings databaseSettings(const QString& settingsFile);
 
 // The built-in defaults.
-QString defaultUnboundDownloadAddress();
-QString defaultXmlDownloadAddress();
-QString defaultBibleDbDownloadAddress();
 QString defaultHostWebAddress();
 // The ODBC connection pattern used when the driver is QODBC and no pattern is given.
 QString defaultOdbcConnectionPattern();

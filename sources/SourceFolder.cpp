@@ -33,27 +33,15 @@ QStringList listFolderEntries(const QString& folder) {
     return entriesMatching(folder, QString());
 }
 
-QString bibleFilePattern(SourceFormat format) {
-    switch (format) {
-    case SourceFormat::Unbound:
-        return QStringLiteral("*utf8.txt");
-    case SourceFormat::Xml:
-        return QStringLiteral("*.xml");
-    case SourceFormat::BibleDatabase:
-        return QStringLiteral("b_*.txt");
-    }
-    return {};
-}
-
-QStringList listBibleFiles(SourceFormat format, const QString& folder) {
-    auto names = entriesMatching(folder, bibleFilePattern(format));
+QStringList listFilesMatching(const QString& folder, const QString& pattern) {
+    auto names = entriesMatching(folder, pattern);
     names.removeAll(QStringLiteral("."));
     names.removeAll(QStringLiteral(".."));
     return names;
 }
 
 bool folderHoldsBookNames(const QString& folder) {
-    if (folder.isEmpty())
+    if (folder.isEmpty()) // no folder at all, not the current one
         return false;
     // found as the book lists will find it, whatever the case of its letters
     const QDir dir(folder);
@@ -62,15 +50,7 @@ bool folderHoldsBookNames(const QString& folder) {
                        [&](const QString& name) { return QFileInfo(dir.filePath(name)).isFile(); });
 }
 
-bool folderHoldsFormat(SourceFormat format, const QString& folder) {
-    if (folder.isEmpty()) // no folder at all, not the current one
-        return false;
-    if (format == SourceFormat::Unbound && !folderHoldsBookNames(folder))
-        return false;
-    return !listBibleFiles(format, folder).isEmpty();
-}
-
-QString subFolderHoldingFormat(SourceFormat format, const QString& folder) {
+QString firstSubFolder(const QString& folder, const std::function<bool(const QString&)>& holds) {
     if (folder.isEmpty())
         return {};
     const QDir dir(folder);
@@ -79,17 +59,10 @@ QString subFolderHoldingFormat(SourceFormat format, const QString& folder) {
         return a.compare(b, Qt::CaseInsensitive) < 0;
     });
     for (const QString& name : names) {
-        if (folderHoldsFormat(format, dir.filePath(name)))
+        if (holds(dir.filePath(name)))
             return name;
     }
     return {};
-}
-
-QString bibleKeyFor(SourceFormat format, const QString& entry) {
-    if (format == SourceFormat::Unbound)
-        return entry.left(qMax(0, entry.size() - 9));
-    const auto dot = entry.lastIndexOf(u'.');
-    return dot < 0 ? entry : entry.left(dot);
 }
 
 } // namespace korv

@@ -1,7 +1,6 @@
 #include "sources/SourceRecognition.h"
 
 #include "base/FileNames.h"
-#include "sources/SourceFolder.h"
 #include "sources/TextFile.h"
 
 #include <QDir>
@@ -72,13 +71,6 @@ QString rootElementName(const QString& text) {
     return colon < 0 ? name : name.sliced(colon + 1);
 }
 
-bool matchesPattern(const QString& name, SourceFormat format) {
-    const QRegularExpression pattern(
-        QRegularExpression::wildcardToRegularExpression(bibleFilePattern(format)),
-        QRegularExpression::CaseInsensitiveOption);
-    return pattern.match(name).hasMatch();
-}
-
 const QRegularExpression& unboundLine() {
     static const QRegularExpression re(u"^(#name\\t|#language\\t|\\d\\d[A-Z]\\t\\d+\\t\\d+\\t)"_s,
                                        QRegularExpression::MultilineOption |
@@ -92,11 +84,12 @@ const QRegularExpression& bibleDbLine() {
     return re;
 }
 
-std::optional<SourceKind> kindOf(const QString& name, const QString& head) {
+std::optional<SourceKind> kindOf(const QString& name, const QString& head,
+                                 const KindNameFits& nameFits) {
     const QString root = rootElementName(head);
     if (root == u"XMLBIBLE"_s)
-        return matchesPattern(name, SourceFormat::Xml) ? std::optional(SourceKind::XmlBible)
-                                                       : std::nullopt;
+        return nameFits(SourceKind::XmlBible, name) ? std::optional(SourceKind::XmlBible)
+                                                    : std::nullopt;
     if (root.compare(u"osis"_s, Qt::CaseInsensitive) == 0)
         return SourceKind::OsisDocument;
     if (root.contains(u"dictionary"_s, Qt::CaseInsensitive))
@@ -105,30 +98,14 @@ std::optional<SourceKind> kindOf(const QString& name, const QString& head) {
         return std::nullopt;
     if (head.trimmed().startsWith(u"\\id "_s) || head.trimmed().startsWith(u"\\id\t"_s))
         return SourceKind::UsfmFile;
-    if (matchesPattern(name, SourceFormat::Unbound) && unboundLine().match(head).hasMatch())
+    if (nameFits(SourceKind::UnboundBible, name) && unboundLine().match(head).hasMatch())
         return SourceKind::UnboundBible;
-    if (matchesPattern(name, SourceFormat::BibleDatabase) && bibleDbLine().match(head).hasMatch())
+    if (nameFits(SourceKind::BibleDatabase, name) && bibleDbLine().match(head).hasMatch())
         return SourceKind::BibleDatabase;
     return std::nullopt;
 }
 
 } // namespace
-
-std::optional<SourceFormat> formatOfKind(SourceKind kind) {
-    switch (kind) {
-    case SourceKind::UnboundBible:
-        return SourceFormat::Unbound;
-    case SourceKind::XmlBible:
-        return SourceFormat::Xml;
-    case SourceKind::BibleDatabase:
-        return SourceFormat::BibleDatabase;
-    case SourceKind::OsisDocument:
-    case SourceKind::UsfmFile:
-    case SourceKind::ZefaniaDictionary:
-        break;
-    }
-    return std::nullopt;
-}
 
 const char* sourceKindName(SourceKind kind) {
     switch (kind) {
@@ -148,43 +125,19 @@ const char* sourceKindName(SourceKind kind) {
     return "";
 }
 
-const char* sourceFormatName(SourceFormat format) {
-    switch (format) {
-    case SourceFormat::Unbound:
-        return "FormatUnbound";
-    case SourceFormat::Xml:
-        return "FormatXml";
-    case SourceFormat::BibleDatabase:
-        return "FormatBibleDatabase";
-    }
-    return "";
-}
-
-const char* formatOptionName(SourceFormat format) {
-    switch (format) {
-    case SourceFormat::Unbound:
-        return "unbound";
-    case SourceFormat::Xml:
-        return "xml";
-    case SourceFormat::BibleDatabase:
-        return "bibledb";
-    }
-    return "";
-}
-
-std::optional<RecognisedSource> recogniseFile(const QString& path) {
+std::optional<RecognisedSource> recogniseFile(const QString& path, const KindNameFits& nameFits) {
     if (!entryFacts(path).isFile)
         return std::nullopt;
     const QString name = QFileInfo(path).fileName();
-    const std::optional<SourceKind> kind = kindOf(name, headText(path));
+    const std::optional<SourceKind> kind = kindOf(name, headText(path), nameFits);
     if (!kind)
         return std::nullopt;
     return RecognisedSource{*kind, name};
 }
 
-std::optional<RecognisedSource> recogniseFolder(const QString& folder, SourceFormat chosen) {
+QStringList filesToRecognise(const QString& folder) {
     if (folder.isEmpty())
-        return std::nullopt;
+        return {};
     const QDir dir(folder);
     QStringList names;
     for (const FolderEntry& entry : readFolderEntries(folder))
@@ -194,23 +147,9 @@ std::optional<RecognisedSource> recogniseFolder(const QString& folder, SourceFor
     std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
         return a.compare(b, Qt::CaseInsensitive) < 0;
     });
-    std::optional<RecognisedSource> unreadable;
-    int looked = 0;
-    for (const QString& name : std::as_const(names)) {
-        if (++looked > kMaxFilesLooked)
-            break;
-        const std::optional<RecognisedSource> found = recogniseFile(dir.filePath(name));
-        if (!found)
-            continue;
-        const std::optional<SourceFormat> format = formatOfKind(found->kind);
-        if (format == chosen)
-            continue;
-        if (format)
-            return found;
-        if (!unreadable)
-            unreadable = found;
-    }
-    return unreadable;
+    if (names.size() > kMaxFilesLooked)
+        names.resize(kMaxFilesLooked);
+    return names;
 }
 
 } // namespace korv

@@ -1,10 +1,13 @@
 #pragma once
 // What a folder or a file holds, recognised from the files' names and first bytes, so that a
 // bible chosen under the wrong format can be named: "This folder holds an XML bible ...".
-
-#include "sources/SourceFormat.h"
+// Which kinds the program reads, and the names their files must have, are the formats' own
+// (conversion/FormatRecognition.h asks them).
 
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 #include <optional>
 
@@ -24,23 +27,18 @@ struct RecognisedSource {
     QString fileName; // the file that shows it, bare name
 };
 
-// The format this program reads for a kind; nullopt for the kinds it does not read.
-std::optional<SourceFormat> formatOfKind(SourceKind kind);
-
-// The names of a kind's and a format's texts: "KindXmlBible", "FormatXml" ...
+// The name of a kind's text: "KindXmlBible" ...
 const char* sourceKindName(SourceKind kind);
-const char* sourceFormatName(SourceFormat format);
-// The --format value of bible-import for a format: "unbound", "xml", "bibledb".
-const char* formatOptionName(SourceFormat format);
+
+// Says whether a file of this name may be a bible of the kind (a kind a format reads counts
+// only when its name is one that format lists).
+using KindNameFits = std::function<bool(SourceKind kind, const QString& name)>;
 
 // What the file is, from its name and first bytes; nullopt when it is none of the kinds.
-std::optional<RecognisedSource> recogniseFile(const QString& path);
+std::optional<RecognisedSource> recogniseFile(const QString& path, const KindNameFits& nameFits);
 
-// What the folder holds besides the chosen format: the first of its files (by name) that is a
-// bible of another format, else the first of the kinds this program does not read. Files
-// recognised as the chosen format itself are passed over; a bible of a format this program
-// reads counts only when its name is one that format lists. nullopt when nothing is found or
-// the folder cannot be read.
-std::optional<RecognisedSource> recogniseFolder(const QString& folder, SourceFormat chosen);
+// The files of the folder to look at, bare names sorted ignoring case, at most the first 500;
+// none when the folder cannot be read.
+QStringList filesToRecognise(const QString& folder);
 
 } // namespace korv

@@ -1,7 +1,8 @@
 // The settings file beside the executable and the settings it may override.
 
-#include "host/Settings.h"
 #include "base/Errors.h"
+#include "conversion/SourceFormat.h"
+#include "host/Settings.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,6 +21,16 @@ bool writeAll(const QString& path, const QByteArray& bytes) {
 QByteArray readAll(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+namespace {
+
+// A format's download page as page 1 reads it from the settings file.
+QString downloadAddress(const QString& settingsFile, korv::SourceFormat format) {
+    return korv::downloadAddress(settingsFile, format->downloadSetting(),
+                                 format->defaultDownloadAddress());
 }
 
 } // namespace
@@ -125,12 +136,13 @@ void TestSettings::writeFailureNamesTheSettingsFile() {
 void TestSettings::webAddressesHaveDefaults() {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"none.INI"_s);
-    QCOMPARE(korv::unboundDownloadAddress(path),
+    QCOMPARE(downloadAddress(path, korv::SourceFormat::Unbound),
              u"https://unbound.biola.edu/index.cfm?method=downloads.showDownloadMain"_s);
-    QCOMPARE(korv::xmlDownloadAddress(path),
+    QCOMPARE(downloadAddress(path, korv::SourceFormat::Xml),
              u"https://sourceforge.net/projects/zefania-sharp/files/"
              u"Zefania%20XML%20Modules%20%28new%29/"_s);
-    QCOMPARE(korv::bibleDbDownloadAddress(path), u"https://www.bibledatabase.net/"_s);
+    QCOMPARE(downloadAddress(path, korv::SourceFormat::BibleDatabase),
+             u"https://www.bibledatabase.net/"_s);
     QCOMPARE(korv::hostWebAddress(path), u"https://www.korvanelle.com"_s);
 }
 
@@ -158,9 +170,8 @@ void TestSettings::webAddressesMayBeOverridden() {
                                "\r\nBibleDatabase=" + stored +
                                "\r\n[Settings]\r\nHostWebAddress=" + stored + "\r\n"));
     const QString s = QString::fromUtf8(stored);
-    QCOMPARE(korv::unboundDownloadAddress(path), taken ? s : korv::defaultUnboundDownloadAddress());
-    QCOMPARE(korv::xmlDownloadAddress(path), taken ? s : korv::defaultXmlDownloadAddress());
-    QCOMPARE(korv::bibleDbDownloadAddress(path), taken ? s : korv::defaultBibleDbDownloadAddress());
+    for (const korv::SourceFormat& format : korv::SourceFormat::all())
+        QCOMPARE(downloadAddress(path, format), taken ? s : format->defaultDownloadAddress());
     QCOMPARE(korv::hostWebAddress(path), taken ? s : korv::defaultHostWebAddress());
 }
 

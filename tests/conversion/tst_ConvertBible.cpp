@@ -56,7 +56,7 @@ const FormatSample& sampleOf(SourceFormat format) {
         {u"xml"_s, u"sample.xml"_s, u"Sample: XML Bible"_s, xmlNotice + u"\r\n"_s, u"bad.xml"_s},
         {u"bibledb"_s, u"b_sample.txt"_s, u"b_sample.txt"_s, QString(), u"b_bad.txt"_s},
     };
-    return samples[static_cast<int>(format)];
+    return samples[SourceFormat::all().indexOf(format)];
 }
 
 struct Shown {

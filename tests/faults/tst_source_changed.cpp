@@ -4,12 +4,12 @@
 // it never replaces the earlier bible with a shorter one.
 #include "ImportWorld.h"
 
-#include "sources/BookNameFiles.h"
 #include "base/Errors.h"
+#include "conversion/ConvertBible.h"
+#include "sources/BookNameFiles.h"
 #include "sources/SourceFolder.h"
 #include "sources/UnboundReader.h"
 #include "sources/XMlBibleDef.h"
-#include "conversion/ConvertBible.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -56,7 +56,7 @@ void choose(const ImportWorld& world, SourceFormat format, const QString& file,
         chosen.lines = UnboundLineStore::load(path);
         in.unboundLines = &chosen.lines;
     }
-    in.bibleKey = bibleKeyFor(format, file);
+    in.bibleKey = format->bibleKey(file);
     in.abbreviation = QStringLiteral("TST");
     in.language = QStringLiteral("ENG");
     in.copyright = QStringLiteral("Public Domain");

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QSignalSpy>
 
+Q_DECLARE_METATYPE(korv::SourceFormat)
+
 using namespace Qt::StringLiterals;
 
 class PageOneTest : public QObject {
@@ -53,10 +55,11 @@ void PageOneTest::captionsAreTheDownloadAddresses() {
     PagesWorld world;
     world.start();
     QCOMPARE(world.get<QRadioButton>("LMDRadioButton1")->text(),
-             korv::defaultUnboundDownloadAddress());
-    QCOMPARE(world.get<QRadioButton>("LMDRadioButton2")->text(), korv::defaultXmlDownloadAddress());
+             korv::SourceFormat::Unbound->defaultDownloadAddress());
+    QCOMPARE(world.get<QRadioButton>("LMDRadioButton2")->text(),
+             korv::SourceFormat::Xml->defaultDownloadAddress());
     QCOMPARE(world.get<QRadioButton>("LMDRadioButton3")->text(),
-             korv::defaultBibleDbDownloadAddress());
+             korv::SourceFormat::BibleDatabase->defaultDownloadAddress());
 }
 
 void PageOneTest::downloadPageOpensOncePerFormat() {
@@ -67,7 +70,8 @@ void PageOneTest::downloadPageOpensOncePerFormat() {
 
     world.chooseFormat(2);
     QCOMPARE(window.chosenFormat(), korv::SourceFormat::Xml);
-    QCOMPARE(world.user.webAddresses, QStringList{korv::defaultXmlDownloadAddress()});
+    QCOMPARE(world.user.webAddresses,
+             QStringList{korv::SourceFormat::Xml->defaultDownloadAddress()});
     QCOMPARE(label4->text(), window.TxtExpectedFilesXml);
     QVERIFY(next->isEnabled());
 
@@ -81,33 +85,34 @@ void PageOneTest::downloadPageOpensOncePerFormat() {
     world.chooseFormat(1);
     QCOMPARE(label4->text(), window.TxtExpectedFilesUnbound);
     QCOMPARE(world.user.webAddresses,
-             (QStringList{korv::defaultXmlDownloadAddress(), korv::defaultUnboundDownloadAddress(),
-                          korv::defaultBibleDbDownloadAddress()}));
+             (QStringList{korv::SourceFormat::Xml->defaultDownloadAddress(),
+                          korv::SourceFormat::Unbound->defaultDownloadAddress(),
+                          korv::SourceFormat::BibleDatabase->defaultDownloadAddress()}));
     QCOMPARE(window.DownloadPageOpened, (std::array<bool, 3>{true, true, true}));
     QVERIFY(next->isEnabled());
 }
 
 void PageOneTest::labelSelectsItsFormat_data() {
     QTest::addColumn<QByteArray>("label");
-    QTest::addColumn<int>("format");
+    QTest::addColumn<korv::SourceFormat>("format");
     QTest::addColumn<QString>("address");
-    QTest::newRow("Unbound format:")
-        << "Label2"_ba << int(korv::SourceFormat::Unbound) << korv::defaultUnboundDownloadAddress();
-    QTest::newRow("XML format:") << "Label23"_ba << int(korv::SourceFormat::Xml)
-                                 << korv::defaultXmlDownloadAddress();
+    QTest::newRow("Unbound format:") << "Label2"_ba << korv::SourceFormat::Unbound
+                                     << korv::SourceFormat::Unbound->defaultDownloadAddress();
+    QTest::newRow("XML format:") << "Label23"_ba << korv::SourceFormat::Xml
+                                 << korv::SourceFormat::Xml->defaultDownloadAddress();
     QTest::newRow("Bible database format:")
-        << "Label24"_ba << int(korv::SourceFormat::BibleDatabase)
-        << korv::defaultBibleDbDownloadAddress();
+        << "Label24"_ba << korv::SourceFormat::BibleDatabase
+        << korv::SourceFormat::BibleDatabase->defaultDownloadAddress();
 }
 
 void PageOneTest::labelSelectsItsFormat() {
     QFETCH(QByteArray, label);
-    QFETCH(int, format);
+    QFETCH(korv::SourceFormat, format);
     QFETCH(QString, address);
     PagesWorld world;
     TForm1& window = world.start();
     world.clickWidget(label.constData());
-    QCOMPARE(window.chosenFormat(), korv::SourceFormat(format));
+    QCOMPARE(window.chosenFormat(), format);
     QCOMPARE(world.user.webAddresses, QStringList{address});
     QVERIFY(world.get<QAbstractButton>("Button1")->isEnabled());
 }
@@ -135,8 +140,9 @@ void PageOneTest::settingWithAnotherAddress_data() {
         << "https://example.org/bibles?a=1&b=2"_ba << u"https://example.org/bibles?a=1&b=2"_s;
     QTest::newRow("http address") << "http://example.org/x"_ba << u"http://example.org/x"_s;
     QTest::newRow("a program, not an address")
-        << "file:///bin/sh"_ba << korv::defaultXmlDownloadAddress();
-    QTest::newRow("no scheme") << "example.org/x"_ba << korv::defaultXmlDownloadAddress();
+        << "file:///bin/sh"_ba << korv::SourceFormat::Xml->defaultDownloadAddress();
+    QTest::newRow("no scheme") << "example.org/x"_ba
+                               << korv::SourceFormat::Xml->defaultDownloadAddress();
 }
 
 // The caption shows exactly the address opened, '&' included.

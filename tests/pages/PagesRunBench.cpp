@@ -6,10 +6,10 @@
 //     pages-run-bench            (offscreen; reads the shared corpus)
 #include "PagesWorld.h"
 
+#include "conversion/ConvertBible.h"
 #include "sources/BookNames.h"
 #include "sources/UnboundReader.h"
 #include "sources/XMlBibleDef.h"
-#include "conversion/ConvertBible.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -37,7 +37,7 @@ struct Case {
 
 double coreAlone(const Case& c, PagesWorld& world, const QString& folder) {
     korv::ConversionInput input;
-    input.format = korv::SourceFormat(c.format - 1);
+    input.format = korv::SourceFormat::all().at(c.format - 1);
     input.sourceFolder = folder;
     input.fileName = QFileInfo(c.file).fileName();
     input.bibleKey = u"core_alone"_s;

@@ -7,6 +7,7 @@
 
 #include "base/Errors.h"
 #include "base/FileNames.h"
+#include "conversion/SourceFormat.h"
 #include "sources/SourceFolder.h"
 #include "sources/TextFile.h"
 #include "sources/UnboundReader.h"
@@ -76,8 +77,8 @@ void FileNamesTest::ansiNamedFileIsLikeAnyOther() {
     if (!file.written())
         QSKIP("file names are text on this system");
     const QString folder = dir.path();
-    QVERIFY(listBibleFiles(SourceFormat::Xml, folder).contains(kShownBibleName));
-    QVERIFY(folderHoldsFormat(SourceFormat::Xml, folder));
+    QVERIFY(SourceFormat::Xml->bibleFiles(folder).contains(kShownBibleName));
+    QVERIFY(SourceFormat::Xml->folderHolds(folder));
     QVERIFY(listFolderEntries(folder).contains(kShownBibleName));
 
     const QString path = QDir(folder).filePath(kShownBibleName);
@@ -88,7 +89,7 @@ void FileNamesTest::ansiNamedFileIsLikeAnyOther() {
     const auto xml = BindXMLBIBLE(LoadXmlBibleDocument(path));
     QCOMPARE(xml->INFORMATION().title(), u"Louis Segond"_s);
     QCOMPARE(xml->fileName(), kShownBibleName);
-    QCOMPARE(bibleKeyFor(SourceFormat::Xml, kShownBibleName),
+    QCOMPARE(SourceFormat::Xml->bibleKey(kShownBibleName),
              u"SF_2009_FRE_LS_(LOUIS SEGOND FRANÇAISE)"_s);
 }
 
@@ -101,14 +102,13 @@ void FileNamesTest::unboundFileNamedInTheAnsiCodePage() {
                                       "commencement\n");
     if (!file.written())
         QSKIP("file names are text on this system");
-    QCOMPARE(listBibleFiles(SourceFormat::Unbound, dir.path()),
-             QStringList{u"français_utf8.txt"_s});
+    QCOMPARE(SourceFormat::Unbound->bibleFiles(dir.path()), QStringList{u"français_utf8.txt"_s});
     const QString path = QDir(dir.path()).filePath(u"français_utf8.txt"_s);
     QCOMPARE(readUnboundTitle(path), std::optional<QString>(u"Louis Segond"_s));
     QCOMPARE(readUnboundHeaderLanguageCode(path), std::optional<QString>(u"FRA"_s));
     const UnboundLineStore store = UnboundLineStore::load(path);
     QCOMPARE(store.lineCount(), 3);
-    QCOMPARE(bibleKeyFor(SourceFormat::Unbound, u"français_utf8.txt"_s), u"français"_s);
+    QCOMPARE(SourceFormat::Unbound->bibleKey(u"français_utf8.txt"_s), u"français"_s);
 }
 
 void FileNamesTest::twoFilesShowingTheSameNameAreRefused() {
@@ -121,7 +121,7 @@ void FileNamesTest::twoFilesShowingTheSameNameAreRefused() {
     const korvtest::RawNamedFile utf8(dir.path(), utf8Name, "utf-8");
     QVERIFY(utf8.written());
     const QString path = QDir(dir.path()).filePath(u"FRANÇAISE.xml"_s);
-    QCOMPARE(listBibleFiles(SourceFormat::Xml, dir.path()).count(u"FRANÇAISE.xml"_s), 2);
+    QCOMPARE(SourceFormat::Xml->bibleFiles(dir.path()).count(u"FRANÇAISE.xml"_s), 2);
     try {
         readFileBytes(path);
         QFAIL("read one of two files that show the same name");
@@ -145,7 +145,7 @@ void FileNamesTest::aFolderNamedInTheAnsiCodePage() {
     QVERIFY(file.written());
     const QString shown = dir.path() + u"/Bibles françaises"_s;
     QVERIFY(listFolderEntries(dir.path()).contains(u"Bibles françaises"_s));
-    QCOMPARE(listBibleFiles(SourceFormat::BibleDatabase, shown), QStringList{u"b_x.txt"_s});
+    QCOMPARE(SourceFormat::BibleDatabase->bibleFiles(shown), QStringList{u"b_x.txt"_s});
     QCOMPARE(readFileBytes(shown + u"/b_x.txt"_s), QByteArray("x\t1\t1\t1\tText\r\n"));
 #else
     QSKIP("file names are text on this system");

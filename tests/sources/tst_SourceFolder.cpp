@@ -1,5 +1,6 @@
 #include "TestFiles.h"
 
+#include "conversion/SourceFormat.h"
 #include "sources/SourceFolder.h"
 
 #include <QDir>
@@ -63,7 +64,7 @@ void TestSourceFolder::checksWhatTheFolderHolds() {
         korvtest::writeBytes(dir.filePath(name), "01O\tGenesis\r\n");
     for (const QString& name : folders)
         QVERIFY(QDir(dir.path()).mkdir(name));
-    QCOMPARE(folderHoldsFormat(format, dir.path()), holds);
+    QCOMPARE(format->folderHolds(dir.path()), holds);
 }
 
 // An empty folder field names no folder: the current folder must not stand in for it.
@@ -73,10 +74,9 @@ void TestSourceFolder::anEmptyFolderFieldHoldsNothing() {
         korvtest::writeBytes(dir.filePath(QString::fromLatin1(name)), "01O\tGenesis\r\n");
     const QString before = QDir::currentPath();
     QVERIFY(QDir::setCurrent(dir.path()));
-    for (SourceFormat format :
-         {SourceFormat::Unbound, SourceFormat::Xml, SourceFormat::BibleDatabase}) {
-        QVERIFY(!folderHoldsFormat(format, QString()));
-        QVERIFY(listBibleFiles(format, QString()).isEmpty());
+    for (const SourceFormat& format : SourceFormat::all()) {
+        QVERIFY(!format->folderHolds(QString()));
+        QVERIFY(format->bibleFiles(QString()).isEmpty());
     }
     QVERIFY(listFolderEntries(QString()).isEmpty());
     QVERIFY(QDir::setCurrent(before));

@@ -3,7 +3,7 @@
 
 #include "TestFiles.h"
 
-#include "sources/SourceRecognition.h"
+#include "conversion/FormatRecognition.h"
 #include "texts/DownloadCheckTexts.h"
 
 #include <QDir>
@@ -13,6 +13,8 @@
 using namespace Qt::StringLiterals;
 using korv::SourceFormat;
 using korv::SourceKind;
+
+Q_DECLARE_METATYPE(korv::SourceFormat)
 
 namespace {
 
@@ -34,10 +36,8 @@ QString sentence(korv::UiLanguageCode language, bool folder,
                  const std::optional<korv::RecognisedSource>& found) {
     if (!found)
         return {};
-    const std::optional<SourceFormat> format = korv::formatOfKind(found->kind);
     return korv::foundSourceSentence(language, folder, korv::sourceKindName(found->kind),
-                                     found->fileName,
-                                     format ? korv::sourceFormatName(*format) : nullptr);
+                                     found->fileName, korv::formatTextOf(*found));
 }
 
 } // namespace
@@ -56,49 +56,47 @@ private slots:
 void tst_SourceRecognition::eachFormatChosenWrongIsNamed_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QByteArray>("content");
-    QTest::addColumn<int>("chosen");
+    QTest::addColumn<SourceFormat>("chosen");
     QTest::addColumn<QString>("expected"); // empty: nothing to say
     QTest::addRow("xml bible, unbound chosen")
-        << u"SF_2009-01-23_ENG_KJV_(KING JAMES VERSION).xml"_s << xmlBible
-        << int(SourceFormat::Unbound)
+        << u"SF_2009-01-23_ENG_KJV_(KING JAMES VERSION).xml"_s << xmlBible << SourceFormat::Unbound
         << u"This folder holds an XML bible (SF_2009-01-23_ENG_KJV_(KING JAMES VERSION).xml): "
            "choose XML format."_s;
     QTest::addRow("xml bible, bible database chosen")
-        << u"kjv.xml"_s << xmlBible << int(SourceFormat::BibleDatabase)
+        << u"kjv.xml"_s << xmlBible << SourceFormat::BibleDatabase
         << u"This folder holds an XML bible (kjv.xml): choose XML format."_s;
     QTest::addRow("bible database, xml chosen")
-        << u"b_kjv.txt"_s << bibleDb << int(SourceFormat::Xml)
+        << u"b_kjv.txt"_s << bibleDb << SourceFormat::Xml
         << u"This folder holds a bible database file (b_kjv.txt): choose Bible database "
            "format."_s;
     QTest::addRow("unbound without book_names.txt, bible database chosen")
-        << u"kjv_utf8.txt"_s << unbound << int(SourceFormat::BibleDatabase)
+        << u"kjv_utf8.txt"_s << unbound << SourceFormat::BibleDatabase
         << u"This folder holds an Unbound bible (kjv_utf8.txt): choose Unbound format."_s;
     QTest::addRow("osis, unbound chosen")
-        << u"kjv.osis.xml"_s << osis << int(SourceFormat::Unbound)
+        << u"kjv.osis.xml"_s << osis << SourceFormat::Unbound
         << u"This folder holds an OSIS document (kjv.osis.xml): not a format this program "
            "reads."_s;
-    QTest::addRow("usfm, xml chosen") << u"01-GEN.usfm"_s << usfm << int(SourceFormat::Xml)
+    QTest::addRow("usfm, xml chosen") << u"01-GEN.usfm"_s << usfm << SourceFormat::Xml
                                       << u"This folder holds a USFM file (01-GEN.usfm): not a "
                                          "format this program reads."_s;
     QTest::addRow("the chosen format itself says nothing")
-        << u"SF_kjv.xml"_s << xmlBible << int(SourceFormat::Xml) << QString();
+        << u"SF_kjv.xml"_s << xmlBible << SourceFormat::Xml << QString();
     QTest::addRow("a bible database named otherwise says nothing")
-        << u"kjv.txt"_s << bibleDb << int(SourceFormat::Xml) << QString();
+        << u"kjv.txt"_s << bibleDb << SourceFormat::Xml << QString();
     QTest::addRow("plain text says nothing")
-        << u"readme.txt"_s << QByteArray("Downloaded from the web.\n") << int(SourceFormat::Xml)
+        << u"readme.txt"_s << QByteArray("Downloaded from the web.\n") << SourceFormat::Xml
         << QString();
 }
 
 void tst_SourceRecognition::eachFormatChosenWrongIsNamed() {
     QFETCH(QString, file);
     QFETCH(QByteArray, content);
-    QFETCH(int, chosen);
+    QFETCH(SourceFormat, chosen);
     QFETCH(QString, expected);
     QTemporaryDir dir;
     korvtest::writeBytes(dir.filePath(file), content);
     korvtest::writeBytes(dir.filePath(u"readme.txt"_s), "Downloaded from the web.\n");
-    QCOMPARE(sentence(korv::UiLanguageCode::UK, true,
-                      korv::recogniseFolder(dir.path(), SourceFormat(chosen))),
+    QCOMPARE(sentence(korv::UiLanguageCode::UK, true, korv::recogniseFolder(dir.path(), chosen)),
              expected);
 }
 

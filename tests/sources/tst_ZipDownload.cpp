@@ -4,6 +4,7 @@
 #include "TestZips.h"
 
 #include "base/Errors.h"
+#include "conversion/SourceFormat.h"
 #include "sources/SourceFolder.h"
 #include "sources/ZipDownload.h"
 
@@ -14,6 +15,8 @@
 
 using namespace Qt::StringLiterals;
 using korvtest::ZipItem;
+
+Q_DECLARE_METATYPE(korv::SourceFormat)
 
 namespace {
 
@@ -60,31 +63,31 @@ private slots:
 };
 
 void tst_ZipDownload::aGoodZipOfEachFormatBecomesItsSourceFolder_data() {
-    QTest::addColumn<int>("format");
+    QTest::addColumn<korv::SourceFormat>("format");
     QTest::addColumn<QList<ZipItem>>("items");
     QTest::addColumn<QString>("sourceBelowFolder"); // "" when the folder itself is the source
     QTest::addRow("unbound in one top folder")
-        << int(korv::SourceFormat::Unbound)
+        << korv::SourceFormat::Unbound
         << QList<ZipItem>{{"kjv/", {}},
                           {"kjv/book_names.txt", "01O\tGenesis\n"},
                           {"kjv/kjv_utf8.txt", unboundVerses}}
         << u"kjv"_s;
     QTest::addRow("unbound, top folder only implied")
-        << int(korv::SourceFormat::Unbound)
+        << korv::SourceFormat::Unbound
         << QList<ZipItem>{{"King James/book_names.txt", "01O\tGenesis\n"},
                           {"King James/kjv_utf8.txt", unboundVerses}}
         << u"King James"_s;
     QTest::addRow("xml at the top")
-        << int(korv::SourceFormat::Xml) << QList<ZipItem>{{"SF_2009-01-23_ENG_KJV.xml", xmlBible}}
+        << korv::SourceFormat::Xml << QList<ZipItem>{{"SF_2009-01-23_ENG_KJV.xml", xmlBible}}
         << QString();
     QTest::addRow("bible database, stored")
-        << int(korv::SourceFormat::BibleDatabase)
+        << korv::SourceFormat::BibleDatabase
         << QList<ZipItem>{{"b_kjv.txt", bibleDbLine, false, true}, {"readme.txt", "hello"}}
         << QString();
 }
 
 void tst_ZipDownload::aGoodZipOfEachFormatBecomesItsSourceFolder() {
-    QFETCH(int, format);
+    QFETCH(korv::SourceFormat, format);
     QFETCH(QList<ZipItem>, items);
     QFETCH(QString, sourceBelowFolder);
     QTemporaryDir dir;
@@ -98,7 +101,7 @@ void tst_ZipDownload::aGoodZipOfEachFormatBecomesItsSourceFolder() {
              sourceBelowFolder.isEmpty() ? dir.filePath(u"kjv"_s)
                                          : dir.filePath(u"kjv/"_s + sourceBelowFolder));
     QVERIFY(!unpacked.reused);
-    QVERIFY(korv::folderHoldsFormat(korv::SourceFormat(format), unpacked.sourceFolder));
+    QVERIFY(format->folderHolds(unpacked.sourceFolder));
     for (const ZipItem& item : items) {
         if (!item.name.endsWith('/'))
             QCOMPARE(korvtest::fileBytes(dir.filePath(u"kjv/"_s + QString::fromUtf8(item.name))),
@@ -157,7 +160,7 @@ void tst_ZipDownload::anAnsiEntryNameIsWrittenAsUtf8() {
     const korv::UnpackedZip unpacked = korv::unpackZip(zip);
     QCOMPARE(tree(unpacked.folder),
              (QStringList{u"B\u00FCcher.txt"_s, u"Lutherbibel_1912_\u00DCbersetzung.xml"_s}));
-    QCOMPARE(korv::listBibleFiles(korv::SourceFormat::Xml, unpacked.sourceFolder),
+    QCOMPARE(korv::SourceFormat::Xml->bibleFiles(unpacked.sourceFolder),
              QStringList{u"Lutherbibel_1912_\u00DCbersetzung.xml"_s});
 }
 

@@ -1,0 +1,51 @@
+// The list of formats and what their descriptors share.
+#include "conversion/SourceFormat.h"
+
+#include "sources/SourceFolder.h"
+
+namespace korv {
+
+const SourceFormat SourceFormat::Unbound{&unboundFormat};
+const SourceFormat SourceFormat::Xml{&xmlFormat};
+const SourceFormat SourceFormat::BibleDatabase{&bibleDbFormat};
+
+const QList<SourceFormat>& SourceFormat::all() {
+    static const QList<SourceFormat> formats{Unbound, Xml, BibleDatabase};
+    return formats;
+}
+
+std::optional<SourceFormat> SourceFormat::fromOption(const QString& name) {
+    for (const SourceFormat& format : all()) {
+        if (format->optionName().compare(name, Qt::CaseInsensitive) == 0)
+            return format;
+    }
+    return std::nullopt;
+}
+
+std::optional<SourceFormat> SourceFormat::ofKind(SourceKind kind) {
+    for (const SourceFormat& format : all()) {
+        if (format->kind() == kind)
+            return format;
+    }
+    return std::nullopt;
+}
+
+QStringList FormatDescriptor::bibleFiles(const QString& folder) const {
+    return listFilesMatching(folder, filePattern());
+}
+
+bool FormatDescriptor::folderHolds(const QString& folder) const {
+    return !bibleFiles(folder).isEmpty();
+}
+
+FormatDescriptor::Lack FormatDescriptor::folderLacks(const QString& folder) const {
+    Q_UNUSED(folder);
+    return {"FolderNeedsFiles", filePattern()};
+}
+
+QString FormatDescriptor::bibleKey(const QString& entry) const {
+    const auto dot = entry.lastIndexOf(u'.');
+    return dot < 0 ? entry : entry.left(dot);
+}
+
+} // namespace korv
