@@ -1,4 +1,5 @@
 #include "app/About.h"
+#include "base/Version.h"
 
 #include "texts/OwnTexts.h"
 #include "ui_About.h"
@@ -23,6 +24,8 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui:
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setFixedSize(298, 261);
     ui->ProgramIcon->setPixmap(korv::programPicture(130, 114));
+    // the layout's caption, with the version the build gives
+    ui->Version->setText(ui->Version->text() + u' ' + korv::programVersion());
     connect(ui->OKButton, &QPushButton::clicked, this, &QDialog::accept);
 }
 
@@ -56,10 +59,6 @@ void TAboutBox::keyPressEvent(QKeyEvent* event) {
 }
 
 namespace korv {
-
-QString programVersion() {
-    return u"3.1"_s;
-}
 
 QPixmap programPicture(int width, int height) {
     QPixmap picture(width, height);

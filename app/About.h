@@ -37,9 +37,6 @@ private:
 };
 
 namespace korv {
-// The program's version, as the About window shows it.
-QString programVersion();
-
 // The program's picture (an open book with a cross), drawn at the given size.
 QPixmap programPicture(int width, int height);
 } // namespace korv

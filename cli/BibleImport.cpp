@@ -1,8 +1,11 @@
 // bible-import: converts one bible into the Korvanelle bible library as the wizard does,
 // without a window, taking every default the wizard proposes.
 
+#include "cli/BibleImport.h"
+
 #include "base/Errors.h"
 #include "base/FileNames.h"
+#include "base/Version.h"
 #include "cli/ImportSteps.h"
 #include "cli/TerminalProgress.h"
 #include "conversion/TemplateDatabase.h"
@@ -186,7 +189,7 @@ std::optional<QByteArray> rawOptionValue(const QList<QByteArray>& arguments, con
 
 } // namespace
 
-int main(int argc, char* argv[]) {
+int korv::runBibleImport(int argc, char* argv[]) {
 #ifndef Q_OS_WIN
     QList<QByteArray> rawArguments;
     for (int i = 0; i < argc; ++i)
@@ -194,7 +197,7 @@ int main(int argc, char* argv[]) {
 #endif
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(u"bible-import"_s);
-    QCoreApplication::setApplicationVersion(u"3.1"_s);
+    QCoreApplication::setApplicationVersion(korv::programVersion());
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QString::fromUtf8(description).trimmed());
