@@ -276,6 +276,39 @@ std::vector<ErrorTemplate> buildTemplates() {
         {"DbNoReason", u"the database driver gave no reason"_s},
         {"LogNotCreated", u"Cannot create the conversion log \"%1\": %2"_s},
         {"LogNotWritten", u"Cannot write the conversion log \"%1\": %2"_s},
+
+        // ---- Jet databases ----------------------------------------------------------------------
+        {"JetNotJetFile",
+         u"\"%1\" is not an Access database (no Jet database file). Use the template this program "
+         u"makes, or an Access 2000 database that holds the table bible."_s},
+        {"JetVersion3",
+         u"\"%1\" is an Access 97 database (Jet 3); the bible needs the Access 2000 format (Jet "
+         u"4). Convert it to Access 2000 format in Access, or use the template this program "
+         u"makes."_s},
+        {"JetLaterVersion",
+         u"\"%1\" is a database of a later Access format than Access 2000 (Jet 4), which the host "
+         u"program cannot open. Save it in Access 2000 format, or use the template this program "
+         u"makes."_s},
+        {"JetEncrypted",
+         u"\"%1\" is an encrypted Access database. Decrypt it in Access, or use the template "
+         u"this program makes."_s},
+        {"JetDamaged",
+         u"The Access database \"%1\" is damaged: %2. Repair it in Access (Compact and Repair), "
+         u"or use the template this program makes."_s},
+        {"JetPageMissing", u"page %1 lies past the end of the file"_s},
+        {"JetNoBibleTable",
+         u"The Access database \"%1\" has no table bible. Use the template this program makes."_s},
+        {"JetBibleDiffers",
+         u"The table bible of \"%1\" %2. A template's table bible must have exactly the columns "
+         u"BOOK, CHAPTER and VERSE (Long Integer) and BIBLETEXT (Memo), no index and no rows. Use "
+         u"the template this program makes."_s},
+        {"JetBibleColumns", u"has the columns %1"_s},
+        {"JetBibleColumnType", u"has the column %1 of type %2, where %3 is needed"_s},
+        {"JetBibleIndex", u"has an index (%1)"_s},
+        {"JetBibleRows", u"already holds %1 rows"_s},
+        {"JetTooLarge",
+         u"Cannot write \"%1\": the bible would make it larger than the 2 GB an Access database "
+         u"may hold."_s},
     };
 }
 

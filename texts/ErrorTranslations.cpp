@@ -475,6 +475,63 @@ std::vector<ErrorTranslation> buildTranslations() {
          u"Die Protokolldatei \"%1\" kann nicht angelegt werden: %2"_s},
         {"LogNotWritten", u"Het logbestand \"%1\" kan niet worden geschreven: %2"_s,
          u"Die Protokolldatei \"%1\" kann nicht geschrieben werden: %2"_s},
+
+        // ---- Jet databases ----------------------------------------------------------------------
+        {"JetNotJetFile",
+         u"\"%1\" is geen Access-database (geen Jet-databasebestand). Gebruik het sjabloon dat "
+         u"dit programma maakt, of een Access 2000-database met de tabel bible."_s,
+         u"\"%1\" ist keine Access-Datenbank (keine Jet-Datenbankdatei). Verwenden Sie die "
+         u"Vorlage, die dieses Programm erstellt, oder eine Access 2000-Datenbank mit der Tabelle "
+         u"bible."_s},
+        {"JetVersion3",
+         u"\"%1\" is een Access 97-database (Jet 3); de bijbel heeft de Access 2000-indeling (Jet "
+         u"4) nodig. Zet hem in Access om naar de Access 2000-indeling, of gebruik het sjabloon "
+         u"dat dit programma maakt."_s,
+         u"\"%1\" ist eine Access 97-Datenbank (Jet 3); die Bibel braucht das Access "
+         u"2000-Format (Jet 4). Wandeln Sie sie in Access in das Access 2000-Format um, oder "
+         u"verwenden Sie die Vorlage, die dieses Programm erstellt."_s},
+        {"JetLaterVersion",
+         u"\"%1\" is een database in een nieuwere Access-indeling dan Access 2000 (Jet 4), die het "
+         u"hostprogramma niet kan openen. Sla hem op in de Access 2000-indeling, of gebruik het "
+         u"sjabloon dat dit programma maakt."_s,
+         u"\"%1\" ist eine Datenbank in einem neueren Access-Format als Access 2000 (Jet 4), das "
+         u"das Hostprogramm nicht \u00F6ffnen kann. Speichern Sie sie im Access 2000-Format, oder "
+         u"verwenden Sie die Vorlage, die dieses Programm erstellt."_s},
+        {"JetEncrypted",
+         u"\"%1\" is een versleutelde Access-database. Ontsleutel hem in Access, of gebruik het "
+         u"sjabloon dat dit programma maakt."_s,
+         u"\"%1\" ist eine verschl\u00FCsselte Access-Datenbank. Entschl\u00FCsseln Sie sie in "
+         u"Access, oder verwenden Sie die Vorlage, die dieses Programm erstellt."_s},
+        {"JetDamaged",
+         u"De Access-database \"%1\" is beschadigd: %2. Herstel hem in Access (Comprimeren en "
+         u"herstellen), of gebruik het sjabloon dat dit programma maakt."_s,
+         u"Die Access-Datenbank \"%1\" ist besch\u00E4digt: %2. Reparieren Sie sie in Access "
+         u"(Komprimieren und Reparieren), oder verwenden Sie die Vorlage, die dieses Programm "
+         u"erstellt."_s},
+        {"JetPageMissing", u"pagina %1 ligt voorbij het einde van het bestand"_s,
+         u"Seite %1 liegt hinter dem Ende der Datei"_s},
+        {"JetNoBibleTable",
+         u"De Access-database \"%1\" heeft geen tabel bible. Gebruik het sjabloon dat dit "
+         u"programma maakt."_s,
+         u"Die Access-Datenbank \"%1\" hat keine Tabelle bible. Verwenden Sie die Vorlage, die "
+         u"dieses Programm erstellt."_s},
+        {"JetBibleDiffers",
+         u"De tabel bible van \"%1\" %2. De tabel bible van een sjabloon moet precies de kolommen "
+         u"BOOK, CHAPTER en VERSE (Long Integer) en BIBLETEXT (Memo) hebben, geen index en geen "
+         u"rijen. Gebruik het sjabloon dat dit programma maakt."_s,
+         u"Die Tabelle bible von \"%1\" %2. Die Tabelle bible einer Vorlage muss genau die "
+         u"Spalten BOOK, CHAPTER und VERSE (Long Integer) und BIBLETEXT (Memo) haben, keinen Index "
+         u"und keine Zeilen. Verwenden Sie die Vorlage, die dieses Programm erstellt."_s},
+        {"JetBibleColumns", u"heeft de kolommen %1"_s, u"hat die Spalten %1"_s},
+        {"JetBibleColumnType", u"heeft de kolom %1 van het type %2, waar %3 nodig is"_s,
+         u"hat die Spalte %1 vom Typ %2, wo %3 n\u00F6tig ist"_s},
+        {"JetBibleIndex", u"heeft een index (%1)"_s, u"hat einen Index (%1)"_s},
+        {"JetBibleRows", u"bevat al %1 rijen"_s, u"enth\u00E4lt schon %1 Zeilen"_s},
+        {"JetTooLarge",
+         u"\"%1\" kan niet worden geschreven: de bijbel zou hem groter maken dan de 2 GB die een "
+         u"Access-database mag bevatten."_s,
+         u"\"%1\" kann nicht geschrieben werden: die Bibel w\u00FCrde sie gr\u00F6\u00DFer machen "
+         u"als die 2 GB, die eine Access-Datenbank fassen darf."_s},
     };
 }
 

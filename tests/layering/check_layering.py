@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks that every folder includes only the folders it may depend on.
 
-    app/ cli/  ->  host/ texts/ conversion/  ->  sources/  ->  base/
+    app/ cli/  ->  host/ texts/ conversion/  ->  sources/ jet/  ->  base/
 
 host/ and conversion/ stand side by side and never include each other; cli/ never includes
 app/; nothing below app/ includes a widget header. Exits 1 and lists every include that
@@ -14,11 +14,12 @@ import sys
 ALLOWED = {
     "base": {"base"},
     "sources": {"sources", "base"},
-    "conversion": {"conversion", "sources", "base"},
+    "jet": {"jet", "base"},
+    "conversion": {"conversion", "jet", "sources", "base"},
     "host": {"host", "base"},
     "texts": {"texts", "base"},
-    "app": {"app", "host", "texts", "conversion", "sources", "base"},
-    "cli": {"cli", "host", "texts", "conversion", "sources", "base"},
+    "app": {"app", "host", "texts", "conversion", "jet", "sources", "base"},
+    "cli": {"cli", "host", "texts", "conversion", "jet", "sources", "base"},
 }
 WIDGET_HEADERS = re.compile(r"^(QtWidgets/|QtGui/|Q(Widget|Dialog|Application|MainWindow|MessageBox|"
                             r"Label|PushButton|ListWidget|LineEdit|Clipboard|Painter|Font|"

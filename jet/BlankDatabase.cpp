@@ -1,0 +1,168 @@
+// The blank bible database: every page made here, none taken from elsewhere.
+//
+//   page 0  the database definition page
+//   page 1  the database's usage map (its free pages)
+//   page 2  MSysObjects' definition (Jet looks for it there)
+//   page 3  MSysObjects' rows
+//   page 4  the usage maps of every table
+//   page 5… the definitions of MSysACEs, MSysQueries, MSysRelationships, MSysAccessObjects, bible
+
+#include "jet/BlankDatabase.h"
+#include "jet/JetBibleFile.h"
+
+#include "jet/DataPage.h"
+#include "jet/HeaderPage.h"
+#include "jet/JetBytes.h"
+#include "jet/JetFormat.h"
+#include "jet/PageFiles.h"
+#include "jet/RowEncoder.h"
+#include "jet/StoredValues.h"
+#include "jet/SystemTables.h"
+#include "jet/UsageMap.h"
+
+#include <map>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace korv::jet {
+
+namespace {
+
+constexpr std::uint32_t kGlobalMapPage = 1;
+constexpr std::uint32_t kCatalogPage = 2;
+constexpr std::uint32_t kCatalogDataPage = 3;
+constexpr std::uint32_t kMapsPage = 4;
+constexpr std::uint32_t kFirstTablePage = 5;
+constexpr std::size_t kGlobalMapRowLength = 5 + 512;
+
+struct CatalogObject {
+    std::int32_t id;
+    std::int32_t parentId;
+    QString name;
+    std::int16_t type;
+    std::uint32_t flags;
+};
+
+void catalogRows(const TableDefinition& catalog, const std::vector<CatalogObject>& objects,
+                 double now, std::vector<std::vector<std::uint8_t>>& rows) {
+    const RowEncoder encoder(catalog);
+    const std::vector<std::uint8_t> owner = {0xa6, 0x33};
+    for (const CatalogObject& o : objects) {
+        std::vector<StoredValue> values(catalog.columns.size());
+        for (std::size_t i = 0; i < catalog.columns.size(); ++i) {
+            const QString& name = catalog.columns[i].name;
+            if (name == u"Id"_s)
+                values[i] = storedLong(o.id);
+            else if (name == u"ParentId"_s)
+                values[i] = storedLong(o.parentId);
+            else if (name == u"Name"_s)
+                values[i] = storedText(o.name, false);
+            else if (name == u"Type"_s)
+                values[i] = storedInteger(o.type);
+            else if (name == u"Flags"_s)
+                values[i] = storedLong(std::int32_t(o.flags));
+            else if (name == u"DateCreate"_s || name == u"DateUpdate"_s)
+                values[i] = storedDate(now);
+            else if (name == u"Owner"_s)
+                values[i] = owner;
+        }
+        std::vector<std::uint8_t> row;
+        encoder.encode(values, row);
+        rows.push_back(std::move(row));
+    }
+}
+
+} // namespace
+
+std::vector<std::vector<std::uint8_t>> blankBibleDatabasePages() {
+    return blankDatabasePages(bibleTable());
+}
+
+std::vector<std::vector<std::uint8_t>> blankDatabasePages(const TableDefinition& userTable) {
+    const double now = oleDateNow();
+    std::vector<TableDefinition> tables = {catalogTable(),       accessControlTable(),
+                                           queriesTable(),       relationshipsTable(),
+                                           accessObjectsTable(), userTable};
+    std::vector<std::uint32_t> tdefPages = {kCatalogPage};
+    for (std::size_t i = 1; i < tables.size(); ++i)
+        tdefPages.push_back(kFirstTablePage + std::uint32_t(i - 1));
+    const std::uint32_t pageCount = kFirstTablePage + std::uint32_t(tables.size() - 1);
+    std::vector<std::vector<std::uint8_t>> pages(pageCount);
+    pages[0] = makeHeaderPage(now);
+
+    // The catalog: the containers, the database object and its documents, the tables.
+    constexpr std::int32_t tablesId = kTopParentId + 1, databasesId = kTopParentId + 2,
+                           relationshipsId = kTopParentId + 3;
+    std::vector<CatalogObject> objects = {
+        {tablesId, kTopParentId, u"Tables"_s, kObjectContainer, 0},
+        {databasesId, kTopParentId, u"Databases"_s, kObjectContainer, 0},
+        {relationshipsId, kTopParentId, u"Relationships"_s, kObjectContainer, 0},
+        {kTopParentId + 4, kTopParentId, u"Forms"_s, kObjectContainer, 0},
+        {kTopParentId + 5, kTopParentId, u"Reports"_s, kObjectContainer, 0},
+        {kTopParentId + 6, kTopParentId, u"Scripts"_s, kObjectContainer, 0},
+        {kTopParentId + 7, kTopParentId, u"Modules"_s, kObjectContainer, 0},
+        {kTopParentId + 8, kTopParentId, u"DataAccessPages"_s, kObjectContainer, 0},
+        {kTopParentId + 9, databasesId, u"MSysDb"_s, kObjectDatabase, 0},
+        {kTopParentId + 10, databasesId, u"SummaryInfo"_s, kObjectDatabaseDocument, 0},
+        {kTopParentId + 11, databasesId, u"UserDefined"_s, kObjectDatabaseDocument, 0},
+    };
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+        std::uint32_t flags = tables[i].system ? kSystemObjectFlag : 0;
+        if (tables[i].name == u"MSysAccessObjects"_s)
+            flags |= kAccessSystemObjectFlag;
+        objects.push_back(
+            {std::int32_t(tdefPages[i]), tablesId, tables[i].name, kObjectTable, flags});
+    }
+
+    // The usage maps of every table, on one page: owned and free pages of each table, then
+    // those of bible's long-value column.
+    DataPage maps;
+    maps.start(0);
+    auto addMap = [&](const std::vector<std::uint32_t>& mapPages) {
+        const EncodedUsageMap map =
+            encodeUsageMap(mapPages, kMapRowLength, []() -> std::uint32_t { return 0; });
+        return RowPointer{kMapsPage, std::uint8_t(maps.add(map.row.data(), map.row.size()))};
+    };
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+        const std::vector<std::uint32_t> owned =
+            i == 0 ? std::vector<std::uint32_t>{kCatalogDataPage} : std::vector<std::uint32_t>{};
+        tables[i].ownedMap = addMap(owned);
+        tables[i].freeMap = addMap(owned);
+        for (const Column& c : tables[i].columns)
+            if (c.isLongValue() && !tables[i].system)
+                tables[i].columnMaps.push_back({c.number, addMap({}), addMap({})});
+    }
+    pages[kMapsPage].assign(maps.bytes(), maps.bytes() + kPageSize);
+
+    std::vector<std::vector<std::uint8_t>> rows;
+    catalogRows(tables[0], objects, now, rows);
+    DataPage catalogData;
+    catalogData.start(kCatalogPage);
+    for (const auto& row : rows)
+        catalogData.add(row.data(), row.size());
+    tables[0].rowCount = std::uint32_t(rows.size());
+    pages[kCatalogDataPage].assign(catalogData.bytes(), catalogData.bytes() + kPageSize);
+
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+        std::vector<std::uint8_t> tdef = tables[i].encode();
+        tdef.resize(kPageSize, 0);
+        pages[tdefPages[i]] = std::move(tdef);
+    }
+
+    // The database's usage map: no page of the file is free; pages past its end count as free.
+    DataPage global;
+    global.start(0);
+    std::vector<std::uint8_t> globalRow(kGlobalMapRowLength, 0);
+    globalRow[0] = kMapInline;
+    for (std::uint32_t page = pageCount; page < (kGlobalMapRowLength - 5) * 8; ++page)
+        globalRow[5 + page / 8] |= std::uint8_t(1u << (page % 8));
+    global.add(globalRow.data(), globalRow.size());
+    pages[kGlobalMapPage].assign(global.bytes(), global.bytes() + kPageSize);
+    return pages;
+}
+
+void writeBlankBibleDatabase(const QString& path) {
+    writeWholeFile(path, blankBibleDatabasePages());
+}
+
+} // namespace korv::jet

@@ -1,0 +1,22 @@
+#pragma once
+// Texts as Jet 4 stores them: UTF-16 little-endian (characters outside the BMP as surrogate
+// pairs), or, for a column marked for it, Jet's Unicode compression: the bytes FF FE, then
+// one byte per character whose high byte is zero, a zero byte switching to two bytes per
+// character and back. Used only where it makes the text shorter, for texts of at most 1024
+// UTF-16 units, and never for a text holding a character whose low byte is zero (the switch
+// byte could not be told from it).
+
+#include <QStringView>
+
+#include <cstdint>
+#include <vector>
+
+namespace korv::jet {
+
+// Appends the stored bytes of text to out.
+void appendStoredText(QStringView text, bool compress, std::vector<std::uint8_t>& out);
+
+// The text back from its stored bytes (both forms).
+QString decodeStoredText(const std::uint8_t* data, std::size_t size);
+
+} // namespace korv::jet
