@@ -69,8 +69,9 @@ double sqliteMs(const std::vector<Verse>& verses, const std::string& path) {
     timer.start();
     sqlite3* db = nullptr;
     sqlite3_open(path.c_str(), &db);
-    sqlite3_exec(db, "CREATE TABLE bible (BOOK INTEGER, CHAPTER INTEGER, VERSE INTEGER, BIBLETEXT TEXT)",
-                 nullptr, nullptr, nullptr);
+    sqlite3_exec(
+        db, "CREATE TABLE bible (BOOK INTEGER, CHAPTER INTEGER, VERSE INTEGER, BIBLETEXT TEXT)",
+        nullptr, nullptr, nullptr);
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt* insert = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO bible VALUES (?, ?, ?, ?)", -1, &insert, nullptr);
@@ -123,10 +124,13 @@ int main(int argc, char** argv) {
                 double(textBytes) / 1e6);
     std::printf("blank database         %.2f ms\n", bestBlank);
     std::printf("Jet append + finish    %.1f ms (best of 5, with its fdatasync)\n", bestAppend);
-    std::printf("SQLite inserts         %.1f ms (best of 5, one transaction, no sync)\n", bestSqlite);
+    std::printf("SQLite inserts         %.1f ms (best of 5, one transaction, no sync)\n",
+                bestSqlite);
     std::printf("Jet file               %.2f MB\n", double(QFileInfo(target).size()) / 1e6);
-    std::printf("SQLite file            %.2f MB\n",
-                double(QFileInfo(QString::fromStdString(folder + "/jet-append-bench.sqlite")).size()) / 1e6);
+    std::printf(
+        "SQLite file            %.2f MB\n",
+        double(QFileInfo(QString::fromStdString(folder + "/jet-append-bench.sqlite")).size()) /
+            1e6);
     std::printf("peak memory            %ld KiB (%ld KiB after reading the verses)\n", peakKiB(),
                 before);
     return 0;

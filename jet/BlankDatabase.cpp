@@ -12,6 +12,7 @@
 
 #include "jet/DataPage.h"
 #include "jet/HeaderPage.h"
+#include "jet/IndexPages.h"
 #include "jet/JetBytes.h"
 #include "jet/JetFormat.h"
 #include "jet/PageFiles.h"
@@ -86,7 +87,10 @@ std::vector<std::vector<std::uint8_t>> blankDatabasePages(const TableDefinition&
     std::vector<std::uint32_t> tdefPages = {kCatalogPage};
     for (std::size_t i = 1; i < tables.size(); ++i)
         tdefPages.push_back(kFirstTablePage + std::uint32_t(i - 1));
-    const std::uint32_t pageCount = kFirstTablePage + std::uint32_t(tables.size() - 1);
+    // The catalog's index root pages follow the table definitions.
+    std::uint32_t pageCount = kFirstTablePage + std::uint32_t(tables.size() - 1);
+    for (Index& index : tables[0].indexes)
+        index.rootPage = pageCount++;
     std::vector<std::vector<std::uint8_t>> pages(pageCount);
     pages[0] = makeHeaderPage(now);
 
@@ -128,6 +132,8 @@ std::vector<std::vector<std::uint8_t>> blankDatabasePages(const TableDefinition&
             i == 0 ? std::vector<std::uint32_t>{kCatalogDataPage} : std::vector<std::uint32_t>{};
         tables[i].ownedMap = addMap(owned);
         tables[i].freeMap = addMap(owned);
+        for (Index& index : tables[i].indexes)
+            index.usageMap = addMap({index.rootPage});
         for (const Column& c : tables[i].columns)
             if (c.isLongValue() && !tables[i].system)
                 tables[i].columnMaps.push_back({c.number, addMap({}), addMap({})});
@@ -142,6 +148,24 @@ std::vector<std::vector<std::uint8_t>> blankDatabasePages(const TableDefinition&
         catalogData.add(row.data(), row.size());
     tables[0].rowCount = std::uint32_t(rows.size());
     pages[kCatalogDataPage].assign(catalogData.bytes(), catalogData.bytes() + kPageSize);
+
+    // The catalog's indexes: Id, and ParentId with Name.
+    for (Index& index : tables[0].indexes) {
+        std::vector<IndexEntry> entries;
+        for (std::size_t r = 0; r < objects.size(); ++r) {
+            IndexEntry entry;
+            entry.row = RowPointer{kCatalogDataPage, std::uint8_t(r)};
+            if (index.name == u"Id"_s) {
+                appendIndexLong(entry.key, objects[r].id);
+            } else {
+                appendIndexLong(entry.key, objects[r].parentId);
+                appendIndexText(entry.key, objects[r].name);
+            }
+            entries.push_back(std::move(entry));
+        }
+        index.entryCount = std::uint32_t(entries.size());
+        pages[index.rootPage] = indexLeafPage(std::move(entries), kCatalogPage);
+    }
 
     for (std::size_t i = 0; i < tables.size(); ++i) {
         std::vector<std::uint8_t> tdef = tables[i].encode();

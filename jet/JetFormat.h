@@ -72,6 +72,10 @@ inline constexpr std::uint8_t kColumnFixed = 0x01;
 inline constexpr std::uint8_t kColumnUpdatable = 0x02;
 inline constexpr std::uint8_t kColumnExtCompressedUnicode = 0x01;
 
+// Index flags.
+inline constexpr std::uint8_t kIndexUnique = 0x01;
+inline constexpr std::uint8_t kIndexAccess2000 = 0x80; // set on every index Access 2000 writes
+
 // Column types.
 enum ColumnType : std::uint8_t {
     kTypeBoolean = 0x01,

@@ -47,16 +47,28 @@ TableDefinition table(QString name, bool system, std::vector<Column> columns) {
 } // namespace
 
 TableDefinition catalogTable() {
-    return table(u"MSysObjects"_s, true,
-                 {column(u"Connect"_s, kTypeMemo), column(u"Database"_s, kTypeMemo),
-                  column(u"DateCreate"_s, kTypeDateTime), column(u"DateUpdate"_s, kTypeDateTime),
-                  column(u"Flags"_s, kTypeLong), column(u"ForeignName"_s, kTypeText, 510),
-                  column(u"Id"_s, kTypeLong), column(u"Lv"_s, kTypeOle),
-                  column(u"LvExtra"_s, kTypeOle), column(u"LvModule"_s, kTypeOle),
-                  column(u"LvProp"_s, kTypeOle), column(u"Name"_s, kTypeText, 510),
-                  column(u"Owner"_s, kTypeBinary, 255), column(u"ParentId"_s, kTypeLong),
-                  column(u"RmtInfoLong"_s, kTypeOle), column(u"RmtInfoShort"_s, kTypeBinary, 255),
-                  column(u"Type"_s, kTypeInteger)});
+    TableDefinition t = table(
+        u"MSysObjects"_s, true,
+        {column(u"Connect"_s, kTypeMemo), column(u"Database"_s, kTypeMemo),
+         column(u"DateCreate"_s, kTypeDateTime), column(u"DateUpdate"_s, kTypeDateTime),
+         column(u"Flags"_s, kTypeLong), column(u"ForeignName"_s, kTypeText, 510),
+         column(u"Id"_s, kTypeLong), column(u"Lv"_s, kTypeOle), column(u"LvExtra"_s, kTypeOle),
+         column(u"LvModule"_s, kTypeOle), column(u"LvProp"_s, kTypeOle),
+         column(u"Name"_s, kTypeText, 510), column(u"Owner"_s, kTypeBinary, 255),
+         column(u"ParentId"_s, kTypeLong), column(u"RmtInfoLong"_s, kTypeOle),
+         column(u"RmtInfoShort"_s, kTypeBinary, 255), column(u"Type"_s, kTypeInteger)});
+    // Jet finds objects by their id and by parent and name; both keys are unique.
+    auto number = [&](const QString& name) { return t.column(name)->number; };
+    Index id;
+    id.name = u"Id"_s;
+    id.columns = {{number(u"Id"_s), true}};
+    id.flags = kIndexUnique | kIndexAccess2000;
+    Index parentIdName;
+    parentIdName.name = u"ParentIdName"_s;
+    parentIdName.columns = {{number(u"ParentId"_s), true}, {number(u"Name"_s), true}};
+    parentIdName.flags = kIndexUnique | kIndexAccess2000;
+    t.indexes = {id, parentIdName};
+    return t;
 }
 
 TableDefinition accessControlTable() {

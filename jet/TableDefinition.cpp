@@ -91,8 +91,11 @@ std::vector<std::uint8_t> TableDefinition::encode() const {
     putPointer(h + kTdefOwnedMapOffset, ownedMap);
     putPointer(h + kTdefFreeMapOffset, freeMap);
 
-    // The row counts of the indexes (12 bytes each, all zero here).
+    // The entry counts of the indexes (12 bytes each).
     out.resize(out.size() + indexes.size() * kTdefRealIndexEntrySize, 0);
+    for (std::size_t i = 0; i < indexes.size(); ++i)
+        put32(out.data() + kTdefHeaderSize + i * kTdefRealIndexEntrySize + 4,
+              indexes[i].entryCount);
 
     for (const Column& c : columns) {
         std::uint8_t b[kTdefColumnSize] = {};
@@ -223,6 +226,7 @@ TableDefinition TableDefinition::decode(const std::vector<std::uint8_t>& bytes) 
         index.usageMap = getPointer(b + 34);
         index.rootPage = get32(b + 38);
         index.flags = b[46];
+        index.entryCount = get32(p + kTdefHeaderSize + real.size() * kTdefRealIndexEntrySize + 4);
         real.push_back(index);
         at += kTdefRealIndexDefinitionSize;
     }

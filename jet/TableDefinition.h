@@ -44,6 +44,7 @@ struct Index {
     std::uint8_t type = 0;  // 0 normal, 1 primary key
     RowPointer usageMap;    // the index's usage map row
     std::uint32_t rootPage = 0;
+    std::uint32_t entryCount = 0; // its distinct keys
 };
 
 // The usage maps of one long-value column.

@@ -5,11 +5,14 @@
 
 #include "base/Errors.h"
 #include "jet/JetBibleFile.h"
+#include "jet/JetReader.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace korv::jettest;
@@ -67,7 +70,11 @@ private slots:
         QVERIFY2(text.contains(u"[CHAPTER]\t\t\tLong Integer"_s), qPrintable(text));
         QVERIFY2(text.contains(u"[VERSE]\t\t\tLong Integer"_s), qPrintable(text));
         QVERIFY2(text.contains(u"[BIBLETEXT]\t\t\tMemo/Hyperlink"_s), qPrintable(text));
-        QVERIFY2(!text.contains(u"INDEX"_s, Qt::CaseInsensitive), qPrintable(text));
+        // mdb-schema lists indexes only for the SQL dialects it writes
+        const ProgramResult indexes =
+            run(u"mdb-schema"_s, {u"-T"_s, u"bible"_s, blank, u"postgres"_s});
+        QCOMPARE(indexes.exitCode, 0);
+        QVERIFY2(!indexes.out.contains("INDEX \""), indexes.out.constData());
         QCOMPARE(mdbCount(blank), 0);
 
         QString problem;
@@ -92,6 +99,59 @@ private slots:
         for (const QString& name : {u"Tables"_s, u"Databases"_s, u"Relationships"_s, u"MSysDb"_s,
                                     u"MSysObjects"_s, u"bible"_s})
             QVERIFY2(csv.contains(u"\"%1\""_s.arg(name)), qPrintable(name));
+    }
+
+    void catalogHasItsTwoUniqueIndexes() {
+        const ProgramResult r =
+            run(u"mdb-schema"_s, {u"-T"_s, u"MSysObjects"_s, blank, u"postgres"_s});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.out.contains("CREATE UNIQUE INDEX \"msysobjects_id_idx\" ON \"msysobjects\" "
+                                "(\"id\");"),
+                 r.out.constData());
+        QVERIFY2(r.out.contains("CREATE UNIQUE INDEX \"msysobjects_parentidname_idx\" ON "
+                                "\"msysobjects\" (\"parentid\", \"name\");"),
+                 r.out.constData());
+    }
+
+    // Beside the outside readers (which read no index pages): the catalog's index leaf pages
+    // hold one entry per catalog row, in key order, each pointing at its row.
+    void catalogIndexPagesNameEveryRow() {
+        korv::jet::PageFile file(blank);
+        korv::jet::JetReader reader(file);
+        const korv::jet::TableDefinition catalog = reader.readTable(2);
+        QCOMPARE(catalog.indexes.size(), std::size_t(2));
+        const std::size_t id = std::size_t(catalog.column(u"Id"_s) - catalog.columns.data());
+        for (const korv::jet::Index& index : catalog.indexes) {
+            const std::vector<std::uint8_t> page = file.readPage(index.rootPage);
+            QCOMPARE(int(page[0]), 0x04); // a leaf
+            QCOMPARE(index.entryCount, catalog.rowCount);
+            // Entry ends are marked in the mask from byte 27; entries start at 0x1E0.
+            std::vector<std::vector<std::uint8_t>> entries;
+            std::size_t last = 0;
+            for (std::size_t bit = 1; bit < 453 * 8; ++bit) {
+                if (page[27 + bit / 8] & (1u << (bit % 8))) {
+                    entries.emplace_back(page.begin() + 0x1e0 + std::ptrdiff_t(last),
+                                         page.begin() + 0x1e0 + std::ptrdiff_t(bit));
+                    last = bit;
+                }
+            }
+            QCOMPARE(entries.size(), std::size_t(catalog.rowCount));
+            QVERIFY(std::is_sorted(entries.begin(), entries.end()));
+            for (const auto& entry : entries) {
+                const std::size_t n = entry.size();
+                const korv::jet::RowPointer where{
+                    std::uint32_t(entry[n - 4] << 16 | entry[n - 3] << 8 | entry[n - 2]),
+                    entry[n - 1]};
+                const auto values = korv::jet::JetReader::decodeRow(catalog, reader.readRow(where));
+                QVERIFY(values[id].has_value());
+                if (index.name == u"Id"_s) {
+                    const std::vector<std::uint8_t>& v = *values[id];
+                    QCOMPARE(int(entry[0]), 0x7f);
+                    QCOMPARE(int(entry[1]), int(v[3] ^ 0x80));
+                    QCOMPARE(int(entry[4]), int(v[0]));
+                }
+            }
+        }
     }
 
     void passesOurTemplateCheck() { korv::jet::checkBibleTemplate(blank); }
