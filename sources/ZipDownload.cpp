@@ -5,6 +5,7 @@
 #include "base/Limits.h"
 #include "base/Paths.h"
 #include "sources/TextFile.h"
+#include "sources/ZipEntryNames.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -56,9 +57,15 @@ QString shown(const QString& path) {
     return native(path);
 }
 
-QString entryName(const char* raw) {
+// The entry's name as text (see zipEntryName). libzip gives the stored bytes, and, read by
+// the zip format's rule, the same bytes when the name is flagged as UTF-8 (or came from the
+// Unicode path field) or pure ASCII, but their IBM 437 reading otherwise.
+QString entryName(zip_t* archive, zip_uint64_t index) {
+    const char* raw = zip_get_name(archive, index, ZIP_FL_ENC_RAW);
+    const char* strict = zip_get_name(archive, index, ZIP_FL_ENC_STRICT);
     const QByteArrayView bytes(raw ? raw : "");
-    return isValidUtf8(bytes) ? QString::fromUtf8(bytes) : decodeWindows1252(bytes);
+    const bool flaggedUtf8 = strict && bytes == QByteArrayView(strict);
+    return zipEntryName(bytes, flaggedUtf8);
 }
 
 [[noreturn]] void refuse(const QString& zipPath, const QString& entry, const ErrorText& why) {
@@ -132,7 +139,7 @@ std::vector<Entry> readEntries(zip_t* archive, const QString& zipPath, const Zip
         const auto index = zip_uint64_t(i);
         Entry entry;
         entry.index = index;
-        entry.shownName = entryName(zip_get_name(archive, index, ZIP_FL_ENC_RAW));
+        entry.shownName = entryName(archive, index);
         zip_stat_t stat;
         zip_stat_init(&stat);
         if (zip_stat_index(archive, index, ZIP_FL_ENC_RAW, &stat) != 0)

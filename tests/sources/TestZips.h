@@ -74,6 +74,20 @@ inline bool markEncrypted(const QString& path) {
     return putBytes(path, bytes);
 }
 
+// Sets or clears the "name in UTF-8" bit (11) of every entry in the local and central
+// headers: zip tools differ in whether they set it for the names they store.
+inline bool setUtf8Flag(const QString& path, bool on) {
+    QByteArray bytes = fileBytes(path);
+    const auto mark = [&](const char* signature, qsizetype flagsHigh) {
+        for (qsizetype at = 0; (at = bytes.indexOf(signature, at)) >= 0; at += 4)
+            bytes[at + flagsHigh] =
+                char(on ? (bytes[at + flagsHigh] | 0x08) : (bytes[at + flagsHigh] & ~0x08));
+    };
+    mark("PK\x03\x04", 7);
+    mark("PK\x01\x02", 9);
+    return putBytes(path, bytes);
+}
+
 // Keeps only the first half of the file, as a download that broke off.
 inline bool cutShort(const QString& path) {
     const QByteArray bytes = fileBytes(path);

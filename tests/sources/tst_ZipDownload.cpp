@@ -6,12 +6,18 @@
 #include "base/Errors.h"
 #include "conversion/SourceFormat.h"
 #include "sources/SourceFolder.h"
+#include "sources/TextFile.h"
 #include "sources/ZipDownload.h"
+#include "sources/ZipEntryNames.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QTemporaryDir>
 #include <QTest>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 using namespace Qt::StringLiterals;
 using korvtest::ZipItem;
@@ -55,7 +61,8 @@ private slots:
     void aGoodZipOfEachFormatBecomesItsSourceFolder_data();
     void aGoodZipOfEachFormatBecomesItsSourceFolder();
     void aSecondUnpackUsesTheFolderAgainOrTakesTheNextName();
-    void anAnsiEntryNameIsWrittenAsUtf8();
+    void entryNamesAreReadByTheZipRules_data();
+    void entryNamesAreReadByTheZipRules();
     void aHostileOrDamagedZipIsRefusedAndLeavesNothing_data();
     void aHostileOrDamagedZipIsRefusedAndLeavesNothing();
     void aFolderThatCannotBeWrittenToIsNamed();
@@ -146,22 +153,45 @@ void tst_ZipDownload::aSecondUnpackUsesTheFolderAgainOrTakesTheNextName() {
              other.filePath(u"kjv (2)"_s));
 }
 
-void tst_ZipDownload::anAnsiEntryNameIsWrittenAsUtf8() {
+void tst_ZipDownload::entryNamesAreReadByTheZipRules_data() {
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<bool>("flagged"); // the "name in UTF-8" bit
+    QTest::addColumn<QString>("expected");
+    QTest::addRow("UTF-8, flagged")
+        << QByteArray("Z\xC3\x9CRCHER.xml") << true << u"Z\u00DCRCHER.xml"_s;
+    // as Info-ZIP on Linux stores the names it is given
+    QTest::addRow("UTF-8 without the flag")
+        << QByteArray("Z\xC3\x9CRCHER.xml") << false << u"Z\u00DCRCHER.xml"_s;
+    // as zip tools on DOS and Windows store them: the DOS code page
+    QTest::addRow("IBM 437") << QByteArray("Z\x9ARCHER.xml") << false << u"Z\u00DCRCHER.xml"_s;
+    QTest::addRow("IBM 437, letters and signs")
+        << QByteArray("\x80\x87\xA4\xE1 \x9C\xAB.xml") << false
+        << u"\u00C7\u00E7\u00F1\u00DF \u00A3\u00BD.xml"_s;
+    // windows-1252 bytes are not what the zip format stores: they read as IBM 437, as
+    // Windows' own zip folders show them
+    QTest::addRow("windows-1252 bytes") << QByteArray("Lutherbibel_1912_\xDC"
+                                                      "bersetzung.xml")
+                                        << false << u"Lutherbibel_1912_\u2584bersetzung.xml"_s;
+    QTest::addRow("ASCII") << QByteArray("kjv.xml") << false << u"kjv.xml"_s;
+}
+
+void tst_ZipDownload::entryNamesAreReadByTheZipRules() {
+    QFETCH(QByteArray, stored);
+    QFETCH(bool, flagged);
+    QFETCH(QString, expected);
+#ifdef Q_OS_WIN
+    // Windows reads them in its OEM code page: IBM 437 where it speaks English.
+    if (GetOEMCP() != 437 && !flagged && !korv::isValidUtf8(stored))
+        expected = korv::decodeOemCodePage(stored);
+#endif
     QTemporaryDir dir;
-    const QString zip = dir.filePath(u"luther.zip"_s);
-    // "Lutherbibel_1912_Übersetzung.xml" with its Ü as windows-1252 (0xDC), as zips made in
-    // the ANSI code page store it; and one name flagged as UTF-8
-    QVERIFY(korvtest::writeZip(zip, {{"Lutherbibel_1912_\xDC"
-                                      "bersetzung.xml",
-                                      xmlBible},
-                                     {"B\xC3\xBC"
-                                      "cher.txt",
-                                      "x"}}));
+    const QString zip = dir.filePath(u"bible.zip"_s);
+    QVERIFY(korvtest::writeZip(zip, {{stored, xmlBible}}));
+    QVERIFY(korvtest::setUtf8Flag(zip, flagged));
     const korv::UnpackedZip unpacked = korv::unpackZip(zip);
-    QCOMPARE(tree(unpacked.folder),
-             (QStringList{u"B\u00FCcher.txt"_s, u"Lutherbibel_1912_\u00DCbersetzung.xml"_s}));
-    QCOMPARE(korv::SourceFormat::Xml->bibleFiles(unpacked.sourceFolder),
-             QStringList{u"Lutherbibel_1912_\u00DCbersetzung.xml"_s});
+    QCOMPARE(tree(unpacked.folder), QStringList{expected});
+    QCOMPARE(korv::SourceFormat::Xml->bibleFiles(unpacked.sourceFolder), QStringList{expected});
+    QCOMPARE(korv::zipEntryName(stored, flagged), expected);
 }
 
 void tst_ZipDownload::aHostileOrDamagedZipIsRefusedAndLeavesNothing_data() {
