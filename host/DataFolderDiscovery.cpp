@@ -118,7 +118,7 @@ QList<FixedFolder> fixedFolders(const QString& fixedFolderRoot) {
 FileDialogRequest markerFileDialogRequest(const QString& fixedFolderRoot) {
     const QString root = withTrailingSeparator(QDir::toNativeSeparators(fixedFolderRoot));
     return {u"Please find KorvinelleDb.mdb in the ..\\Admin\\Database folder"_s,
-            u"KorvanelleDatabase file (KorvinelleDb.mdb)"_s,
+            u"KorvanelleDatabase file (KorvinelleDb.mdb KorvanelleDb.mdb)"_s,
             withTrailingSeparator(root + u"KorvinelleData"_s)};
 }
 

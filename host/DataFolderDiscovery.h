@@ -33,7 +33,7 @@ public:
 
 struct FileDialogRequest {
     QString title;         // "Please find KorvinelleDb.mdb in the ..\Admin\Database folder"
-    QString filter;        // "KorvanelleDatabase file (KorvinelleDb.mdb)"
+    QString filter;        // "KorvanelleDatabase file (KorvinelleDb.mdb KorvanelleDb.mdb)"
     QString initialFolder; // the fixed folder "C:\KorvinelleData\" as this platform spells it
 };
 

@@ -213,7 +213,8 @@ void TestDataFolderDiscovery::dialogRequest() {
     QCOMPARE(korv::discoverDataFolder(QString(), env), QString());
     QVERIFY(asked.has_value());
     QCOMPARE(asked->title, u"Please find KorvinelleDb.mdb in the ..\\Admin\\Database folder"_s);
-    QCOMPARE(asked->filter, u"KorvanelleDatabase file (KorvinelleDb.mdb)"_s);
+    // both names of the marker file the fixed folders look for
+    QCOMPARE(asked->filter, u"KorvanelleDatabase file (KorvinelleDb.mdb KorvanelleDb.mdb)"_s);
     QCOMPARE(asked->initialFolder, root + u"KorvinelleData"_s + sep);
 
     // Without a dialog the search simply ends empty.
