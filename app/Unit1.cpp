@@ -7,6 +7,7 @@
 #include "app/ToolkitTexts.h"
 #include "base/DataLayout.h"
 #include "conversion/DatabaseFiles.h"
+#include "conversion/TemplateDatabase.h"
 #include "host/Settings.h"
 #include "sources/SourceFolder.h"
 #include "texts/ErrorTranslations.h"
@@ -17,6 +18,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QFont>
 #include <QLabel>
 #include <QLineEdit>
@@ -127,6 +129,10 @@ TForm1::~TForm1() = default;
 
 QString TForm1::settingsFile() const {
     return korv::settingsFilePath(env_.executablePath);
+}
+
+QString TForm1::templateDatabase() const {
+    return korv::findTemplateDatabase(QFileInfo(env_.executablePath).absolutePath(), StartFolder);
 }
 
 // ---- look ---------------------------------------------------------------------------------

@@ -89,6 +89,9 @@ public:
     // The message of an error in the language in force (English when none is).
     QString shownMessage(const korv::Error& error) const;
     QString settingsFile() const;
+    // The template every run copies: beside the program, else in StartFolder. Throws
+    // Error(File) naming both places when neither holds it.
+    QString templateDatabase() const;
     korv::ModalUi& modalUi() const { return *env_.modalUi; }
     // Runs a handler body; an error ends it and is shown in the error box.
     template <typename F> void guarded(F&& body);

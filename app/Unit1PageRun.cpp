@@ -119,7 +119,6 @@ korv::ImportFields TForm1::pageThreeFields() const {
 
 void TForm1::runConversion(const ConfirmedBible& confirmed) {
     korv::RunSettings settings;
-    settings.templatePath = korv::DataLayout::templateIn(StartFolder);
     settings.hostWebAddress = korv::hostWebAddress(settingsFile());
     settings.database = korv::databaseSettings(settingsFile());
     settings.previousBibleTitle = BibleTitle;
@@ -171,6 +170,8 @@ void TForm1::runConversion(const ConfirmedBible& confirmed) {
     };
     korv::ConversionResult result;
     try {
+        // Looked for again: it may have gone since page 1 found it.
+        settings.templatePath = templateDatabase();
         result = confirmed.job.run(confirmed.bible, fields, settings, progress);
     } catch (const korv::Error& error) {
         showFailure();

@@ -427,6 +427,9 @@ void TForm1::Button1Click() {
             modalUi().showMessage(this, MsgFollowInstructions);
             return;
         }
+        // No import can end without the template: said now, before anything is unpacked or
+        // saved.
+        templateDatabase();
         // A zip typed as the folder, or a folder with zips but no bible files of this
         // format: offered to be unpacked, the unpacked folder then taken as the source.
         const QString typed = ui->Edit1->text();

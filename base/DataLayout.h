@@ -1,8 +1,8 @@
 #pragma once
 // Where a Korvanelle data folder keeps its bibles: the folder HolyBibles, one database
 // "<bible key>.mdb" per bible, the temporary file "~$<bible key>.mdb" a run fills and its lock
-// "~$<bible key>.lock", and the user's book names UserBooknames.txt. Also where the template
-// database structure.mdb is looked for by default.
+// "~$<bible key>.lock", and the user's book names UserBooknames.txt. Also the name of the
+// template database structure.mdb in a folder.
 
 #include "base/Paths.h"
 
@@ -53,7 +53,7 @@ public:
                                QStringLiteral(".lock"));
     }
     // The template database in a folder: folder/structure.mdb. Both front ends look for it
-    // in the folder they were started in.
+    // beside the program, then in the folder they were started in (findTemplateDatabase).
     static QString templateIn(const QString& folder) {
         return QDir(folder).filePath(QStringLiteral("structure.mdb"));
     }

@@ -225,6 +225,10 @@ std::vector<ErrorTemplate> buildTemplates() {
         {"TemplateMissing",
          u"The template database \"%1\" does not exist, so no bible database can be made. Put "
          u"structure.mdb there and start the conversion again."_s},
+        {"TemplateNotFound",
+         u"The template database structure.mdb is neither beside the program (\"%1\") nor in "
+         u"the folder it was started in (\"%2\"), so no bible database can be made. Put "
+         u"structure.mdb beside the program and start again."_s},
         {"TemplateNotAFile", u"The template database \"%1\" is not a file."_s},
         {"TemplateUnreadable", u"Cannot read the template database \"%1\": %2"_s},
         {"TemplateNotSqlite",

@@ -214,7 +214,8 @@ int korv::runBibleImport(int argc, char* argv[]) {
     const QCommandLineOption dataFolder(
         u"data-folder"_s, u"The Korvanelle data folder (holds HolyBibles)."_s, u"FOLDER"_s);
     const QCommandLineOption templateFile(
-        u"template"_s, u"The template database (default: structure.mdb in the current folder)."_s,
+        u"template"_s,
+        u"The template database (default: structure.mdb beside bible-import, else in the current folder)."_s,
         u"FILE"_s);
     const QCommandLineOption abbreviation(u"abbreviation"_s, u"The bible's abbreviation."_s,
                                           u"TEXT"_s);

@@ -15,7 +15,7 @@ struct ImportOptions {
     QString sourceFolder;
     QString fileName;
     QString dataFolder;   // empty: found as the wizard finds it
-    QString templatePath; // empty: structure.mdb in the current folder
+    QString templatePath; // empty: structure.mdb beside the program, else in the current folder
     std::optional<QString> abbreviation;
     std::optional<QString> language;
     std::optional<QString> copyright;

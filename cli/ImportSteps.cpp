@@ -6,6 +6,7 @@
 #include "base/Errors.h"
 #include "conversion/FormatRecognition.h"
 #include "conversion/ImportJob.h"
+#include "conversion/TemplateDatabase.h"
 #include "host/DataFolderDiscovery.h"
 #include "host/Settings.h"
 #include "sources/TextFile.h"
@@ -96,12 +97,6 @@ QString folderRefusal(const ImportJob& job) {
         folder, needed, formatName(job.format()));
 }
 
-// The template the run copies.
-QString templateFor(const ImportOptions& options) {
-    return options.templatePath.isEmpty() ? DataLayout::templateIn(QDir::currentPath())
-                                          : QFileInfo(options.templatePath).absoluteFilePath();
-}
-
 // A template that is not there, said with where it was looked for and how to name another.
 Error templateMissing(const ImportOptions& options, const QString& path) {
     if (!options.templatePath.isEmpty())
@@ -109,9 +104,32 @@ Error templateMissing(const ImportOptions& options, const QString& path) {
                      u"the template database \"%1\" (--template) does not exist; make one "
                      "with --make-template FILE."_s.arg(native(path)));
     return Error(ErrorKind::File,
-                 u"the template database \"%1\" does not exist: without --template it is "
-                 "structure.mdb in the current folder. Name another with --template FILE, "
-                 "or make one with --make-template FILE."_s.arg(native(path)));
+                 u"the template database \"%1\" does not exist any more. Name another with "
+                 "--template FILE, or make one with --make-template FILE."_s.arg(native(path)));
+}
+
+// The template the run copies: the one named with --template, else structure.mdb beside
+// bible-import, else in the current folder. Throws when it is not there, before the import
+// writes anything.
+QString templateFor(const ImportOptions& options) {
+    if (!options.templatePath.isEmpty()) {
+        const QString path = QFileInfo(options.templatePath).absoluteFilePath();
+        if (!QFileInfo::exists(path)) // what else is wrong with it, the copy says
+            throw templateMissing(options, path);
+        return path;
+    }
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    const QString currentFolder = QDir::currentPath();
+    try {
+        return findTemplateDatabase(programFolder, currentFolder);
+    } catch (const Error&) {
+        throw Error(ErrorKind::File,
+                    u"the template database structure.mdb is neither beside bible-import "
+                    "(\"%1\") nor in the current folder (\"%2\"). Name another with --template "
+                    "FILE, or make one with --make-template FILE."_s.arg(
+                        native(DataLayout::templateIn(programFolder)),
+                        native(DataLayout::templateIn(currentFolder))));
+    }
 }
 
 // The source folder: the folder given, or the folder a zip given as source was unpacked into
@@ -222,11 +240,11 @@ ConversionResult runImport(const ImportOptions& options, ProgressSink& progress)
     const QString settingsFile = wizardSettingsFile();
     const QString dataFolder = dataFolderFor(options, settingsFile);
     requireHolyBibles(dataFolder);
-    const ImportJob job(options.format, unpackedSourceFolder(options), dataFolder);
     // What a run that crashed or was killed left in HolyBibles goes first.
-    removeStaleTemporaries(job.layout().holyBibles());
-
+    removeStaleTemporaries(DataLayout(dataFolder).holyBibles());
+    // Before anything is unpacked or saved.
     const QString templatePath = templateFor(options);
+    const ImportJob job(options.format, unpackedSourceFolder(options), dataFolder);
 
     QStringList saved; // the book-name files the steps wrote
     QString bibleKey;  // the target's name, once the file is known

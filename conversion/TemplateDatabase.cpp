@@ -1,10 +1,13 @@
 #include "conversion/TemplateDatabase.h"
 
+#include "base/DataLayout.h"
 #include "base/Errors.h"
+#include "base/Paths.h"
 #include "conversion/DatabaseFiles.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -12,6 +15,23 @@
 using namespace Qt::StringLiterals;
 
 namespace korv {
+
+QString findTemplateDatabase(const QString& programFolder, const QString& currentFolder) {
+    const QString beside = QFileInfo(DataLayout::templateIn(programFolder)).absoluteFilePath();
+    const QString current = QFileInfo(DataLayout::templateIn(currentFolder)).absoluteFilePath();
+    for (const QString& candidate : {beside, current}) {
+        if (QFileInfo(candidate).isFile())
+            return candidate;
+    }
+#ifdef Q_OS_WIN
+    const Qt::CaseSensitivity letters = Qt::CaseInsensitive;
+#else
+    const Qt::CaseSensitivity letters = Qt::CaseSensitive;
+#endif
+    if (QDir::cleanPath(beside).compare(QDir::cleanPath(current), letters) == 0)
+        throw Error(ErrorKind::File, ErrorText("TemplateMissing", {native(beside)}));
+    throw Error(ErrorKind::File, ErrorText("TemplateNotFound", {native(beside), native(current)}));
+}
 
 void makeTemplateDatabase(const QString& path) {
     const QString fresh = path + u".new"_s;

@@ -11,4 +11,9 @@ namespace korv {
 // Error(Database) naming the file; an earlier file at path then stays as it was.
 void makeTemplateDatabase(const QString& path);
 
+// The template a run copies: structure.mdb beside the program (in programFolder, where an
+// unpacked or installed copy keeps it), else in currentFolder (where the program was started).
+// Throws Error(File) naming both places when neither holds it as a file.
+QString findTemplateDatabase(const QString& programFolder, const QString& currentFolder);
+
 } // namespace korv

@@ -374,6 +374,14 @@ std::vector<ErrorTranslation> buildTranslations() {
          u"Zet structure.mdb daar neer en start de conversie opnieuw."_s,
          u"Die Vorlagendatenbank \"%1\" existiert nicht, daher kann keine Bibeldatenbank angelegt "
          u"werden. Legen Sie structure.mdb dort ab und starten Sie die Umwandlung erneut."_s},
+        {"TemplateNotFound",
+         u"De sjabloondatabase structure.mdb staat niet naast het programma (\"%1\") en ook "
+         u"niet in de map waarin het werd gestart (\"%2\"), dus er kan geen bijbeldatabase "
+         u"worden gemaakt. Zet structure.mdb naast het programma en begin opnieuw."_s,
+         u"Die Vorlagendatenbank structure.mdb liegt weder neben dem Programm (\"%1\") noch in "
+         u"dem Ordner, in dem es gestartet wurde (\"%2\"), daher kann keine Bibeldatenbank "
+         u"angelegt werden. Legen Sie structure.mdb neben das Programm und beginnen Sie "
+         u"erneut."_s},
         {"TemplateNotAFile", u"De sjabloondatabase \"%1\" is geen bestand."_s,
          u"Die Vorlagendatenbank \"%1\" ist keine Datei."_s},
         {"TemplateUnreadable", u"De sjabloondatabase \"%1\" kan niet worden gelezen: %2"_s,

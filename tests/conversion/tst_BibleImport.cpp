@@ -110,7 +110,8 @@ private slots:
     void helpNamesTheBookNameLists();
     void theBibleFileIsAlwaysNamed();
     void version();
-    void defaultTemplateMissing();
+    void defaultTemplate_data();
+    void defaultTemplate();
     void stoppedByTheUser();
 };
 
@@ -369,8 +370,7 @@ void BibleImportTest::refusals_data() {
                                        u"--template"_s,     u"/nowhere/structure.mdb"_s}
         << 1
         << u"bible-import: the template database \"%1\" (--template) does not exist; make one "
-           "with --make-template FILE.\nNo bible was written to \"%2\". The book names had been "
-           "saved to \"%3\" and \"%4\" before the conversion started.\n"_s.arg(
+           "with --make-template FILE.\n"_s.arg(
                QDir::toNativeSeparators(QFileInfo(u"/nowhere/structure.mdb"_s)
                                             .absoluteFilePath())); // Windows adds the drive
     QTest::newRow("unknown format")
@@ -492,27 +492,52 @@ void BibleImportTest::version() {
     QCOMPARE(outcome.err, QString());
 }
 
-// Without --template the template is structure.mdb in the current folder: the message names
-// that place and the option.
-void BibleImportTest::defaultTemplateMissing() {
+// Without --template the template is structure.mdb beside bible-import, else in the current
+// folder: a copy of the program started by its full path from another folder, as a shortcut or
+// the Run dialog starts it, finds its own; with neither, the message names both places before
+// anything is saved.
+void BibleImportTest::defaultTemplate_data() {
+    QTest::addColumn<bool>("beside");  // structure.mdb beside the program
+    QTest::addColumn<bool>("current"); // structure.mdb in the current folder
+    QTest::newRow("beside the program") << true << false;
+    QTest::newRow("in the current folder") << false << true;
+    QTest::newRow("in both") << true << true;
+    QTest::newRow("in neither") << false << false;
+}
+
+void BibleImportTest::defaultTemplate() {
+    QFETCH(bool, beside);
+    QFETCH(bool, current);
     Setup setup(u"bibledb"_s);
+    const QString bin = setup.dir.path() + u"/bin"_s;
     const QString work = setup.dir.path() + u"/work"_s;
-    QDir().mkpath(work);
+    QVERIFY(QDir().mkpath(bin) && QDir().mkpath(work));
+    const QString copy = bin + u"/bible-import"_s + QStringLiteral(KORV_EXE_SUFFIX);
+    QVERIFY(QFile::copy(program, copy));
+    if (beside)
+        QVERIFY(QFile::copy(setup.templ, bin + u"/structure.mdb"_s));
+    if (current)
+        QVERIFY(QFile::copy(setup.templ, work + u"/structure.mdb"_s));
     const Outcome outcome =
         run({u"--format"_s, u"bibledb"_s, u"--source"_s, setup.source, u"--file"_s,
              u"b_sample.txt"_s, u"--data-folder"_s, setup.data, u"--abbreviation"_s, u"S"_s},
-            work);
+            work, copy);
+    if (beside || current) {
+        QVERIFY2(outcome.exitCode == 0, qPrintable(outcome.err));
+        QCOMPARE(setup.bibles(), QStringList{u"b_sample.mdb"_s});
+        return;
+    }
     QCOMPARE(outcome.exitCode, 1);
     QCOMPARE(outcome.err,
-             u"bible-import: the template database \"%1\" does not exist: without --template it "
-             "is structure.mdb in the current folder. Name another with --template FILE, or make "
-             "one with --make-template FILE.\nNo bible was written to \"%2\". The book names had "
-             "been saved to \"%3\" and \"%4\" before the conversion started.\n"_s.arg(
-                 QDir::toNativeSeparators(work + u"/structure.mdb"_s),
-                 QDir::toNativeSeparators(setup.target(u"b_sample"_s)),
-                 QDir::toNativeSeparators(setup.data + u"HolyBibles/UserBooknames.txt"_s),
-                 QDir::toNativeSeparators(setup.source + u"/book_names.txt"_s)));
+             u"bible-import: the template database structure.mdb is neither beside bible-import "
+             "(\"%1\") nor in the current folder (\"%2\"). Name another with --template FILE, "
+             "or make one with --make-template FILE.\n"_s.arg(
+                 QDir::toNativeSeparators(bin + u"/structure.mdb"_s),
+                 QDir::toNativeSeparators(work + u"/structure.mdb"_s)));
     QCOMPARE(setup.bibles(), QStringList());
+    // nothing saved: no book names, no book list in the source folder
+    QVERIFY(!QFileInfo::exists(setup.data + u"HolyBibles/UserBooknames.txt"_s));
+    QVERIFY(!QFileInfo::exists(setup.source + u"/book_names.txt"_s));
 }
 
 void BibleImportTest::helpNamesTheBookNameLists() {

@@ -107,6 +107,7 @@ void RunEnds::throughTheProgram_data() {
         << u"%1/b_bad.txt, line 2: \"Gen\" is not a valid whole number for the column BOOK."_s;
     QTest::newRow("the log is a folder") << u"bibledb"_s << u"b_log.txt"_s << bibleDbLines(20)
                                          << true << true << u"log"_s << QString();
+    // refused before anything is saved
     QTest::newRow("the template is gone") << u"bibledb"_s << u"b_tmpl.txt"_s << bibleDbLines(20)
                                           << true << true << u"template"_s << QString();
 }
@@ -156,9 +157,10 @@ void RunEnds::throughTheProgram() {
     QStringList saved{world.holyBibles + u"/UserBooknames.txt"_s};
     if (!bookListThere)
         saved << world.source + u"/book_names.txt"_s;
-    const QString expected =
-        u"bible-import: "_s + reason.replace(u"%1/"_s, native(world.source + u'/')) + u'\n' +
-        (earlier ? earlierKept(target) : noneWritten(target)) + savedBeforeRun(saved);
+    QString expected = u"bible-import: "_s + reason.replace(u"%1/"_s, native(world.source + u'/'));
+    if (fault != u"template")
+        expected +=
+            u'\n' + (earlier ? earlierKept(target) : noneWritten(target)) + savedBeforeRun(saved);
     QCOMPARE(run.err, expected);
     QCOMPARE(describeChange(before, bibles(world)), QString());
     QCOMPARE(readBytes(target), earlier ? earlierBytes : QByteArray("<unreadable>"));

@@ -64,6 +64,8 @@ private slots:
     void newTestamentStandsOnItsOwnRows();
     void fileNameNotInUtf8();
     void emptyRightsStoreTheTitleAlone();
+    void templateBesideTheProgramFirst_data();
+    void templateBesideTheProgramFirst();
 };
 
 void WholeImportTest::wholeImport_data() {
@@ -543,6 +545,50 @@ void WholeImportTest::emptyRightsStoreTheTitleAlone() {
     QVERIFY2(world.user.errors.isEmpty(), qPrintable(world.user.errors.join(u'\n')));
     const TargetRows rows(world.holyBibles(u"nr.mdb"_s));
     QCOMPARE(rows.startingWith(u"0/0/3="_s), QStringList{u"0/0/3=Meister NT - (c) 1920"_s});
+}
+
+// The template is looked for beside the program, then in the folder the window was started
+// in: a shortcut with another "Start in" converts all the same. With neither, page 1's Next
+// says so, naming both, before anything is unpacked or saved.
+void WholeImportTest::templateBesideTheProgramFirst_data() {
+    QTest::addColumn<bool>("beside");  // structure.mdb beside the program
+    QTest::addColumn<bool>("started"); // structure.mdb in the folder started in
+    QTest::newRow("beside the program, started elsewhere") << true << false;
+    QTest::newRow("in the folder started in") << false << true;
+    QTest::newRow("in neither") << false << false;
+}
+
+void WholeImportTest::templateBesideTheProgramFirst() {
+    QFETCH(bool, beside);
+    QFETCH(bool, started);
+    PagesWorld world;
+    const QString inStart = world.path(u"start/structure.mdb"_s);
+    const QString inBin = world.path(u"bin/structure.mdb"_s);
+    if (beside)
+        QVERIFY(QFile::copy(inStart, inBin));
+    if (!started)
+        QVERIFY(QFile::remove(inStart));
+    world.start();
+    const QString folder = world.sourceFolder(u"bibledb"_s, {u"bibledb/b_tiny.txt"_s});
+    world.passPageOne(3, folder);
+    if (!beside && !started) {
+        QCOMPARE(world.user.errors,
+                 QStringList{u"The template database structure.mdb is neither beside the "
+                             "program (\"%1\") nor in the folder it was started in (\"%2\"), so "
+                             "no bible database can be made. Put structure.mdb beside the program "
+                             "and start again."_s.arg(inBin, inStart)});
+        QCOMPARE(world.currentPage(), 0);
+        QVERIFY(!QFileInfo::exists(QDir(folder).filePath(u"book_names.txt"_s)));
+        QVERIFY(!QFileInfo::exists(world.holyBibles(u"UserBooknames.txt"_s)));
+        return;
+    }
+    QVERIFY2(world.user.errors.isEmpty(), qPrintable(world.user.errors.join(u'\n')));
+    world.clickEntry("ListBox4", 0);
+    world.click("Button2");
+    world.typeInto("BoekAfko", u"T"_s);
+    world.click("Button4");
+    QVERIFY2(world.user.errors.isEmpty(), qPrintable(world.user.errors.join(u'\n')));
+    QVERIFY(QFileInfo(world.holyBibles(u"b_tiny.mdb"_s)).isFile());
 }
 
 QTEST_MAIN(WholeImportTest)
