@@ -3,8 +3,10 @@
 
     app/ cli/  ->  host/ texts/ conversion/  ->  sources/ jet/  ->  base/
 
-host/ and conversion/ stand side by side and never include each other; cli/ never includes
-app/; nothing below app/ includes a widget header. Exits 1 and lists every include that
+host/ and conversion/ stand side by side and never include each other, and so do sources/ and
+jet/; cli/ never includes app/; nothing below app/ includes a widget header. Includes written
+with quotes and with angle brackets are both read (the build refuses most faults already: each
+library sees only the include roots of what it links). Exits 1 and lists every include that
 breaks the map.
 """
 import pathlib
@@ -30,16 +32,16 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 def main(root: pathlib.Path) -> int:
     faults = []
     for folder, allowed in ALLOWED.items():
-        for path in sorted((root / folder).rglob("*")):
+        for path in sorted((root / folder).rglob("*")) if (root / folder).is_dir() else []:
             if path.suffix not in {".h", ".cpp"}:
                 continue
             for number, line in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
                 match = INCLUDE.match(line)
                 if not match:
                     continue
-                kind, name = match.groups()
+                _, name = match.groups()
                 where = f"{path.relative_to(root)}:{number}"
-                if kind == '"' and "/" in name:
+                if "/" in name:
                     top = name.split("/", 1)[0]
                     if top in ALLOWED and top not in allowed:
                         faults.append(f"{where}: {folder}/ may not include {name}")
