@@ -122,6 +122,30 @@ std::vector<ErrorTemplate> buildTemplates() {
         {"XmlNoChapterOfOne", u"%1: there is no chapter %2; it holds %3 chapter"_s},
         {"XmlNoVerse", u"%1: there is no verse %2; it holds %3 verses"_s},
         {"XmlNoVerseOfOne", u"%1: there is no verse %2; it holds %3 verse"_s},
+        {"XmlNumberNegative",
+         u"the %1 \"%2\" is negative; book, chapter and verse numbers are never below 0. Mend "
+         u"the number in the file, or download the bible again."_s},
+
+        // ---- XML bibles: where the numbering of books and chapters had to decide ----------------
+        {"XmlBookUnnamed", u"the book at position %1"_s},
+        {"XmlBookNameOverNumber",
+         u"%1 has book number %2, which stands for %3 in XML bibles, but its name names %4: "
+         u"stored as book %5"_s},
+        {"XmlBookNumberUnknownNamed",
+         u"%1 has book number %2, which no standard book has, but its name names book %3: "
+         u"stored as book %3"_s},
+        {"XmlBookNumberTaken", u"book number %1 is given to %2 and to %3: %3 stored as book %4"_s},
+        {"XmlBookNumberTakenAfterList",
+         u"book number %1 is given to %2 and to %3, and the name of %3 names no book the file "
+         u"lacks: %3 stored as book %4, after the standard list"_s},
+        {"XmlBookFoundByName", u"%1 has no usable book number (%2): stored as book %3, the book "
+                               u"its name names"_s},
+        {"XmlBookAfterListUnnamed",
+         u"%1 has no usable book number (%2), and its name names no book the file lacks: stored "
+         u"as book %3, after the standard list"_s},
+        {"XmlChapterTwice",
+         u"%1: chapter %2 is given twice (lines %3 and %4); a verse given in both is stored "
+         u"once"_s},
 
         // ---- OSIS, USFX and USFM bibles
         // ----------------------------------------------------------

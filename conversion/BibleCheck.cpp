@@ -344,6 +344,7 @@ struct BibleCheck::State {
     int lastBook = 0, lastChapter = 0;
     KeySet seen;
     std::optional<quint64> lastKey; // of the verse added last, whose further parts may follow
+    std::map<quint64, int> spans;   // a verse that stands for several: its key -> its last
     std::vector<qsizetype> lengths;
     std::vector<std::pair<Place, qsizetype>> longVerses;
     qint64 characters = 0;
@@ -401,6 +402,11 @@ void missingChapters(State& s) {
     }
 }
 
+quint64 placeKey(int book, int chapter, int verse) {
+    return (quint64(uint(book)) << 42) | (quint64(uint(chapter)) << 21) |
+           quint64(uint(verse) & 0x1FFFFF);
+}
+
 void missingVerses(State& s) {
     for (auto& [book, chapters] : s.books) {
         for (auto& [chapter, verses] : chapters) {
@@ -408,6 +414,13 @@ void missingVerses(State& s) {
             std::sort(sorted.begin(), sorted.end());
             int expected = 1;
             for (const int verse : sorted) {
+                // a verse that stands for several (verses 2 to 4 in one) counts as all of them
+                int last = verse;
+                if (!s.spans.empty()) {
+                    const auto span = s.spans.find(placeKey(book, chapter, verse));
+                    if (span != s.spans.end())
+                        last = std::max(last, span->second);
+                }
                 if (verse > expected) {
                     if (verse - 1 == expected)
                         s.found({book, chapter, expected, 0}, "MissingVerse");
@@ -415,7 +428,7 @@ void missingVerses(State& s) {
                         s.foundRange({book, chapter, 0, 0}, {book, chapter, expected, 0},
                                      "MissingVerses", expected, verse - 1);
                 }
-                expected = std::max(expected, verse + 1);
+                expected = std::max(expected, last + 1);
             }
         }
     }
@@ -480,8 +493,9 @@ void BibleCheck::add(const VerseRecord& verse) {
                           verse.line};
     const State::Place shown{at.book, std::max(at.chapter, 0), std::max(at.verse, 0), at.line};
     if (at.book >= 0 && at.chapter >= 0 && at.verse >= 0) {
-        const quint64 key = (quint64(uint(at.book)) << 42) | (quint64(uint(at.chapter)) << 21) |
-                            quint64(uint(at.verse) & 0x1FFFFF);
+        const quint64 key = placeKey(at.book, at.chapter, at.verse);
+        if (verse.lastVerse > at.verse)
+            s.spans[key] = verse.lastVerse;
         // A further part of a split verse (a sub-verse line of the verse before it) is joined
         // to that verse by the run, not stored twice.
         const bool furtherPart = !verse.subverse.isEmpty() && s.lastKey == key;
@@ -521,6 +535,19 @@ void BibleCheck::unreadable(qsizetype line, const ErrorText& reason) {
     CheckFinding finding{QString(), 0, 0, line, "Unreadable", {reason.english()}, -1};
     finding.reason = reason;
     state_->findings.push_back(std::move(finding));
+}
+
+void BibleCheck::decided(int book, qsizetype line, const ErrorText& text) {
+    State& s = *state_;
+    CheckFinding finding{book > 0 ? s.bookName(book) : QString(),
+                         0,
+                         0,
+                         line,
+                         "Note",
+                         {text.english()},
+                         book > 0 ? book : -1};
+    finding.reason = text;
+    s.findings.push_back(std::move(finding));
 }
 
 BibleCheckResult BibleCheck::finish() {
@@ -619,6 +646,8 @@ BibleCheckResult checkBible(VerseSource& source, const CheckOptions& options) {
     }
     if (held)
         check.add(*held);
+    for (const SourceNote& note : source.sourceNotes())
+        check.decided(note.book, note.line, note.text);
     return check.finish();
 }
 

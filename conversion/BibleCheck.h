@@ -70,6 +70,9 @@ public:
     void add(const VerseRecord& verse);
     // A verse line the source could not read; reason says why.
     void unreadable(qsizetype line, const ErrorText& reason);
+    // What the source decided about book (its number, 0 for the whole bible) where the file
+    // could not say, such as a book found by its name (rule "Note").
+    void decided(int book, qsizetype line, const ErrorText& text);
     BibleCheckResult finish();
 
     struct State;

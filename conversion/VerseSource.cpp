@@ -12,6 +12,18 @@ using namespace Qt::StringLiterals;
 
 namespace korv {
 
+QString SourceNote::logLine() const {
+    const QString english = text.english();
+    return line > 0 ? u"%1 (line %2)"_s.arg(english).arg(line) : english;
+}
+
+QStringList VerseSource::logNotes() const {
+    QStringList lines;
+    for (const SourceNote& note : sourceNotes())
+        lines << note.logLine();
+    return lines;
+}
+
 namespace {
 
 class UnboundVerses final : public VerseSource {
@@ -57,7 +69,8 @@ public:
     }
     std::optional<QString> title() const override { return bible_.INFORMATION().title(); }
 
-    // Each book whose number the standard list lacks, with the number it is stored under.
+    // Each book whose number the standard list lacks, with the number it is stored under,
+    // then what the numbering decided.
     QStringList logNotes() const override {
         QStringList notes;
         QList<int> noted;
@@ -72,6 +85,14 @@ public:
                      "book %3"_s.arg(name, book.bnumberText())
                          .arg(book.bookNumber());
         }
+        notes << VerseSource::logNotes();
+        return notes;
+    }
+
+    std::vector<SourceNote> sourceNotes() const override {
+        std::vector<SourceNote> notes;
+        for (const XmlBibleDecision& decision : bible_.decisions())
+            notes.push_back({decision.text, decision.book, decision.line});
         return notes;
     }
 
@@ -102,6 +123,7 @@ public:
             verse.chapter = chapterText_;
             verse.verse = numberText(vers.vnumber());
             verse.text = vers.text();
+            verse.lastVerse = vers.lastVerse();
             verse.line = 0;
             ++done_;
             return Read::Verse;

@@ -2,6 +2,7 @@
 // The verses of a source bible as the run reads them: one small interface with a reader per
 // format behind it, and what the run does differently per format written down as data.
 
+#include "base/ErrorTexts.h"
 #include "conversion/TargetDatabase.h"
 #include "sources/VerseRecord.h"
 
@@ -10,6 +11,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class TXMLXMLBIBLEType;
 
@@ -35,6 +37,17 @@ struct VerseRowRules {
     bool splitVersesJoined = false;
 };
 
+// What a source decided about its bible where the file itself could not say (a book found
+// by its name, a number two books claim, a chapter given twice): a log line, and a finding of
+// the check. book is the number the book is stored under (0 for the whole bible).
+struct SourceNote {
+    ErrorText text;
+    int book = 0;
+    qsizetype line = 0; // 1-based line of the source file, 0 when not known
+    // The log's line: the English text, with the line where there is one.
+    QString logLine() const;
+};
+
 class VerseSource {
 public:
     enum class Read {
@@ -51,8 +64,10 @@ public:
     // Called once when the verse rows begin: a source that reads its file opens it here.
     virtual void begin() {}
     // Lines for the conversion log about how the source's verses are stored, written before
-    // the verses (none by default).
-    virtual QStringList logNotes() const { return {}; }
+    // the verses: by default the log lines of sourceNotes().
+    virtual QStringList logNotes() const;
+    // The decisions the source made about its bible (none by default).
+    virtual std::vector<SourceNote> sourceNotes() const { return {}; }
     virtual Read next(VerseRecord& verse) = 0;
     // How much of the source has been read, from 0 to 1.
     virtual double fractionRead() const = 0;

@@ -17,6 +17,9 @@ struct VerseRecord {
     // Unbound: the sub-verse field of a line of six or more fields ("a", "b", ...), which
     // marks a verse split over several lines; empty otherwise.
     QString subverse;
+    // A verse that stands for several (an XML verse with vnumber 2 and e 4): the last of them;
+    // 0 for a verse that stands for itself.
+    int lastVerse = 0;
 };
 
 // Makes to a copy of from, in to's own storage when it has it alone: a reader that fills the

@@ -2,6 +2,9 @@
 
 #include "sources/TextFile.h"
 
+#include "sources/BookIdentification.h"
+#include "sources/BookNames.h"
+
 #include "base/Errors.h"
 #include "sources/XmlBibleModel.h"
 
@@ -10,6 +13,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
+#include <set>
 
 using korv::Error;
 using korv::ErrorKind;
@@ -17,6 +22,7 @@ using korv::ErrorText;
 using korv::ErrorValue;
 using korv::XmlBibleModel;
 using korv::XmlInteger;
+using namespace Qt::StringLiterals;
 
 namespace korv {
 
@@ -96,6 +102,7 @@ QString XmlBibleModel::numberText(const XmlInteger& number) const {
     case XmlInteger::State::TooSmall:
         return unusableNumbers[size_t(number.value)];
     case XmlInteger::State::Ok:
+    case XmlInteger::State::Implied:
         return QString::number(number.value);
     default:
         return {};
@@ -157,36 +164,236 @@ constexpr int kStandardBooks = 86;
 
 } // namespace
 
+namespace {
+
+// The standard book (67 to 86) a book's name or short name names, when it names exactly one.
+int deuterocanonicalNamed(const XmlBibleModel::Book& book) {
+    for (const QString* name : {&book.bname, &book.bsname}) {
+        const QList<int> named = standardBooksNamed(*name);
+        if (named.size() == 1 && named.first() > 66)
+            return named.first();
+    }
+    return 0;
+}
+
+// The standard books a book's name or short name names, the name first.
+QList<int> booksNamed(const XmlBibleModel::Book& book) {
+    QList<int> named = standardBooksNamed(book.bname);
+    for (const int other : standardBooksNamed(book.bsname))
+        if (!named.contains(other))
+            named.append(other);
+    return named;
+}
+
+// What makes two BIBLEBOOK elements one book: the same name (or, without one, the same
+// short name), compared as book names are.
+QString identityOf(const XmlBibleModel::Book& book) {
+    const QString name = bookNameKey(book.bname);
+    return name.isEmpty() ? u"\x1f"_s + bookNameKey(book.bsname) : name;
+}
+
+// The English standard name of a book, for the log.
+QString standardName(int number) {
+    return number >= 1 && number <= 86 ? nameOfEntry(standardBookEntries()[number - 1])
+                                       : QString::number(number);
+}
+
+} // namespace
+
+ErrorValue XmlBibleModel::bookLabel(int book) const {
+    const Book& b = books[size_t(book)];
+    if (!b.bname.isEmpty())
+        return u"\"%1\""_s.arg(b.bname);
+    if (!b.bsname.isEmpty())
+        return u"\"%1\""_s.arg(b.bsname);
+    return ErrorText("XmlBookUnnamed", {book + 1});
+}
+
+void XmlBibleModel::refuseNegative(const XmlInteger& number, const ErrorValue& position,
+                                   const char* attribute, int line) const {
+    const bool negative = (number.state == XmlInteger::State::Ok && number.value < 0) ||
+                          number.state == XmlInteger::State::TooSmall;
+    if (!negative)
+        return;
+    const ErrorValue where =
+        line > 0 ? ErrorValue(ErrorText("PositionLine", {position, line})) : position;
+    throw Error(
+        ErrorKind::Conversion,
+        ErrorText("At", {where, ErrorText("XmlNumberNegative",
+                                          {QString::fromLatin1(attribute), numberText(number)})}));
+}
+
 void XmlBibleModel::numberBooksAndChapters() {
-    std::vector<QString> numbersAfterList; // the bnumbers given 87, 88, ... in that order
-    for (size_t b = 0; b < books.size(); ++b) {
+    decisions.clear();
+    const size_t count = books.size();
+    // 1. The number each book's bnumber claims; 0 where it claims none.
+    std::vector<int> claimed(count, 0);
+    std::vector<ErrorText> noNumber(count); // why a book has no number to claim
+    for (size_t b = 0; b < count; ++b) {
         Book& book = books[b];
         const XmlInteger& n = book.bnumber;
-        book.number = int(b) + 1;
+        refuseNegative(n, bookPosition(int(b)), "bnumber", book.line);
         book.numberAfterStandardList = false;
-        QString other;
-        if (n.state == XmlInteger::State::Ok) {
-            if (n.value >= 1 && n.value <= 66)
-                book.number = n.value;
-            else if (const int standard = standardNumberOfDeuterocanonical(n.value))
-                book.number = standard;
-            else
-                other = QString::number(n.value);
-        } else if (n.state == XmlInteger::State::TooLarge ||
-                   n.state == XmlInteger::State::TooSmall) {
-            other = numberText(n); // a whole number all the same, only too long for 32 bits
+        if (n.state == XmlInteger::State::Ok && n.value >= 1 && n.value <= 66) {
+            claimed[b] = n.value;
+        } else if ((n.state == XmlInteger::State::Ok && n.value > 66) ||
+                   n.state == XmlInteger::State::TooLarge) {
+            const int table =
+                n.state == XmlInteger::State::Ok ? standardNumberOfDeuterocanonical(n.value) : 0;
+            const int named = deuterocanonicalNamed(book);
+            if (named && table && named != table) {
+                claimed[b] = named;
+                decisions.push_back({ErrorText("XmlBookNameOverNumber",
+                                               {bookLabel(int(b)), numberText(n),
+                                                standardName(table), standardName(named), named}),
+                                     named, book.line});
+            } else if (table) {
+                claimed[b] = table;
+            } else if (named) {
+                claimed[b] = named;
+                decisions.push_back({ErrorText("XmlBookNumberUnknownNamed",
+                                               {bookLabel(int(b)), numberText(n), named}),
+                                     named, book.line});
+            }
+            // else: a number the standard list lacks, numbered after it below
+        } else if (n.state == XmlInteger::State::Ok) {
+            // 0: no book is numbered 0 (the bible's own rows are), numbered after the list
+        } else {
+            const QString attribute = u"bnumber"_s;
+            switch (n.state) {
+            case XmlInteger::State::Missing:
+                noNumber[b] = ErrorText("XmlNumberMissing", {attribute});
+                break;
+            case XmlInteger::State::Empty:
+                noNumber[b] = ErrorText("XmlNumberEmpty", {attribute});
+                break;
+            default:
+                noNumber[b] = ErrorText("XmlNumberNotWhole", {attribute, numberText(n)});
+                break;
+            }
         }
-        if (!other.isEmpty()) {
-            auto it = std::find(numbersAfterList.begin(), numbersAfterList.end(), other);
-            if (it == numbersAfterList.end())
-                it = numbersAfterList.insert(numbersAfterList.end(), other);
-            book.number = kStandardBooks + 1 + int(it - numbersAfterList.begin());
+    }
+
+    // 2. A number claimed by books of different names: the first book whose name names that
+    // number keeps it (else the first); the others are found by their names below.
+    std::map<int, QString> keeperOf; // number -> identity of the book that keeps it
+    std::map<int, int> firstOf;      // number -> the first book that kept it
+    for (size_t b = 0; b < count; ++b) {
+        const int number = claimed[b];
+        if (number == 0 || keeperOf.count(number))
+            continue;
+        QString keeper;
+        int first = -1;
+        for (size_t o = b; o < count; ++o) {
+            if (claimed[o] != number)
+                continue;
+            if (first < 0)
+                first = int(o);
+            if (booksNamed(books[o]).contains(number)) {
+                keeper = identityOf(books[o]);
+                first = int(o);
+                break;
+            }
+        }
+        if (keeper.isNull())
+            keeper = identityOf(books[size_t(first)]);
+        keeperOf[number] = keeper;
+        firstOf[number] = first;
+    }
+    std::vector<int> displaced(count, 0); // the number a book lost to another book
+    for (size_t b = 0; b < count; ++b) {
+        // a book of another name that names the same book too ("Ex", "Exodus") is that book
+        if (claimed[b] != 0 && identityOf(books[b]) != keeperOf[claimed[b]] &&
+            !(booksNamed(books[b]).contains(claimed[b]) &&
+              booksNamed(books[size_t(firstOf[claimed[b]])]).contains(claimed[b]))) {
+            displaced[b] = claimed[b];
+            claimed[b] = 0;
+        }
+    }
+
+    // 3. The numbers every book keeps are taken; a book without one is found by its name
+    // when that book is not in the file yet, else numbered after the standard list.
+    std::set<int> taken;
+    for (size_t b = 0; b < count; ++b)
+        if (claimed[b] != 0)
+            taken.insert(claimed[b]);
+    std::map<QString, int> afterList;   // bnumber text or identity -> 87, 88, ...
+    std::map<QString, int> foundByName; // identity -> the number its name found
+    int nextAfterList = kStandardBooks + 1;
+    const auto numberAfterList = [&](const QString& key) {
+        auto it = afterList.find(key);
+        if (it == afterList.end())
+            it = afterList.emplace(key, nextAfterList++).first;
+        return it->second;
+    };
+    for (size_t b = 0; b < count; ++b) {
+        Book& book = books[b];
+        if (claimed[b] != 0) {
+            book.number = claimed[b];
+            continue;
+        }
+        const XmlInteger& n = book.bnumber;
+        const bool wholeNumber =
+            n.state == XmlInteger::State::Ok || n.state == XmlInteger::State::TooLarge;
+        if (wholeNumber && displaced[b] == 0) {
+            // a number the standard list has no book for (or 0): after the list, one per number
+            book.number = numberAfterList(u"#"_s + numberText(n));
             book.numberAfterStandardList = true;
+            continue;
         }
+        const QString identity = identityOf(book);
+        int number = 0;
+        if (auto it = foundByName.find(identity); it != foundByName.end()) {
+            number = it->second; // a second element of a book placed already
+        } else {
+            for (const int named : booksNamed(book)) {
+                if (!taken.count(named)) {
+                    number = named;
+                    break;
+                }
+            }
+            const bool byName = number != 0;
+            if (!byName)
+                number = numberAfterList(u"@"_s + identity);
+            taken.insert(number);
+            foundByName.emplace(identity, number);
+            ErrorText why;
+            if (displaced[b] != 0)
+                why = ErrorText(
+                    byName ? "XmlBookNumberTaken" : "XmlBookNumberTakenAfterList",
+                    {displaced[b], bookLabel(firstOf[displaced[b]]), bookLabel(int(b)), number});
+            else
+                why = ErrorText(byName ? "XmlBookFoundByName" : "XmlBookAfterListUnnamed",
+                                {bookLabel(int(b)), noNumber[b], number});
+            decisions.push_back({why, number, book.line});
+        }
+        book.number = number; // its decision says where it went
+    }
+
+    // 4. Chapters: cnumber as given (0 stays 0); without a whole number the chapter after the
+    // one before it in its element. A chapter given twice in one book is noted.
+    for (size_t b = 0; b < count; ++b) {
+        Book& book = books[b];
+        std::map<int, int> chapterAt; // chapter number -> the first chapter of this element
+        int before = 0;
         for (int c = 0; c < book.chapterCount; ++c) {
-            Chapter& chapter = chapters[size_t(book.firstChapter + c)];
+            const int index = book.firstChapter + c;
+            Chapter& chapter = chapters[size_t(index)];
             const XmlInteger& cn = chapter.cnumber;
-            chapter.number = cn.state == XmlInteger::State::Ok && cn.value >= 1 ? cn.value : c + 1;
+            refuseNegative(cn, chapterPosition(index), "cnumber", chapter.line);
+            if (cn.state == XmlInteger::State::Ok)
+                chapter.number = cn.value;
+            else
+                chapter.number = before < std::numeric_limits<int>::max() ? before + 1 : before;
+            before = chapter.number;
+            const auto [at, first] = chapterAt.emplace(chapter.number, index);
+            if (!first) {
+                const Chapter& earlier = chapters[size_t(at->second)];
+                decisions.push_back(
+                    {ErrorText("XmlChapterTwice",
+                               {bookLabel(int(b)), chapter.number, earlier.line, chapter.line}),
+                     book.number, chapter.line});
+            }
         }
     }
 }
@@ -227,7 +434,7 @@ ErrorText XmlBibleModel::versePosition(int verse) const {
 
 qint32 XmlBibleModel::integerOrThrow(const XmlInteger& number, const ErrorValue& position,
                                      const char* attribute, int line) const {
-    if (number.state == XmlInteger::State::Ok)
+    if (number.state == XmlInteger::State::Ok || number.state == XmlInteger::State::Implied)
         return number.value;
     const QString name = QString::fromLatin1(attribute);
     ErrorText what;
@@ -248,6 +455,7 @@ qint32 XmlBibleModel::integerOrThrow(const XmlInteger& number, const ErrorValue&
         what = ErrorText("XmlNumberTooSmall", {name, numberText(number)});
         break;
     case XmlInteger::State::Ok:
+    case XmlInteger::State::Implied:
         break;
     }
     const ErrorValue where =
@@ -317,6 +525,10 @@ int TXMLXMLBIBLEType::revision() const {
 
 const TXMLINFORMATIONType& TXMLXMLBIBLEType::INFORMATION() const {
     return document_->informationHandle;
+}
+
+const std::vector<XmlBibleDecision>& TXMLXMLBIBLEType::decisions() const {
+    return document_->decisions;
 }
 
 const TXMLBIBLEBOOKTypeList& TXMLXMLBIBLEType::BIBLEBOOK() const {
@@ -467,9 +679,16 @@ TXMLVERSType TXMLCHAPTERType::VERS(int index) const {
 
 int TXMLVERSType::vnumber() const {
     const auto& v = model_->verses[size_t(index_)];
-    if (v.vnumber.state == XmlInteger::State::Ok) // the position text is only made for a message
+    if ((v.vnumber.state == XmlInteger::State::Ok && v.vnumber.value >= 0) ||
+        v.vnumber.state == XmlInteger::State::Implied) // the position text is made for a message
         return v.vnumber.value;
+    model_->refuseNegative(v.vnumber, model_->versePosition(index_), "vnumber", v.line);
     return model_->integerOrThrow(v.vnumber, model_->versePosition(index_), "vnumber", v.line);
+}
+
+int TXMLVERSType::lastVerse() const {
+    const auto& v = model_->verses[size_t(index_)];
+    return v.lastVerse;
 }
 
 QString TXMLVERSType::text() const {

@@ -24,14 +24,24 @@
 // The handles returned by reference stay valid as long as the root binding (or the document)
 // is held; a verse is handed out by value, and reads its document as long as that is held.
 
+#include "base/ErrorTexts.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 namespace korv {
 class XmlBibleModel; // the parsed document, filled by one streaming pass
 }
+
+// What the numbering of books and chapters decided where the file's numbers could not say.
+struct XmlBibleDecision {
+    korv::ErrorText text;
+    int book = 0; // the number the book is stored under
+    int line = 0; // the line of the element in the file
+};
 
 class TXMLBRType;
 class TXMLVERSType;
@@ -81,7 +91,9 @@ private:
 
 class TXMLVERSType {
 public:
-    int vnumber() const;
+    int vnumber() const; // a missing vnumber: the verse after the one before it
+    // The e attribute (the verse stands for vnumber to e), 0 when it has none.
+    int lastVerse() const;
     QString text() const; // the verse text, see above
 
     TXMLVERSType() = default;
@@ -164,6 +176,8 @@ public:
     const TXMLINFORMATIONType& INFORMATION() const;
     const TXMLBIBLEBOOKTypeList& BIBLEBOOK() const;
     QString fileName() const; // bare name of the file it was loaded from
+    // Books found by their names, numbers two books claim, chapters given twice.
+    const std::vector<XmlBibleDecision>& decisions() const;
 
 private:
     friend std::shared_ptr<TXMLXMLBIBLEType> BindXMLBIBLE(std::shared_ptr<korv::XmlBibleModel>);

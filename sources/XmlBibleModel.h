@@ -20,7 +20,8 @@ namespace korv {
 // An integer attribute as read: its value when it is a whole number, otherwise why not. The
 // error is raised only when the value is asked for.
 struct XmlInteger {
-    enum class State : quint8 { Missing, Empty, NotNumber, TooLarge, TooSmall, Ok };
+    // Implied: the attribute is missing and the value follows from the items before it.
+    enum class State : quint8 { Missing, Empty, NotNumber, TooLarge, TooSmall, Ok, Implied };
     // A value that is no usable number is kept in "unusable", for the message; value is then
     // its index there.
     static XmlInteger parse(const char* text, qsizetype length, std::vector<QString>& unusable);
@@ -68,6 +69,7 @@ public:
         XmlInteger vnumber;
         XmlTextPool::Ref text;
         int line = 0;
+        qint32 lastVerse = 0; // its e attribute: the verse stands for vnumber to e; 0 for none
     };
     struct Chapter {
         XmlInteger cnumber;
@@ -89,6 +91,10 @@ public:
     };
 
     QString fileName; // bare name, for messages
+
+    // What the numbering decided where the file's numbers could not say (a book found by its
+    // name, a number two books claim, a chapter given twice), for the log and the check.
+    std::vector<XmlBibleDecision> decisions;
 
     QString rootQualifiedName;
     QString rootLocalName;
@@ -114,11 +120,20 @@ public:
     // Gives every book and chapter the number it is stored under; called once the model is
     // filled. A book: its bnumber when that is 1 to 66; a deuterocanonical book in the
     // numbering of these files (67 Judith ... 89 Psalm 151) the number of that book on the
-    // standard list; any other whole number 87, 88, ... after the standard list, one per
-    // distinct bnumber in the order they first appear; no whole number: its position among
-    // the books. A chapter: its cnumber when that is 1 or more, else its position within its
-    // BIBLEBOOK element.
+    // standard list, unless its name names exactly one other book above 66; any other whole
+    // number 87, 88, ... after the standard list, one per distinct bnumber in the order they
+    // first appear. A book without a whole number, or one whose number a book of another
+    // name keeps (the first whose name names the number, else the first), is found by its
+    // name or short name (BookIdentification) when that book is not in the file yet, else
+    // numbered after the standard list. Never by its position. A chapter: its cnumber (0
+    // stays 0); without a whole number the chapter after the one before it in its BIBLEBOOK
+    // element. Negative numbers are refused (Error(Conversion)). Fills decisions.
     void numberBooksAndChapters();
+    // How a book is named in messages: its bname, else its bsname, else its position.
+    ErrorValue bookLabel(int book) const;
+    // Throws Error(Conversion) for a negative number.
+    void refuseNegative(const XmlInteger& number, const ErrorValue& position, const char* attribute,
+                        int line) const;
     // Makes the handles the binding hands out; called once the model is filled.
     void makeHandles();
 

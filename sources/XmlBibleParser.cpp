@@ -2,13 +2,16 @@
 // rules), filling the compact model. No tree is built.
 
 #include "base/PlainText.h"
+#include "sources/VerseTextFolding.h"
 #include "sources/XmlBibleModel.h"
 #include "sources/XmlStream.h"
 
 #include <libxml/parser.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -28,38 +31,6 @@ bool allBlank(string_view s) {
     return true;
 }
 
-constexpr auto kXmlBlank = [] {
-    std::array<bool, 256> blank{};
-    blank[' '] = blank['\t'] = blank['\r'] = blank['\n'] = true;
-    return blank;
-}();
-
-// Folds runs of space, tab, CR and LF into one blank and trims; other characters stay. The
-// text only shrinks, so it is folded where it stands, a run of other characters at a time.
-void foldInPlace(std::string& text) {
-    char* const d = text.data();
-    const size_t n = text.size();
-    const auto blank = [d](size_t i) { return kXmlBlank[static_cast<unsigned char>(d[i])]; };
-    size_t in = 0;
-    size_t out = 0;
-    while (in < n && blank(in))
-        ++in;
-    while (in < n) {
-        const size_t start = in;
-        while (in < n && !blank(in))
-            ++in;
-        if (out != start)
-            std::memmove(d + out, d + start, in - start);
-        out += in - start;
-        const size_t blanks = in;
-        while (in < n && blank(in))
-            ++in;
-        if (in < n && in > blanks)
-            d[out++] = ' ';
-    }
-    text.resize(out);
-}
-
 // The names the binding looks for. libxml2 keeps every element and attribute name in its
 // dictionary and hands out the dictionary's copy, so once these are looked up there a name is
 // compared by its address; should the parser ever hand out a name of its own, they are
@@ -72,26 +43,56 @@ struct Names {
         CHAPTER,
         VERS,
         BR,
+        // the short forms the format allows beside the long ones
+        x,
+        i,
+        b,
+        c,
+        v,
+        br,
         bnumber,
         bname,
         bsname,
         cnumber,
         vnumber,
+        e,
         version,
         status,
         biblename,
         type,
         revision,
         FirstSkipped, // elements inside a verse whose content is not verse text
-        LastSkipped = FirstSkipped + 7,
+        LastSkipped = FirstSkipped + 13,
         FirstInfoField,
         Count = FirstInfoField + int(kInformationFields.size())
     };
     static constexpr std::array<const char*, FirstInfoField> kTexts = {
-        "XMLBIBLE", "INFORMATION", "BIBLEBOOK", "CHAPTER",  "VERS",    "BR",
-        "bnumber",  "bname",       "bsname",    "cnumber",  "vnumber", "version",
-        "status",   "biblename",   "type",      "revision", "NOTE",    "XREF",
-        "xref",     "DIV",         "CAPTION",   "REMARK",   "PROLOG",  "MEDIA"};
+        "XMLBIBLE", "INFORMATION", "BIBLEBOOK", "CHAPTER", "VERS",     "BR",
+        "x",        "i",           "b",         "c",       "v",        "br",
+        "bnumber",  "bname",       "bsname",    "cnumber", "vnumber",  "e",
+        "version",  "status",      "biblename", "type",    "revision", "NOTE",
+        "XREF",     "xref",        "DIV",       "CAPTION", "REMARK",   "PROLOG",
+        "MEDIA",    "n",           "xr",        "ca",      "p",        "r",
+        "m"};
+    // The short form of a bound element, -1 for none.
+    static int shortForm(int name) {
+        switch (name) {
+        case XMLBIBLE:
+            return x;
+        case INFORMATION:
+            return i;
+        case BIBLEBOOK:
+            return b;
+        case CHAPTER:
+            return c;
+        case VERS:
+            return v;
+        case BR:
+            return br;
+        default:
+            return -1;
+        }
+    }
     static const char* text(int name) {
         return name < FirstInfoField ? kTexts[size_t(name)]
                                      : kInformationFields[size_t(name - FirstInfoField)];
@@ -114,6 +115,11 @@ struct Names {
         if (byAddress)
             return name == interned[size_t(which)];
         return name && std::strcmp(reinterpret_cast<const char*>(name), text(which)) == 0;
+    }
+    // Whether the parser's name is that one in its long or its short form.
+    bool isElement(const xmlChar* name, int which) const {
+        const int alias = shortForm(which);
+        return is(name, which) || (alias >= 0 && is(name, alias));
     }
     bool isSkippedInVerse(const xmlChar* name) const {
         // most markup in a verse (gr, STYLE, BR ...) starts with none of their letters
@@ -220,9 +226,8 @@ struct ParseState final : XmlStreamState {
     Names names;
     std::vector<Frame> stack;
     InfoCollector info;
-    std::string verseText;
+    VerseTextFolding verseText;
     std::string attributeScratch;
-    bool verseHasElements = false;
     int skippedDepth = 0;
 
     void started() override { names.lookUp(ctxt->dict); }
@@ -277,7 +282,7 @@ XmlInteger integerAttribute(ParseState& s, int count, const xmlChar** attributes
 // the child carries the same one.
 bool binds(const ParseState& s, const Frame& parent, const xmlChar* local, const xmlChar* uri,
            int tag) {
-    return s.names.is(local, tag) &&
+    return s.names.isElement(local, tag) &&
            (!parent.ns || uri == parent.ns || (uri && xmlStrEqual(uri, parent.ns)));
 }
 
@@ -296,7 +301,7 @@ void startRoot(ParseState& s, const xmlChar* localname, const xmlChar* prefix, c
     m.rootNamespace = QString::fromUtf8(reinterpret_cast<const char*>(uri));
     // every later name is compared by address when this one came from the dictionary
     s.names.byAddress = s.names.byAddress && xmlDictOwns(s.ctxt->dict, localname) == 1;
-    m.rootIsXmlBible = s.names.is(localname, Names::XMLBIBLE);
+    m.rootIsXmlBible = s.names.isElement(localname, Names::XMLBIBLE);
     if (!m.rootIsXmlBible) {
         s.stack.push_back({Kind::Other, nullptr});
         return;
@@ -364,11 +369,30 @@ void startElement(ParseState& s, const xmlChar* localname, const xmlChar* prefix
         if (binds(s, parent, localname, uri, Names::VERS)) {
             XmlBibleModel::Verse verse;
             verse.vnumber = integerAttribute(s, attributeCount, attributes, Names::vnumber);
+            const XmlInteger last = integerAttribute(s, attributeCount, attributes, Names::e);
+            if (last.state == XmlInteger::State::Ok)
+                verse.lastVerse = last.value;
             verse.line = s.currentLine();
+            XmlBibleModel::Chapter& chapter = m.chapters.back();
+            if (verse.vnumber.state == XmlInteger::State::Missing) {
+                // the verse after the one before it (after its last, when it spans several)
+                qint32 after = 0;
+                if (chapter.verseCount > 0) {
+                    const XmlBibleModel::Verse& before = m.verses.back();
+                    if (before.vnumber.state == XmlInteger::State::Ok ||
+                        before.vnumber.state == XmlInteger::State::Implied)
+                        after = std::max(before.vnumber.value, before.lastVerse);
+                    else
+                        after = -1; // no number to follow: the verse stays without one
+                }
+                if (after >= 0 && after < std::numeric_limits<qint32>::max()) {
+                    verse.vnumber.state = XmlInteger::State::Implied;
+                    verse.vnumber.value = after + 1;
+                }
+            }
             m.verses.push_back(verse);
-            ++m.chapters.back().verseCount;
+            ++chapter.verseCount;
             s.verseText.clear();
-            s.verseHasElements = false;
             s.skippedDepth = 0;
             frame.kind = Kind::Verse;
         }
@@ -376,13 +400,13 @@ void startElement(ParseState& s, const xmlChar* localname, const xmlChar* prefix
     case Kind::Verse:
     case Kind::VerseInner:
     case Kind::VerseSkipped:
-        s.verseHasElements = true;
         if (s.skippedDepth > 0 || s.names.isSkippedInVerse(localname)) {
             ++s.skippedDepth;
+            s.verseText.leftOut();
             frame.kind = Kind::VerseSkipped;
         } else {
-            if (s.names.is(localname, Names::BR))
-                s.verseText.push_back(' ');
+            if (s.names.isElement(localname, Names::BR))
+                s.verseText.lineBreak();
             frame.kind = Kind::VerseInner;
         }
         break;
@@ -401,11 +425,7 @@ void onStartElement(void* ctx, const xmlChar* localname, const xmlChar* prefix, 
 }
 
 void finishVerse(ParseState& s) {
-    if (s.verseHasElements)
-        foldInPlace(s.verseText);
-    else if (allBlank(s.verseText))
-        s.verseText.clear();
-    s.model->verses.back().text = s.model->texts.add(s.verseText);
+    s.model->verses.back().text = s.model->texts.add(s.verseText.finish());
 }
 
 void onEndElement(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
@@ -423,6 +443,7 @@ void onEndElement(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
             break;
         case Kind::VerseSkipped:
             --s.skippedDepth;
+            s.verseText.leftOut();
             break;
         default:
             break;
@@ -440,7 +461,7 @@ void onTextPiece(void* ctx, const xmlChar* text, int length, bool isCdata) {
         switch (s.stack.back().kind) {
         case Kind::Verse:
         case Kind::VerseInner:
-            s.verseText.append(piece);
+            s.verseText.text(piece);
             break;
         case Kind::InfoField:
             if (isCdata)

@@ -196,6 +196,48 @@ std::vector<ErrorTranslation> buildTranslations() {
          u"%1: es gibt keinen Vers %2; es sind %3 Verse vorhanden"_s},
         {"XmlNoVerseOfOne", u"%1: er is geen vers %2; er is %3 vers"_s,
          u"%1: es gibt keinen Vers %2; es ist %3 Vers vorhanden"_s},
+        {"XmlNumberNegative",
+         u"het attribuut %1 \"%2\" is negatief; boek-, hoofdstuk- en versnummers zijn nooit "
+         u"kleiner dan 0. Verbeter het getal in het bestand, of download de bijbel opnieuw."_s,
+         u"das Attribut %1 \"%2\" ist negativ; Buch-, Kapitel- und Versnummern sind nie "
+         u"kleiner als 0. Berichtigen Sie die Zahl in der Datei, oder laden Sie die Bibel neu "
+         u"herunter."_s},
+
+        // ---- XML bibles: where the numbering of books and chapters had to decide ----------------
+        {"XmlBookUnnamed", u"het boek op plaats %1"_s, u"das Buch an Stelle %1"_s},
+        {"XmlBookNameOverNumber",
+         u"%1 heeft boeknummer %2, dat in XML-bijbels voor %3 staat, maar de naam noemt %4: "
+         u"opgeslagen als boek %5"_s,
+         u"%1 hat die Buchnummer %2, die in XML-Bibeln f\u00FCr %3 steht, aber der Name nennt "
+         u"%4: als Buch %5 gespeichert"_s},
+        {"XmlBookNumberUnknownNamed",
+         u"%1 heeft boeknummer %2, dat geen standaardboek heeft, maar de naam noemt boek %3: "
+         u"opgeslagen als boek %3"_s,
+         u"%1 hat die Buchnummer %2, die kein Standardbuch hat, aber der Name nennt Buch %3: "
+         u"als Buch %3 gespeichert"_s},
+        {"XmlBookNumberTaken",
+         u"boeknummer %1 is gegeven aan %2 en aan %3: %3 opgeslagen als boek %4"_s,
+         u"die Buchnummer %1 ist %2 und %3 gegeben: %3 als Buch %4 gespeichert"_s},
+        {"XmlBookNumberTakenAfterList",
+         u"boeknummer %1 is gegeven aan %2 en aan %3, en de naam van %3 noemt geen boek dat het "
+         u"bestand mist: %3 opgeslagen als boek %4, na de standaardlijst"_s,
+         u"die Buchnummer %1 ist %2 und %3 gegeben, und der Name von %3 nennt kein Buch, das der "
+         u"Datei fehlt: %3 als Buch %4 gespeichert, nach der Standardliste"_s},
+        {"XmlBookFoundByName",
+         u"%1 heeft geen bruikbaar boeknummer (%2): opgeslagen als boek %3, het boek dat de naam "
+         u"noemt"_s,
+         u"%1 hat keine brauchbare Buchnummer (%2): als Buch %3 gespeichert, das Buch, das sein "
+         u"Name nennt"_s},
+        {"XmlBookAfterListUnnamed",
+         u"%1 heeft geen bruikbaar boeknummer (%2), en de naam noemt geen boek dat het bestand "
+         u"mist: opgeslagen als boek %3, na de standaardlijst"_s,
+         u"%1 hat keine brauchbare Buchnummer (%2), und sein Name nennt kein Buch, das der Datei "
+         u"fehlt: als Buch %3 gespeichert, nach der Standardliste"_s},
+        {"XmlChapterTwice",
+         u"%1: hoofdstuk %2 komt twee keer voor (regels %3 en %4); een vers dat in beide staat, "
+         u"wordt \u00E9\u00E9n keer opgeslagen"_s,
+         u"%1: Kapitel %2 kommt zweimal vor (Zeilen %3 und %4); ein Vers, der in beiden steht, "
+         u"wird einmal gespeichert"_s},
 
         // ---- zip downloads
         // ------------------------------------------------------------------------

@@ -249,6 +249,7 @@ std::vector<OwnText> buildTexts() {
         // one row per rule of the check ("Check" + the rule's name): what its finding says
         {"CheckUnreadable", u"cannot be read: %1"_s, u"kan niet gelezen worden: %1"_s,
          u"kann nicht gelesen werden: %1"_s},
+        {"CheckNote", u"%1"_s, u"%1"_s, u"%1"_s},
         {"CheckDuplicate", u"verse given twice"_s, u"vers komt twee keer voor"_s,
          u"Vers kommt zweimal vor"_s},
         {"CheckMissingChapters", u"chapters %1 to %2 missing"_s,

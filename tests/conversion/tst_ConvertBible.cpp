@@ -194,7 +194,8 @@ ManyVerses manyVerses(SourceFormat format, int verses) {
     if (format == SourceFormat::Unbound)
         many.content = "#name\tMany\n";
     if (format == SourceFormat::Xml)
-        many.content = "<XMLBIBLE><INFORMATION><title>Many</title></INFORMATION><BIBLEBOOK>";
+        many.content =
+            "<XMLBIBLE><INFORMATION><title>Many</title></INFORMATION><BIBLEBOOK bnumber=\"1\">";
     for (int i = 0; i < verses; ++i) {
         const int chapter = i / 30 + 1, verse = i % 30 + 1;
         const QString text = i % 97 == 5 && format == SourceFormat::BibleDatabase
@@ -466,12 +467,19 @@ void ConvertBibleTest::xmlBookAndChapterNumbers_data() {
                  {xmlChapter("1", {"1:a"}), xmlChapter("37", {"2:b"}), xmlChapter("3", {"1:c"})}}})
         << QStringList{u"1/1/1=a"_s, u"1/37/2=b"_s, u"1/3/1=c"_s} << QStringList{u"Gen"_s}
         << QStringList();
-    QTest::newRow("chapter numbers that are no number 1 or more count by position")
+    QTest::newRow("cnumber 0 stays 0, a chapter without a number follows the one before it")
         << xmlDocument({{"bnumber=\"2\"",
                          {xmlChapter(QByteArray(), {"1:a"}), xmlChapter("0", {"1:b"}),
-                          xmlChapter("x", {"1:c"})}}})
-        << QStringList{u"2/1/1=a"_s, u"2/2/1=b"_s, u"2/3/1=c"_s} << QStringList(2, QString())
-        << QStringList();
+                          xmlChapter("5", {"1:c"}), xmlChapter("x", {"1:d"})}}})
+        << QStringList{u"2/1/1=a"_s, u"2/0/1=b"_s, u"2/5/1=c"_s, u"2/6/1=d"_s}
+        << QStringList(2, QString()) << QStringList();
+    QTest::newRow("a chapter given twice in one book is noted")
+        << xmlDocument({{"bnumber=\"1\" bname=\"Gen\"",
+                         {xmlChapter("3", {"1:a", "2:b"}), xmlChapter("3", {"2:c", "3:d"})}}})
+        << QStringList{u"1/3/1=a"_s, u"1/3/2=b"_s, u"1/3/3=d"_s} << QStringList{u"Gen"_s}
+        << QStringList{u"\"Gen\": chapter 3 is given twice (lines 1 and 1); a verse given in "
+                       "both is stored once (line 1)"_s,
+                       u"Duplicate verse found: Genesis    3:   2"_s};
     QTest::newRow("deuterocanonical books")
         << xmlDocument({{"bnumber=\"17\" bname=\"Est\"", {xmlChapter("1", {"1:e"})}},
                         {"bnumber=\"67\" bname=\"Jdt\"", {xmlChapter("1", {"1:j"})}},
@@ -493,18 +501,42 @@ void ConvertBibleTest::xmlBookAndChapterNumbers_data() {
                        "stored as book 87"_s,
                        u"Book not on the standard list: the book with bnumber 0 is stored as "
                        "book 88"_s};
-    QTest::newRow("a book given twice with a verse repeated")
+    QTest::newRow("a book given twice under two of its names, with a verse repeated")
         << xmlDocument(
-               {{"bnumber=\"2\" bname=\"Ex\"", {xmlChapter("1", {"1:a", "2:b"})}},
+               {{"bnumber=\"2\" bname=\"Exod\"", {xmlChapter("1", {"1:a", "2:b"})}},
                 {"bnumber=\"2\" bname=\"Exodus\"", {xmlChapter("1", {"2:b again", "3:c"})}}})
-        << QStringList{u"2/1/1=a"_s, u"2/1/2=b"_s, u"2/1/3=c"_s} << QStringList{QString(), u"Ex"_s}
+        << QStringList{u"2/1/1=a"_s, u"2/1/2=b"_s, u"2/1/3=c"_s}
+        << QStringList{QString(), u"Exod"_s}
         << QStringList{u"Duplicate verse found: Exodus    1:   2"_s};
-    QTest::newRow("a missing bnumber takes the position")
+    QTest::newRow("a missing bnumber: the book its name names, never its position")
         << xmlDocument({{"bnumber=\"1\" bname=\"Gen\"", {xmlChapter("1", {"1:a"})}},
-                        {"bname=\"Ex\"", {xmlChapter("1", {"1:b"})}},
-                        {"bnumber=\"three\" bname=\"Lev\"", {xmlChapter("1", {"1:c"})}}})
-        << QStringList{u"1/1/1=a"_s, u"2/1/1=b"_s, u"3/1/1=c"_s}
-        << QStringList{u"Gen"_s, u"Ex"_s, u"Lev"_s} << QStringList();
+                        {"bname=\"Exodus\"", {xmlChapter("1", {"1:b"})}},
+                        {"bnumber=\"three\" bname=\"Lev\"", {xmlChapter("1", {"1:c"})}},
+                        {"bname=\"Laodiceans\"", {xmlChapter("1", {"1:d"})}}})
+        << QStringList{u"1/1/1=a"_s, u"2/1/1=b"_s, u"3/1/1=c"_s, u"87/1/1=d"_s}
+        << rowsUpTo(87, {{1, u"Gen"_s}, {2, u"Exodus"_s}, {3, u"Lev"_s}, {87, u"Laodiceans"_s}})
+        << QStringList{u"\"Exodus\" has no usable book number (the bnumber is missing): stored "
+                       "as book 2, the book its name names (line 1)"_s,
+                       u"\"Lev\" has no usable book number (the bnumber \"three\" is not a whole "
+                       "number): stored as book 3, the book its name names (line 1)"_s,
+                       u"\"Laodiceans\" has no usable book number (the bnumber is missing), and "
+                       "its name names no book the file lacks: stored as book 87, after the "
+                       "standard list (line 1)"_s};
+    QTest::newRow("a number two books claim: the one its name names keeps it")
+        << xmlDocument(
+               {{"bnumber=\"10\" bname=\"1 Sa\"", {xmlChapter("1", {"1:a"})}},
+                {"bnumber=\"10\" bname=\"2 Sa\"", {xmlChapter("1", {"1:b"})}},
+                {"bnumber=\"87\" bname=\"Susanna\"", {xmlChapter("1", {"1:s"})}},
+                {"bnumber=\"87\" bname=\"Bel and the Dragon\"", {xmlChapter("1", {"1:d"})}}})
+        << QStringList{u"9/1/1=a"_s, u"10/1/1=b"_s, u"75/1/1=s"_s, u"76/1/1=d"_s}
+        << rowsUpTo(
+               76,
+               {{9, u"1 Sa"_s}, {10, u"2 Sa"_s}, {75, u"Susanna"_s}, {76, u"Bel and the Dragon"_s}})
+        << QStringList{u"\"Bel and the Dragon\" has book number 87, which stands for Susanna in "
+                       "XML bibles, but its name names Bel and the Dragon: stored as book 76 "
+                       "(line 1)"_s,
+                       u"book number 10 is given to \"2 Sa\" and to \"1 Sa\": \"1 Sa\" stored "
+                       "as book 9 (line 1)"_s};
     QTest::newRow("an empty bname")
         << xmlDocument({{"bnumber=\"1\" bname=\"\"", {xmlChapter("1", {"1:a"})}},
                         {"bnumber=\"2\" bname=\"Ex\"", {xmlChapter("1", {"1:b"})}}})
@@ -768,7 +800,8 @@ void ConvertBibleTest::badVerseValues_data() {
         << SourceFormat::BibleDatabase << QByteArray("a\t1\t1.5\t2\tbad\r\n")
         << QStringList{u"b_bad.txt, line 1"_s, u"\"1.5\""_s, u"CHAPTER"_s} << conversion;
     QTest::newRow("xml vnumber") << SourceFormat::Xml
-                                 << QByteArray("<XMLBIBLE><BIBLEBOOK><CHAPTER><VERS vnumber=\"1\">a"
+                                 << QByteArray("<XMLBIBLE><BIBLEBOOK bnumber=\"1\"><CHAPTER><VERS "
+                                               "vnumber=\"1\">a"
                                                "</VERS><VERS vnumber=\"x\">b</VERS></CHAPTER>"
                                                "</BIBLEBOOK></XMLBIBLE>")
                                  << QStringList{u"bad.xml"_s} << conversion;

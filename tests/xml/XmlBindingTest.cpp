@@ -214,8 +214,16 @@ void XmlBindingTest::integerAttributesRaiseConversionErrorOnRead_data() {
         << 3 << 0
         << v + QStringLiteral("verse 4 (line 8): the vnumber \"99999999999\" is too large");
     QTest::newRow("blanks around") << 4 << 12 << QString();
-    QTest::newRow("negative") << 5 << -3 << QString();
-    QTest::newRow("smallest") << 6 << -2147483647 - 1 << QString();
+    // No book, chapter or verse is numbered below 0.
+    const QString negative =
+        QStringLiteral(" is negative; book, chapter and verse numbers are never below 0. Mend the "
+                       "number in the file, or download the bible again.");
+    QTest::newRow("negative") << 5 << 0
+                              << v + QStringLiteral("verse 6 (line 10): the vnumber \"-3\"") +
+                                     negative;
+    QTest::newRow("smallest")
+        << 6 << 0
+        << v + QStringLiteral("verse 7 (line 11): the vnumber \"-2147483648\"") + negative;
     QTest::newRow("plus sign") << 7 << 7 << QString();
     QTest::newRow("hexadecimal") << 8 << 0
                                  << v + QStringLiteral("verse 9 (line 13): the vnumber \"0x10\" is "

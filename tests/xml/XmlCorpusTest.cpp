@@ -3,6 +3,8 @@
 
 #include "XmlTestSupport.h"
 
+#include "sources/VerseTextFolding.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -181,9 +183,11 @@ void XmlCorpusTest::versesEqualTheUnboundText() {
                                   .arg(fromText[i].verse);
         QVERIFY2(fromXml[i].chapter == fromText[i].chapter, qPrintable(where));
         QVERIFY2(fromXml[i].verse == fromText[i].verse, qPrintable(where));
-        QVERIFY2(fromXml[i].text == fromText[i].text,
-                 qPrintable(where + QStringLiteral(": \"%1\" against \"%2\"")
-                                        .arg(fromXml[i].text, fromText[i].text)));
+        // The Unbound text keeps the file's blanks; an XML verse is read folded and trimmed.
+        const QString text = korv::foldedXmlWhiteSpace(fromText[i].text);
+        QVERIFY2(fromXml[i].text == text,
+                 qPrintable(where +
+                            QStringLiteral(": \"%1\" against \"%2\"").arg(fromXml[i].text, text)));
     }
 }
 

@@ -22,11 +22,15 @@ void XmlVerseTextTest::verseText_data() {
     QTest::addColumn<QByteArray>("vers"); // the content of one <VERS vnumber="1">
     QTest::addColumn<QString>("text");
 
-    // Without child elements the text stands as it is.
+    // Every verse is read as a reader reads it: white space folded and trimmed.
     QTest::newRow("plain") << QByteArray("In the beginning.")
                            << QStringLiteral("In the beginning.");
-    QTest::newRow("plain keeps its blanks")
-        << QByteArray("  two  blanks\tand a tab ") << QStringLiteral("  two  blanks\tand a tab ");
+    QTest::newRow("plain text folded and trimmed too")
+        << QByteArray("  two  blanks\tand a tab ") << QStringLiteral("two blanks and a tab");
+    QTest::newRow("line breaks and indentation of the file")
+        << QByteArray(
+               "\n        Si a\u0219a s-au sf\u00E2r\u0219it\n        p\u0103m\u00E2ntul.\n    ")
+        << QString::fromUtf8("Si a\u0219a s-au sf\u00E2r\u0219it p\u0103m\u00E2ntul.");
     QTest::newRow("only white space") << QByteArray(" \n\t ") << QString();
     QTest::newRow("nothing") << QByteArray() << QString();
     QTest::newRow("predefined entities and character references")
@@ -75,8 +79,31 @@ void XmlVerseTextTest::verseText_data() {
         << QByteArray("line one<BR art=\"x-nl\"/>line two") << QStringLiteral("line one line two");
     QTest::newRow("leading BR") << QByteArray("<BR/>text") << QStringLiteral("text");
     QTest::newRow("only a BR") << QByteArray("<BR/>") << QString();
-    QTest::newRow("BR inside a note is left out")
-        << QByteArray("a<NOTE>x<BR/>y</NOTE>b") << QStringLiteral("ab");
+    QTest::newRow("BR inside a note is left out, the note leaves a blank between letters")
+        << QByteArray("a<NOTE>x<BR/>y</NOTE>b") << QStringLiteral("a b");
+    QTest::newRow("a note between two words leaves one blank")
+        << QByteArray("Geist<NOTE>n</NOTE>Gottes") << QStringLiteral("Geist Gottes");
+    QTest::newRow("a note between two digits leaves one blank")
+        << QByteArray("12<NOTE>n</NOTE>000") << QStringLiteral("12 000");
+    QTest::newRow("a note between letters outside ASCII leaves one blank")
+        << QByteArray("\u00FCber<DIV><NOTE>n</NOTE></DIV>\u00C4gypten")
+        << QString::fromUtf8("\u00FCber \u00C4gypten");
+    QTest::newRow("none before punctuation")
+        << QByteArray("den Jebusiter<NOTE>n</NOTE>, und") << QStringLiteral("den Jebusiter, und");
+    QTest::newRow("none after a blank")
+        << QByteArray("den <NOTE>n</NOTE>Jebusiter") << QStringLiteral("den Jebusiter");
+    QTest::newRow("none at the start")
+        << QByteArray("<CAPTION>c</CAPTION>Und") << QStringLiteral("Und");
+    QTest::newRow("an empty note counts as well")
+        << QByteArray("den<XREF/>Jebusiter") << QStringLiteral("den Jebusiter");
+    QTest::newRow("markup that is text never parts a word")
+        << QByteArray("<STYLE>Herr</STYLE>n") << QStringLiteral("Herrn");
+    QTest::newRow("short forms: note, cross reference, caption, prolog, remark, media")
+        << QByteArray("a<n>x</n>b<xr>y</xr>c <ca>z</ca>d<p>p</p>e<r>r</r>f<m>m</m>g")
+        << QStringLiteral("a b c d e f g");
+    QTest::newRow("short form of BR") << QByteArray("one<br/>two") << QStringLiteral("one two");
+    QTest::newRow("short forms of gram and style keep their text")
+        << QByteArray("<g>a</g><gr>b</gr> <s>c</s><st>d</st>") << QStringLiteral("ab cd");
     QTest::newRow("folding of tabs, CR and LF")
         << QByteArray("\n\t a \t\r\n b<gr/>\n\n c \t") << QStringLiteral("a b c");
     QTest::newRow("ideographic space stays") << QByteArray("起初<gr>神</gr>\xe3\x80\x80創造天地。 ")
