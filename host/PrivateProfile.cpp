@@ -1,5 +1,7 @@
 #include "host/PrivateProfile.h"
 
+#include "base/AnsiCodePage.h"
+#include "base/AtomicFile.h"
 #include "base/FileChecks.h"
 
 #include "base/Errors.h"
@@ -7,10 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
-#include <array>
 #include <optional>
 
 using namespace Qt::Literals::StringLiterals;
@@ -20,33 +20,6 @@ namespace korv {
 namespace {
 
 // ---- decoding ---------------------------------------------------------------------------
-
-#ifndef Q_OS_WIN
-// windows-1252: Latin-1 except for the range 0x80-0x9F. The five bytes without a character
-// map to the control characters of the same number, as Windows does.
-QString decodeWindows1252(QByteArrayView bytes) {
-    static constexpr std::array<char16_t, 32> high = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-    QString text(bytes.size(), Qt::Uninitialized);
-    QChar* out = text.data();
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        *out++ = (b >= 0x80 && b < 0xA0) ? QChar(high[b - 0x80]) : QChar(char16_t(b));
-    }
-    return text;
-}
-#endif
-
-QString decodeAnsi(QByteArrayView bytes) {
-#ifdef Q_OS_WIN
-    QStringDecoder decoder(QStringConverter::System);
-    return decoder.decode(bytes);
-#else
-    return decodeWindows1252(bytes);
-#endif
-}
 
 QString decodeProfileBytes(QByteArrayView bytes) {
     if (bytes.startsWith("\xEF\xBB\xBF")) {
@@ -292,16 +265,10 @@ void PrivateProfile::writeString(const QString& section, const QString& key,
         text += "\r\n"_L1;
     }
 
-    // QSaveFile would write to what a link names; a link (or a folder, a pipe) stays alone.
+    // A link (or a folder, a pipe) stays alone, and is named as the reason.
     if (const ErrorText why = unwritableEntryReason(path_); !why.isEmpty())
         throwUnableToWrite(path_, why);
-    QSaveFile file(path_);
-    // Unbuffered: a buffered QSaveFile whose last flush fails (a full disk) still commits,
-    // replacing the file with a truncated one.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throwUnableToWrite(path_);
-    const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.commit())
+    if (!replaceFileAtomically(path_, text.toUtf8()).isEmpty())
         throwUnableToWrite(path_);
 }
 

@@ -1,11 +1,10 @@
 #include "jet/PageFiles.h"
 
+#include "base/AtomicFile.h"
 #include "base/Errors.h"
 #include "base/FileChecks.h"
 #include "base/Paths.h"
 #include "jet/JetFormat.h"
-
-#include <QSaveFile>
 
 #include <cerrno>
 #include <cstring>
@@ -21,20 +20,12 @@ namespace korv::jet {
 
 void writeWholeFile(const QString& path, const std::vector<std::vector<std::uint8_t>>& pages) {
     checkWritableEntry(path, ErrorText("TheBibleDatabase"));
-    QSaveFile file(path);
-    auto fail = [&](const QString& why) {
-        throw Error(ErrorKind::File, ErrorText("CannotWriteFile", {native(path), why}));
-    };
-    if (!file.open(QIODevice::WriteOnly))
-        fail(file.errorString());
     QByteArray all;
     all.reserve(qsizetype(pages.size()) * kPageSize);
     for (const auto& page : pages)
         all.append(reinterpret_cast<const char*>(page.data()), qsizetype(page.size()));
-    if (file.write(all) != all.size())
-        fail(file.errorString());
-    if (!file.commit())
-        fail(file.errorString());
+    if (const ErrorText why = replaceFileAtomically(path, all); !why.isEmpty())
+        throw Error(ErrorKind::File, ErrorText("CannotWriteFile", {native(path), why}));
 }
 
 PageFile::PageFile(const QString& path, bool writable) : path_(path), file_(path) {

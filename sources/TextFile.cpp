@@ -1,5 +1,6 @@
 #include "sources/TextFile.h"
 
+#include "base/AtomicFile.h"
 #include "base/Cancellation.h"
 #include "base/Errors.h"
 #include "base/FileChecks.h"
@@ -8,12 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
-
-#ifdef Q_OS_WIN
-#include <windows.h>
-#endif
 
 #include <algorithm>
 #include <cstring>
@@ -30,28 +26,7 @@ QString nativePath(const QString& path) {
     throw Error(ErrorKind::File, ErrorText("CannotWriteFile", {nativePath(path), reason}));
 }
 
-// Why a file cannot be created in its folder, when the folder is the reason.
-ErrorText folderProblem(const QString& path) {
-    const QFileInfo info(path);
-    const QFileInfo folder(info.absolutePath());
-    if (!folder.exists())
-        return ErrorText("ReasonNoFolder", {nativePath(folder.absoluteFilePath())});
-    if (!folder.isDir())
-        return ErrorText("ReasonNotAFolder", {nativePath(folder.absoluteFilePath())});
-    if (info.isDir())
-        return ErrorText("ReasonFolderInTheWay");
-    return {};
-}
-
 } // namespace
-
-QString ansiCodePageName() {
-#ifdef Q_OS_WIN
-    return QStringLiteral("windows-%1").arg(GetACP());
-#else
-    return QStringLiteral("windows-1252");
-#endif
-}
 
 namespace {
 
@@ -217,15 +192,6 @@ void decodeUtf8Into(QByteArrayView bytes, QString& out) {
     out.resize(bytes.size());
     const QChar* end = decoder.appendToBuffer(out.data(), bytes);
     out.truncate(end - out.constData());
-}
-
-QString decodeAnsi(QByteArrayView bytes) {
-#ifdef Q_OS_WIN
-    QStringDecoder decoder(QStringConverter::System, QStringConverter::Flag::Stateless);
-    return decoder.decode(bytes);
-#else
-    return decodeWindows1252(bytes);
-#endif
 }
 
 QString decodeText(QByteArrayView bytes, TextDecoding* how) {
@@ -868,24 +834,8 @@ void writeTextFileLines(const QString& path, const QStringList& lines) {
 }
 
 void writeTextFile(const QString& path, const QString& text) {
-    if (ErrorText problem = folderProblem(path); !problem.isEmpty())
-        throwWriteError(path, problem);
-    // QSaveFile would write to what a link names: the name itself must be a file or nothing.
-    if (ErrorText why = unwritableEntryReason(path); !why.isEmpty())
+    if (const ErrorText why = replaceFileAtomically(path, text.toUtf8()); !why.isEmpty())
         throwWriteError(path, why);
-    QSaveFile file(path);
-    // Unbuffered: a buffered QSaveFile whose last flush fails (a full disk) still commits,
-    // replacing the file with a truncated one.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throwWriteError(path, file.errorString());
-    const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        throwWriteError(path, reason);
-    }
-    if (!file.commit())
-        throwWriteError(path, file.errorString());
 }
 
 QString bareFileName(const QString& path) {

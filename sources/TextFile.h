@@ -2,8 +2,8 @@
 // Reading and writing the small text files of the program (book-name files, verse files
 // read line by line, the conversion log).
 
+#include "base/AnsiCodePage.h" // ansiCodePageName, decodeAnsi, decodeWindows1252
 #include "base/Paths.h"
-#include "base/Windows1252.h" // decodeWindows1252
 
 #include <QByteArray>
 #include <QString>
@@ -15,10 +15,6 @@
 
 namespace korv {
 
-// The name of the code page that stands for "the ANSI code page": the system code page on
-// Windows ("windows-<number>"), windows-1252 elsewhere.
-QString ansiCodePageName();
-
 // True when the bytes are well-formed UTF-8 (no overlong forms, no surrogates, nothing
 // above U+10FFFF, no sequence cut at the end).
 bool isValidUtf8(QByteArrayView bytes);
@@ -29,9 +25,6 @@ QByteArrayView withoutUtf8ByteOrderMarks(QByteArrayView bytes);
 
 // QString::fromUtf8(bytes) into out, whose storage is used again when it is out's alone.
 void decodeUtf8Into(QByteArrayView bytes, QString& out);
-
-// Decodes bytes in the ANSI code page (windows-1252 outside Windows, by an exact table).
-QString decodeAnsi(QByteArrayView bytes);
 
 // How the bytes of one text file were decoded; decided once for the whole file.
 struct TextDecoding {
