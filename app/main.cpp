@@ -1,7 +1,7 @@
 // The program: the main window, then the hidden About window, then the event loop.
 #include "app/About.h"
+#include "app/MainWindow.h"
 #include "app/ModalUi.h"
-#include "app/Unit1.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -20,10 +20,10 @@ int main(int argc, char* argv[]) {
     QApplication::setWindowIcon(QIcon(korv::programPicture(64, 56)));
 
     korv::QtModalUi modalUi;
-    TForm1Environment environment;
+    WindowEnvironment environment;
     environment.modalUi = &modalUi;
     environment.executablePath = QCoreApplication::applicationFilePath();
-    TForm1 mainWindow(environment);
+    MainWindow mainWindow(environment);
     if (!mainWindow.shouldRun())
         return 0;
 

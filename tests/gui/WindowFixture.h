@@ -4,9 +4,13 @@
 
 #include "FakeModalUi.h"
 
-#include "host/DataFolderDiscovery.h"
-#include "app/Unit1.h"
+#include "app/BookNamesPage.h"
+#include "app/ConfirmPage.h"
+#include "app/FolderPage.h"
+#include "app/MainWindow.h"
+#include "app/RunPage.h"
 #include "base/Errors.h"
+#include "host/DataFolderDiscovery.h"
 
 #include <QDir>
 #include <QFile>
@@ -76,17 +80,17 @@ public:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    std::unique_ptr<TForm1> start() {
-        TForm1Environment environment;
+    std::unique_ptr<MainWindow> start() {
+        WindowEnvironment environment;
         environment.modalUi = &modalUi;
         environment.executablePath = executablePath();
         environment.registry = &registry;
         environment.fixedFolderRoot = fixedRoot();
-        return std::make_unique<TForm1>(environment);
+        return std::make_unique<MainWindow>(environment);
     }
 
     // A started window on an installation named by the registry, in the given language.
-    std::unique_ptr<TForm1> startInstalled(const QByteArray& language = "UK") {
+    std::unique_ptr<MainWindow> startInstalled(const QByteArray& language = "UK") {
         registry.mode = FakeRegistry::Mode::Value;
         registry.value = makeInstallation(QStringLiteral("host"));
         writeSettings("[Settings]\r\nTaal=" + language + "\r\n");
@@ -94,7 +98,7 @@ public:
     }
 };
 
-template <typename T> T* control(TForm1& window, const char* name) {
+template <typename T> T* control(MainWindow& window, const char* name) {
     T* found = window.findChild<T*>(QString::fromLatin1(name));
     if (found == nullptr)
         qFatal("no control %s", name);

@@ -9,11 +9,15 @@
 // the machine that rendered them.
 #include "FakeModalUi.h"
 
+#include "WindowControls.h"
 #include "app/About.h"
-#include "app/Unit1.h"
+#include "app/BookNamesPage.h"
+#include "app/ConfirmPage.h"
+#include "app/FolderPage.h"
+#include "app/MainWindow.h"
+#include "app/RunPage.h"
 #include "host/DataFolderDiscovery.h"
 #include "texts/LanguageTexts.h"
-#include "ui_Unit1.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -63,8 +67,8 @@ void clickItem(QListWidget* list, int row) {
 }
 
 // The page the walk reached, or the wanted page revealed by hand when a step did not get there.
-void showPage(TForm1& window, int page) {
-    QTabWidget* pages = window.form()->PageControl1;
+void showPage(MainWindow& window, int page) {
+    QTabWidget* pages = WindowControls(window).PageControl1;
     if (pages->currentIndex() != page) {
         std::fprintf(stderr, "render-screenshots: the walk did not reach page %d\n", page + 1);
         pages->setTabVisible(page, true);
@@ -170,18 +174,18 @@ int main(int argc, char* argv[]) {
 
     FakeModalUi modalUi;
     FolderRegistry registry(dataFolder);
-    TForm1Environment environment;
+    WindowEnvironment environment;
     environment.modalUi = &modalUi;
     environment.executablePath = executable;
     environment.registry = &registry;
     environment.fixedFolderRoot = scratch.path();
-    TForm1 window(environment);
+    MainWindow window(environment);
     if (!window.shouldRun())
         return 1;
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return 1;
-    const Ui::TForm1& form = *window.form();
+    const WindowControls form(window);
     bool saved = true;
 
     // Page 1: the Unbound sample chosen.
@@ -189,7 +193,7 @@ int main(int argc, char* argv[]) {
     QTest::mouseClick(form.LMDRadioButton1, Qt::LeftButton, {},
                       QPoint(8, form.LMDRadioButton1->height() / 2));
     form.Edit1->setText(unboundFolder);
-    window.ListFolderFiles();
+    window.folderPage().listFolderFiles();
     saved &= save(&window, outputFolder + u"/step1.png"_s, dataFolder);
 
     // Page 2: the bible file selected.
@@ -206,13 +210,14 @@ int main(int argc, char* argv[]) {
     // Page 4: the finished run.
     form.Button4->click();
     const QDeadlineTimer deadline(60'000);
-    while (window.runInProgress() && !deadline.hasExpired())
+    while (window.runPage().runInProgress() && !deadline.hasExpired())
         settle(1);
     showPage(window, 3);
     saved &= save(&window, outputFolder + u"/step4.png"_s, dataFolder);
 
     TAboutBox about;
-    about.speak(korv::languageFromCode(window.UiLanguage).value_or(korv::UiLanguageCode::UK));
+    about.speak(
+        korv::languageFromCode(window.context().uiLanguage).value_or(korv::UiLanguageCode::UK));
     about.show();
     if (QTest::qWaitForWindowExposed(&about))
         saved &= save(&about, outputFolder + u"/about.png"_s, dataFolder);

@@ -2,9 +2,9 @@
 // page 1, the in-place editor, the page advance, the error rule and the About menu item.
 #include "WindowFixture.h"
 
+#include "WindowControls.h"
 #include "app/About.h"
 #include "app/FormatRadioButton.h"
-#include "ui_Unit1.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -51,7 +51,7 @@ void MainWindowTest::opensOnPageOneWithLaterTabsHidden() {
     auto window = world.startInstalled();
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    const QTabWidget* pages = window->form()->PageControl1;
+    const QTabWidget* pages = WindowControls(*window).PageControl1;
     QCOMPARE(pages->count(), 4);
     QCOMPARE(pages->currentIndex(), 0);
     QVERIFY(pages->isTabVisible(0));
@@ -92,7 +92,7 @@ void MainWindowTest::fixedTexts() {
 void MainWindowTest::initialStateOfControls() {
     WindowFixture world;
     auto window = world.startInstalled();
-    const Ui::TForm1& form = *window->form();
+    const WindowControls form(*window);
 
     QVERIFY(!form.Button1->isEnabled());
     for (const FormatRadioButton* format :
@@ -104,8 +104,7 @@ void MainWindowTest::initialStateOfControls() {
     QCOMPARE(form.LMDRadioButton2->toolTip(), u"Click me!"_s);
     QCOMPARE(form.LMDRadioButton3->toolTip(), QString());
     for (const QWidget* hidden : std::initializer_list<const QWidget*>{
-             form.BookNames, form.BibleName, form.BibleLanguage, form.Memo1, form.LMDSimplePanel1,
-             form.Label20, form.Label22})
+             form.BibleName, form.BibleLanguage, form.LMDSimplePanel1, form.Label20, form.Label22})
         QVERIFY2(hidden->isHidden(), qPrintable(hidden->objectName()));
     for (const QLabel* progress :
          {form.Label14, form.Label15, form.Label16, form.Label17, form.Label18, form.Label19})
@@ -117,30 +116,29 @@ void MainWindowTest::initialStateOfControls() {
     QCOMPARE(form.ListBox1->count(), 0);
     QCOMPARE(form.ListBox2->count(), 0);
     QCOMPARE(form.ListBox4->count(), 0);
-    QCOMPARE(form.Memo1->lineWrapMode(), QPlainTextEdit::NoWrap);
-    QCOMPARE(form.Button3->size(), QSize(18, 25));
-    QCOMPARE(form.ListBox2->size(), QSize(254, 518));
-    QCOMPARE(form.ListBox1->size(), QSize(254, 518));
+    // The two book lists side by side, as tall as each other.
+    QCOMPARE(form.ListBox2->height(), form.ListBox1->height());
+    QCOMPARE(form.ListBox2->y(), form.ListBox1->y());
+    QVERIFY(form.ListBox2->x() < form.ListBox1->x());
     QCOMPARE(form.ListBox1->cursor().shape(), Qt::PointingHandCursor);
     for (const QListWidget* list : {form.ListBox1, form.ListBox2, form.ListBox3, form.ListBox4})
         QCOMPARE(list->selectionMode(), QAbstractItemView::SingleSelection);
-    QCOMPARE(window->EditIndex, -1);
-    QVERIFY(std::none_of(window->DownloadPageOpened.begin(), window->DownloadPageOpened.end(),
+    QCOMPARE(window->bookNamesPage().editIndex(), -1);
+    QVERIFY(std::none_of(window->folderPage().downloadPageOpened().begin(),
+                         window->folderPage().downloadPageOpened().end(),
                          [](bool opened) { return opened; }));
-    QVERIFY(!window->XmlFilesListed);
-    QVERIFY(!window->BibleDbFilesListed);
-    QVERIFY(window->FieldList.isEmpty());
+    QVERIFY(!window->bookNamesPage().xmlFilesListed());
+    QVERIFY(!window->bookNamesPage().bibleDbFilesListed());
 }
 
 void MainWindowTest::lookAndFixedLayout() {
     WindowFixture world;
     auto window = world.startInstalled();
-    const Ui::TForm1& form = *window->form();
+    const WindowControls form(*window);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
 
-    QCOMPARE(form.PageControl1->geometry(), QRect(8, 8, 900, 590));
-    QTRY_COMPARE(window->centralWidget()->size(), QSize(916, 606));
+    QCOMPARE(window->centralWidget(), form.PageControl1);
     QCOMPARE(window->font().pointSize(), 8);
     QCOMPARE(window->font().family(), u"Tahoma"_s);
 
@@ -162,25 +160,25 @@ void MainWindowTest::lookAndFixedLayout() {
         QCOMPARE(field->palette().color(QPalette::Base), cream);
         QVERIFY(!field->hasFrame());
     }
-    // ListBox3: three columns, filled top to bottom.
-    QCOMPARE(form.ListBox3->flow(), QListView::TopToBottom);
-    QVERIFY(form.ListBox3->isWrapping());
-    QCOMPARE(form.ListBox3->gridSize().width(), form.ListBox3->contentsRect().width() / 3);
+    // ListBox3: one entry a row across the list's width, the whole name in its tooltip.
+    QVERIFY(!form.ListBox3->isWrapping());
+    for (int row = 0; row < form.ListBox3->count(); ++row)
+        QCOMPARE(form.ListBox3->item(row)->toolTip(), form.ListBox3->item(row)->text());
 
-    // Resizing moves and sizes nothing.
+    // Resizing the window: the pages follow it.
     const QRect edit1 = form.Edit1->geometry();
-    const QRect list1 = form.ListBox1->geometry();
+    const QRect list3 = form.ListBox3->geometry();
     window->resize(1200, 900);
     QTRY_COMPARE(window->size(), QSize(1200, 900));
-    QCOMPARE(form.PageControl1->geometry(), QRect(8, 8, 900, 590));
-    QCOMPARE(form.Edit1->geometry(), edit1);
-    QCOMPARE(form.ListBox1->geometry(), list1);
+    QTRY_VERIFY(form.Edit1->width() > edit1.width());
+    QVERIFY(form.ListBox3->height() > list3.height());
+    QVERIFY(form.Button1->geometry().right() > 1100);
 }
 
 void MainWindowTest::menu() {
     WindowFixture world;
     auto window = world.startInstalled();
-    const Ui::TForm1& form = *window->form();
+    const WindowControls form(*window);
     QCOMPARE(form.MainMenu1, window->menuBar());
     const QList<QAction*> top = form.MainMenu1->actions();
     QCOMPARE(top.size(), 2);
@@ -210,7 +208,7 @@ void MainWindowTest::folderListingShowsEveryEntry() {
     }
 
     auto window = world.start();
-    const Ui::TForm1& form = *window->form();
+    const WindowControls form(*window);
     QStringList listed;
     for (int row = 0; row < form.ListBox3->count(); ++row)
         listed << form.ListBox3->item(row)->text();
@@ -220,17 +218,17 @@ void MainWindowTest::folderListingShowsEveryEntry() {
     QCOMPARE(form.Label8->text(), u"Available files in "_s + form.Edit1->text());
 
     // Listing again replaces the entries.
-    window->ListFolderFiles();
+    window->folderPage().listFolderFiles();
     QCOMPARE(form.ListBox3->count(), 6);
 }
 
 void MainWindowTest::folderListingOfMissingFolder() {
     WindowFixture world;
     auto window = world.startInstalled("NL");
-    const Ui::TForm1& form = *window->form();
+    const WindowControls form(*window);
     form.ListBox3->addItem(u"stale"_s);
     form.Edit1->setText(world.path(u"no such folder"_s));
-    window->ListFolderFiles();
+    window->folderPage().listFolderFiles();
     QCOMPARE(form.ListBox3->count(), 0);
     QCOMPARE(form.Label8->text(), u"Aanwezige bestanden in: "_s + world.path(u"no such folder"_s));
     QCOMPARE(world.modalUi.errors, QStringList());
@@ -239,8 +237,8 @@ void MainWindowTest::folderListingOfMissingFolder() {
 void MainWindowTest::bookNameEditInsideListBox1() {
     WindowFixture world;
     auto window = world.startInstalled();
-    const Ui::TForm1& form = *window->form();
-    QLineEdit* editor = window->BookNameEdit;
+    const WindowControls form(*window);
+    QLineEdit* editor = window->bookNamesPage().bookNameEdit();
     QVERIFY(editor != nullptr);
     QCOMPARE(editor->objectName(), u"BookNameEdit"_s);
     QCOMPARE(editor->parentWidget(), form.ListBox1->viewport());
@@ -253,7 +251,7 @@ void MainWindowTest::bookNameEditInsideListBox1() {
 void MainWindowTest::pageAdvanceRevealsAndMoves() {
     WindowFixture world;
     auto window = world.startInstalled();
-    QTabWidget* pages = window->form()->PageControl1;
+    QTabWidget* pages = WindowControls(*window).PageControl1;
     window->show();
 
     window->advanceToPage(1);
@@ -295,7 +293,7 @@ void MainWindowTest::errorInHandlerIsShownAndWindowGoesOn() {
     WindowFixture world;
     auto window = world.startInstalled();
     bool after = false;
-    window->guarded([&] {
+    window->context().guarded(window.get(), [&] {
         if (programError)
             throw std::runtime_error(message.toStdString());
         throw korv::Error(korv::ErrorKind::File, message);
@@ -304,27 +302,27 @@ void MainWindowTest::errorInHandlerIsShownAndWindowGoesOn() {
     QCOMPARE(world.modalUi.errors, QStringList{shown});
     QVERIFY(after);
     // The window still works.
-    window->form()->NL1->trigger();
-    QCOMPARE(window->form()->Button1->text(), u"&Volgende"_s);
+    WindowControls(*window).NL1->trigger();
+    QCOMPARE(WindowControls(*window).Button1->text(), u"&Volgende"_s);
 }
 
 void MainWindowTest::aboutMenuShowsAboutBoxModally() {
     WindowFixture world;
     auto window = world.startInstalled("DE");
-    window->form()->About2->trigger();
+    WindowControls(*window).About2->trigger();
     QCOMPARE(world.modalUi.dialogs.size(), 1);
     auto* about = qobject_cast<TAboutBox*>(world.modalUi.dialogs.first());
     QVERIFY(about != nullptr);
     QCOMPARE(about->windowTitle(), u"\u00DCber"_s); // in the window's language
     // The same window each time.
-    window->form()->About2->trigger();
+    WindowControls(*window).About2->trigger();
     QCOMPARE(world.modalUi.dialogs.size(), 2);
     QCOMPARE(world.modalUi.dialogs.at(1), about);
 
     // A window handed in by the program start is the one shown.
     TAboutBox given;
     window->setAboutBox(&given);
-    window->form()->About2->trigger();
+    WindowControls(*window).About2->trigger();
     QCOMPARE(world.modalUi.dialogs.last(), &given);
     window->setAboutBox(nullptr);
 }

@@ -2,9 +2,9 @@
 // file at start and at close, and what an error during start-up leaves behind.
 #include "WindowFixture.h"
 
+#include "WindowControls.h"
 #include "host/PrivateProfile.h"
 #include "host/Settings.h"
-#include "ui_Unit1.h"
 
 #include <QAction>
 #include <QDir>
@@ -130,9 +130,9 @@ void StartUpTest::discovery() {
     const QString dataFolder = world.folder(expected);
     QVERIFY(window->shouldRun());
     QCOMPARE(world.modalUi.messages, QStringList());
-    QCOMPARE(window->DataFolder, dataFolder);
+    QCOMPARE(window->context().dataFolder, dataFolder);
     QVERIFY(QFileInfo(dataFolder + u"utils"_s).isDir());
-    QCOMPARE(window->form()->Edit1->text(), dataFolder + u"utils"_s);
+    QCOMPARE(WindowControls(*window).Edit1->text(), dataFolder + u"utils"_s);
     QCOMPARE(storedValue(world.settingsPath(), u"KorvanelleDataFolder"_s), dataFolder);
 }
 
@@ -145,13 +145,13 @@ void StartUpTest::settingsWrittenAtStartAndAtClose() {
     auto window = world.start();
     QVERIFY(window->shouldRun());
     // A missing settings file: English.
-    QCOMPARE(window->UiLanguage, u"UK"_s);
-    QVERIFY(window->form()->UK->isChecked());
+    QCOMPARE(window->context().uiLanguage, u"UK"_s);
+    QVERIFY(WindowControls(*window).UK->isChecked());
     QCOMPARE(storedValue(world.settingsPath(), u"KorvanelleDataFolder"_s), world.folder(u"host"_s));
     QCOMPARE(storedValue(world.settingsPath(), u"Taal"_s), u"<missing>"_s);
 
     window->show();
-    window->form()->DE1->trigger();
+    WindowControls(*window).DE1->trigger();
     // The menu changes only the value in memory; the file learns it at close.
     QCOMPARE(storedValue(world.settingsPath(), u"Taal"_s), u"<missing>"_s);
     QVERIFY(window->close());
@@ -168,9 +168,10 @@ void StartUpTest::startFolderIsTheCurrentFolder() {
     auto window = world.startInstalled();
     QDir::setCurrent(previous);
 
-    QCOMPARE(window->StartFolder, QDir::toNativeSeparators(world.temp.filePath(u"elsewhere"_s)));
+    QCOMPARE(window->context().startFolder,
+             QDir::toNativeSeparators(world.temp.filePath(u"elsewhere"_s)));
     // The settings file is still the one beside the executable.
-    QCOMPARE(window->settingsFile(), world.settingsPath());
+    QCOMPARE(window->context().settingsFile(), world.settingsPath());
     QVERIFY(QFileInfo::exists(world.settingsPath()));
     QVERIFY(!QFileInfo::exists(world.temp.filePath(u"elsewhere/bible-convertor.INI"_s)));
 }
@@ -183,18 +184,18 @@ void StartUpTest::registryValueOfWrongTypeEndsTheSequence() {
     world.registry.mode = FakeRegistry::Mode::WrongType;
 
     auto window = world.start();
-    const Ui::TForm1& form = *window->form();
+    const WindowControls form(*window);
 
     QCOMPARE(world.modalUi.errors, QStringList{u"Invalid data type for 'root_directory'"_s});
     QCOMPARE(world.modalUi.messages, QStringList());
     QVERIFY(window->shouldRun()); // the window opens in the state reached
-    QCOMPARE(window->DataFolder, old);
+    QCOMPARE(window->context().dataFolder, old);
     QVERIFY(!QFileInfo::exists(old));
     // Steps before discovery ran ...
     QCOMPARE(form.Button1->text(), u"&Next"_s);
-    QVERIFY(window->BookNameEdit != nullptr);
+    QVERIFY(window->bookNamesPage().bookNameEdit() != nullptr);
     QVERIFY(!form.PageControl1->isTabVisible(1));
-    QVERIFY(!window->StartFolder.isEmpty());
+    QVERIFY(!window->context().startFolder.isEmpty());
     // ... the later ones did not.
     QCOMPARE(form.Edit1->text(), u"Edit1"_s);
     QCOMPARE(form.ListBox3->count(), 0);
@@ -216,8 +217,8 @@ void StartUpTest::settingsFileThatCannotBeWritten() {
     QVERIFY2(world.modalUi.errors.first().startsWith(u"Unable to write to "_s),
              qPrintable(world.modalUi.errors.first()));
     QVERIFY(world.modalUi.errors.first().contains(world.settingsPath()));
-    QCOMPARE(window->form()->Edit1->text(), utils); // step 11 ran
-    QCOMPARE(window->form()->ListBox3->count(), 0); // step 13 did not
+    QCOMPARE(WindowControls(*window).Edit1->text(), utils); // step 11 ran
+    QCOMPARE(WindowControls(*window).ListBox3->count(), 0); // step 13 did not
 
     // At close the error names the file again, and the window closes all the same.
     window->show();
@@ -243,8 +244,8 @@ void StartUpTest::unusableSettingsFileGivesDefaults() {
 
     auto window = world.start();
     QVERIFY(window->shouldRun());
-    QCOMPARE(window->UiLanguage, u"UK"_s);
-    QCOMPARE(window->DataFolder, world.folder(u"fixed/Korvanelle"_s));
+    QCOMPARE(window->context().uiLanguage, u"UK"_s);
+    QCOMPARE(window->context().dataFolder, world.folder(u"fixed/Korvanelle"_s));
     QCOMPARE(world.modalUi.errors, QStringList());
 }
 

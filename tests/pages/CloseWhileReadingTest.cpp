@@ -105,7 +105,7 @@ void CloseWhileReadingTest::closeStopsTheReading() {
     QFETCH(int, format);
     QFETCH(int, closeAt);
     PagesWorld world;
-    TForm1& window = world.start();
+    MainWindow& window = world.start();
     const QString folder = world.sourceFolder(u"long"_s, {u"unbound/book_names.txt"_s});
     const bool checkedXml = format == 4;
     if (checkedXml)
@@ -157,8 +157,10 @@ void CloseWhileReadingTest::closeStopsTheReading() {
     QTRY_VERIFY(!window.isVisible());
     QVERIFY2(world.user.errors.isEmpty(), qPrintable(world.user.errors.join(u'\n')));
     QVERIFY2(world.user.messages.isEmpty(), qPrintable(world.user.messages.join(u'\n')));
-    QVERIFY(!window.BookNameEdit->isVisible()); // the click during the reading was dropped
-    QCOMPARE(window.EditIndex, -1);
+    QVERIFY(!window.bookNamesPage()
+                 .bookNameEdit()
+                 ->isVisible()); // the click during the reading was dropped
+    QCOMPARE(window.bookNamesPage().editIndex(), -1);
     QVERIFY(world.currentPage() <= 1); // page 3 was not reached
     // Nothing was written after the reading began: not in HolyBibles, not beside the source.
     QVERIFY(!holyBiblesThen.isEmpty());
@@ -175,7 +177,7 @@ void CloseWhileReadingTest::closeStopsTheReading() {
 // Without a close the reading is served to its end, and the page goes on as before.
 void CloseWhileReadingTest::readingWithoutCloseEndsAsBefore() {
     PagesWorld world;
-    TForm1& window = world.start();
+    MainWindow& window = world.start();
     const QString folder = world.sourceFolder(u"long"_s, {u"unbound/book_names.txt"_s});
     PagesWorld::touch(QDir(folder).filePath(u"long_utf8.txt"_s), unboundBible(60000));
     Hook steps;
@@ -195,8 +197,8 @@ void CloseWhileReadingTest::readingWithoutCloseEndsAsBefore() {
     QVERIFY2(world.user.errors.isEmpty(), qPrintable(world.user.errors.join(u'\n')));
     QCOMPARE(world.currentPage(), 2);
     QVERIFY(window.isVisible());
-    QVERIFY(!window.BookNameEdit->isVisible());
-    QCOMPARE(window.Memo1Lines.lineCount(), 60002);
+    QVERIFY(!window.bookNamesPage().bookNameEdit()->isVisible());
+    QCOMPARE(window.confirmPage().unboundLines().lineCount(), 60002);
     QVERIFY(!ServedReading::inProgress());
 }
 
@@ -204,7 +206,7 @@ void CloseWhileReadingTest::readingWithoutCloseEndsAsBefore() {
 // zip is left unpacked.
 void CloseWhileReadingTest::closeStopsUnpackingAZip() {
     PagesWorld world;
-    TForm1& window = world.start();
+    MainWindow& window = world.start();
     const QString folder = world.sourceFolder(u"download"_s);
     const QString zip = QDir(folder).filePath(u"long.zip"_s);
     // stored as it is: a repeated text packed would be refused as packed too small
@@ -247,7 +249,7 @@ void CloseWhileReadingTest::closeStopsARunOfABibleInMemory_data() {
 void CloseWhileReadingTest::closeStopsARunOfABibleInMemory() {
     QFETCH(int, format);
     PagesWorld world;
-    TForm1& window = world.start();
+    MainWindow& window = world.start();
     const QString folder = world.sourceFolder(u"long"_s, {u"unbound/book_names.txt"_s});
     PagesWorld::touch(QDir(folder).filePath(format == 1 ? u"long_utf8.txt"_s : u"long.xml"_s),
                       format == 1 ? unboundBible(60000) : xmlBible(60000));
@@ -261,7 +263,7 @@ void CloseWhileReadingTest::closeStopsARunOfABibleInMemory() {
 
     bool duringTheRun = false;
     QTimer::singleShot(0, &window, [&] {
-        duringTheRun = window.runInProgress();
+        duringTheRun = window.runPage().runInProgress();
         QCloseEvent close;
         QCoreApplication::sendEvent(window.windowHandle(), &close);
     });
@@ -269,7 +271,7 @@ void CloseWhileReadingTest::closeStopsARunOfABibleInMemory() {
 
     QVERIFY(duringTheRun);
     QTRY_VERIFY(!window.isVisible());
-    QVERIFY(!window.runInProgress());
+    QVERIFY(!window.runPage().runInProgress());
     QVERIFY2(world.user.errors.isEmpty(), qPrintable(world.user.errors.join(u'\n')));
     QCOMPARE(filesIn(world.holyBibles()), holyBiblesBefore); // no bible, no temporary file
 }

@@ -74,7 +74,7 @@ void ForwardPathTest::anotherBibleGetsNoProposalsOfTheOneBefore() {
 // page 2's Next, and the run that follows converts the bible picked.
 void ForwardPathTest::aNewBibleAfterARunIsTheOneConverted() {
     PagesWorld world;
-    TForm1& window = world.start();
+    MainWindow& window = world.start();
     world.passPageOne(2, world.sourceFolder(u"xml"_s, {u"xml/first.xml"_s, u"xml/second.xml"_s}));
     const QStringList files = PagesWorld::entries(world.get<QListWidget>("ListBox4"));
     world.clickEntry("ListBox4", int(files.indexOf(u"first.xml"_s)));
@@ -89,11 +89,11 @@ void ForwardPathTest::aNewBibleAfterARunIsTheOneConverted() {
     QVERIFY(!tabs(world)->isTabEnabled(3));
     world.clickTab(2); // a disabled tab: nothing happens
     QCOMPARE(world.currentPage(), 1);
-    QCOMPARE(window.BibleKey, QString());
+    QCOMPARE(window.confirmPage().bibleKey(), QString());
 
     world.click("Button2");
     QCOMPARE(world.currentPage(), 2);
-    QCOMPARE(window.BibleKey, u"second"_s);
+    QCOMPARE(window.confirmPage().bibleKey(), u"second"_s);
     world.click("Button4");
     QVERIFY2(world.user.errors.isEmpty(), qPrintable(world.user.errors.join(u'\n')));
     const TargetRows rows(world.holyBibles(u"second.mdb"_s));
@@ -117,7 +117,7 @@ void ForwardPathTest::changesDisableTheLaterTabs() {
     QFETCH(int, page);
     QFETCH(QString, how);
     PagesWorld world;
-    TForm1& window = world.start();
+    MainWindow& window = world.start();
     world.passPageOne(3, world.sourceFolder(u"db"_s, {u"bibledb/b_tiny.txt"_s}));
     world.click("Button2");
     world.typeInto("BoekAfko", u"TB"_s);
@@ -133,8 +133,8 @@ void ForwardPathTest::changesDisableTheLaterTabs() {
         world.typeInto("Edit1", world.utils());
     } else if (how == u"name"_s) {
         world.clickEntry("ListBox1", 0);
-        QTest::keyClicks(window.BookNameEdit, u"Genese"_s);
-        QTest::keyClick(window.BookNameEdit, Qt::Key_Return);
+        QTest::keyClicks(window.bookNamesPage().bookNameEdit(), u"Genese"_s);
+        QTest::keyClick(window.bookNamesPage().bookNameEdit(), Qt::Key_Return);
     } else if (how == u"copy"_s) {
         world.click("Button5");
     } else if (how == u"title"_s) {
@@ -193,16 +193,16 @@ void ForwardPathTest::aLoadedBookListsFolderIsNoUnboundBible() {
 
 void ForwardPathTest::escapeCancelsABookNameEdit() {
     PagesWorld world;
-    TForm1& window = world.start();
+    MainWindow& window = world.start();
     world.passPageOne(3, world.sourceFolder(u"db"_s, {u"bibledb/b_tiny.txt"_s}));
     auto* names = world.get<QListWidget>("ListBox1");
     const QString before = names->item(4)->text();
     world.clickEntry("ListBox1", 4);
-    QTRY_VERIFY(window.BookNameEdit->isVisible());
-    QTest::keyClicks(window.BookNameEdit, u"Typed"_s);
-    QTest::keyClick(window.BookNameEdit, Qt::Key_Escape);
-    QVERIFY(!window.BookNameEdit->isVisible());
-    QCOMPARE(window.EditIndex, -1);
+    QTRY_VERIFY(window.bookNamesPage().bookNameEdit()->isVisible());
+    QTest::keyClicks(window.bookNamesPage().bookNameEdit(), u"Typed"_s);
+    QTest::keyClick(window.bookNamesPage().bookNameEdit(), Qt::Key_Escape);
+    QVERIFY(!window.bookNamesPage().bookNameEdit()->isVisible());
+    QCOMPARE(window.bookNamesPage().editIndex(), -1);
     QCOMPARE(names->item(4)->text(), before);
     QVERIFY(names->hasFocus());
     world.click("Button2"); // the names saved are the ones shown

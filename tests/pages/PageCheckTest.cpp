@@ -47,7 +47,7 @@ private slots:
 
 void PageCheckTest::aZipInTheFolderIsOfferedAndItsFolderUsed() {
     PagesWorld world;
-    TForm1& window = world.start();
+    MainWindow& window = world.start();
     const QString downloads = world.sourceFolder(u"downloads"_s);
     QVERIFY(writeUnboundZip(QDir(downloads).filePath(u"tiny.zip"_s)));
 
@@ -75,7 +75,7 @@ void PageCheckTest::aZipInTheFolderIsOfferedAndItsFolderUsed() {
 
 void PageCheckTest::aZipDeclinedIsNotUnpacked() {
     PagesWorld world;
-    TForm1& window = world.start();
+    MainWindow& window = world.start();
     const QString downloads = world.sourceFolder(u"downloads"_s);
     QVERIFY(writeUnboundZip(QDir(downloads).filePath(u"tiny.zip"_s)));
     world.user.yesAnswer = false;
@@ -84,7 +84,7 @@ void PageCheckTest::aZipDeclinedIsNotUnpacked() {
     QCOMPARE(world.user.questions.size(), 1);
     QCOMPARE(world.currentPage(), 0);
     QCOMPARE(world.user.messages.size(), 1);
-    QVERIFY(world.user.messages[0].startsWith(window.MsgFollowInstructions));
+    QVERIFY(world.user.messages[0].startsWith(window.context().texts.MsgFollowInstructions));
     QCOMPARE(QDir(downloads).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList{u"tiny.zip"_s});
 }
@@ -212,7 +212,7 @@ void PageCheckTest::pageThreeShowsTheCheckAndThePreview() {
 
 void PageCheckTest::theNoSpacesSuggestionFollowsTheBoxAndTheLanguage() {
     PagesWorld world;
-    TForm1& window = world.start();
+    MainWindow& window = world.start();
     const QString folder = world.sourceFolder(u"chinese"_s);
     QByteArray lines;
     for (int v = 1; v <= 3; ++v)
@@ -239,7 +239,7 @@ void PageCheckTest::theNoSpacesSuggestionFollowsTheBoxAndTheLanguage() {
     QCOMPARE(items(details)[0], u"Genesis 1:3 (line 4): verse given twice"_s);
 
     world.get<QCheckBox>("CheckBox1")->setChecked(false);
-    window.NL1Click();
+    window.chooseLanguage(korv::UiLanguageCode::NL);
     QVERIFY2(summary->text().startsWith(u"Gecontroleerd: 1 boek, 1 hoofdstuk, 4 verzen."_s),
              qPrintable(summary->text()));
     QVERIFY2(summary->text().contains(u"vink dan het vakje hierboven aan"_s),

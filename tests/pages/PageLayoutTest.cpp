@@ -42,8 +42,11 @@ QSize textRoom(const QLabel* label) {
     return label->fontMetrics().boundingRect(room, flags, text).size();
 }
 
-// Every fault of the page as a user would name it; empty when the page is sound.
+// Every fault of the page as a user would name it; empty when the page is sound. The page is
+// looked at as a user sees it: once its layout has followed the texts set last.
 QStringList layoutFaults(QWidget* page) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
     QStringList faults;
     const QList<QWidget*> shown = shownControls(page);
     for (qsizetype i = 0; i < shown.size(); ++i)
@@ -150,7 +153,7 @@ void PageLayoutTest::everyPageIsWhole() {
     // Page 4 with the result.
     QVERIFY2(world.user.errors.isEmpty(), qPrintable(world.user.errors.join(u'\n')));
     QCOMPARE(world.currentPage(), 3);
-    QTRY_VERIFY(!world.window->runInProgress());
+    QTRY_VERIFY(!world.window->runPage().runInProgress());
     QVERIFY(world.get<QLabel>("Label20")->isVisible());
     auto* page4 = world.get<QWidget>("TabSheet4");
     QVERIFY2(layoutFaults(page4).isEmpty(), qPrintable(layoutFaults(page4).join(u'\n')));

@@ -40,8 +40,8 @@ private slots:
 
 void PageOneTest::startsWithNoFormatAndNextDisabled() {
     PagesWorld world;
-    TForm1& window = world.start();
-    QVERIFY(!window.chosenFormat());
+    MainWindow& window = world.start();
+    QVERIFY(!window.folderPage().chosenFormat());
     QVERIFY(!world.get<QAbstractButton>("Button1")->isEnabled());
     for (const char* name : {"LMDRadioButton1", "LMDRadioButton2", "LMDRadioButton3"})
         QVERIFY(!world.get<QRadioButton>(name)->isChecked());
@@ -64,31 +64,31 @@ void PageOneTest::captionsAreTheDownloadAddresses() {
 
 void PageOneTest::downloadPageOpensOncePerFormat() {
     PagesWorld world;
-    TForm1& window = world.start();
+    MainWindow& window = world.start();
     auto* label4 = world.get<QLabel>("Label4");
     auto* next = world.get<QAbstractButton>("Button1");
 
     world.chooseFormat(2);
-    QCOMPARE(window.chosenFormat(), korv::SourceFormat::Xml);
+    QCOMPARE(window.folderPage().chosenFormat(), korv::SourceFormat::Xml);
     QCOMPARE(world.user.webAddresses,
              QStringList{korv::SourceFormat::Xml->defaultDownloadAddress()});
-    QCOMPARE(label4->text(), window.TxtExpectedFilesXml);
+    QCOMPARE(label4->text(), window.context().texts.TxtExpectedFilesXml);
     QVERIFY(next->isEnabled());
 
     world.chooseFormat(1);
-    QCOMPARE(window.chosenFormat(), korv::SourceFormat::Unbound);
+    QCOMPARE(window.folderPage().chosenFormat(), korv::SourceFormat::Unbound);
     QVERIFY(!world.get<QRadioButton>("LMDRadioButton2")->isChecked());
-    QCOMPARE(label4->text(), window.TxtExpectedFilesUnbound);
+    QCOMPARE(label4->text(), window.context().texts.TxtExpectedFilesUnbound);
 
     world.chooseFormat(2);
     world.chooseFormat(3);
     world.chooseFormat(1);
-    QCOMPARE(label4->text(), window.TxtExpectedFilesUnbound);
+    QCOMPARE(label4->text(), window.context().texts.TxtExpectedFilesUnbound);
     QCOMPARE(world.user.webAddresses,
              (QStringList{korv::SourceFormat::Xml->defaultDownloadAddress(),
                           korv::SourceFormat::Unbound->defaultDownloadAddress(),
                           korv::SourceFormat::BibleDatabase->defaultDownloadAddress()}));
-    QCOMPARE(window.DownloadPageOpened, (std::array<bool, 3>{true, true, true}));
+    QCOMPARE(window.folderPage().downloadPageOpened(), (std::vector<bool>{true, true, true}));
     QVERIFY(next->isEnabled());
 }
 
@@ -110,16 +110,16 @@ void PageOneTest::labelSelectsItsFormat() {
     QFETCH(korv::SourceFormat, format);
     QFETCH(QString, address);
     PagesWorld world;
-    TForm1& window = world.start();
+    MainWindow& window = world.start();
     world.clickWidget(label.constData());
-    QCOMPARE(window.chosenFormat(), format);
+    QCOMPARE(window.folderPage().chosenFormat(), format);
     QCOMPARE(world.user.webAddresses, QStringList{address});
     QVERIFY(world.get<QAbstractButton>("Button1")->isEnabled());
 }
 
 void PageOneTest::labelOfTheSelectedFormatChangesNothing() {
     PagesWorld world;
-    TForm1& window = world.start();
+    MainWindow& window = world.start();
     world.chooseFormat(2);
     world.chooseFormat(1);
     world.chooseFormat(2);
@@ -128,7 +128,7 @@ void PageOneTest::labelOfTheSelectedFormatChangesNothing() {
     auto* label4 = world.get<QLabel>("Label4");
     label4->setText(u"unchanged"_s);
     world.clickWidget("Label23");
-    QCOMPARE(window.chosenFormat(), korv::SourceFormat::Xml);
+    QCOMPARE(window.folderPage().chosenFormat(), korv::SourceFormat::Xml);
     QCOMPARE(label4->text(), u"unchanged"_s);
     QCOMPARE(world.user.webAddresses.size(), opened);
 }
@@ -202,19 +202,20 @@ void PageOneTest::hoverLook() {
 
 void PageOneTest::browserSetsTheFolderAndLists() {
     PagesWorld world;
-    TForm1& window = world.start();
+    MainWindow& window = world.start();
     const QString folder = world.sourceFolder(u"kjv"_s, {u"unbound/book_names.txt"_s});
     world.user.folderAnswer = folder;
     world.click("Button3");
     QCOMPARE(world.user.folderRequests, QStringList{world.dataFolder() + u"utils"_s});
     QCOMPARE(world.get<QLineEdit>("Edit1")->text(), folder);
     QVERIFY(PagesWorld::entries(world.get<QListWidget>("ListBox3")).contains(u"book_names.txt"_s));
-    QCOMPARE(world.get<QLabel>("Label8")->text(), window.TxtAvailableFilesIn + folder);
+    QCOMPARE(world.get<QLabel>("Label8")->text(),
+             window.context().texts.TxtAvailableFilesIn + folder);
 }
 
 void PageOneTest::cancelledBrowserKeepsTheFolder() {
     PagesWorld world;
-    TForm1& window = world.start();
+    MainWindow& window = world.start();
     const QString folder = world.sourceFolder(u"bibles"_s, {u"unbound/book_names.txt"_s});
     world.user.folderAnswer = folder;
     world.click("Button3");
@@ -226,7 +227,8 @@ void PageOneTest::cancelledBrowserKeepsTheFolder() {
     QCOMPARE(world.user.folderRequests.last(), folder);
     QCOMPARE(world.get<QLineEdit>("Edit1")->text(), folder);
     QVERIFY(PagesWorld::entries(world.get<QListWidget>("ListBox3")).contains(u"book_names.txt"_s));
-    QCOMPARE(world.get<QLabel>("Label8")->text(), window.TxtAvailableFilesIn + folder);
+    QCOMPARE(world.get<QLabel>("Label8")->text(),
+             window.context().texts.TxtAvailableFilesIn + folder);
 
     // A folder shown that has gone: the browser opens on the default folder.
     QVERIFY(QDir(folder).removeRecursively());
@@ -238,7 +240,7 @@ void PageOneTest::cancelledBrowserKeepsTheFolder() {
 
 void PageOneTest::typedFolderIsUsedWithoutBrowse() {
     PagesWorld world;
-    TForm1& window = world.start();
+    MainWindow& window = world.start();
     const QString folder = world.sourceFolder(u"typed"_s, {u"bibledb/b_tiny.txt"_s});
     const QStringList listedBefore = PagesWorld::entries(world.get<QListWidget>("ListBox3"));
     const QString label8Before = world.get<QLabel>("Label8")->text();
@@ -253,14 +255,14 @@ void PageOneTest::typedFolderIsUsedWithoutBrowse() {
     QVERIFY(world.user.messages.isEmpty());
     QCOMPARE(world.currentPage(), 1);
     QCOMPARE(PagesWorld::entries(world.get<QListWidget>("ListBox4")), QStringList{u"b_tiny.txt"_s});
-    QVERIFY(window.BibleDbFilesListed);
+    QVERIFY(window.bookNamesPage().bibleDbFilesListed());
 }
 
 // Enter in the folder field presses Next: the typed folder is checked and page 2 shown; with
 // no format chosen yet (Next disabled) it does nothing.
 void PageOneTest::enterInTheFolderFieldActsAsNext() {
     PagesWorld world;
-    TForm1& window = world.start();
+    MainWindow& window = world.start();
     const QString folder = world.sourceFolder(u"typed"_s, {u"bibledb/b_tiny.txt"_s});
     world.typeInto("Edit1", folder);
     QTest::keyClick(world.get<QLineEdit>("Edit1"), Qt::Key_Return);
@@ -278,7 +280,7 @@ void PageOneTest::enterInTheFolderFieldActsAsNext() {
     QCOMPARE(world.currentPage(), 1);
     QCOMPARE(world.user.messages.size(), 1);
     QCOMPARE(PagesWorld::entries(world.get<QListWidget>("ListBox4")), QStringList{u"b_tiny.txt"_s});
-    QVERIFY(window.BibleDbFilesListed);
+    QVERIFY(window.bookNamesPage().bibleDbFilesListed());
 }
 
 void PageOneTest::theSubFolderIsNamedInEachLanguage_data() {
@@ -370,7 +372,7 @@ void PageOneTest::nextChecksTheChosenFormat() {
     QFETCH(QStringList, listed);
     QFETCH(QString, lacking);
     PagesWorld world;
-    TForm1& window = world.start();
+    MainWindow& window = world.start();
     QString folder = world.sourceFolder(u"check"_s);
     if (QByteArray(QTest::currentDataTag()) == "no such folder")
         folder = world.path(u"sources/gone"_s);
@@ -384,8 +386,8 @@ void PageOneTest::nextChecksTheChosenFormat() {
     world.passPageOne(format, folder);
     if (!passes) {
         // What is wrong comes as a second paragraph of the same message.
-        QCOMPARE(world.user.messages,
-                 QStringList{window.MsgFollowInstructions + u"\n\n"_s + lacking.arg(folder)});
+        QCOMPARE(world.user.messages, QStringList{window.context().texts.MsgFollowInstructions +
+                                                  u"\n\n"_s + lacking.arg(folder)});
         QCOMPARE(world.currentPage(), 0);
         QVERIFY(!world.get<QTabWidget>("PageControl1")->isTabVisible(1));
         return;
@@ -405,7 +407,7 @@ void PageOneTest::nextChecksTheChosenFormat() {
 // earlier press had listed.
 void PageOneTest::bookNamesThatCannotBeLoadedStopNext() {
     PagesWorld world;
-    TForm1& window = world.start();
+    MainWindow& window = world.start();
     const QString folder = world.sourceFolder(u"db"_s, {u"bibledb/b_tiny.txt"_s});
     world.passPageOne(3, folder);
     QCOMPARE(PagesWorld::entries(world.get<QListWidget>("ListBox4")), QStringList{u"b_tiny.txt"_s});
@@ -420,7 +422,7 @@ void PageOneTest::bookNamesThatCannotBeLoadedStopNext() {
     QCOMPARE(world.get<QListWidget>("ListBox2")->count(), 86);
     QCOMPARE(world.get<QListWidget>("ListBox1")->count(), 0);
     QCOMPARE(world.get<QListWidget>("ListBox4")->count(), 0);
-    QVERIFY(!window.BibleDbFilesListed);
+    QVERIFY(!window.bookNamesPage().bibleDbFilesListed());
 
     world.click("Button2");
     QCOMPARE(world.currentPage(), 1);
@@ -439,7 +441,7 @@ void PageOneTest::nextAfterAFailedLoadSaysWhy() {
     QFETCH(int, format);
     QFETCH(QString, fixture);
     PagesWorld world;
-    TForm1& window = world.start();
+    MainWindow& window = world.start();
     const QString folder = world.sourceFolder(u"source"_s, {fixture});
     world.passPageOne(format, folder);
     QCOMPARE(world.currentPage(), 1);
@@ -462,7 +464,7 @@ void PageOneTest::nextAfterAFailedLoadSaysWhy() {
     world.user.messages.clear();
     world.click("Button2");
     QCOMPARE(world.currentPage(), 1);
-    QCOMPARE(world.user.messages, QStringList{window.MsgSelectBible});
+    QCOMPARE(world.user.messages, QStringList{window.context().texts.MsgSelectBible});
     // The lists shown are not the user's names: the names saved earlier are kept.
     QCOMPARE(PagesWorld::contents(userNames), savedNames);
 }

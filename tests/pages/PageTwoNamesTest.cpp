@@ -116,7 +116,7 @@ void PageTwoNamesTest::offersEveryListAndStartsWithTheWindowsLanguage() {
 
 void PageTwoNamesTest::fillListTakesTheChosenList() {
     PagesWorld world;
-    TForm1& window = world.start();
+    MainWindow& window = world.start();
     world.passPageOne(1, unboundFolder(world, "eng"));
     QCOMPARE(world.currentPage(), 1);
     auto* right = world.get<QListWidget>("ListBox1");
@@ -124,20 +124,20 @@ void PageTwoNamesTest::fillListTakesTheChosenList() {
 
     // An edit in progress is dropped with the list it belonged to.
     world.clickEntry("ListBox1", 3);
-    QVERIFY(window.BookNameEdit->isVisible());
+    QVERIFY(window.bookNamesPage().bookNameEdit()->isVisible());
     choose(world, "NamesInList", u"Português"_s);
     QCOMPARE(PagesWorld::entries(right), englishNames()); // choosing fills nothing yet
     world.click("FillNamesButton");
     QVERIFY(world.user.errors.isEmpty());
     QCOMPARE(PagesWorld::entries(right), namesOf("pt"));
-    QVERIFY(!window.BookNameEdit->isVisible());
-    QCOMPARE(window.EditIndex, -1);
+    QVERIFY(!window.bookNamesPage().bookNameEdit()->isVisible());
+    QCOMPARE(window.bookNamesPage().editIndex(), -1);
     QCOMPARE(right->item(42)->text(), u"João"_s);
 
     // Every name can still be edited, and what the user confirms is saved.
     world.clickEntry("ListBox1", 0);
-    QTest::keyClicks(window.BookNameEdit, u"Bereshit"_s);
-    QTest::keyClick(window.BookNameEdit, Qt::Key_Return);
+    QTest::keyClicks(window.bookNamesPage().bookNameEdit(), u"Bereshit"_s);
+    QTest::keyClick(window.bookNamesPage().bookNameEdit(), Qt::Key_Return);
     world.click("Button2");
     QStringList expected = namesOf("pt");
     expected[0] = u"Bereshit"_s;
@@ -240,14 +240,14 @@ void PageTwoNamesTest::xmlProposal() {
 
 void PageTwoNamesTest::proposalGoesWhenTheUserNamesABook() {
     PagesWorld world;
-    TForm1& window = world.start();
+    MainWindow& window = world.start();
     world.passPageOne(1, unboundFolder(world, "dut"));
     world.clickEntry("ListBox4", 0);
     auto* proposal = world.get<QLabel>("NamesProposal");
     QVERIFY(proposal->isVisible());
     world.clickEntry("ListBox1", 4);
-    QTest::keyClicks(window.BookNameEdit, u"Deuteronomium"_s);
-    QTest::keyClick(window.BookNameEdit, Qt::Key_Return);
+    QTest::keyClicks(window.bookNamesPage().bookNameEdit(), u"Deuteronomium"_s);
+    QTest::keyClick(window.bookNamesPage().bookNameEdit(), Qt::Key_Return);
     QVERIFY(!proposal->isVisible());
     // "Copy List" puts the English names back: the proposal returns.
     world.click("Button5");
@@ -279,7 +279,7 @@ void PageTwoNamesTest::fillListAsksBeforeReplacingTypedNames() {
     QFETCH(bool, yes);
     QFETCH(QString, question);
     PagesWorld world;
-    TForm1& window = world.start(settings);
+    MainWindow& window = world.start(settings);
     world.passPageOne(1, unboundFolder(world, "eng"));
     auto* right = world.get<QListWidget>("ListBox1");
     choose(world, "NamesInList", u"Português"_s);
@@ -289,15 +289,15 @@ void PageTwoNamesTest::fillListAsksBeforeReplacingTypedNames() {
 
     // An entry opened and left as it was is no typed name either.
     world.clickEntry("ListBox1", 2);
-    QTest::keyClick(window.BookNameEdit, Qt::Key_Return);
+    QTest::keyClick(window.bookNamesPage().bookNameEdit(), Qt::Key_Return);
     choose(world, "NamesInList", u"Deutsch"_s);
     world.click("FillNamesButton");
     QVERIFY(world.user.questions.isEmpty());
     QCOMPARE(PagesWorld::entries(right), namesOf("de"));
 
     world.clickEntry("ListBox1", 0);
-    QTest::keyClicks(window.BookNameEdit, u"Bereshit"_s);
-    QTest::keyClick(window.BookNameEdit, Qt::Key_Return);
+    QTest::keyClicks(window.bookNamesPage().bookNameEdit(), u"Bereshit"_s);
+    QTest::keyClick(window.bookNamesPage().bookNameEdit(), Qt::Key_Return);
     QStringList typed = namesOf("de");
     typed[0] = u"Bereshit"_s;
     QCOMPARE(PagesWorld::entries(right), typed);
@@ -342,6 +342,7 @@ void PageTwoNamesTest::textsInTheThreeLanguages() {
     world.clickEntry("ListBox4", 0);
     // The language is switched while the proposal is shown: it follows.
     world.window->findChild<QAction*>(menu)->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest); // laid out for the texts
     auto* label = world.get<QLabel>("NamesInLabel");
     auto* button = world.get<QPushButton>("FillNamesButton");
     auto* shown = world.get<QLabel>("NamesProposal");

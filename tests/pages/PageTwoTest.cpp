@@ -2,6 +2,8 @@
 // in step, the in-place editor of the book names, "Copy List" and "Next".
 #include "PagesWorld.h"
 
+#include <QFocusEvent>
+
 #include "sources/BookNames.h"
 #include "sources/XMlBibleDef.h"
 
@@ -90,7 +92,7 @@ void PageTwoTest::unboundNextProposesTheLanguage() {
     QFETCH(QByteArray, header);
     QFETCH(QString, proposed);
     PagesWorld world;
-    TForm1& window = world.start();
+    MainWindow& window = world.start();
     const QString folder = world.sourceFolder(u"kjv"_s, {u"unbound/book_names.txt"_s});
     PagesWorld::touch(QDir(folder).filePath(u"kjv_utf8.txt"_s),
                       "#name\tKing James\r\n" + header + "01O\t1\t1\t\t10\tIn the beginning.\r\n");
@@ -106,19 +108,20 @@ void PageTwoTest::unboundNextProposesTheLanguage() {
 
     QVERIFY2(world.user.errors.isEmpty(), qPrintable(world.user.errors.join(u'\n')));
     QCOMPARE(world.currentPage(), 2);
-    QCOMPARE(window.BibleKey, u"kjv"_s);
+    QCOMPARE(window.confirmPage().bibleKey(), u"kjv"_s);
     // What the fields held before belongs to no bible: page 3 starts from this one alone.
     QCOMPARE(world.get<QLineEdit>("BoekAfko")->text(), proposed);
     QCOMPARE(world.get<QLineEdit>("Taalkeus")->text(), proposed);
     QVERIFY(world.get<QAbstractButton>("Button2")->isEnabled());
-    QCOMPARE(window.Memo1Lines.lineCount(), 3 + header.count('\n') - 1);
-    QCOMPARE(window.Memo1Lines.line(window.Memo1Lines.lineCount() - 1),
+    QCOMPARE(window.confirmPage().unboundLines().lineCount(), 3 + header.count('\n') - 1);
+    QCOMPARE(window.confirmPage().unboundLines().line(
+                 window.confirmPage().unboundLines().lineCount() - 1),
              u"01O\t1\t1\t\t10\tIn the beginning."_s);
 }
 
 void PageTwoTest::unboundFileThatCannotBeReadStopsNext() {
     PagesWorld world;
-    TForm1& window = world.start();
+    MainWindow& window = world.start();
     const QString folder =
         world.sourceFolder(u"gone"_s, {u"unbound/book_names.txt"_s, u"unbound/tiny_utf8.txt"_s});
     world.passPageOne(1, folder);
@@ -131,7 +134,7 @@ void PageTwoTest::unboundFileThatCannotBeReadStopsNext() {
              qPrintable(world.user.errors.first()));
     QCOMPARE(world.currentPage(), 1);
     QVERIFY(!world.get<QTabWidget>("PageControl1")->isTabVisible(2));
-    QVERIFY(window.BibleKey.isEmpty());
+    QVERIFY(window.confirmPage().bibleKey().isEmpty());
     QVERIFY(world.get<QAbstractButton>("Button2")->isEnabled()); // the user can try again
 }
 
@@ -148,7 +151,7 @@ void PageTwoTest::fileNameThatCannotNameABibleStopsNext() {
     QFETCH(int, format);
     QFETCH(QString, file);
     PagesWorld world;
-    TForm1& window = world.start();
+    MainWindow& window = world.start();
     const QString folder = world.sourceFolder(u"names"_s, {u"unbound/book_names.txt"_s});
     QVERIFY(QFile::copy(QStringLiteral(KORV_FIXTURES_DIR "/pages/") + sampleFixture(format),
                         QDir(folder).filePath(file)));
@@ -162,7 +165,7 @@ void PageTwoTest::fileNameThatCannotNameABibleStopsNext() {
              qPrintable(world.user.errors.first()));
     QCOMPARE(world.currentPage(), 1);
     QVERIFY(!world.get<QTabWidget>("PageControl1")->isTabVisible(2));
-    QVERIFY(window.BibleKey.isEmpty());
+    QVERIFY(window.confirmPage().bibleKey().isEmpty());
     QVERIFY(world.get<QAbstractButton>("Button2")->isEnabled());
 }
 
@@ -179,7 +182,7 @@ void PageTwoTest::nextWithoutAFileSavesTheNamesAndStays() {
     QFETCH(int, format);
     QFETCH(QString, fixture);
     PagesWorld world;
-    TForm1& window = world.start();
+    MainWindow& window = world.start();
     const QString folder = world.sourceFolder(u"bible"_s, {u"unbound/book_names.txt"_s, fixture});
     world.passPageOne(format, folder);
     auto* files = world.get<QListWidget>("ListBox4");
@@ -190,13 +193,14 @@ void PageTwoTest::nextWithoutAFileSavesTheNamesAndStays() {
     QCOMPARE(PagesWorld::selectedRow(files), -1);
 
     world.clickEntry("ListBox1", 1);
-    QTest::keyClicks(window.BookNameEdit, u"Uittocht"_s);
-    QTest::keyClick(window.BookNameEdit, Qt::Key_Return);
+    QTest::keyClicks(window.bookNamesPage().bookNameEdit(), u"Uittocht"_s);
+    QTest::keyClick(window.bookNamesPage().bookNameEdit(), Qt::Key_Return);
     const QByteArray before = PagesWorld::contents(world.holyBibles(u"UserBooknames.txt"_s));
     world.click("Button2");
 
     QCOMPARE(world.user.messages,
-             QStringList{format == 1 ? window.MsgNeedBibleToConvert : window.MsgSelectBible});
+             QStringList{format == 1 ? window.context().texts.MsgNeedBibleToConvert
+                                     : window.context().texts.MsgSelectBible});
     QVERIFY(!world.user.messages.first().isEmpty());
     QCOMPARE(world.currentPage(), 1);
     QVERIFY(!world.get<QTabWidget>("PageControl1")->isTabVisible(2));
@@ -205,26 +209,26 @@ void PageTwoTest::nextWithoutAFileSavesTheNamesAndStays() {
     // Each line starts with the standard prefix of its book, whatever the left list holds.
     QCOMPARE(saved.split('\n').at(1), QByteArray("02O\tUittocht\r"));
     QCOMPARE(saved.count('\n'), before.count('\n')); // the file never shrinks
-    QVERIFY(window.BibleKey.isEmpty());
+    QVERIFY(window.confirmPage().bibleKey().isEmpty());
 }
 
 // ---- the in-place editor ------------------------------------------------------------------
 
 void PageTwoTest::editingAnEntryAndPressingEnter() {
     PagesWorld world;
-    TForm1& window = world.start();
+    MainWindow& window = world.start();
     world.passPageOne(3, world.sourceFolder(u"db"_s, {u"bibledb/b_tiny.txt"_s}));
     auto* right = world.get<QListWidget>("ListBox1");
     auto* left = world.get<QListWidget>("ListBox2");
     QCOMPARE(right->count(), 86);
-    QLineEdit* editor = window.BookNameEdit;
+    QLineEdit* editor = window.bookNamesPage().bookNameEdit();
     QVERIFY(!editor->isVisible());
-    QCOMPARE(window.EditIndex, -1);
+    QCOMPARE(window.bookNamesPage().editIndex(), -1);
 
     world.clickEntry("ListBox1", 4);
     QVERIFY(editor->isVisible());
     QTRY_VERIFY(editor->hasFocus());
-    QCOMPARE(window.EditIndex, 4);
+    QCOMPARE(window.bookNamesPage().editIndex(), 4);
     QCOMPARE(editor->text(), standardName(4));
     QCOMPARE(editor->selectedText(), standardName(4));
     const QRect place = right->visualItemRect(right->item(4));
@@ -239,7 +243,7 @@ void PageTwoTest::editingAnEntryAndPressingEnter() {
     QCOMPARE(right->item(4)->text(), u"Deuteronomium"_s);
     QCOMPARE(right->count(), 86);
     QVERIFY(!editor->isVisible());
-    QCOMPARE(window.EditIndex, -1);
+    QCOMPARE(window.bookNamesPage().editIndex(), -1);
     QCOMPARE(PagesWorld::selectedRow(right), -1);
     QCOMPARE(PagesWorld::selectedRow(left), 4);
     QCOMPARE(right->item(3)->text(), standardName(3));
@@ -249,10 +253,10 @@ void PageTwoTest::editingAnEntryAndPressingEnter() {
 
 void PageTwoTest::secondCommitChangesNothing() {
     PagesWorld world;
-    TForm1& window = world.start();
+    MainWindow& window = world.start();
     world.passPageOne(3, world.sourceFolder(u"db"_s, {u"bibledb/b_tiny.txt"_s}));
     auto* right = world.get<QListWidget>("ListBox1");
-    QLineEdit* editor = window.BookNameEdit;
+    QLineEdit* editor = window.bookNamesPage().bookNameEdit();
 
     world.clickEntry("ListBox1", 2);
     QTest::keyClicks(editor, u"Levitikus"_s);
@@ -262,18 +266,19 @@ void PageTwoTest::secondCommitChangesNothing() {
 
     // The focus loss after Enter commits again: it must find nothing to do.
     editor->setText(u"something else"_s);
-    window.BookNameEditExit();
+    QFocusEvent leaves(QEvent::FocusOut, Qt::OtherFocusReason);
+    QApplication::sendEvent(editor, &leaves);
     QCOMPARE(PagesWorld::entries(right), afterEnter);
-    QCOMPARE(window.EditIndex, -1);
+    QCOMPARE(window.bookNamesPage().editIndex(), -1);
     QVERIFY(!editor->isVisible());
 }
 
 void PageTwoTest::clickingTheLeftListWhileEditingCommits() {
     PagesWorld world;
-    TForm1& window = world.start();
+    MainWindow& window = world.start();
     world.passPageOne(3, world.sourceFolder(u"db"_s, {u"bibledb/b_tiny.txt"_s}));
     auto* right = world.get<QListWidget>("ListBox1");
-    QLineEdit* editor = window.BookNameEdit;
+    QLineEdit* editor = window.bookNamesPage().bookNameEdit();
 
     world.clickEntry("ListBox1", 2);
     QTRY_VERIFY(editor->hasFocus());
@@ -281,7 +286,7 @@ void PageTwoTest::clickingTheLeftListWhileEditingCommits() {
     world.clickEntry("ListBox2", 7);
     QCOMPARE(right->item(2)->text(), u"Levitikus"_s);
     QVERIFY(!editor->isVisible());
-    QCOMPARE(window.EditIndex, -1);
+    QCOMPARE(window.bookNamesPage().editIndex(), -1);
     QCOMPARE(PagesWorld::selectedRow(right), 7);
     QCOMPARE(PagesWorld::selectedRow(world.get<QListWidget>("ListBox2")), 7);
 
@@ -296,10 +301,10 @@ void PageTwoTest::clickingTheLeftListWhileEditingCommits() {
 
 void PageTwoTest::clickingAnotherRightEntryCommitsThenEdits() {
     PagesWorld world;
-    TForm1& window = world.start();
+    MainWindow& window = world.start();
     world.passPageOne(3, world.sourceFolder(u"db"_s, {u"bibledb/b_tiny.txt"_s}));
     auto* right = world.get<QListWidget>("ListBox1");
-    QLineEdit* editor = window.BookNameEdit;
+    QLineEdit* editor = window.bookNamesPage().bookNameEdit();
 
     world.clickEntry("ListBox1", 0);
     QTRY_VERIFY(editor->hasFocus());
@@ -307,17 +312,17 @@ void PageTwoTest::clickingAnotherRightEntryCommitsThenEdits() {
     world.clickEntry("ListBox1", 5);
     QCOMPARE(right->item(0)->text(), u"Genese"_s);
     QVERIFY(editor->isVisible());
-    QCOMPARE(window.EditIndex, 5);
+    QCOMPARE(window.bookNamesPage().editIndex(), 5);
     QCOMPARE(editor->text(), standardName(5));
     QCOMPARE(PagesWorld::selectedRow(world.get<QListWidget>("ListBox2")), 5);
 }
 
 void PageTwoTest::leavingTheEditorByTabCommits() {
     PagesWorld world;
-    TForm1& window = world.start();
+    MainWindow& window = world.start();
     world.passPageOne(3, world.sourceFolder(u"db"_s, {u"bibledb/b_tiny.txt"_s}));
     auto* right = world.get<QListWidget>("ListBox1");
-    QLineEdit* editor = window.BookNameEdit;
+    QLineEdit* editor = window.bookNamesPage().bookNameEdit();
 
     world.clickEntry("ListBox1", 3);
     QTRY_VERIFY(editor->hasFocus());
@@ -325,15 +330,15 @@ void PageTwoTest::leavingTheEditorByTabCommits() {
     world.get<QWidget>("Button5")->setFocus(Qt::TabFocusReason);
     QCOMPARE(right->item(3)->text(), u"Numeri"_s);
     QVERIFY(!editor->isVisible());
-    QCOMPARE(window.EditIndex, -1);
+    QCOMPARE(window.bookNamesPage().editIndex(), -1);
 }
 
 void PageTwoTest::editorFollowsItsEntryWhenTheListScrolls() {
     PagesWorld world;
-    TForm1& window = world.start();
+    MainWindow& window = world.start();
     world.passPageOne(3, world.sourceFolder(u"db"_s, {u"bibledb/b_tiny.txt"_s}));
     auto* right = world.get<QListWidget>("ListBox1");
-    QLineEdit* editor = window.BookNameEdit;
+    QLineEdit* editor = window.bookNamesPage().bookNameEdit();
     world.clickEntry("ListBox1", 6);
     QTRY_VERIFY(editor->hasFocus());
     QTest::keyClicks(editor, u"Richteren"_s);
@@ -354,10 +359,10 @@ void PageTwoTest::passingFocusLossKeepsTheEdit_data() {
 void PageTwoTest::passingFocusLossKeepsTheEdit() {
     QFETCH(int, reason);
     PagesWorld world;
-    TForm1& window = world.start();
+    MainWindow& window = world.start();
     world.passPageOne(3, world.sourceFolder(u"db"_s, {u"bibledb/b_tiny.txt"_s}));
     auto* right = world.get<QListWidget>("ListBox1");
-    QLineEdit* editor = window.BookNameEdit;
+    QLineEdit* editor = window.bookNamesPage().bookNameEdit();
     world.clickEntry("ListBox1", 8);
     QTRY_VERIFY(editor->hasFocus());
     QTest::keyClicks(editor, u"1 Sam"_s);
@@ -367,7 +372,7 @@ void PageTwoTest::passingFocusLossKeepsTheEdit() {
         QApplication::sendEvent(receiver, &away);
     }
     QVERIFY(editor->isVisible());
-    QCOMPARE(window.EditIndex, 8);
+    QCOMPARE(window.bookNamesPage().editIndex(), 8);
     QCOMPARE(right->item(8)->text(), standardName(8));
     QTest::keyClicks(editor, u"uel"_s);
     QTest::keyClick(editor, Qt::Key_Enter);
@@ -377,11 +382,11 @@ void PageTwoTest::passingFocusLossKeepsTheEdit() {
 // Pressing "Next" while a name is still being typed keeps that name.
 void PageTwoTest::nextCommitsAnOpenEdit() {
     PagesWorld world;
-    TForm1& window = world.start();
+    MainWindow& window = world.start();
     world.passPageOne(3, world.sourceFolder(u"db"_s, {u"bibledb/b_tiny.txt"_s}));
     world.clickEntry("ListBox1", 0);
-    QTRY_VERIFY(window.BookNameEdit->hasFocus());
-    QTest::keyClicks(window.BookNameEdit, u"Bereshit"_s);
+    QTRY_VERIFY(window.bookNamesPage().bookNameEdit()->hasFocus());
+    QTest::keyClicks(window.bookNamesPage().bookNameEdit(), u"Bereshit"_s);
     world.click("Button2");
     QCOMPARE(world.currentPage(), 2);
     QCOMPARE(world.get<QListWidget>("ListBox1")->item(0)->text(), u"Bereshit"_s);
@@ -391,7 +396,7 @@ void PageTwoTest::nextCommitsAnOpenEdit() {
 
 void PageTwoTest::clickBelowTheLastEntryOpensNoEditor() {
     PagesWorld world;
-    TForm1& window = world.start();
+    MainWindow& window = world.start();
     world.passPageOne(1, world.sourceFolder(u"short"_s, {u"unbound/book_names.txt"_s,
                                                          u"unbound/tiny_utf8.txt"_s}));
     auto* right = world.get<QListWidget>("ListBox1");
@@ -400,27 +405,27 @@ void PageTwoTest::clickBelowTheLastEntryOpensNoEditor() {
     QVERIFY(last.bottom() + 20 < right->viewport()->height());
     QTest::mouseClick(right->viewport(), Qt::LeftButton, {},
                       QPoint(last.center().x(), last.bottom() + 15));
-    QVERIFY(!window.BookNameEdit->isVisible());
-    QCOMPARE(window.EditIndex, -1);
+    QVERIFY(!window.bookNamesPage().bookNameEdit()->isVisible());
+    QCOMPARE(window.bookNamesPage().editIndex(), -1);
     QCOMPARE(PagesWorld::selectedRow(right), -1);
 }
 
 void PageTwoTest::leftListSelectsTheRightEntryWithoutEditing() {
     PagesWorld world;
-    TForm1& window = world.start();
+    MainWindow& window = world.start();
     world.passPageOne(3, world.sourceFolder(u"db"_s, {u"bibledb/b_tiny.txt"_s}));
     auto* right = world.get<QListWidget>("ListBox1");
 
     world.clickEntry("ListBox2", 39);
     QCOMPARE(PagesWorld::selectedRow(right), 39);
-    QVERIFY(!window.BookNameEdit->isVisible());
-    QCOMPARE(window.EditIndex, -1);
+    QVERIFY(!window.bookNamesPage().bookNameEdit()->isVisible());
+    QCOMPARE(window.bookNamesPage().editIndex(), -1);
 
     // The right entry so selected still opens the editor when clicked.
     world.clickEntry("ListBox1", 39);
-    QVERIFY(window.BookNameEdit->isVisible());
-    QCOMPARE(window.EditIndex, 39);
-    QCOMPARE(window.BookNameEdit->text(), u"Matthew"_s);
+    QVERIFY(window.bookNamesPage().bookNameEdit()->isVisible());
+    QCOMPARE(window.bookNamesPage().editIndex(), 39);
+    QCOMPARE(window.bookNamesPage().bookNameEdit()->text(), u"Matthew"_s);
 }
 
 // ---- Copy List ----------------------------------------------------------------------------
@@ -456,32 +461,33 @@ void PageTwoTest::copyListTakesTheNames() {
 
 void PageTwoTest::xmlFileShowsItsDetails() {
     PagesWorld world;
-    TForm1& window = world.start();
+    MainWindow& window = world.start();
     world.passPageOne(2, world.sourceFolder(u"xml"_s, {u"xml/first.xml"_s}));
-    QVERIFY(window.XmlFilesListed);
-    QVERIFY(!window.BibleDbFilesListed);
+    QVERIFY(window.bookNamesPage().xmlFilesListed());
+    QVERIFY(!window.bookNamesPage().bibleDbFilesListed());
     QCOMPARE(PagesWorld::selectedRow(world.get<QListWidget>("ListBox4")), 0);
     QVERIFY(world.get<QLineEdit>("BibleName")->isVisible());
     QVERIFY(world.get<QLineEdit>("BibleLanguage")->isVisible());
     QCOMPARE(world.get<QLineEdit>("BibleName")->text(), u"First Bible"_s);
     QCOMPARE(world.get<QLineEdit>("BibleLanguage")->text(), u"ENG"_s);
-    QCOMPARE(world.get<QLineEdit>("Edit2")->text(), u"Public Domain"_s);
-    QCOMPARE(world.get<QLineEdit>("Taalkeus")->text(), u"ENG"_s);
-    QCOMPARE(world.get<QLineEdit>("BoekAfko")->text(), u"FB"_s);
     QCOMPARE(PagesWorld::entries(world.get<QListWidget>("ListBox2")),
              (QStringList{u"Genesis"_s, u"Exodus"_s}));
     // The right list keeps the user's names.
     QCOMPARE(world.get<QListWidget>("ListBox1")->count(), 86);
-    QVERIFY(window.XmlBible);
+    QVERIFY(window.bookNamesPage().xmlBible());
 
     world.click("Button2");
     QCOMPARE(world.currentPage(), 2);
-    QCOMPARE(window.BibleKey, u"first"_s);
+    QCOMPARE(window.confirmPage().bibleKey(), u"first"_s);
+    // Page 3 is made from what the bible proposes when it is entered.
+    QCOMPARE(world.get<QLineEdit>("Edit2")->text(), u"Public Domain"_s);
+    QCOMPARE(world.get<QLineEdit>("Taalkeus")->text(), u"ENG"_s);
+    QCOMPARE(world.get<QLineEdit>("BoekAfko")->text(), u"FB"_s);
 }
 
 void PageTwoTest::secondXmlFileReplacesTheDetails() {
     PagesWorld world;
-    TForm1& window = world.start();
+    MainWindow& window = world.start();
     world.passPageOne(2, world.sourceFolder(u"xml"_s, {u"xml/first.xml"_s, u"xml/second.xml"_s}));
     const QStringList files = PagesWorld::entries(world.get<QListWidget>("ListBox4"));
     QCOMPARE(files.size(), 2);
@@ -492,27 +498,30 @@ void PageTwoTest::secondXmlFileReplacesTheDetails() {
         world.clickEntry("ListBox4", second);
         QCOMPARE(world.get<QLineEdit>("BibleName")->text(), u"Zweite Bibel"_s);
         QCOMPARE(world.get<QLineEdit>("BibleLanguage")->text(), u"GER"_s);
-        QCOMPARE(world.get<QLineEdit>("Edit2")->text(), u"Gemeinfrei"_s);
-        QCOMPARE(world.get<QLineEdit>("Taalkeus")->text(), u"GER"_s);
-        QCOMPARE(world.get<QLineEdit>("BoekAfko")->text(), u"ZB"_s);
         QCOMPARE(PagesWorld::entries(world.get<QListWidget>("ListBox2")), matthewOnRow40());
-        QCOMPARE(window.XmlBible->INFORMATION().title(), u"Zweite Bibel"_s);
+        QCOMPARE(window.bookNamesPage().xmlBible()->INFORMATION().title(), u"Zweite Bibel"_s);
 
         world.clickEntry("ListBox4", first);
         QCOMPARE(world.get<QLineEdit>("BibleName")->text(), u"First Bible"_s);
-        QCOMPARE(world.get<QLineEdit>("BoekAfko")->text(), u"FB"_s);
         QCOMPARE(PagesWorld::entries(world.get<QListWidget>("ListBox2")),
                  (QStringList{u"Genesis"_s, u"Exodus"_s}));
-        QCOMPARE(window.XmlBible->INFORMATION().title(), u"First Bible"_s);
+        QCOMPARE(window.bookNamesPage().xmlBible()->INFORMATION().title(), u"First Bible"_s);
     }
     QVERIFY(world.user.errors.isEmpty());
+
+    // Page 3 speaks of the file chosen last.
+    world.clickEntry("ListBox4", second);
+    world.click("Button2");
+    QCOMPARE(world.get<QLineEdit>("Edit2")->text(), u"Gemeinfrei"_s);
+    QCOMPARE(world.get<QLineEdit>("Taalkeus")->text(), u"GER"_s);
+    QCOMPARE(world.get<QLineEdit>("BoekAfko")->text(), u"ZB"_s);
 }
 
 // A file that could not be read when it was selected, and is read by "Next": page 3 and the
 // left list show that bible's details, not those of the file shown before.
 void PageTwoTest::xmlFileLoadedByNextShowsItsDetails() {
     PagesWorld world;
-    TForm1& window = world.start();
+    MainWindow& window = world.start();
     const QString folder = world.sourceFolder(u"xml"_s, {u"xml/first.xml"_s});
     const QString second = QDir(folder).filePath(u"second.xml"_s);
     PagesWorld::touch(second, "<XMLBIBLE><INFORMATION>");
@@ -530,8 +539,8 @@ void PageTwoTest::xmlFileLoadedByNextShowsItsDetails() {
     world.click("Button2");
     QCOMPARE(world.user.errors.size(), 1);
     QCOMPARE(world.currentPage(), 2);
-    QCOMPARE(window.BibleKey, u"second"_s);
-    QCOMPARE(window.XmlBible->INFORMATION().title(), u"Zweite Bibel"_s);
+    QCOMPARE(window.confirmPage().bibleKey(), u"second"_s);
+    QCOMPARE(window.bookNamesPage().xmlBible()->INFORMATION().title(), u"Zweite Bibel"_s);
     QCOMPARE(world.get<QLineEdit>("BibleName")->text(), u"Zweite Bibel"_s);
     QCOMPARE(world.get<QLineEdit>("BibleLanguage")->text(), u"GER"_s);
     QCOMPARE(world.get<QLineEdit>("Edit2")->text(), u"Gemeinfrei"_s);
@@ -542,7 +551,7 @@ void PageTwoTest::xmlFileLoadedByNextShowsItsDetails() {
 
 void PageTwoTest::keyboardSelectsAnotherXmlFile() {
     PagesWorld world;
-    TForm1& window = world.start();
+    MainWindow& window = world.start();
     world.passPageOne(2, world.sourceFolder(u"xml"_s, {u"xml/first.xml"_s, u"xml/second.xml"_s}));
     auto* files = world.get<QListWidget>("ListBox4");
     QCOMPARE(PagesWorld::selectedRow(files), 0);
@@ -550,7 +559,7 @@ void PageTwoTest::keyboardSelectsAnotherXmlFile() {
     files->setFocus(Qt::TabFocusReason);
     QTest::keyClick(files, Qt::Key_Down);
     QCOMPARE(PagesWorld::selectedRow(files), 1);
-    QCOMPARE(window.XmlBible->fileName(), other);
+    QCOMPARE(window.bookNamesPage().xmlBible()->fileName(), other);
     QCOMPARE(world.get<QLineEdit>("BibleName")->text(),
              other == u"second.xml"_s ? u"Zweite Bibel"_s : u"First Bible"_s);
 }
@@ -566,7 +575,7 @@ void PageTwoTest::keyboardSelectsTheUnboundFile_data() {
 void PageTwoTest::keyboardSelectsTheUnboundFile() {
     QFETCH(int, key);
     PagesWorld world;
-    TForm1& window = world.start();
+    MainWindow& window = world.start();
     world.passPageOne(1, world.sourceFolder(u"unbound"_s, {u"unbound/book_names.txt"_s,
                                                            u"unbound/tiny_utf8.txt"_s}));
     auto* files = world.get<QListWidget>("ListBox4");
@@ -577,40 +586,40 @@ void PageTwoTest::keyboardSelectsTheUnboundFile() {
     world.click("Button2");
     QVERIFY(world.user.messages.isEmpty());
     QCOMPARE(world.currentPage(), 2);
-    QCOMPARE(window.BibleKey, u"tiny"_s);
+    QCOMPARE(window.confirmPage().bibleKey(), u"tiny"_s);
 }
 
 void PageTwoTest::bibleDatabaseFileShowsItsName() {
     PagesWorld world;
-    TForm1& window = world.start();
+    MainWindow& window = world.start();
     world.get<QLineEdit>("BibleLanguage")->setText(u"earlier"_s);
     world.passPageOne(3, world.sourceFolder(u"db"_s, {u"bibledb/b_tiny.txt"_s}));
-    QVERIFY(window.BibleDbFilesListed);
-    QVERIFY(!window.XmlFilesListed);
+    QVERIFY(window.bookNamesPage().bibleDbFilesListed());
+    QVERIFY(!window.bookNamesPage().xmlFilesListed());
     QVERIFY(world.get<QLineEdit>("BibleName")->isVisible());
     QCOMPARE(world.get<QLineEdit>("BibleName")->text(), u"b_tiny.txt"_s);
     QCOMPARE(world.get<QLineEdit>("BibleLanguage")->text(), QString());
     world.click("Button2");
     QCOMPARE(world.currentPage(), 2);
-    QCOMPARE(window.BibleKey, u"b_tiny"_s);
+    QCOMPARE(window.confirmPage().bibleKey(), u"b_tiny"_s);
 }
 
 void PageTwoTest::backToPageOneWithAnotherFormat() {
     PagesWorld world;
-    TForm1& window = world.start();
+    MainWindow& window = world.start();
     const QString folder = world.sourceFolder(
         u"mixed"_s, {u"xml/first.xml"_s, u"unbound/book_names.txt"_s, u"unbound/tiny_utf8.txt"_s});
     world.passPageOne(2, folder);
     QCOMPARE(world.get<QLineEdit>("BibleName")->text(), u"First Bible"_s);
-    QVERIFY(window.XmlBible);
+    QVERIFY(window.bookNamesPage().xmlBible());
 
     world.clickTab(0);
     QCOMPARE(world.currentPage(), 0);
     world.chooseFormat(1);
     world.click("Button1");
     QCOMPARE(world.currentPage(), 1);
-    QVERIFY(!window.XmlFilesListed);
-    QVERIFY(!window.BibleDbFilesListed);
+    QVERIFY(!window.bookNamesPage().xmlFilesListed());
+    QVERIFY(!window.bookNamesPage().bibleDbFilesListed());
     auto* files = world.get<QListWidget>("ListBox4");
     QCOMPARE(PagesWorld::entries(files), QStringList{u"tiny_utf8.txt"_s});
     QCOMPARE(PagesWorld::selectedRow(files), -1);
@@ -621,20 +630,21 @@ void PageTwoTest::backToPageOneWithAnotherFormat() {
     world.get<QLineEdit>("BibleName")->setText(u"untouched"_s);
     world.clickEntry("ListBox4", 0);
     QCOMPARE(world.get<QLineEdit>("BibleName")->text(), u"untouched"_s);
-    QVERIFY(!window.XmlBible); // the XML bible was forgotten with the format it belonged to
+    QVERIFY(!window.bookNamesPage()
+                 .xmlBible()); // the XML bible was forgotten with the format it belonged to
     QVERIFY(world.user.messages.isEmpty());
     QVERIFY(world.user.errors.isEmpty());
 
     world.click("Button2");
     QCOMPARE(world.currentPage(), 2);
-    QCOMPARE(window.BibleKey, u"tiny"_s);
+    QCOMPARE(window.confirmPage().bibleKey(), u"tiny"_s);
 }
 
 // Page 2 belongs to the format and folder it was filled for: after a choice on page 1 its tab
 // waits for page 1's "Next", so page 2 never reads its XML file as an Unbound verse file.
 void PageTwoTest::formatChangedWithoutNextKeepsPageTwoAsListed() {
     PagesWorld world;
-    TForm1& window = world.start();
+    MainWindow& window = world.start();
     world.passPageOne(2, world.sourceFolder(u"xml"_s, {u"xml/first.xml"_s}));
     world.clickTab(0);
     world.chooseFormat(1);
@@ -646,8 +656,8 @@ void PageTwoTest::formatChangedWithoutNextKeepsPageTwoAsListed() {
 
     QVERIFY2(world.user.errors.isEmpty(), qPrintable(world.user.errors.join(u'\n')));
     QVERIFY(world.user.messages.isEmpty());
-    QCOMPARE(window.BibleKey, QString());
-    QVERIFY(window.Memo1Lines.isEmpty());
+    QCOMPARE(window.confirmPage().bibleKey(), QString());
+    QVERIFY(window.confirmPage().unboundLines().isEmpty());
 }
 
 QTEST_MAIN(PageTwoTest)

@@ -83,7 +83,7 @@ void PagesCorpusTest::importsEveryVerse() {
     QVERIFY2(!expected.isEmpty(), qPrintable(u"no manifest entry for "_s + file));
 
     PagesWorld world;
-    TForm1& window = world.start();
+    MainWindow& window = world.start();
     const QString folder = world.sourceFolder(u"corpus"_s);
     const QString name = QFileInfo(file).fileName();
     QVERIFY(QFile::copy(corpus + u'/' + file, QDir(folder).filePath(name)));
@@ -115,7 +115,7 @@ void PagesCorpusTest::importsEveryVerse() {
     QVERIFY(world.get<QLabel>("Label22")->isVisible());
     QCOMPARE(world.get<QLabel>("Label22")->text().contains(u"left out"_s), duplicates);
 
-    const TargetRows rows(world.holyBibles(window.BibleKey + u".mdb"_s));
+    const TargetRows rows(world.holyBibles(window.confirmPage().bibleKey() + u".mdb"_s));
     int verses = 0;
     QSet<QString> books;
     for (const QString& row : rows.rows) {

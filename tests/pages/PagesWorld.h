@@ -4,8 +4,12 @@
 // template database in the folder the window starts in, a fake registry naming the
 // installation, and a fake user answering every dialog.
 
+#include "app/BookNamesPage.h"
+#include "app/ConfirmPage.h"
+#include "app/FolderPage.h"
+#include "app/MainWindow.h"
 #include "app/ModalUi.h"
-#include "app/Unit1.h"
+#include "app/RunPage.h"
 #include "host/DataFolderDiscovery.h"
 
 #include <QAbstractButton>
@@ -96,7 +100,7 @@ public:
     QTemporaryDir temp;
     PagesUser user;
     PagesRegistry registry;
-    std::unique_ptr<TForm1> window;
+    std::unique_ptr<MainWindow> window;
 
     QString path(const QString& relative) const {
         return QDir::toNativeSeparators(temp.filePath(relative));
@@ -134,16 +138,16 @@ public:
     }
 
     // Starts the window in the folder that holds the template, in English, shown and active.
-    TForm1& start(const QByteArray& settings = "[Settings]\r\nTaal=UK\r\n") {
+    MainWindow& start(const QByteArray& settings = "[Settings]\r\nTaal=UK\r\n") {
         touch(executablePath() + QStringLiteral(".INI"), settings);
         const QString before = QDir::currentPath();
         QDir::setCurrent(temp.filePath(QStringLiteral("start")));
-        TForm1Environment environment;
+        WindowEnvironment environment;
         environment.modalUi = &user;
         environment.executablePath = executablePath();
         environment.registry = &registry;
         environment.fixedFolderRoot = path(QStringLiteral("fixed")) + QDir::separator();
-        window = std::make_unique<TForm1>(environment);
+        window = std::make_unique<MainWindow>(environment);
         QDir::setCurrent(before);
         window->show();
         if (!QTest::qWaitForWindowExposed(window.get()))

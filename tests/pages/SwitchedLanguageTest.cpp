@@ -59,7 +59,7 @@ void SwitchedLanguageTest::runResultFollowsTheLanguage() {
     QFETCH(QString, leftOut);
     QFETCH(QString, otherWord);
     PagesWorld world;
-    TForm1& window = world.start(settingsIn(startLanguage));
+    MainWindow& window = world.start(settingsIn(startLanguage));
     const QString folder =
         world.sourceFolder(u"unbound"_s, {u"unbound/book_names.txt"_s, u"unbound/tiny_utf8.txt"_s});
     world.passPageOne(1, folder);
@@ -68,7 +68,7 @@ void SwitchedLanguageTest::runResultFollowsTheLanguage() {
     world.click("Button4");
     QVERIFY2(world.user.errors.isEmpty(), qPrintable(world.user.errors.join(u'\n')));
     QCOMPARE(world.currentPage(), 3);
-    QVERIFY(!window.runInProgress());
+    QVERIFY(!window.runPage().runInProgress());
     auto* result = world.get<QLabel>("Label22");
     QVERIFY(result->isVisible());
     QVERIFY2(result->text().contains(otherWord), qPrintable(result->text()));
@@ -115,7 +115,7 @@ void SwitchedLanguageTest::aboutWindowSpeaksTheLanguage() {
     QFETCH(QString, contact);
     QFETCH(QStringList, comments);
     PagesWorld world;
-    TForm1& window = world.start(settingsIn(menuItem == u"UK"_s ? u"DE"_s : u"UK"_s));
+    MainWindow& window = world.start(settingsIn(menuItem == u"UK"_s ? u"DE"_s : u"UK"_s));
     window.findChild<QAction*>(menuItem)->trigger();
     window.findChild<QAction*>(u"About2"_s)->trigger();
 
@@ -143,7 +143,7 @@ void SwitchedLanguageTest::aboutWindowSpeaksTheLanguage() {
 // puts its own texts in its place.
 void SwitchedLanguageTest::failedRunSaysSoOnThePage() {
     PagesWorld world;
-    TForm1& window = world.start(settingsIn(u"NL"_s));
+    MainWindow& window = world.start(settingsIn(u"NL"_s));
     const QString folder =
         world.sourceFolder(u"unbound"_s, {u"unbound/book_names.txt"_s, u"unbound/tiny_utf8.txt"_s});
     const QString target = world.holyBibles(u"tiny.mdb"_s);
@@ -154,7 +154,7 @@ void SwitchedLanguageTest::failedRunSaysSoOnThePage() {
     world.click("Button4");
     QCOMPARE(world.user.errors.size(), 1);
     QCOMPARE(world.currentPage(), 3);
-    QVERIFY(!window.runInProgress());
+    QVERIFY(!window.runPage().runInProgress());
 
     auto* failure = world.get<QLabel>("RunFailureText");
     QVERIFY(failure->isVisible());

@@ -65,28 +65,28 @@ void ToolkitTextsTest::followTheWindowsLanguage() {
     PagesWorld world;
     if (!putTranslationsBesideTheProgram(world))
         QSKIP("The toolkit's translation files (qt6-translations-l10n) are not installed here.");
-    TForm1& window = world.start("[Settings]\r\nTaal=DE\r\n");
+    MainWindow& window = world.start("[Settings]\r\nTaal=DE\r\n");
     world.passPageOne(2, world.sourceFolder(u"xml"_s, {u"xml/first.xml"_s}));
     QCOMPARE(world.currentPage(), 1);
     world.clickEntry("ListBox1", 0);
-    QVERIFY(window.BookNameEdit->isVisible());
+    QVERIFY(window.bookNamesPage().bookNameEdit()->isVisible());
 
     const QStringList german{u"&R\u00FCckg\u00E4ngig"_s, u"Wieder&herstellen"_s,
                              u"&Ausschneiden"_s,         u"&Kopieren"_s,
                              u"Einf&\u00FCgen"_s,        u"L\u00F6schen"_s,
                              u"Alles ausw\u00E4hlen"_s};
-    QCOMPARE(contextMenuOf(window.BookNameEdit), german);
+    QCOMPARE(contextMenuOf(window.bookNamesPage().bookNameEdit()), german);
     QCOMPARE(contextMenuOf(world.get<QLineEdit>("Edit1")), german);
     QCOMPARE(folderDialogButtons(), (QStringList{u"&Ausw\u00E4hlen"_s, u"Abbrechen"_s}));
 
     window.findChild<QAction*>(u"NL1"_s)->trigger();
-    QCOMPARE(contextMenuOf(window.BookNameEdit),
+    QCOMPARE(contextMenuOf(window.bookNamesPage().bookNameEdit()),
              (QStringList{u"&Ongedaan maken"_s, u"Opnie&uw"_s, u"Kni&ppen"_s, u"&Kopi\u00EBren"_s,
                           u"P&lakken"_s, u"Verwijderen"_s, u"Alles selecteren"_s}));
     QCOMPARE(folderDialogButtons(), (QStringList{u"&Kiezen"_s, u"Annuleren"_s}));
 
     window.findChild<QAction*>(u"UK"_s)->trigger();
-    QCOMPARE(contextMenuOf(window.BookNameEdit),
+    QCOMPARE(contextMenuOf(window.bookNamesPage().bookNameEdit()),
              (QStringList{u"&Undo"_s, u"&Redo"_s, u"Cu&t"_s, u"&Copy"_s, u"&Paste"_s, u"Delete"_s,
                           u"Select All"_s}));
     QCOMPARE(folderDialogButtons(), (QStringList{u"&Choose"_s, u"Cancel"_s}));

@@ -100,7 +100,7 @@ void WholeImportTest::wholeImport() {
     QFETCH(int, bookNameRows);
     QFETCH(bool, duplicates);
     PagesWorld world;
-    TForm1& window = world.start();
+    MainWindow& window = world.start();
     const QString folder = world.sourceFolder(u"bible"_s, fixtures);
     auto* pages = world.get<QTabWidget>("PageControl1");
 
@@ -132,15 +132,15 @@ void WholeImportTest::wholeImport() {
     QVERIFY(right->count() >= 2);
     const QString secondName = right->item(1)->text();
     world.clickEntry("ListBox1", 0);
-    QTest::keyClicks(window.BookNameEdit, u"Beresjiet"_s);
-    QTest::keyClick(window.BookNameEdit, Qt::Key_Return);
+    QTest::keyClicks(window.bookNamesPage().bookNameEdit(), u"Beresjiet"_s);
+    QTest::keyClick(window.bookNamesPage().bookNameEdit(), Qt::Key_Return);
     QCOMPARE(right->item(0)->text(), u"Beresjiet"_s);
     world.click("Button2");
 
     // Page 3.
     QVERIFY2(world.user.errors.isEmpty(), qPrintable(world.user.errors.join(u'\n')));
     QCOMPARE(world.currentPage(), 2);
-    QCOMPARE(window.BibleKey, bibleKey);
+    QCOMPARE(window.confirmPage().bibleKey(), bibleKey);
     QCOMPARE(world.get<QLineEdit>("BoekAfko")->text(), proposedAbbreviation);
     if (proposedAbbreviation.isEmpty())
         world.typeInto("BoekAfko", u"TB"_s);
@@ -153,7 +153,7 @@ void WholeImportTest::wholeImport() {
     QVERIFY2(world.user.errors.isEmpty(), qPrintable(world.user.errors.join(u'\n')));
     QVERIFY(world.user.messages.isEmpty());
     QCOMPARE(world.currentPage(), 3);
-    QVERIFY(!window.runInProgress());
+    QVERIFY(!window.runPage().runInProgress());
     QVERIFY(!world.get<QFrame>("LMDSimplePanel1")->isVisible());
     QVERIFY(world.get<QLabel>("Label20")->isVisible());
     // What the run wrote, and with left-out verses how many and where the log is.
@@ -216,7 +216,7 @@ void WholeImportTest::abbreviationIsRequired() {
     QFETCH(QString, abbreviation);
     QFETCH(bool, accepted);
     PagesWorld world;
-    TForm1& window = world.start();
+    MainWindow& window = world.start();
     world.passPageOne(3, world.sourceFolder(u"db"_s, {u"bibledb/b_tiny.txt"_s}));
     world.click("Button2");
     QCOMPARE(world.currentPage(), 2);
@@ -227,7 +227,7 @@ void WholeImportTest::abbreviationIsRequired() {
 
     const QString target = world.holyBibles(u"b_tiny.mdb"_s);
     if (!accepted) {
-        QCOMPARE(world.user.messages, QStringList{window.MsgNeedAbbreviation});
+        QCOMPARE(world.user.messages, QStringList{window.context().texts.MsgNeedAbbreviation});
         QCOMPARE(world.currentPage(), 2);
         QVERIFY(!world.get<QTabWidget>("PageControl1")->isTabVisible(3));
         QVERIFY(!QFile::exists(target));
@@ -250,7 +250,7 @@ void WholeImportTest::closingDuringARunCancelsIt_data() {
 void WholeImportTest::closingDuringARunCancelsIt() {
     QFETCH(bool, byCloseButton);
     PagesWorld world;
-    TForm1& window = world.start();
+    MainWindow& window = world.start();
     const QString folder = world.sourceFolder(u"long"_s);
     PagesWorld::touch(QDir(folder).filePath(u"b_long.txt"_s), manyVerses(20000));
     world.passPageOne(3, folder);
@@ -260,7 +260,7 @@ void WholeImportTest::closingDuringARunCancelsIt() {
     // What the user sees and can do while the run goes on, then the close.
     bool sawRun = false, tabsLocked = false, nextLocked = false, panelShown = false;
     QTimer::singleShot(0, &window, [&] {
-        sawRun = window.runInProgress();
+        sawRun = window.runPage().runInProgress();
         auto* pages = world.get<QTabWidget>("PageControl1");
         tabsLocked = !pages->isTabEnabled(0) && !pages->isTabEnabled(1) && !pages->isTabEnabled(2);
         nextLocked = !world.get<QAbstractButton>("Button4")->isEnabled();
@@ -279,7 +279,7 @@ void WholeImportTest::closingDuringARunCancelsIt() {
     QVERIFY(nextLocked);
     QVERIFY(panelShown);
     QTRY_VERIFY(!window.isVisible());
-    QVERIFY(!window.runInProgress());
+    QVERIFY(!window.runPage().runInProgress());
     QVERIFY2(world.user.errors.isEmpty(), qPrintable(world.user.errors.join(u'\n')));
     // Nothing of the run landed in HolyBibles: only the user's book names are there.
     QCOMPARE(QDir(world.holyBibles()).entryList(QDir::Files | QDir::Hidden),
@@ -290,7 +290,7 @@ void WholeImportTest::closingDuringARunCancelsIt() {
 
 void WholeImportTest::failedRunReportsAndKeepsPageFour() {
     PagesWorld world;
-    TForm1& window = world.start();
+    MainWindow& window = world.start();
     const QString folder = world.sourceFolder(u"bad"_s);
     PagesWorld::touch(QDir(folder).filePath(u"b_bad.txt"_s),
                       "1\t1\t1\t1\tIn the beginning.\r\n2\t1\t1\tx\tAnd the earth.\r\n");
@@ -305,7 +305,7 @@ void WholeImportTest::failedRunReportsAndKeepsPageFour() {
     QVERIFY2(world.user.errors.first().contains(u"line 2"_s),
              qPrintable(world.user.errors.first()));
     QCOMPARE(world.currentPage(), 3);
-    QVERIFY(!window.runInProgress());
+    QVERIFY(!window.runPage().runInProgress());
     QVERIFY(world.get<QFrame>("LMDSimplePanel1")->isVisible());
     QVERIFY(!world.get<QLabel>("Label20")->isVisible());
     QVERIFY(!world.get<QLabel>("Label22")->isVisible());
@@ -319,7 +319,7 @@ void WholeImportTest::failedRunReportsAndKeepsPageFour() {
 // the log of the run before.
 void WholeImportTest::failedSecondRunDoesNotShowTheFirstRunsTexts() {
     PagesWorld world;
-    TForm1& window = world.start();
+    MainWindow& window = world.start();
     world.passPageOne(1, world.sourceFolder(u"unbound"_s, {u"unbound/book_names.txt"_s,
                                                            u"unbound/tiny_utf8.txt"_s}));
     world.clickEntry("ListBox4", 0);
@@ -356,12 +356,12 @@ void WholeImportTest::failedSecondRunDoesNotShowTheFirstRunsTexts() {
     // The panel and the verse in their places of the run again, the verse below the panel.
     QVERIFY(verse->y() > panel->geometry().bottom());
     // The failed run had found its title before the bad line: it names the next log.
-    QCOMPARE(window.BibleTitle, u"b_bad.txt"_s);
+    QCOMPARE(window.runPage().bibleTitle(), u"b_bad.txt"_s);
 }
 
 void WholeImportTest::closeButtonClosesTheWindow() {
     PagesWorld world;
-    TForm1& window = world.start();
+    MainWindow& window = world.start();
     world.passPageOne(3, world.sourceFolder(u"db"_s, {u"bibledb/b_tiny.txt"_s}));
     world.click("Button2");
     world.typeInto("BoekAfko", u"TB"_s);
@@ -376,12 +376,12 @@ void WholeImportTest::closeButtonClosesTheWindow() {
 // tab waits for page 2's Next, which confirms the file clicked, and the run converts it.
 void WholeImportTest::runConvertsWhatPageTwoConfirmed() {
     PagesWorld world;
-    TForm1& window = world.start();
+    MainWindow& window = world.start();
     world.passPageOne(2, world.sourceFolder(u"xml"_s, {u"xml/first.xml"_s, u"xml/second.xml"_s}));
     const QStringList files = PagesWorld::entries(world.get<QListWidget>("ListBox4"));
     world.clickEntry("ListBox4", int(files.indexOf(u"second.xml"_s)));
     world.click("Button2");
-    QCOMPARE(window.BibleKey, u"second"_s);
+    QCOMPARE(window.confirmPage().bibleKey(), u"second"_s);
 
     world.clickTab(1);
     world.clickEntry("ListBox4", int(files.indexOf(u"first.xml"_s)));
@@ -510,7 +510,7 @@ void WholeImportTest::fileNameNotInUtf8() {
     QCOMPARE(world.get<QLineEdit>("BibleName")->text(), u"First Bible"_s);
     world.click("Button2");
     const QString key = u"SF_2009_FRE_LS_(LOUIS SEGOND FRANÇAISE)"_s;
-    QCOMPARE(world.window->BibleKey, key);
+    QCOMPARE(world.window->confirmPage().bibleKey(), key);
     world.click("Button4");
     QVERIFY2(world.user.errors.isEmpty(), qPrintable(world.user.errors.join(u'\n')));
     const TargetRows rows(world.holyBibles(key + u".mdb"_s));
