@@ -1,0 +1,405 @@
+#include "sources/TextFileLineReader.h"
+
+#include "base/Cancellation.h"
+#include "base/Errors.h"
+#include "base/FileChecks.h"
+#include "base/FileNames.h"
+#include "sources/TextFile.h"
+#include "sources/TextNotices.h"
+#include "sources/Utf8Bytes.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <algorithm>
+
+namespace korv {
+
+namespace {
+
+QString nativePath(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
+constexpr qint64 kPiece = 64 * 1024;
+
+// The census of decodeText over a file read in pieces: a sequence cut by the end of a piece
+// is carried over to the next one.
+class Utf8FileSurvey {
+public:
+    void feed(QByteArrayView piece) {
+        QByteArray joined;
+        if (!carry_.isEmpty()) {
+            joined = carry_ + piece.toByteArray();
+            piece = joined;
+            carry_.clear();
+        }
+        const auto* const begin = reinterpret_cast<const uchar*>(piece.data());
+        const auto* const end = begin + piece.size();
+        const auto* p = begin;
+        while (p < end) {
+            p = skipAsciiWords(p, end);
+            if (p >= end)
+                break;
+            if (*p < 0x80) {
+                ++p;
+                continue;
+            }
+            const qsizetype length = utf8SequenceLength(p, end);
+            if (length > 0) {
+                ++census.multiByte;
+                census.nonAscii += length;
+                p += length;
+                continue;
+            }
+            if (end - p < 4 && mayContinue(p, end)) {
+                carry_ = QByteArray(reinterpret_cast<const char*>(p), end - p);
+                return;
+            }
+            ++census.invalid;
+            ++census.nonAscii;
+            ++p;
+        }
+    }
+    void finish() {
+        census.invalid += carry_.size(); // a sequence the file's end cuts short
+        census.nonAscii += carry_.size();
+        carry_.clear();
+    }
+    Utf8Census census;
+
+private:
+    // Whether the bytes from p to the end could start a well-formed sequence.
+    static bool mayContinue(const uchar* p, const uchar* end) {
+        const qsizetype need = (*p >= 0xC2 && *p <= 0xDF)   ? 2
+                               : (*p >= 0xE0 && *p <= 0xEF) ? 3
+                               : (*p >= 0xF0 && *p <= 0xF4) ? 4
+                                                            : 0;
+        if (need == 0 || end - p >= need)
+            return false;
+        for (const uchar* q = p + 1; q < end; ++q)
+            if ((*q & 0xC0) != 0x80)
+                return false;
+        return true;
+    }
+    QByteArray carry_;
+};
+
+// Lines of decoded text by the Unbound store's rule: CR LF, LF or a CR alone ends a line.
+std::vector<std::pair<qsizetype, qsizetype>> unboundLineSpans(const QString& text) {
+    std::vector<std::pair<qsizetype, qsizetype>> spans;
+    qsizetype start = 0;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const QChar c = text[i];
+        if (c == u'\n' || c == u'\r') {
+            spans.emplace_back(start, i - start);
+            i += (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ? 2 : 1;
+            start = i;
+        } else {
+            ++i;
+        }
+    }
+    if (start < text.size())
+        spans.emplace_back(start, text.size() - start);
+    return spans;
+}
+
+} // namespace
+
+struct TextFileLineReader::Impl {
+    QString path;
+    bool unbound = false;
+    QFile file;
+    qint64 size = 0;
+    qint64 consumed = 0; // bytes handed out as lines
+    TextDecoding::Encoding encoding = TextDecoding::Encoding::Utf8;
+    QByteArray buffer;
+    qsizetype at = 0;
+    bool eof = false;
+    bool ended = false; // by a Ctrl-Z
+    qsizetype lineNumber = 0;
+    // what the rules did
+    qsizetype replaced = 0;
+    std::vector<qsizetype> replacedLines;
+    qsizetype loneCrs = 0;
+    std::vector<qsizetype> loneCrLines;
+    QString ctrlZNotice;
+    // a UTF-16 file, decoded whole
+    bool whole = false;
+    TextLineReader wholeLines;
+    QString wholeNotice;
+    std::vector<std::pair<qsizetype, qsizetype>> wholeUnbound; // for unbound rules
+    QString wholeText;
+
+    QString doing() const { return QStringLiteral("reading \"%1\"").arg(nativePath(path)); }
+
+    bool fill() {
+        if (eof)
+            return false;
+        throwIfCancelled(doing());
+        if (at > 0) {
+            buffer.remove(0, at);
+            at = 0;
+        }
+        const qsizetype old = buffer.size();
+        buffer.resize(old + kPiece);
+        const qint64 n = file.read(buffer.data() + old, kPiece);
+        if (n < 0)
+            throw Error(ErrorKind::File,
+                        ErrorText("CannotReadFile", {nativePath(path), file.errorString()}));
+        buffer.resize(old + qsizetype(n));
+        if (n == 0)
+            eof = true;
+        return n > 0;
+    }
+
+    QString decode(QByteArrayView bytes) {
+        switch (encoding) {
+        case TextDecoding::Encoding::Ansi:
+            return decodeAnsi(bytes);
+        case TextDecoding::Encoding::Utf8:
+            return QString::fromUtf8(bytes);
+        default: {
+            std::vector<qsizetype> spots;
+            QString text = decodeUtf8Repairing(bytes, spots);
+            if (!spots.empty()) {
+                replaced += qsizetype(spots.size());
+                if (replacedLines.size() < 1000)
+                    replacedLines.push_back(lineNumber);
+            }
+            return text;
+        }
+        }
+    }
+
+    // The rest of the file after a Ctrl-Z on the current line: further lines and whether any
+    // text follows (a Ctrl-Z as the very last byte is the old end-of-file mark).
+    void tellCtrlZ(QByteArrayView restOfLine) {
+        qsizetype further = 0;
+        bool text = false;
+        bool lineOpen = false; // a line after the Ctrl-Z's line without its end yet
+        bool pastLine = false;
+        auto look = [&](QByteArrayView bytes) {
+            for (const char c : bytes) {
+                if (c != '\r' && c != '\n' && c != 26)
+                    text = true;
+                if (!pastLine) {
+                    if (c == '\n')
+                        pastLine = true;
+                    continue;
+                }
+                if (c == '\n') {
+                    ++further;
+                    lineOpen = false;
+                } else {
+                    lineOpen = true;
+                }
+            }
+        };
+        look(restOfLine);
+        look(QByteArrayView(buffer).sliced(at));
+        at = buffer.size();
+        while (fill()) {
+            look(QByteArrayView(buffer).sliced(at));
+            at = buffer.size();
+        }
+        if (lineOpen)
+            ++further;
+        if (text)
+            ctrlZNotice =
+                QStringLiteral("the file ends at a Ctrl-Z on line %1; %2 further %3 "
+                               "not read")
+                    .arg(lineNumber)
+                    .arg(further)
+                    .arg(further == 1 ? QStringLiteral("line was") : QStringLiteral("lines were"));
+    }
+};
+
+TextFileLineReader::TextFileLineReader(const QString& path, bool unboundLines)
+    : d(std::make_unique<Impl>()) {
+    d->path = path;
+    d->unbound = unboundLines;
+    checkReadableFile(path);
+    if (const QString why = openForReading(d->file, path); !why.isEmpty())
+        throw Error(ErrorKind::File, ErrorText("CannotOpenFile", {nativePath(path), why}));
+    d->size = d->file.size();
+    const QByteArray head = d->file.peek(6);
+    if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF")) {
+        d->file.close();
+        TextDecoding how;
+        d->whole = true;
+        d->wholeText = decodeText(readFileBytes(path), &how);
+        d->wholeNotice = replacementNotice(bareFileName(path), d->wholeText, how, unboundLines);
+        if (unboundLines) {
+            d->wholeUnbound = unboundLineSpans(d->wholeText);
+        } else {
+            d->wholeLines = TextLineReader(d->wholeText);
+        }
+        return;
+    }
+    // the first pass: which encoding
+    Utf8FileSurvey survey;
+    qsizetype marks = 0;
+    bool first = true;
+    for (;;) {
+        throwIfCancelled(d->doing());
+        QByteArray piece = d->file.read(kPiece);
+        if (piece.isEmpty())
+            break;
+        if (first) {
+            while (piece.mid(marks * 3, 3) == "\xEF\xBB\xBF")
+                ++marks;
+            piece.remove(0, marks * 3);
+            first = false;
+        }
+        survey.feed(piece);
+    }
+    survey.finish();
+    const Utf8Census& c = survey.census;
+    if (marks > 0)
+        d->encoding =
+            c.invalid > 0 ? TextDecoding::Encoding::Utf8Repaired : TextDecoding::Encoding::Utf8;
+    else if (c.invalid == 0)
+        d->encoding = TextDecoding::Encoding::Utf8;
+    else if (mostlyUtf8(c))
+        d->encoding = TextDecoding::Encoding::Utf8Repaired;
+    else
+        d->encoding = TextDecoding::Encoding::Ansi;
+    if (d->encoding == TextDecoding::Encoding::Ansi)
+        marks = 0; // not UTF-8 after all: the whole file goes in
+    d->file.seek(marks * 3);
+    d->consumed = marks * 3;
+}
+
+TextFileLineReader::~TextFileLineReader() = default;
+
+bool TextFileLineReader::next(QString& line) {
+    if (d->whole) {
+        if (!d->unbound) {
+            const bool got = d->wholeLines.next(line);
+            d->lineNumber = d->wholeLines.lineNumber();
+            return got;
+        }
+        if (size_t(d->lineNumber) >= d->wholeUnbound.size())
+            return false;
+        const auto& [start, length] = d->wholeUnbound[size_t(d->lineNumber++)];
+        line = d->wholeText.sliced(start, length);
+        return true;
+    }
+    if (d->ended)
+        return false;
+    const auto isEnd = [&](char c) { return c == '\n' || (d->unbound && c == '\r'); };
+    // the end of the next line: in the buffer, or after more of the file is read
+    qsizetype end = -1;
+    qsizetype from = d->at;
+    for (;;) {
+        const char* data = d->buffer.constData();
+        if (!d->unbound) {
+            const void* lf = from < d->buffer.size()
+                                 ? std::memchr(data + from, '\n', size_t(d->buffer.size() - from))
+                                 : nullptr;
+            if (lf)
+                end = static_cast<const char*>(lf) - data;
+        } else {
+            for (qsizetype i = from; i < d->buffer.size(); ++i) {
+                if (isEnd(data[i])) {
+                    end = i;
+                    break;
+                }
+            }
+        }
+        if (end >= 0)
+            break;
+        const qsizetype scanned = d->buffer.size() - d->at;
+        if (!d->fill())
+            break;
+        from = d->at + scanned; // fill() moved the unread bytes to the start
+    }
+    if (d->unbound && end >= 0 && d->buffer[end] == '\r' && end + 1 == d->buffer.size()) {
+        const qsizetype relative = end - d->at;
+        d->fill(); // is the CR followed by an LF?
+        end = d->at + relative;
+    }
+    const qsizetype stop = end >= 0 ? end : d->buffer.size();
+    if (end < 0 && stop == d->at)
+        return false; // nothing after the last line end
+    qsizetype next = end >= 0 ? end + 1 : stop;
+    if (d->unbound && end >= 0 && d->buffer[end] == '\r' && end + 1 < d->buffer.size() &&
+        d->buffer[end + 1] == '\n')
+        next = end + 2;
+    ++d->lineNumber;
+    d->consumed += next - d->at;
+    const qsizetype lineStart = d->at;
+    d->at = next;
+    if (d->encoding == TextDecoding::Encoding::Utf8) {
+        // the usual line: UTF-8 without a Ctrl-Z or a CR but the one of its CR LF, decoded
+        // straight from the buffer into line's own storage
+        QByteArrayView plain = QByteArrayView(d->buffer).sliced(lineStart, stop - lineStart);
+        if (!d->unbound && end >= 0 && plain.endsWith('\r'))
+            plain.chop(1);
+        if (d->unbound || (!std::memchr(plain.data(), '\x1A', size_t(plain.size())) &&
+                           !std::memchr(plain.data(), '\r', size_t(plain.size())))) {
+            decodeUtf8Into(plain, line);
+            return true;
+        }
+    }
+    QByteArray bytes = d->buffer.sliced(lineStart, stop - lineStart);
+    if (!d->unbound) {
+        if (const qsizetype z = bytes.indexOf('\x1A'); z >= 0) {
+            QByteArray rest = bytes.sliced(z + 1);
+            if (end >= 0)
+                rest += '\n';
+            bytes.truncate(z);
+            d->ended = true;
+            d->tellCtrlZ(rest);
+        } else if (end >= 0 && bytes.endsWith('\r')) {
+            bytes.chop(1); // CR LF ends the line
+        }
+        if (bytes.contains('\r')) {
+            const qsizetype before = bytes.size();
+            bytes.replace("\r", ""); // a CR on its own is dropped
+            d->loneCrs += before - bytes.size();
+            if (d->loneCrLines.size() < 10)
+                d->loneCrLines.push_back(d->lineNumber);
+        }
+    }
+    line = d->decode(bytes);
+    return true;
+}
+
+qsizetype TextFileLineReader::lineNumber() const {
+    return d->lineNumber;
+}
+
+double TextFileLineReader::fractionRead() const {
+    if (d->whole)
+        return d->wholeText.isEmpty() ? 1.0
+                                      : double(d->wholeLines.position()) /
+                                            double(std::max<qsizetype>(d->wholeLines.size(), 1));
+    if (d->ended || d->size <= 0)
+        return 1.0; // a Ctrl-Z ends the reading
+    return std::min(1.0, double(d->consumed) / double(d->size));
+}
+
+QStringList TextFileLineReader::notices(const QString& fileName) const {
+    QStringList out;
+    if (d->whole) {
+        if (!d->wholeNotice.isEmpty())
+            out << d->wholeNotice;
+        if (!d->unbound)
+            for (const QString& notice : d->wholeLines.notices())
+                out << fileName + QStringLiteral(": ") + notice;
+        return out;
+    }
+    if (d->replaced > 0)
+        out << replacementNoticeFor(fileName, QStringLiteral("UTF-8"), d->replaced,
+                                    d->replacedLines);
+    if (d->loneCrs > 0)
+        out << fileName + QStringLiteral(": ") + loneCrNotice(d->loneCrs, d->loneCrLines);
+    if (!d->ctrlZNotice.isEmpty())
+        out << fileName + QStringLiteral(": ") + d->ctrlZNotice;
+    return out;
+}
+
+} // namespace korv

@@ -1,0 +1,40 @@
+#pragma once
+// The bytes of UTF-8 as the text decoding looks at them: sequences checked one by one, a census
+// of a text's non-ASCII bytes, and decoding that repairs what is not UTF-8. For the decoders
+// of this folder (TextDecoding, TextFileLineReader).
+
+#include <QByteArrayView>
+#include <QString>
+
+#include <vector>
+
+namespace korv {
+
+// Skips whole words of eight ASCII bytes; returns the first byte of a word holding a byte of
+// 0x80 or more, or of the last few bytes.
+const uchar* skipAsciiWords(const uchar* p, const uchar* end);
+
+// The length of the well-formed UTF-8 sequence at p (1 for ASCII), or 0 when the byte at p
+// starts none: a continuation byte first, C0/C1 overlong leads, F5..FF, a sequence cut short,
+// an overlong form, a surrogate or a value above U+10FFFF.
+qsizetype utf8SequenceLength(const uchar* p, const uchar* end);
+
+struct Utf8Census {
+    qsizetype multiByte = 0; // well-formed sequences of two to four bytes
+    qsizetype nonAscii = 0;  // bytes of those sequences plus invalid bytes
+    qsizetype invalid = 0;   // bytes that start no well-formed sequence
+};
+
+Utf8Census utf8Census(QByteArrayView bytes);
+
+// UTF-8 but for a few bytes: at least 10 well-formed multi-byte sequences, with invalid bytes
+// at most 1 % of the non-ASCII bytes.
+inline bool mostlyUtf8(const Utf8Census& census) {
+    return census.multiByte >= 10 && census.invalid * 100 <= census.nonAscii;
+}
+
+// UTF-8 with each byte that starts no well-formed sequence as U+FFFD; replacements receives
+// where each U+FFFD stands in the text.
+QString decodeUtf8Repairing(QByteArrayView bytes, std::vector<qsizetype>& replacements);
+
+} // namespace korv
