@@ -105,6 +105,15 @@ void appendStoredText(QStringView text, bool compress, std::vector<std::uint8_t>
     const bool forced = !text.isEmpty() && text.front().unicode() == 0xfeff;
     if ((compress || forced) && appendCompressed(text, out, forced))
         return;
+    if (forced) {
+        // Neither form can hold it (it also holds a character whose low byte is zero): the
+        // leading zero-width no-break space is stored as the word joiner U+2060, the character
+        // Unicode gives that meaning now; both show as nothing.
+        QString joined = text.toString();
+        joined[0] = QChar(char16_t(0x2060));
+        appendUtf16(joined, out);
+        return;
+    }
     appendUtf16(text, out);
 }
 

@@ -4,7 +4,10 @@
 // one byte per character whose high byte is zero, a zero byte switching to two bytes per
 // character and back. Used only where it makes the text shorter, for texts of at most 1024
 // UTF-16 units, and never for a text holding a character whose low byte is zero (the switch
-// byte could not be told from it).
+// byte could not be told from it). A text starting with U+FEFF is stored compressed, since its
+// UTF-16 bytes would start with the compression mark; when it cannot be (it holds a character
+// whose low byte is zero), that first U+FEFF is stored as U+2060 (word joiner), which reads
+// back as the same invisible character.
 
 #include <QStringView>
 

@@ -1,5 +1,8 @@
 #include "OutsideReaders.h"
 
+#include "base/Errors.h"
+#include "jet/JetBibleFile.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -8,6 +11,8 @@
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QStringDecoder>
+
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -155,6 +160,118 @@ QString describe(const BibleRow& row) {
     if (row.text && row.text->size() > 60)
         text += u"… (%1 units)"_s.arg(row.text->size());
     return u"%1 %2 %3 %4"_s.arg(n(row.book), n(row.chapter), n(row.verse), text);
+}
+
+namespace {
+
+bool outsideBmp(const BibleRow& r) {
+    for (const QChar c : r.text.value_or(QString()))
+        if (c.isSurrogate())
+            return true;
+    return false;
+}
+
+bool sameForMdbtools(const BibleRow& got, const BibleRow& expected) {
+    if (got.book != expected.book || got.chapter != expected.chapter || got.verse != expected.verse)
+        return false;
+    const QString wanted = expected.text.value_or(QString());
+    const QString read = got.text.value_or(QString());
+    if (wanted.isEmpty())
+        return read.isEmpty();
+    if (read.toUtf8().size() >= 100000 && wanted.size() > read.size())
+        return wanted.startsWith(read);
+    return read == wanted;
+}
+
+} // namespace
+
+QString differences(const Rows& got, const Rows& expected, const char* reader, bool mdbtools) {
+    if (got.size() != expected.size())
+        return u"%1 read %2 rows, %3 written"_s.arg(QLatin1String(reader))
+            .arg(got.size())
+            .arg(expected.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        if (mdbtools && outsideBmp(expected[i]))
+            continue;
+        if (mdbtools ? !sameForMdbtools(got[i], expected[i]) : !(got[i] == expected[i]))
+            return u"%1, row %2: read %3, written %4"_s.arg(QLatin1String(reader))
+                .arg(i)
+                .arg(describe(got[i]), describe(expected[i]));
+    }
+    return {};
+}
+
+QString roundTrip(const QString& path, const Rows& rows, bool onlyMdbtools) {
+    try {
+        korv::jet::writeBlankBibleDatabase(path);
+        korv::jet::BibleTableAppender appender(path);
+        for (const BibleRow& r : rows)
+            appender.append(r.book, r.chapter, r.verse, QStringView(*r.text));
+        appender.finish();
+    } catch (const korv::Error& e) {
+        return u"the writer refused: "_s + e.message();
+    }
+    QString problem;
+    const Rows exported = mdbExportRows(path, &problem);
+    if (!problem.isEmpty())
+        return problem;
+    problem = differences(exported, rows, "mdb-export", true);
+    if (!problem.isEmpty())
+        return problem;
+    if (mdbCount(path) != qint64(rows.size()))
+        return u"mdb-count does not count %1 rows"_s.arg(rows.size());
+    if (onlyMdbtools)
+        return {};
+    const QJsonObject read = mdbReader(path, false, &problem);
+    if (!problem.isEmpty())
+        return problem;
+    if (read.value(u"rowCount"_s).toInteger() != qint64(rows.size()))
+        return u"mdb-reader's row count is not %1"_s.arg(rows.size());
+    return differences(rowsOf(read), rows, "mdb-reader", false);
+}
+
+Rows rowsFromBytes(const std::uint8_t* data, std::size_t size) {
+    Rows rows;
+    std::size_t at = 0;
+    auto byte = [&]() -> unsigned { return at < size ? data[at++] : 0; };
+    while (at < size && rows.size() < 3000) {
+        const unsigned flags = byte();
+        BibleRow r;
+        auto number = [&](unsigned bit) -> std::optional<int> {
+            if (flags & bit)
+                return std::nullopt;
+            std::uint32_t v = 0;
+            for (int k = 0; k < 4; ++k)
+                v |= std::uint32_t(byte()) << (8 * k);
+            return std::int32_t(v);
+        };
+        r.book = number(0x01);
+        r.chapter = number(0x02);
+        r.verse = number(0x04);
+        std::size_t length = byte();
+        length |= std::size_t(byte()) << 8;
+        length = std::min(length, size - at);
+        QByteArray bytes(reinterpret_cast<const char*>(data + at), qsizetype(length));
+        at += length;
+        for (char& c : bytes)
+            if (c == 0 || c == 0x01 || c == 0x1e || c == 0x1f)
+                c = 'x';
+        QString text = QString::fromUtf8(bytes);
+        if (flags & 0x08) { // repeated, for texts long enough to need long-value pages
+            const unsigned times = 1 + byte() % 64;
+            text = text.repeated(times * (text.size() < 64 ? 40 : 1));
+        }
+        // The one text the writer changes (see jet/TextEncoding.h): written as it reads back.
+        if (text.startsWith(QChar(char16_t(0xfeff))))
+            for (const QChar c : text)
+                if ((c.unicode() & 0xff) == 0) {
+                    text[0] = QChar(char16_t(0x2060));
+                    break;
+                }
+        r.text = text;
+        rows.push_back(std::move(r));
+    }
+    return rows;
 }
 
 } // namespace korv::jettest

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -44,5 +45,24 @@ QString missingReaders();
 bool readersInstalled();
 
 QString describe(const BibleRow& row);
+
+using Rows = std::vector<BibleRow>;
+
+// The first difference between the rows a reader read and the rows written, or an empty text.
+// For mdbtools (mdbtools is true) what mdbtools 1.0 cannot show is not a difference: it prints
+// a zero-length text as a null (it tells nulls by their printed length), "?" for each half of
+// a surrogate pair (it converts from UCS-2), and no more than the first 200000 bytes of a
+// text. mdb-reader must read every row whole.
+QString differences(const Rows& got, const Rows& expected, const char* reader, bool mdbtools);
+
+// Writes rows to a fresh blank database at path, then reads it back with mdb-export and
+// mdb-count, and with mdb-reader unless only mdbtools; the first difference, or an empty text.
+QString roundTrip(const QString& path, const Rows& rows, bool onlyMdbtools = false);
+
+// Rows made from arbitrary bytes (for the fuzz target and the randomized test): per row a flag
+// byte (which numbers are null, whether the text repeats), the numbers, a text length and the
+// text's bytes read as UTF-8. Texts never hold the characters U+0000, U+0001, U+001E and U+001F
+// (mdb-export's output could not keep them apart).
+Rows rowsFromBytes(const std::uint8_t* data, std::size_t size);
 
 } // namespace korv::jettest

@@ -17,20 +17,12 @@
 using namespace Qt::Literals::StringLiterals;
 using namespace korv::jettest;
 
-using Rows = std::vector<BibleRow>;
-Q_DECLARE_METATYPE(Rows)
+Q_DECLARE_METATYPE(korv::jettest::Rows)
 
 namespace {
 
 BibleRow row(std::optional<int> b, std::optional<int> c, std::optional<int> v, QString text) {
     return {b, c, v, std::move(text)};
-}
-
-bool outsideBmp(const BibleRow& r) {
-    for (const QChar c : *r.text)
-        if (c.isSurrogate())
-            return true;
-    return false;
 }
 
 QString repeated(const QString& piece, qsizetype units) {
@@ -63,35 +55,9 @@ void write(const QString& path, const Rows& rows, bool viaUtf8 = false) {
     appender.finish();
 }
 
-// mdbtools 1.0 cannot show everything we store: it prints a zero-length text as a null (it
-// tells nulls by their printed length), "?" for each half of a surrogate pair (it converts
-// from UCS-2), and no more than the first 200000 bytes of a text. Where a row meets these,
-// the mdbtools reading is compared as far as it can go; mdb-reader reads every row whole.
-bool sameForMdbtools(const BibleRow& got, const BibleRow& expected) {
-    if (got.book != expected.book || got.chapter != expected.chapter || got.verse != expected.verse)
-        return false;
-    const QString wanted = expected.text.value_or(QString());
-    const QString read = got.text.value_or(QString());
-    if (wanted.isEmpty())
-        return read.isEmpty();
-    if (read.size() >= 100000 && wanted.size() > read.size())
-        return wanted.startsWith(read);
-    return read == wanted;
-}
-
 void compareRows(const Rows& got, const Rows& expected, const char* reader, bool mdbtools) {
-    QVERIFY2(got.size() == expected.size(),
-             qPrintable(u"%1 read %2 rows, %3 written"_s.arg(QLatin1String(reader))
-                            .arg(got.size())
-                            .arg(expected.size())));
-    for (std::size_t i = 0; i < got.size(); ++i) {
-        if (mdbtools && outsideBmp(expected[i]))
-            continue;
-        if (mdbtools ? !sameForMdbtools(got[i], expected[i]) : !(got[i] == expected[i]))
-            QFAIL(qPrintable(u"%1, row %2: read %3, written %4"_s.arg(QLatin1String(reader))
-                                 .arg(i)
-                                 .arg(describe(got[i]), describe(expected[i]))));
-    }
+    const QString problem = differences(got, expected, reader, mdbtools);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
 void compareWithReaders(const QString& path, const Rows& expected) {
@@ -178,6 +144,21 @@ private slots:
         compareWithReaders(path, rows);
     }
 
+    // A text starting with U+FEFF that also holds a character whose low byte is zero has no
+    // stored form that reads back; the writer keeps it as U+2060 followed by the rest.
+    void aLeadingByteOrderMarkThatCannotBeCompressed() {
+        const QString path = dir.filePath(u"bom.mdb"_s);
+        korv::jet::writeBlankBibleDatabase(path);
+        {
+            korv::jet::BibleTableAppender appender(path);
+            appender.append(1, 1, 1, u"\ufeff\u4e00\u795e"_s);
+            appender.append(1, 1, 2, u"\ufeffplain"_s);
+            appender.finish();
+        }
+        compareWithReaders(path,
+                           {row(1, 1, 1, u"\u2060\u4e00\u795e"_s), row(1, 1, 2, u"\ufeffplain"_s)});
+    }
+
     void utf8TextsAreStoredAsTheirCharacters() {
         const Rows rows = {row(1, 1, 1, u"Gr\u00fc\u00dfe \u4e2d \U0001F600"_s),
                            row(1, 1, 2, u""_s)};
@@ -213,6 +194,53 @@ private slots:
                 appender.append(1, 1, i, u"a verse that is never finished"_s);
         }
         compareWithReaders(path, {});
+    }
+
+    // Near Jet's 2 GB limit (the file made that large by a hole of zero pages after the
+    // template's pages, which the writer never reads): rows that fit are written and read
+    // back; the row that would pass the limit is refused first, and the file stays within it.
+    void theTwoGigabyteLimit() {
+        const qint64 limit = qint64(2) * 1024 * 1024 * 1024;
+        const QString path = dir.filePath(u"near-limit.mdb"_s);
+        korv::jet::writeBlankBibleDatabase(path);
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.resize(limit - qint64(400) * 4096));
+        }
+        const QString text = repeated(u"\u4e2d\u6587 near the end "_s, 3000); // 6000 bytes
+        Rows rows;
+        {
+            korv::jet::BibleTableAppender appender(path);
+            for (int i = 0; i < 100; ++i) {
+                appender.append(1, 1, i, QStringView(text));
+                rows.push_back(row(1, 1, i, text));
+            }
+            appender.finish();
+        }
+        QVERIFY(QFileInfo(path).size() <= limit);
+        QString problem;
+        compareRows(mdbExportRows(path, &problem), rows, "mdb-export", true);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+
+        korv::jet::writeBlankBibleDatabase(path);
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.resize(limit - qint64(400) * 4096));
+        }
+        try {
+            korv::jet::BibleTableAppender appender(path);
+            for (int i = 0; i < 1000; ++i)
+                appender.append(1, 1, i, QStringView(text));
+            appender.finish();
+            QFAIL("the limit was passed");
+        } catch (const korv::Error& e) {
+            QVERIFY2(e.message().contains(u"larger than the 2 GB"_s), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(u"near-limit.mdb"_s), qPrintable(e.message()));
+        }
+        QVERIFY(QFileInfo(path).size() <= limit);
+        QFile::remove(path);
     }
 
     // One large case: past 128 MB an inline usage map cannot name the pages; the table's
