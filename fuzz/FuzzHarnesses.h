@@ -29,4 +29,10 @@ void bookNamesFile(const std::uint8_t* data, std::size_t size);
 // HolyBibles/UserBooknames.txt, read by LoadBookNameLists.
 void userBookNamesFile(const std::uint8_t* data, std::size_t size);
 
+// The Jet writer: rows made from the bytes (tests/jet/OutsideReaders.h) written to a blank
+// database and read back by mdb-export and mdb-count; a difference is a finding. In
+// JetWriterHarness.cpp, in the fuzz build only (the regression test of the suite has no
+// mdbtools on every platform; tests/jet runs the same rows from fixed seeds).
+void jetWriterRows(const std::uint8_t* data, std::size_t size);
+
 } // namespace korv::fuzz
