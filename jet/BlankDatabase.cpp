@@ -44,6 +44,48 @@ struct CatalogObject {
     std::uint32_t flags;
 };
 
+void appendName(std::vector<std::uint8_t>& out, const QString& name) {
+    const std::size_t at = out.size();
+    out.resize(at + 2 + std::size_t(name.size()) * 2);
+    put16(out.data() + at, unsigned(name.size() * 2));
+    for (qsizetype i = 0; i < name.size(); ++i)
+        put16(out.data() + at + 2 + std::size_t(i) * 2, name[i].unicode());
+}
+
+// The property blob ("MR2" and its blocks) of the database object: the Access version that
+// made the file, 08.50 for Access 2000.
+std::vector<std::uint8_t> databaseProperties() {
+    const QString name = u"AccessVersion"_s;
+    const QString value = u"08.50"_s;
+    std::vector<std::uint8_t> out = {'M', 'R', '2', 0};
+    auto block = [&](std::uint16_t type, const std::vector<std::uint8_t>& body) {
+        const std::size_t at = out.size();
+        out.resize(at + 6);
+        put32(out.data() + at, std::uint32_t(6 + body.size()));
+        put16(out.data() + at + 4, type);
+        out.insert(out.end(), body.begin(), body.end());
+    };
+    std::vector<std::uint8_t> names;
+    appendName(names, name);
+    block(0x0080, names);                                  // the property names
+    std::vector<std::uint8_t> values = {6, 0, 0, 0, 0, 0}; // the map's name: none
+    std::vector<std::uint8_t> text;
+    for (const QChar c : value) {
+        text.push_back(std::uint8_t(c.unicode()));
+        text.push_back(std::uint8_t(c.unicode() >> 8));
+    }
+    const std::size_t at = values.size();
+    values.resize(at + 8);
+    put16(values.data() + at, unsigned(8 + text.size()));
+    values[at + 2] = 0;               // not a DDL property
+    values[at + 3] = kTypeText;       // its type
+    put16(values.data() + at + 4, 0); // the first name
+    put16(values.data() + at + 6, unsigned(text.size()));
+    values.insert(values.end(), text.begin(), text.end());
+    block(0x0000, values); // the values of the object itself
+    return out;
+}
+
 void catalogRows(const TableDefinition& catalog, const std::vector<CatalogObject>& objects,
                  double now, std::vector<std::vector<std::uint8_t>>& rows) {
     const RowEncoder encoder(catalog);
@@ -66,6 +108,8 @@ void catalogRows(const TableDefinition& catalog, const std::vector<CatalogObject
                 values[i] = storedDate(now);
             else if (name == u"Owner"_s)
                 values[i] = owner;
+            else if (name == u"LvProp"_s && o.type == kObjectDatabase)
+                values[i] = storedInlineLongValue(databaseProperties());
         }
         std::vector<std::uint8_t> row;
         encoder.encode(values, row);

@@ -154,6 +154,12 @@ private slots:
         }
     }
 
+    void theDatabaseObjectSaysWhichAccessMadeIt() {
+        const ProgramResult r = run(u"mdb-prop"_s, {blank, u"MSysDb"_s});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.out.contains("AccessVersion: 08.50"), r.out.constData());
+    }
+
     void passesOurTemplateCheck() { korv::jet::checkBibleTemplate(blank); }
 
     void replacesAnExistingFileWhole() {
