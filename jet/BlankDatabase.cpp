@@ -19,6 +19,7 @@
 #include "jet/RowEncoder.h"
 #include "jet/StoredValues.h"
 #include "jet/SystemTables.h"
+#include "jet/TextEncoding.h"
 #include "jet/UsageMap.h"
 
 #include <map>
@@ -35,6 +36,9 @@ constexpr std::uint32_t kCatalogDataPage = 3;
 constexpr std::uint32_t kMapsPage = 4;
 constexpr std::uint32_t kFirstTablePage = 5;
 constexpr std::size_t kGlobalMapRowLength = 5 + 512;
+// The security id of the user Admin, the user every unsecured Jet database is opened as.
+constexpr std::uint8_t kAdminSid[] = {0xa6, 0x33};
+constexpr std::int32_t kFullAccess = 1048575; // every permission (DAO's dbSecFullAccess)
 
 struct CatalogObject {
     std::int32_t id;
@@ -86,35 +90,67 @@ std::vector<std::uint8_t> databaseProperties() {
     return out;
 }
 
-void catalogRows(const TableDefinition& catalog, const std::vector<CatalogObject>& objects,
-                 double now, std::vector<std::vector<std::uint8_t>>& rows) {
-    const RowEncoder encoder(catalog);
-    const std::vector<std::uint8_t> owner = {0xa6, 0x33};
-    for (const CatalogObject& o : objects) {
-        std::vector<StoredValue> values(catalog.columns.size());
-        for (std::size_t i = 0; i < catalog.columns.size(); ++i) {
-            const QString& name = catalog.columns[i].name;
-            if (name == u"Id"_s)
-                values[i] = storedLong(o.id);
-            else if (name == u"ParentId"_s)
-                values[i] = storedLong(o.parentId);
-            else if (name == u"Name"_s)
-                values[i] = storedText(o.name, false);
-            else if (name == u"Type"_s)
-                values[i] = storedInteger(o.type);
-            else if (name == u"Flags"_s)
-                values[i] = storedLong(std::int32_t(o.flags));
-            else if (name == u"DateCreate"_s || name == u"DateUpdate"_s)
-                values[i] = storedDate(now);
-            else if (name == u"Owner"_s)
-                values[i] = owner;
-            else if (name == u"LvProp"_s && o.type == kObjectDatabase)
-                values[i] = storedInlineLongValue(databaseProperties());
-        }
-        std::vector<std::uint8_t> row;
-        encoder.encode(values, row);
-        rows.push_back(std::move(row));
+using StoredRow = std::vector<StoredValue>;
+
+// A catalog row: its values by column name.
+StoredRow catalogRow(const TableDefinition& catalog, const CatalogObject& o, double now) {
+    StoredRow values(catalog.columns.size());
+    for (std::size_t i = 0; i < catalog.columns.size(); ++i) {
+        const QString& name = catalog.columns[i].name;
+        if (name == u"Id"_s)
+            values[i] = storedLong(o.id);
+        else if (name == u"ParentId"_s)
+            values[i] = storedLong(o.parentId);
+        else if (name == u"Name"_s)
+            values[i] = storedText(o.name, false);
+        else if (name == u"Type"_s)
+            values[i] = storedInteger(o.type);
+        else if (name == u"Flags"_s)
+            values[i] = storedLong(std::int32_t(o.flags));
+        else if (name == u"DateCreate"_s || name == u"DateUpdate"_s)
+            values[i] = storedDate(now);
+        else if (name == u"Owner"_s)
+            values[i] = std::vector<std::uint8_t>(kAdminSid, kAdminSid + sizeof kAdminSid);
+        else if (name == u"LvProp"_s && o.type == kObjectDatabase)
+            values[i] = storedInlineLongValue(databaseProperties());
     }
+    return values;
+}
+
+// An access control entry: the user Admin may do everything with the object; on a
+// container the entry is inherited by the objects made in it.
+StoredRow accessControlRow(const TableDefinition& aces, const CatalogObject& o) {
+    StoredRow values(aces.columns.size());
+    for (std::size_t i = 0; i < aces.columns.size(); ++i) {
+        const QString& name = aces.columns[i].name;
+        if (name == u"ObjectId"_s)
+            values[i] = storedLong(o.id);
+        else if (name == u"SID"_s)
+            values[i] = std::vector<std::uint8_t>(kAdminSid, kAdminSid + sizeof kAdminSid);
+        else if (name == u"ACM"_s)
+            values[i] = storedLong(kFullAccess);
+        else if (name == u"FInheritable"_s)
+            values[i] = storedByte(o.type == kObjectContainer ? 1 : 0);
+    }
+    return values;
+}
+
+// The key of a row in an index of Long Integer and Text columns.
+std::vector<std::uint8_t> indexKey(const TableDefinition& table, const Index& index,
+                                   const StoredRow& values) {
+    std::vector<std::uint8_t> key;
+    for (const IndexColumn& ic : index.columns) {
+        for (std::size_t i = 0; i < table.columns.size(); ++i) {
+            if (table.columns[i].number != ic.columnNumber)
+                continue;
+            const std::vector<std::uint8_t>& v = *values[i];
+            if (table.columns[i].type == kTypeLong)
+                appendIndexLong(key, std::int32_t(get32(v.data())));
+            else
+                appendIndexText(key, decodeStoredText(v.data(), v.size()));
+        }
+    }
+    return key;
 }
 
 } // namespace
@@ -131,10 +167,13 @@ std::vector<std::vector<std::uint8_t>> blankDatabasePages(const TableDefinition&
     std::vector<std::uint32_t> tdefPages = {kCatalogPage};
     for (std::size_t i = 1; i < tables.size(); ++i)
         tdefPages.push_back(kFirstTablePage + std::uint32_t(i - 1));
-    // The catalog's index root pages follow the table definitions.
+    // After the table definitions: the data page of the access control entries, then the
+    // index root pages.
     std::uint32_t pageCount = kFirstTablePage + std::uint32_t(tables.size() - 1);
-    for (Index& index : tables[0].indexes)
-        index.rootPage = pageCount++;
+    const std::uint32_t dataPages[2] = {kCatalogDataPage, pageCount++};
+    for (TableDefinition& table : tables)
+        for (Index& index : table.indexes)
+            index.rootPage = pageCount++;
     std::vector<std::vector<std::uint8_t>> pages(pageCount);
     pages[0] = makeHeaderPage(now);
 
@@ -173,7 +212,7 @@ std::vector<std::vector<std::uint8_t>> blankDatabasePages(const TableDefinition&
     };
     for (std::size_t i = 0; i < tables.size(); ++i) {
         const std::vector<std::uint32_t> owned =
-            i == 0 ? std::vector<std::uint32_t>{kCatalogDataPage} : std::vector<std::uint32_t>{};
+            i < 2 ? std::vector<std::uint32_t>{dataPages[i]} : std::vector<std::uint32_t>{};
         tables[i].ownedMap = addMap(owned);
         tables[i].freeMap = addMap(owned);
         for (Index& index : tables[i].indexes)
@@ -184,31 +223,33 @@ std::vector<std::vector<std::uint8_t>> blankDatabasePages(const TableDefinition&
     }
     pages[kMapsPage].assign(maps.bytes(), maps.bytes() + kPageSize);
 
-    std::vector<std::vector<std::uint8_t>> rows;
-    catalogRows(tables[0], objects, now, rows);
-    DataPage catalogData;
-    catalogData.start(kCatalogPage);
-    for (const auto& row : rows)
-        catalogData.add(row.data(), row.size());
-    tables[0].rowCount = std::uint32_t(rows.size());
-    pages[kCatalogDataPage].assign(catalogData.bytes(), catalogData.bytes() + kPageSize);
-
-    // The catalog's indexes: Id, and ParentId with Name.
-    for (Index& index : tables[0].indexes) {
-        std::vector<IndexEntry> entries;
-        for (std::size_t r = 0; r < objects.size(); ++r) {
-            IndexEntry entry;
-            entry.row = RowPointer{kCatalogDataPage, std::uint8_t(r)};
-            if (index.name == u"Id"_s) {
-                appendIndexLong(entry.key, objects[r].id);
-            } else {
-                appendIndexLong(entry.key, objects[r].parentId);
-                appendIndexText(entry.key, objects[r].name);
-            }
-            entries.push_back(std::move(entry));
+    // The rows of the catalog and of the access control entries, each table's on a data page
+    // of its own, and their indexes.
+    std::vector<std::vector<StoredRow>> rows(tables.size());
+    for (const CatalogObject& o : objects) {
+        rows[0].push_back(catalogRow(tables[0], o, now));
+        rows[1].push_back(accessControlRow(tables[1], o));
+    }
+    for (std::size_t t = 0; t < 2; ++t) {
+        const std::uint32_t dataPage = dataPages[t];
+        const RowEncoder encoder(tables[t]);
+        DataPage data;
+        data.start(tdefPages[t]);
+        std::vector<RowPointer> where;
+        for (const StoredRow& values : rows[t]) {
+            std::vector<std::uint8_t> row;
+            encoder.encode(values, row);
+            where.push_back({dataPage, std::uint8_t(data.add(row.data(), row.size()))});
         }
-        index.entryCount = std::uint32_t(entries.size());
-        pages[index.rootPage] = indexLeafPage(std::move(entries), kCatalogPage);
+        tables[t].rowCount = std::uint32_t(rows[t].size());
+        pages[dataPage].assign(data.bytes(), data.bytes() + kPageSize);
+        for (Index& index : tables[t].indexes) {
+            std::vector<IndexEntry> entries;
+            for (std::size_t r = 0; r < rows[t].size(); ++r)
+                entries.push_back({indexKey(tables[t], index, rows[t][r]), where[r]});
+            index.entryCount = std::uint32_t(entries.size());
+            pages[index.rootPage] = indexLeafPage(std::move(entries), tdefPages[t]);
+        }
     }
 
     for (std::size_t i = 0; i < tables.size(); ++i) {

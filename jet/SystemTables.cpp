@@ -72,9 +72,17 @@ TableDefinition catalogTable() {
 }
 
 TableDefinition accessControlTable() {
-    return table(u"MSysACEs"_s, true,
-                 {column(u"ACM"_s, kTypeLong), column(u"FInheritable"_s, kTypeBoolean),
-                  column(u"ObjectId"_s, kTypeLong), column(u"SID"_s, kTypeBinary, 255)});
+    TableDefinition t =
+        table(u"MSysACEs"_s, true,
+              {column(u"ACM"_s, kTypeLong), column(u"FInheritable"_s, kTypeBoolean),
+               column(u"ObjectId"_s, kTypeLong), column(u"SID"_s, kTypeBinary, 255)});
+    // Jet looks up the entries of an object by its id.
+    Index objectId;
+    objectId.name = u"ObjectId"_s;
+    objectId.columns = {{t.column(u"ObjectId"_s)->number, true}};
+    objectId.flags = kIndexAccess2000;
+    t.indexes = {objectId};
+    return t;
 }
 
 TableDefinition queriesTable() {

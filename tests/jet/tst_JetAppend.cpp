@@ -178,8 +178,10 @@ private slots:
         for (const BibleRow& r : rows)
             characters += r.text->size();
         const QString path = dir.filePath(u"compressed.mdb"_s);
+        korv::jet::writeBlankBibleDatabase(path);
+        const qint64 blank = QFileInfo(path).size();
         write(path, rows);
-        const qint64 size = QFileInfo(path).size();
+        const qint64 size = QFileInfo(path).size() - blank; // what the rows take
         QVERIFY2(size < characters * 13 / 10,
                  qPrintable(u"%1 bytes for %2 characters"_s.arg(size).arg(characters)));
         compareWithReaders(path, rows);

@@ -154,6 +154,24 @@ private slots:
         }
     }
 
+    // The user Admin (every unsecured database is opened as Admin) owns every object and may do
+    // everything with it; MSysACEs has an entry per catalog object, found by its ObjectId index.
+    void adminMayUseEveryObject() {
+        const ProgramResult objects = run(u"mdb-count"_s, {blank, u"MSysObjects"_s});
+        const ProgramResult aces = run(u"mdb-count"_s, {blank, u"MSysACEs"_s});
+        QCOMPARE(aces.out.trimmed(), objects.out.trimmed());
+        const ProgramResult r =
+            run(u"mdb-export"_s, {u"-b"_s, u"hex"_s, u"-H"_s, blank, u"MSysACEs"_s});
+        QCOMPARE(r.exitCode, 0);
+        for (const QByteArray& line : r.out.trimmed().split('\n'))
+            QVERIFY2(line.startsWith("1048575,") && line.endsWith(",\"A633\""), line.constData());
+        const ProgramResult schema =
+            run(u"mdb-schema"_s, {u"-T"_s, u"MSysACEs"_s, blank, u"postgres"_s});
+        QVERIFY2(schema.out.contains("CREATE INDEX \"msysaces_objectid_idx\" ON \"msysaces\" "
+                                     "(\"objectid\");"),
+                 schema.out.constData());
+    }
+
     void theDatabaseObjectSaysWhichAccessMadeIt() {
         const ProgramResult r = run(u"mdb-prop"_s, {blank, u"MSysDb"_s});
         QCOMPARE(r.exitCode, 0);
