@@ -66,6 +66,36 @@ std::vector<ErrorTemplate> buildTemplates() {
          u"the verse line has only %1 fields; it needs at least the book code, the chapter and "
          u"the verse, separated by tabs"_s},
 
+        // ---- damaged verse lines (every text format)
+        // ---------------------------------------------
+        {"LineEndsAfter",
+         u"the line ends after %1: the file may be cut short. Download the bible again, or mend "
+         u"or remove that line."_s},
+        {"AfterBookCode", u"the book code"_s},
+        {"AfterFirstField", u"the first field"_s},
+        {"AfterBookNumber", u"the book number"_s},
+        {"AfterChapter", u"the chapter"_s},
+        {"AfterVerseNumber", u"the verse number"_s},
+        {"AfterColumn", u"column %1 (\"%2\")"_s},
+        {"EmptyBookNumber",
+         u"the book number is empty: the line may be damaged. Mend or remove that line, or "
+         u"download the bible again."_s},
+        {"EmptyChapter",
+         u"the chapter is empty: the line may be damaged. Mend or remove that line, or download "
+         u"the bible again."_s},
+        {"EmptyVerseNumber",
+         u"the verse number is empty: the line may be damaged. Mend or remove that line, or "
+         u"download the bible again."_s},
+        {"NegativeBookNumber",
+         u"the book number \"%1\" is negative; book, chapter and verse numbers are never below 0. "
+         u"Mend that line, or download the bible again."_s},
+        {"NegativeChapter",
+         u"the chapter \"%1\" is negative; book, chapter and verse numbers are never below 0. Mend "
+         u"that line, or download the bible again."_s},
+        {"NegativeVerseNumber",
+         u"the verse number \"%1\" is negative; book, chapter and verse numbers are never below 0. "
+         u"Mend that line, or download the bible again."_s},
+
         // ---- XML bibles: reading the file -------------------------------------------------------
         {"XmlCannotBeRead", u"%1: the file cannot be read: %2"_s},
         {"XmlNoMemory", u"%1: there is not enough memory to read this XML bible"_s},

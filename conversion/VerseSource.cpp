@@ -46,7 +46,8 @@ public:
         const QByteArrayView line = lines_.lineBytes(index);
         if (!isUnboundDataLine(line))
             return Read::NoVerse;
-        readUnboundUtf8LineInto(line, index + 1, lines_.fileName(), verse);
+        readUnboundUtf8LineInto(line, index + 1, lines_.fileName(), verse, lines_.fieldsNeeded(),
+                                lines_.columns());
         return Read::Verse;
     }
     double fractionRead() const override { return double(next_) / double(count_); }

@@ -2,6 +2,12 @@
 
 #include "sources/TextFile.h"
 
+#include "base/Errors.h"
+#include "base/FileNames.h"
+#include "sources/UnboundReader.h"
+
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace korv {
@@ -64,11 +70,49 @@ QStringList BibleDbReader::notices() const {
 
 BibleDbReader::~BibleDbReader() = default;
 
+namespace {
+
+bool blank(QStringView field) {
+    return field.trimmed().isEmpty();
+}
+
+} // namespace
+
+void checkBibleDbLine(QStringView line, const VerseRecord& split, qsizetype lineNumber,
+                      const QString& fileName) {
+    const auto refuse = [&](ErrorText what) {
+        throw Error(ErrorKind::Conversion,
+                    ErrorText("FileLineAt", {fileName, lineNumber, std::move(what)}));
+    };
+    if (line.count(u'\t') < 4) {
+        // cut short: it ends after the last of its fields that holds something
+        qsizetype fields = line.count(u'\t') + 1;
+        while (fields > 1 && blank(line.split(u'\t')[fields - 1]))
+            --fields;
+        static constexpr const char* kEndsAfter[] = {"AfterFirstField", "AfterBookNumber",
+                                                     "AfterChapter", "AfterVerseNumber"};
+        refuse(ErrorText("LineEndsAfter", {ErrorText(kEndsAfter[fields - 1])}));
+    }
+    if (blank(split.book))
+        refuse(ErrorText("EmptyBookNumber"));
+    if (blank(split.chapter))
+        refuse(ErrorText("EmptyChapter"));
+    if (blank(split.verse))
+        refuse(ErrorText("EmptyVerseNumber"));
+    if (isNegativeNumberText(split.book))
+        refuse(ErrorText("NegativeBookNumber", {quotedForMessage(split.book)}));
+    if (isNegativeNumberText(split.chapter))
+        refuse(ErrorText("NegativeChapter", {quotedForMessage(split.chapter)}));
+    if (isNegativeNumberText(split.verse))
+        refuse(ErrorText("NegativeVerseNumber", {quotedForMessage(split.verse)}));
+}
+
 bool BibleDbReader::next(VerseRecord& out) {
     while (d->lines->next(d->line)) {
         if (d->line.isEmpty())
             continue; // a blank line (often the last one) is no verse
         splitBibleDbLineInto(d->line, d->lines->lineNumber(), out);
+        checkBibleDbLine(d->line, out, d->lines->lineNumber(), d->fileName);
         return true;
     }
     return false;

@@ -21,6 +21,12 @@ VerseRecord splitBibleDbLine(QStringView line, qsizetype lineNumber);
 // The same into out, whose strings are used again (assignText).
 void splitBibleDbLineInto(QStringView line, qsizetype lineNumber, VerseRecord& out);
 
+// Refuses a damaged line (Error(Conversion) naming the file and the line): one with fewer
+// than four tabs (cut short: "the line ends after the chapter"), an empty book, chapter or
+// verse number, or a negative one. split is the line as splitBibleDbLineInto gave it.
+void checkBibleDbLine(QStringView line, const VerseRecord& split, qsizetype lineNumber,
+                      const QString& fileName);
+
 class BibleDbReader {
 public:
     // Reads and decodes the file (UTF-8 when valid, a byte-order mark skipped, else the ANSI
@@ -32,7 +38,8 @@ public:
     BibleDbReader& operator=(const BibleDbReader&) = delete;
 
     // The next verse line, with its 1-based line number in out.line; empty lines are skipped
-    // (an empty file gives no verse). False at the end of the file.
+    // (an empty file gives no verse). False at the end of the file. A damaged line is
+    // refused (checkBibleDbLine), never passed on as a verse.
     bool next(VerseRecord& out);
 
     // What the run tells about the file once it has been read: bytes that did not fit its

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -109,7 +110,22 @@ UnboundLineStore UnboundLineStore::fromUtf8(QByteArray utf8, QString fileName) {
     if (start < size)
         store.lines_.emplace_back(quint32(start), quint32(size - start));
     store.lines_.shrink_to_fit();
+    // The "#columns" line among the header lines before the first verse line.
+    for (qsizetype n = 0; n < store.lineCount(); ++n) {
+        const QByteArrayView bytes = store.lineBytes(n);
+        if (n > 0 && isUnboundDataLine(bytes))
+            break;
+        const QString line = QString::fromUtf8(bytes);
+        if (startsWithAsciiWord(line, QLatin1StringView("#COLUMNS")) && line.contains(u'\t')) {
+            store.columns_ = line.sliced(line.indexOf(u'\t') + 1).split(u'\t');
+            break;
+        }
+    }
     return store;
+}
+
+qsizetype UnboundLineStore::fieldsNeeded() const {
+    return std::max<qsizetype>(4, columns_.size());
 }
 
 QString UnboundLineStore::line(qsizetype index) const {
@@ -218,32 +234,95 @@ const QString& bookNumberText(int number) {
     return texts[size_t(number)];
 }
 
+// What a line that ends after its count-th field ends after.
+ErrorText endsAfter(qsizetype count, const QStringList& columns) {
+    switch (count) {
+    case 1:
+        return ErrorText("AfterBookCode");
+    case 2:
+        return ErrorText("AfterChapter");
+    case 3:
+        return ErrorText("AfterVerseNumber");
+    default:
+        return ErrorText(
+            "AfterColumn",
+            {count, count <= columns.size() ? columns[count - 1].trimmed() : QString()});
+    }
+}
+
+// Blank (or empty) and negative for a field as characters or as UTF-8 bytes.
+bool blankField(QStringView field) {
+    return field.trimmed().isEmpty();
+}
+bool blankField(QByteArrayView field) {
+    return field.trimmed().isEmpty();
+}
+bool negativeField(QStringView field) {
+    return isNegativeNumberText(field);
+}
+bool negativeField(QByteArrayView field) {
+    return field.contains('-') && isNegativeNumberText(QString::fromUtf8(field));
+}
+QString fieldText(QStringView field) {
+    return field.toString();
+}
+QString fieldText(QByteArrayView field) {
+    return QString::fromUtf8(field);
+}
+
 // Throws what is wrong with a verse line whose book code does or does not start with two
-// digits and that has count fields.
-template <typename FirstField>
-void checkUnboundFields(bool twoDigits, qsizetype count, FirstField firstField,
-                        qsizetype lineNumber, const QString& fileName) {
+// digits, that has count fields and the chapter and verse fields given.
+template <typename View>
+void checkUnboundFields(bool twoDigits, qsizetype count, View bookCode, View chapter, View verse,
+                        qsizetype fieldsNeeded, const QStringList& columns, qsizetype lineNumber,
+                        const QString& fileName) {
     if (!twoDigits)
         throw Error(ErrorKind::Conversion,
                     atLine(fileName, lineNumber,
-                           ErrorText("UnboundBookCode", {quotedForMessage(firstField())})));
-    if (count < 3)
+                           ErrorText("UnboundBookCode", {quotedForMessage(fieldText(bookCode))})));
+    if (count < fieldsNeeded)
         throw Error(
-            ErrorKind::ListIndex,
-            atLine(fileName, lineNumber,
-                   ErrorText(count == 1 ? "UnboundOneField" : "UnboundFewFields", {count})));
+            ErrorKind::Conversion,
+            atLine(fileName, lineNumber, ErrorText("LineEndsAfter", {endsAfter(count, columns)})));
+    const char* empty = blankField(chapter) ? "EmptyChapter"
+                        : blankField(verse) ? "EmptyVerseNumber"
+                                            : nullptr;
+    if (empty)
+        throw Error(ErrorKind::Conversion, atLine(fileName, lineNumber, ErrorText(empty)));
+    if (negativeField(chapter))
+        throw Error(ErrorKind::Conversion,
+                    atLine(fileName, lineNumber,
+                           ErrorText("NegativeChapter", {quotedForMessage(fieldText(chapter))})));
+    if (negativeField(verse))
+        throw Error(ErrorKind::Conversion,
+                    atLine(fileName, lineNumber,
+                           ErrorText("NegativeVerseNumber", {quotedForMessage(fieldText(verse))})));
 }
 
 } // namespace
 
-VerseRecord readUnboundDataLine(QStringView line, qsizetype lineNumber, const QString& fileName) {
+bool isNegativeNumberText(QStringView text) {
+    const QStringView t = text.trimmed();
+    if (t.size() < 2 || t[0] != u'-')
+        return false;
+    bool nonZero = false;
+    for (qsizetype i = 1; i < t.size(); ++i) {
+        if (t[i] < u'0' || t[i] > u'9')
+            return false;
+        nonZero = nonZero || t[i] != u'0';
+    }
+    return nonZero;
+}
+
+VerseRecord readUnboundDataLine(QStringView line, qsizetype lineNumber, const QString& fileName,
+                                qsizetype fieldsNeeded) {
     VerseRecord record;
-    readUnboundDataLineInto(line, lineNumber, fileName, record);
+    readUnboundDataLineInto(line, lineNumber, fileName, record, fieldsNeeded);
     return record;
 }
 
 void readUnboundDataLineInto(QStringView line, qsizetype lineNumber, const QString& fileName,
-                             VerseRecord& out) {
+                             VerseRecord& out, qsizetype fieldsNeeded) {
     // The fields as views into the line: only those a verse keeps become strings.
     std::array<QStringView, 4> first;
     QStringView last;
@@ -260,9 +339,8 @@ void readUnboundDataLineInto(QStringView line, qsizetype lineNumber, const QStri
         start = tab + 1;
     }
     const auto isDigit = [](QChar c) { return c >= u'0' && c <= u'9'; };
-    checkUnboundFields(
-        line.size() >= 2 && isDigit(line[0]) && isDigit(line[1]), count,
-        [&] { return first[0].toString(); }, lineNumber, fileName);
+    checkUnboundFields(line.size() >= 2 && isDigit(line[0]) && isDigit(line[1]), count, first[0],
+                       first[1], first[2], fieldsNeeded, QStringList(), lineNumber, fileName);
 
     out.book = bookNumberText((line[0].unicode() - u'0') * 10 + (line[1].unicode() - u'0'));
     assignText(out.chapter, first[1]);
@@ -273,7 +351,7 @@ void readUnboundDataLineInto(QStringView line, qsizetype lineNumber, const QStri
 }
 
 void readUnboundUtf8LineInto(QByteArrayView line, qsizetype lineNumber, const QString& fileName,
-                             VerseRecord& out) {
+                             VerseRecord& out, qsizetype fieldsNeeded, const QStringList& columns) {
     // Tabs are found in the bytes (a tab never stands inside a multi-byte character), and
     // only the fields a verse keeps are decoded.
     std::array<QByteArrayView, 4> first;
@@ -294,9 +372,8 @@ void readUnboundUtf8LineInto(QByteArrayView line, qsizetype lineNumber, const QS
         p = tab + 1;
     }
     const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
-    checkUnboundFields(
-        line.size() >= 2 && isDigit(line[0]) && isDigit(line[1]), count,
-        [&] { return QString::fromUtf8(first[0]); }, lineNumber, fileName);
+    checkUnboundFields(line.size() >= 2 && isDigit(line[0]) && isDigit(line[1]), count, first[0],
+                       first[1], first[2], fieldsNeeded, columns, lineNumber, fileName);
 
     out.book = bookNumberText((line[0] - '0') * 10 + (line[1] - '0'));
     decodeUtf8Into(first[1], out.chapter);

@@ -46,6 +46,13 @@ public:
     // upper-cased, are "#NAME"; nullopt without such a line or when it has no tab.
     std::optional<QString> title() const;
 
+    // How many tab-separated fields a verse line needs: the number of columns the
+    // "#columns" header line names before the first verse line, when it names at least four;
+    // else four (book code, chapter, verse, text).
+    qsizetype fieldsNeeded() const;
+    // The column names of the "#columns" header line; none without one.
+    const QStringList& columns() const { return columns_; }
+
     // What the run tells about the file: bytes that did not fit its encoding (which lines
     // hold U+FFFD now). Names the file.
     const QStringList& notices() const { return notices_; }
@@ -54,6 +61,7 @@ private:
     QByteArray bytes_; // UTF-8
     QStringList notices_;
     QString fileName_;
+    QStringList columns_;                            // the names of the "#columns" line
     std::vector<std::pair<quint32, quint32>> lines_; // start, length (a file is below 4 GiB)
 };
 
@@ -76,17 +84,24 @@ bool isUnboundDataLine(QByteArrayView utf8Line);
 
 // BOOK from the first two characters (two decimal digits, written back without leading
 // zeros), CHAPTER field 2, VERSE field 3, text the last field, and in a line of six or more
-// fields the sub-verse from field 4 (the fields as SplitVerseLine gives them). Throws
-// Error(Conversion) when the book code does not start with two digits, Error(ListIndex) when
-// the line has fewer than three fields; both messages name the file, the 1-based line number
-// and what is wrong.
-VerseRecord readUnboundDataLine(QStringView line, qsizetype lineNumber, const QString& fileName);
+// fields the sub-verse from field 4 (the fields as SplitVerseLine gives them). A damaged line
+// is refused, never stored: Error(Conversion) when the book code does not start with two
+// digits, when the chapter or verse is empty or negative, and when the line has fewer fields
+// than fieldsNeeded (at least four: a line cut short after its verse number would store that
+// number as the text). Every message names the file, the 1-based line number and what is
+// wrong. columns names the fields of the "#columns" header for the message, when known.
+VerseRecord readUnboundDataLine(QStringView line, qsizetype lineNumber, const QString& fileName,
+                                qsizetype fieldsNeeded = 4);
 // The same into out, whose strings are used again (assignText).
 void readUnboundDataLineInto(QStringView line, qsizetype lineNumber, const QString& fileName,
-                             VerseRecord& out);
+                             VerseRecord& out, qsizetype fieldsNeeded = 4);
 // The same for a line in valid UTF-8 (UnboundLineStore::lineBytes): only the fields a verse
 // keeps are decoded.
 void readUnboundUtf8LineInto(QByteArrayView line, qsizetype lineNumber, const QString& fileName,
-                             VerseRecord& out);
+                             VerseRecord& out, qsizetype fieldsNeeded = 4,
+                             const QStringList& columns = {});
+
+// True for a number field that holds a number below 0 ("-3", " -1"); "-0" is none.
+bool isNegativeNumberText(QStringView text);
 
 } // namespace korv

@@ -96,6 +96,50 @@ std::vector<ErrorTranslation> buildTranslations() {
          u"die Verszeile hat nur %1 Felder; sie braucht mindestens den Buchcode, das Kapitel und "
          u"den Vers, durch Tabulatoren getrennt"_s},
 
+        // ---- damaged verse lines (every text format)
+        // ---------------------------------------------
+        {"LineEndsAfter",
+         u"de regel eindigt na %1: het bestand is misschien afgebroken. Download de bijbel "
+         u"opnieuw, of verbeter of verwijder die regel."_s,
+         u"die Zeile endet nach %1: die Datei ist vielleicht abgeschnitten. Laden Sie die Bibel "
+         u"neu herunter, oder berichtigen oder entfernen Sie diese Zeile."_s},
+        {"AfterBookCode", u"de boekcode"_s, u"dem Buchcode"_s},
+        {"AfterFirstField", u"het eerste veld"_s, u"dem ersten Feld"_s},
+        {"AfterBookNumber", u"het boeknummer"_s, u"der Buchnummer"_s},
+        {"AfterChapter", u"het hoofdstuk"_s, u"dem Kapitel"_s},
+        {"AfterVerseNumber", u"het versnummer"_s, u"der Versnummer"_s},
+        {"AfterColumn", u"kolom %1 (\"%2\")"_s, u"Spalte %1 (\"%2\")"_s},
+        {"EmptyBookNumber",
+         u"het boeknummer is leeg: de regel is misschien beschadigd. Verbeter of verwijder die "
+         u"regel, of download de bijbel opnieuw."_s,
+         u"die Buchnummer ist leer: die Zeile ist vielleicht besch\u00E4digt. Berichtigen oder "
+         u"entfernen Sie diese Zeile, oder laden Sie die Bibel neu herunter."_s},
+        {"EmptyChapter",
+         u"het hoofdstuk is leeg: de regel is misschien beschadigd. Verbeter of verwijder die "
+         u"regel, of download de bijbel opnieuw."_s,
+         u"das Kapitel ist leer: die Zeile ist vielleicht besch\u00E4digt. Berichtigen oder "
+         u"entfernen Sie diese Zeile, oder laden Sie die Bibel neu herunter."_s},
+        {"EmptyVerseNumber",
+         u"het versnummer is leeg: de regel is misschien beschadigd. Verbeter of verwijder die "
+         u"regel, of download de bijbel opnieuw."_s,
+         u"die Versnummer ist leer: die Zeile ist vielleicht besch\u00E4digt. Berichtigen oder "
+         u"entfernen Sie diese Zeile, oder laden Sie die Bibel neu herunter."_s},
+        {"NegativeBookNumber",
+         u"het boeknummer \"%1\" is negatief; boek-, hoofdstuk- en versnummers zijn nooit kleiner "
+         u"dan 0. Verbeter die regel, of download de bijbel opnieuw."_s,
+         u"die Buchnummer \"%1\" ist negativ; Buch-, Kapitel- und Versnummern sind nie kleiner als "
+         u"0. Berichtigen Sie diese Zeile, oder laden Sie die Bibel neu herunter."_s},
+        {"NegativeChapter",
+         u"het hoofdstuk \"%1\" is negatief; boek-, hoofdstuk- en versnummers zijn nooit kleiner "
+         u"dan 0. Verbeter die regel, of download de bijbel opnieuw."_s,
+         u"das Kapitel \"%1\" ist negativ; Buch-, Kapitel- und Versnummern sind nie kleiner als 0. "
+         u"Berichtigen Sie diese Zeile, oder laden Sie die Bibel neu herunter."_s},
+        {"NegativeVerseNumber",
+         u"het versnummer \"%1\" is negatief; boek-, hoofdstuk- en versnummers zijn nooit kleiner "
+         u"dan 0. Verbeter die regel, of download de bijbel opnieuw."_s,
+         u"die Versnummer \"%1\" ist negativ; Buch-, Kapitel- und Versnummern sind nie kleiner als "
+         u"0. Berichtigen Sie diese Zeile, oder laden Sie die Bibel neu herunter."_s},
+
         // ---- XML bibles: reading the file -------------------------------------------------------
         {"XmlCannotBeRead", u"%1: het bestand kan niet worden gelezen: %2"_s,
          u"%1: die Datei kann nicht gelesen werden: %2"_s},

@@ -626,13 +626,13 @@ void ConvertBibleTest::bibleDatabaseBible() {
                         row(0, 0, 4, liability + u"\r\n"_s)};
     expected << bookNameRows();
     expected << row(1, 1, 1, u"In the beginning  "_s) << row(1, 1, 2, u"A text\twith a tab"_s)
-             << row(1, 1, 2, u"The same verse again"_s) << row(2, 3, null(), u"No verse number"_s)
+             << row(1, 1, 2, u"The same verse again"_s) << row(2, 3, 4, u"Exodus 3:4"_s)
              << row(3, 1, 1, u"Leviticus"_s);
     compareRows(readRows(world.target()), expected);
     QCOMPARE(result.duplicatesLogged, 0);
     QCOMPARE(readBytes(world.source + u"/BibleConversion b_sample.txt.log"_s),
              QByteArray("Error log b_sample.txt\r\n\r\n"));
-    QCOMPARE(sink.shown.at(3), (Shown{u"Exodus"_s, u"   3"_s, u"    "_s}));
+    QCOMPARE(sink.shown.at(3), (Shown{u"Exodus"_s, u"   3"_s, u"   4"_s}));
 }
 
 void ConvertBibleTest::informationRows_data() {
@@ -789,13 +789,13 @@ void ConvertBibleTest::badVerseValues_data() {
         << QStringList{u"bad_utf8.txt"_s, u"2"_s} << conversion;
     QTest::newRow("unbound missing fields")
         << SourceFormat::Unbound << QByteArray("#name\tT\n01O\t1\n")
-        << QStringList{u"bad_utf8.txt"_s, u"2"_s} << int(ErrorKind::ListIndex);
+        << QStringList{u"bad_utf8.txt"_s, u"2"_s, u"cut short"_s} << conversion;
     QTest::newRow("bible database book")
         << SourceFormat::BibleDatabase << QByteArray("a\t1\t1\t1\tok\r\na\tGen\t1\t2\tbad\r\n")
         << QStringList{u"b_bad.txt, line 2"_s, u"\"Gen\""_s, u"BOOK"_s} << conversion;
     QTest::newRow("bible database empty book")
         << SourceFormat::BibleDatabase << QByteArray("a\t\t1\t2\tbad\r\n")
-        << QStringList{u"b_bad.txt, line 1"_s, u"BOOK"_s} << conversion;
+        << QStringList{u"b_bad.txt, line 1"_s, u"the book number is empty"_s} << conversion;
     QTest::newRow("bible database chapter")
         << SourceFormat::BibleDatabase << QByteArray("a\t1\t1.5\t2\tbad\r\n")
         << QStringList{u"b_bad.txt, line 1"_s, u"\"1.5\""_s, u"CHAPTER"_s} << conversion;

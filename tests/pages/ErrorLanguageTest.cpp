@@ -140,8 +140,9 @@ void ErrorLanguageTest::refusalInTheWindowsLanguage_data() {
            "cijfers."_s;
     QTest::newRow("DE: Unbound line of two fields")
         << u"DE"_s << 1 << u"bad_utf8.txt"_s << fewFields << Refused::ByTheRun
-        << u"bad_utf8.txt, Zeile 2: die Verszeile hat nur 2 Felder; sie braucht mindestens den "
-           "Buchcode, das Kapitel und den Vers, durch Tabulatoren getrennt."_s;
+        << u"bad_utf8.txt, Zeile 2: die Zeile endet nach dem Kapitel: die Datei ist vielleicht "
+           "abgeschnitten. Laden Sie die Bibel neu herunter, oder berichtigen oder entfernen Sie "
+           "diese Zeile."_s;
     QTest::newRow("NL: bible database book that is no number")
         << u"NL"_s << 3 << u"b_bad.txt"_s << badBook << Refused::ByTheRun
         << u"%1, regel 1: \"X\" is geen geldig geheel getal voor de kolom BOOK."_s;

@@ -1,7 +1,7 @@
 #include "TestFiles.h"
 
-#include "sources/BibleDbReader.h"
 #include "base/Errors.h"
+#include "sources/BibleDbReader.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -38,6 +38,8 @@ private slots:
     void splitsAtFourTabs();
     void readsFiles_data();
     void readsFiles();
+    void refusesDamagedLines_data();
+    void refusesDamagedLines();
     void skipsEmptyLinesKeepingLineNumbers();
     void reportsProgress();
     void missingFileFails();
@@ -113,6 +115,55 @@ void TestBibleDbReader::readsFiles() {
     for (const VerseRecord& r : readAllBytes(bytes))
         got.append(r.text);
     QCOMPARE(got, texts);
+}
+
+void TestBibleDbReader::refusesDamagedLines_data() {
+    QTest::addColumn<QByteArray>("last"); // the second line of the file
+    QTest::addColumn<QString>("message");
+    const QString cut = u": the file may be cut short. Download the bible again, or mend or "
+                        "remove that line."_qs;
+    QTest::newRow("cut after the chapter")
+        << QByteArray("3\t1\t1\t") << u"the line ends after the chapter"_qs + cut;
+    QTest::newRow("cut after the verse number")
+        << QByteArray("3\t1\t1\t2") << u"the line ends after the verse number"_qs + cut;
+    QTest::newRow("cut after the chapter, its tab left")
+        << QByteArray("3\t1\t") << u"the line ends after the book number"_qs + cut;
+    QTest::newRow("cut after the book number")
+        << QByteArray("3\t1") << u"the line ends after the book number"_qs + cut;
+    QTest::newRow("cut after the first field")
+        << QByteArray("3") << u"the line ends after the first field"_qs + cut;
+    QTest::newRow("empty book number")
+        << QByteArray("a\t\t1\t1\tx") << u"the book number is empty: the line may be damaged."_qs;
+    QTest::newRow("empty chapter") << QByteArray("a\t1\t \t1\tx") << u"the chapter is empty"_qs;
+    QTest::newRow("empty verse number")
+        << QByteArray("a\t1\t1\t\tx") << u"the verse number is empty"_qs;
+    QTest::newRow("negative book number")
+        << QByteArray("a\t-1\t1\t1\tx")
+        << u"the book number \"-1\" is negative; book, chapter and verse numbers are never "
+           "below 0."_qs;
+    QTest::newRow("negative chapter")
+        << QByteArray("a\t1\t-3\t1\tx") << u"the chapter \"-3\" is negative"_qs;
+    QTest::newRow("negative verse number")
+        << QByteArray("a\t1\t1\t-2\tx") << u"the verse number \"-2\" is negative"_qs;
+}
+
+void TestBibleDbReader::refusesDamagedLines() {
+    QFETCH(QByteArray, last);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"b_cut.txt"_qs);
+    korvtest::writeBytes(path, "1\t1\t1\t1\tA\r\n" + last);
+    BibleDbReader reader(path);
+    VerseRecord verse;
+    QVERIFY(reader.next(verse));
+    try {
+        reader.next(verse);
+        QFAIL("no error");
+    } catch (const Error& e) {
+        QCOMPARE(e.kind(), ErrorKind::Conversion);
+        QVERIFY2(e.message().startsWith(u"b_cut.txt, line 2: "_qs + message),
+                 qPrintable(e.message()));
+    }
 }
 
 void TestBibleDbReader::skipsEmptyLinesKeepingLineNumbers() {

@@ -52,6 +52,7 @@ private slots:
     void readsDataLines();
     void refusesBadDataLines_data();
     void refusesBadDataLines();
+    void fieldsTheColumnsLineNames();
     void firstLineCanBeData();
     void missingFileFails();
 };
@@ -271,8 +272,8 @@ void TestUnboundReader::readsDataLines_data() {
     QTest::newRow("matthew") << u"40N\t5\t3\tBlessed"_qs << u"40"_qs << u"5"_qs << u"3"_qs
                              << u"Blessed"_qs;
     QTest::newRow("odes") << u"86A\t1\t1\tx"_qs << u"86"_qs << u"1"_qs << u"1"_qs << u"x"_qs;
-    QTest::newRow("exactly three fields")
-        << u"01O\t2\t7"_qs << u"1"_qs << u"2"_qs << u"7"_qs << u"7"_qs;
+    QTest::newRow("zero written with a sign is no negative number")
+        << u"01O\t-0\t1\tx"_qs << u"1"_qs << u"-0"_qs << u"1"_qs << u"x"_qs;
     QTest::newRow("empty text") << u"01O\t1\t1\t\t10\t"_qs << u"1"_qs << u"1"_qs << u"1"_qs
                                 << QString();
     QTest::newRow("leading zeros pass as text")
@@ -324,10 +325,30 @@ void TestUnboundReader::refusesBadDataLines_data() {
                           << u"the book code \"+1O\""_qs;
     QTest::newRow("blank first") << u" 1O\t1\t1\tx"_qs << ErrorKind::Conversion
                                  << u"the book code \" 1O\""_qs;
-    QTest::newRow("two fields") << u"01O\t1"_qs << ErrorKind::ListIndex
-                                << u"kjv_utf8.txt, line 1207: the verse line has only 2 fields"_qs;
-    QTest::newRow("one field") << u"01O Genesis"_qs << ErrorKind::ListIndex
-                               << u"has only 1 field;"_qs;
+    // A line cut short is refused, never stored (its verse number would become the text).
+    const QString cut = u": the file may be cut short. Download the bible again, or mend or "
+                        "remove that line."_qs;
+    QTest::newRow("three fields: cut after the verse number")
+        << u"01O\t2\t7"_qs << ErrorKind::Conversion
+        << u"kjv_utf8.txt, line 1207: the line ends after the verse number"_qs + cut;
+    QTest::newRow("three fields, the last one empty")
+        << u"01O\t1\t"_qs << ErrorKind::Conversion << u"ends after the verse number"_qs;
+    QTest::newRow("two fields") << u"01O\t1"_qs << ErrorKind::Conversion
+                                << u"the line ends after the chapter"_qs + cut;
+    QTest::newRow("one field") << u"01O Genesis"_qs << ErrorKind::Conversion
+                               << u"the line ends after the book code"_qs;
+    QTest::newRow("empty chapter")
+        << u"01O\t\t1\tx"_qs << ErrorKind::Conversion
+        << u"the chapter is empty: the line may be damaged. Mend or remove that line, or "
+           "download the bible again."_qs;
+    QTest::newRow("empty verse number")
+        << u"01O\t1\t \tx"_qs << ErrorKind::Conversion << u"the verse number is empty"_qs;
+    QTest::newRow("negative chapter")
+        << u"01O\t-2\t1\tx"_qs << ErrorKind::Conversion
+        << u"the chapter \"-2\" is negative; book, chapter and verse numbers are never below "
+           "0. Mend that line, or download the bible again."_qs;
+    QTest::newRow("negative verse number") << u"01O\t2\t -1\tx"_qs << ErrorKind::Conversion
+                                           << u"the verse number \" -1\" is negative"_qs;
     QTest::newRow("letter beyond ASCII") << u"\u00e91\t1\t1\tx"_qs << ErrorKind::Conversion
                                          << u"the book code \"\u00e91\" does not start"_qs;
 }
@@ -351,6 +372,33 @@ void TestUnboundReader::refusesBadDataLines() {
                      qPrintable(e.message()));
         }
     }
+}
+
+void TestUnboundReader::fieldsTheColumnsLineNames() {
+    // A file whose "#columns" line names six columns needs six fields in every verse line: a
+    // line cut after its fifth would store the order number as the verse.
+    const UnboundLineStore store = UnboundLineStore::fromText(
+        u"#name\tX\n#columns\torig_book_index\torig_chapter\torig_verse\torig_subverse\t"
+        "order_by\ttext\n01O\t1\t1\t\t10\tIn the beginning\n01O\t1\t2\t\t20\n"_qs,
+        u"x_utf8.txt"_qs);
+    QCOMPARE(store.fieldsNeeded(), 6);
+    VerseRecord record;
+    readUnboundUtf8LineInto(store.lineBytes(2), 3, store.fileName(), record, store.fieldsNeeded(),
+                            store.columns());
+    QCOMPARE(record.text, u"In the beginning"_qs);
+    try {
+        readUnboundUtf8LineInto(store.lineBytes(3), 4, store.fileName(), record,
+                                store.fieldsNeeded(), store.columns());
+        QFAIL("no error");
+    } catch (const Error& e) {
+        QCOMPARE(e.message(), u"x_utf8.txt, line 4: the line ends after column 5 (\"order_by\"): "
+                              "the file may be cut short. Download the bible again, or mend or "
+                              "remove that line."_qs);
+    }
+    // Without a columns line four fields are enough.
+    QCOMPARE(
+        UnboundLineStore::fromText(u"#name\tX\n01O\t1\t1\tx\n"_qs, u"y_utf8.txt"_qs).fieldsNeeded(),
+        4);
 }
 
 void TestUnboundReader::firstLineCanBeData() {
