@@ -152,8 +152,11 @@ bool holdsEnglishStandardNames(const QStringList& names) {
         const QString& name = names[i];
         if (name == nameOfEntry(standard[i]))
             continue;
-        // The English book_names.txt of Unbound downloads says "Psalm" and "Acts".
-        if ((i == 18 && name == u"Psalm"_s) || (i == 43 && name == u"Acts"_s))
+        // The English book_names.txt of Unbound downloads says "Psalm" and "Acts"; the
+        // built-in English list mends the standard list's 71 and 85.
+        if ((i == 18 && name == u"Psalm"_s) || (i == 43 && name == u"Acts"_s) ||
+            (i == 70 && name == u"Ecclesiasticus (Sirach)"_s) ||
+            (i == 84 && name == u"Psalms of Solomon"_s))
             continue;
         return false;
     }

@@ -74,9 +74,16 @@ void TestBookNameLists::everyListNamesEveryStandardBook() {
 }
 
 void TestBookNameLists::englishListIsTheStandardList() {
+    // The standard list as it is, except the two names it cuts or misspells; a list of
+    // these names still counts as the English names the program starts with.
     const BookNameList* english = bookNameListFor(u"en"_s);
     QVERIFY(english);
-    QCOMPARE(english->entries, standardBookEntries());
+    QStringList expected = standardBookEntries();
+    expected[70] = u"71A\tEcclesiasticus (Sirach)"_s;
+    expected[84] = u"85A\tPsalms of Solomon"_s;
+    QCOMPARE(english->entries, expected);
+    QVERIFY(holdsEnglishStandardNames(english->names()));
+    QCOMPARE(proposedBookNameList(u"en"_s, english->names()), nullptr);
 }
 
 void TestBookNameLists::namesAreThoseOfTheirLanguage_data() {
@@ -87,6 +94,13 @@ void TestBookNameLists::namesAreThoseOfTheirLanguage_data() {
     QTest::newRow("nl diaeresis") << u"nl"_s << 9 << u"1 Samuël"_s;
     QTest::newRow("nl judges") << u"nl"_s << 7 << u"Richteren"_s;
     QTest::newRow("nl revelation") << u"nl"_s << 66 << u"Openbaring"_s;
+    // one style throughout: Esther and Judith as the Old Testament's Esther, 3 and 4 Ezra
+    QTest::newRow("nl greek esther") << u"nl"_s << 69 << u"Esther (Grieks)"_s;
+    QTest::newRow("nl judith") << u"nl"_s << 68 << u"Judith"_s;
+    QTest::newRow("nl 3 ezra") << u"nl"_s << 81 << u"3 Ezra"_s;
+    QTest::newRow("nl 4 ezra") << u"nl"_s << 82 << u"4 Ezra"_s;
+    QTest::newRow("en sirach") << u"en"_s << 71 << u"Ecclesiasticus (Sirach)"_s;
+    QTest::newRow("en psalms of solomon") << u"en"_s << 85 << u"Psalms of Solomon"_s;
     QTest::newRow("de genesis") << u"de"_s << 1 << u"1. Mose"_s;
     QTest::newRow("de matthew") << u"de"_s << 40 << u"Matthäus"_s;
     QTest::newRow("de revelation") << u"de"_s << 66 << u"Offenbarung"_s;
