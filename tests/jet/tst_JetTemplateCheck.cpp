@@ -168,6 +168,42 @@ private slots:
         }
     }
 
+    // A table Access has altered keeps the places of its deleted columns: column numbers with
+    // gaps, a fixed area with holes, more columns per row than it names. Rows must still fit.
+    void deletedColumnsAreKeptOutOfTheWay() {
+        TableDefinition t = bibleWith(theFourColumns());
+        const std::uint16_t numbers[] = {1, 3, 4, 6};
+        const std::uint16_t offsets[] = {4, 12, 16, 0};
+        for (std::size_t i = 0; i < 4; ++i) {
+            t.columns[i].number = numbers[i];
+            t.columns[i].fixedOffset = offsets[i];
+        }
+        t.columns[3].varIndex = 1; // a deleted text column held place 0
+        t.maxColumns = 8;
+        t.varColumns = 2;
+        const QString path = dir.filePath(u"altered.mdb"_s);
+        withTable(t)(path);
+        korv::jet::checkBibleTemplate(path);
+        const Rows rows = {{1, 2, 3, u"In the beginning"_s},
+                           {std::nullopt, 5, 6, u""_s},
+                           {7, 8, 9, QString(3000, u'x')}};
+        {
+            korv::jet::BibleTableAppender appender(path);
+            for (const BibleRow& r : rows)
+                appender.append(r.book, r.chapter, r.verse, QStringView(*r.text));
+            appender.finish();
+        }
+        QString problem;
+        const Rows exported = mdbExportRows(path, &problem);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        problem = differences(exported, rows, "mdb-export", true);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        const QJsonObject read = mdbReader(path, false, &problem);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        problem = differences(rowsOf(read), rows, "mdb-reader", false);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+
     // A template made elsewhere may name the columns in another case and keep them in
     // another order; its rows must still land in the right columns.
     void anotherOrderAndCaseIsTaken() {
