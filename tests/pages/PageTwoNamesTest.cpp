@@ -20,8 +20,13 @@ QStringList namesOf(const char* code) {
     return korv::bookNameListFor(QString::fromLatin1(code))->names();
 }
 
+// The English names the program starts with: the standard list's (the built-in English list
+// mends two of them).
 QStringList englishNames() {
-    return namesOf("en");
+    QStringList names;
+    for (const QString& entry : korv::standardBookEntries())
+        names << korv::nameOfEntry(entry);
+    return names;
 }
 
 // An Unbound folder with the 86 standard entries and one verse file in language (no
@@ -312,7 +317,7 @@ void PageTwoNamesTest::fillListAsksBeforeReplacingTypedNames() {
     choose(world, "NamesInList", u"English"_s);
     world.click("FillNamesButton");
     QCOMPARE(world.user.questions.size(), 1);
-    QCOMPARE(PagesWorld::entries(right), englishNames());
+    QCOMPARE(PagesWorld::entries(right), namesOf("en"));
 }
 
 void PageTwoNamesTest::textsInTheThreeLanguages_data() {
