@@ -320,6 +320,14 @@ std::vector<ErrorTemplate> buildTemplates() {
         {"TemplateNoBibleTable",
          u"The template \"%1\" is not a bible database: it has no table bible with the columns "
          u"BOOK, CHAPTER, VERSE and BIBLETEXT (%2)."_s},
+        {"TemplateHoldsRow",
+         u"The table bible of the template \"%1\" already holds %2 row: every bible made from it "
+         u"would keep it, and a verse given again would be dropped as given twice. A template's "
+         u"table bible must hold no rows. Use the template this program makes."_s},
+        {"TemplateHoldsRows",
+         u"The table bible of the template \"%1\" already holds %2 rows: every bible made from it "
+         u"would keep them, and verses given again would be dropped as given twice. A template's "
+         u"table bible must hold no rows. Use the template this program makes."_s},
         {"WritingNotStarted", u"Cannot start writing \"%1\": %2"_s},
         {"NotIndexed", u"Cannot index the table bible of \"%1\": %2"_s},
         {"NotSaved", u"Cannot save the bible database \"%1\": %2. The disk may be full."_s},

@@ -272,6 +272,16 @@ void TargetDatabase::createLocked(const QString& holyBibles, const QString& data
             throw Error(ErrorKind::Database,
                         ErrorText("TemplateNoBibleTable",
                                   {native(templatePath), sqlErrorText(probe.lastError())}));
+        // A template that holds rows would keep them in every bible made from it, and the
+        // verses given again would be dropped as given twice.
+        QSqlQuery rows(db);
+        if (rows.exec(u"SELECT COUNT(*) FROM bible"_s) && rows.next() &&
+            rows.value(0).toLongLong() > 0) {
+            const qint64 count = rows.value(0).toLongLong();
+            throw Error(ErrorKind::Database,
+                        ErrorText(count == 1 ? "TemplateHoldsRow" : "TemplateHoldsRows",
+                                  {native(templatePath), count}));
+        }
     }
     if (sqlite) {
         // The copy is thrown away when the run fails, so it needs no journal on disk. The

@@ -532,6 +532,24 @@ std::vector<ErrorTranslation> buildTranslations() {
         {"CopyNotOpened",
          u"De kopie van het sjabloon \"%1\" in \"%2\" kan niet worden geopend: %3"_s,
          u"Die Kopie der Vorlage \"%1\" unter \"%2\" kann nicht ge\u00F6ffnet werden: %3"_s},
+        {"TemplateHoldsRow",
+         u"De tabel bible van het sjabloon \"%1\" bevat al %2 rij: elke bijbel die ervan wordt "
+         u"gemaakt, zou die houden, en een vers dat opnieuw komt, zou als dubbel weggelaten "
+         u"worden. De tabel bible van een sjabloon mag geen rijen bevatten. Gebruik het sjabloon "
+         u"dat dit programma maakt."_s,
+         u"Die Tabelle bible der Vorlage \"%1\" enth\u00E4lt schon %2 Zeile: jede Bibel, die "
+         u"daraus gemacht wird, beh\u00E4lt sie, und ein Vers, der noch einmal kommt, wird als "
+         u"doppelt weggelassen. Die Tabelle bible einer Vorlage darf keine Zeilen enthalten. "
+         u"Verwenden Sie die Vorlage, die dieses Programm macht."_s},
+        {"TemplateHoldsRows",
+         u"De tabel bible van het sjabloon \"%1\" bevat al %2 rijen: elke bijbel die ervan wordt "
+         u"gemaakt, zou ze houden, en verzen die opnieuw komen, zouden als dubbel weggelaten "
+         u"worden. De tabel bible van een sjabloon mag geen rijen bevatten. Gebruik het sjabloon "
+         u"dat dit programma maakt."_s,
+         u"Die Tabelle bible der Vorlage \"%1\" enth\u00E4lt schon %2 Zeilen: jede Bibel, die "
+         u"daraus gemacht wird, beh\u00E4lt sie, und Verse, die noch einmal kommen, werden als "
+         u"doppelt weggelassen. Die Tabelle bible einer Vorlage darf keine Zeilen enthalten. "
+         u"Verwenden Sie die Vorlage, die dieses Programm macht."_s},
         {"TemplateNoBibleTable",
          u"Het sjabloon \"%1\" is geen bijbeldatabase: het heeft geen tabel bible met de kolommen "
          u"BOOK, CHAPTER, VERSE en BIBLETEXT (%2)."_s,

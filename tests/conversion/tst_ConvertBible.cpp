@@ -898,7 +898,7 @@ void ConvertBibleTest::targetFaults() {
 
 void ConvertBibleTest::manyRows_data() {
     QTest::addColumn<SourceFormat>("format");
-    QTest::addColumn<bool>("templateHoldsARow"); // its key is read for the duplicate lookup
+    QTest::addColumn<bool>("templateHoldsARow"); // refused: the bible would keep the row
     QTest::newRow("unbound") << SourceFormat::Unbound << false;
     QTest::newRow("unbound, template with a row") << SourceFormat::Unbound << true;
     QTest::newRow("xml") << SourceFormat::Xml << false;
@@ -913,16 +913,21 @@ void ConvertBibleTest::manyRows() {
     World world(SourceFormat::BibleDatabase, u"bibledb"_s, u"b_sample.txt"_s);
     const ManyVerses many = manyVerses(format, 2000);
     useManyVerses(world, format, many.content);
-    if (templateHoldsARow)
+    if (templateHoldsARow) {
+        world.earlierBible();
         changeTemplate(world.input.templatePath,
                        u"INSERT INTO bible (BOOK, CHAPTER, VERSE, BIBLETEXT) VALUES "
                        "(0, 0, 99, 'kept')"_s);
+        expectFailure(world, ErrorKind::Database,
+                      {QDir::toNativeSeparators(world.input.templatePath),
+                       u"already holds 1 row: every bible made from it would keep it"_s});
+        return;
+    }
     RecordingSink sink;
     const ConversionResult result = korv::ConvertBible(world.input, sink);
     QCOMPARE(result.versesWritten, 2000);
     QCOMPARE(sink.shown.size(), 2000);
     compareRows(readRows(world.target(), u"WHERE BOOK > 0"_s), many.rows);
-    QCOMPARE(readRows(world.target(), u"WHERE VERSE = 99"_s).size(), templateHoldsARow ? 1 : 0);
     QCOMPARE(result.duplicatesLogged, format == SourceFormat::Unbound ? 40 : 0);
 }
 

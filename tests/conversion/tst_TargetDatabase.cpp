@@ -270,7 +270,7 @@ void TargetDatabaseTest::conversionErrorStopsNothingElse() {
 void TargetDatabaseTest::verseLookup_data() {
     QTest::addColumn<bool>("templateHoldsRows");
     QTest::newRow("empty template") << false;
-    QTest::newRow("template with rows") << true;
+    QTest::newRow("template with rows: refused") << true;
 }
 
 void TargetDatabaseTest::verseLookup() {
@@ -289,8 +289,22 @@ void TargetDatabaseTest::verseLookup() {
     QSqlDatabase::removeDatabase(u"fill"_s);
 
     TargetDatabase db;
+    if (templateHoldsRows) {
+        // Every bible made from it would keep its rows: the template is refused, saying so.
+        try {
+            db.CreateTargetDatabase(data, templ, u"kjv"_s);
+            QFAIL("a template holding rows was taken");
+        } catch (const Error& e) {
+            QCOMPARE(e.kind(), ErrorKind::Database);
+            QVERIFY2(e.message().startsWith(u"The table bible of the template \"%1\" already "
+                                            "holds 2 rows"_s.arg(QDir::toNativeSeparators(templ))),
+                     qPrintable(e.message()));
+        }
+        QCOMPARE(QDir(data + u"HolyBibles"_s).entryList(QDir::Files | QDir::Hidden), QStringList());
+        return;
+    }
     db.CreateTargetDatabase(data, templ, u"kjv"_s);
-    QCOMPARE(db.VerseExists(u"5"_s, u"5"_s, u"5"_s), templateHoldsRows);
+    QVERIFY(!db.VerseExists(u"5"_s, u"5"_s, u"5"_s));
     QVERIFY(!db.VerseExists(u"1"_s, u"1"_s, u"1"_s));
     db.AppendBibleRow(u"1"_s, u"1"_s, u"1"_s, u"one"_s, RowTextMode::AsLines);
     QVERIFY(db.VerseExists(u"1"_s, u"1"_s, u"1"_s));
