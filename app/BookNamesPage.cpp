@@ -3,6 +3,7 @@
 #include "app/PageLook.h"
 #include "conversion/FormatRecognition.h"
 #include "sources/BookNameLists.h"
+#include "sources/BookNames.h"
 #include "sources/UnboundReader.h"
 #include "sources/XMlBibleDef.h"
 #include "texts/DownloadCheckTexts.h"
@@ -21,6 +22,8 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using korv::SourceFormat;
@@ -29,21 +32,86 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // A busy cursor while a whole bible is read on the spot.
+// A reading that lasts longer than half a second shows the busy text over the left list,
+// instead of the books of the bible shown before.
 class BusyCursor {
 public:
-    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+    explicit BusyCursor(QWidget* busyText) : busyText_(busyText) {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        timer_.setSingleShot(true);
+        QObject::connect(&timer_, &QTimer::timeout, busyText_, [this] {
+            busyText_->setGeometry(busyText_->parentWidget()->rect());
+            busyText_->show();
+            busyText_->raise();
+        });
+        timer_.start(500);
+    }
+    ~BusyCursor() {
+        timer_.stop();
+        busyText_->hide();
+        QGuiApplication::restoreOverrideCursor();
+    }
     BusyCursor(const BusyCursor&) = delete;
     BusyCursor& operator=(const BusyCursor&) = delete;
+
+private:
+    QWidget* busyText_;
+    QTimer timer_;
 };
 
+// Marks the rows the left list holds only to stand beside the right list's rows.
+constexpr int paddingRole = Qt::UserRole + 1;
+
+// The entries of a list, without the rows that only pad it.
 QStringList entriesOf(const QListWidget* list) {
     QStringList entries;
     entries.reserve(list->count());
     for (int i = 0; i < list->count(); ++i)
-        entries.append(list->item(i)->text());
+        if (!list->item(i)->data(paddingRole).toBool())
+            entries.append(list->item(i)->text());
     return entries;
 }
+
+// Draws the two book lists as the columns of one table: on the source's side the book's
+// number before a name that has none, the standard name in brackets where the source names
+// no book, and on both sides the rows of books the bible does not hold dimmed.
+class BookRowDelegate : public QStyledItemDelegate {
+public:
+    BookRowDelegate(const QListWidget* available, bool sourceSide, QObject* parent)
+        : QStyledItemDelegate(parent), available_(available), sourceSide_(sourceSide) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const int row = index.row();
+        const QListWidgetItem* item = available_->item(row);
+        const QString entry = item ? item->text() : QString();
+        if (sourceSide_) {
+            const QString number = QString::number(row + 1).rightJustified(2, u'0');
+            if (entry.isEmpty())
+                option->text = number + u"\t["_s +
+                               korv::nameOfEntry(korv::standardBookEntries().value(row)) + u']';
+            else if (!korv::isStandardFormEntry(entry))
+                option->text = number + u'\t' + entry;
+        }
+        if (entry.isEmpty() && sourceNamesSome()) {
+            const QColor dim = option->palette.color(QPalette::Disabled, QPalette::Text);
+            option->palette.setColor(QPalette::Text, dim);
+        }
+    }
+
+private:
+    // A source that names none of its books (an XML bible without names) holds them all the
+    // same: its rows are not dimmed.
+    bool sourceNamesSome() const {
+        for (int i = 0; i < available_->count(); ++i)
+            if (!available_->item(i)->text().isEmpty())
+                return true;
+        return false;
+    }
+    const QListWidget* available_;
+    bool sourceSide_;
+};
 
 // The selected row of a single-selection list, or -1.
 int selectedRowOf(const QListWidget* list) {
@@ -192,6 +260,25 @@ void BookNamesPage::build() {
                 if (const int row = selectedRowOf(available_); row >= 0)
                     selectQuietly(names_, row);
             }));
+    busyText_ = new QLabel(available_->viewport());
+    busyText_->setObjectName(u"BusyText"_s);
+    busyText_->setAlignment(Qt::AlignCenter);
+    busyText_->setWordWrap(true);
+    busyText_->setAutoFillBackground(true);
+    QPalette busyLook = busyText_->palette();
+    busyLook.setColor(QPalette::Window, look::fieldCream);
+    busyText_->setPalette(busyLook);
+    look::setTextColour(busyText_, look::labelPurple);
+    busyText_->setText(context_.ownText("ReadingBible"));
+    busyText_->hide();
+    // The two lists scroll as one: the right list's scroll bar moves both.
+    available_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    available_->setItemDelegate(new BookRowDelegate(available_, true, available_));
+    names_->setItemDelegate(new BookRowDelegate(available_, false, names_));
+    connect(names_->verticalScrollBar(), &QScrollBar::valueChanged, available_->verticalScrollBar(),
+            &QScrollBar::setValue);
+    connect(available_->verticalScrollBar(), &QScrollBar::valueChanged, names_->verticalScrollBar(),
+            &QScrollBar::setValue);
     // The editor stays over its entry when the list scrolls.
     connect(names_->verticalScrollBar(), &QScrollBar::valueChanged, this,
             [this] { placeEditor(); });
@@ -263,6 +350,7 @@ bool BookNamesPage::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void BookNamesPage::speak() {
+    busyText_->setText(context_.ownText("ReadingBible"));
     for (const char* name :
          {"Button5", "LabelBibleName", "LabelBibleLanguage", "NamesInLabel", "FillNamesButton"}) {
         QWidget* target = findChild<QWidget*>(QString::fromLatin1(name));
@@ -305,6 +393,7 @@ void BookNamesPage::loadBookLists() {
     const auto showLists = qScopeGuard([&] {
         fill(available_, lists.available);
         fill(names_, lists.user);
+        alignRows();
         updateNamesProposal();
     });
     editIndex_ = -1;
@@ -392,7 +481,7 @@ void BookNamesPage::fileSelected() {
     }
     korv::LoadedBible shown;
     try {
-        const BusyCursor busy; // an XML bible is read whole on the spot
+        const BusyCursor busy(busyText_); // an XML bible is read whole on the spot
         const ServedReading reading = context_.servedReading();
         shown = listedJob_->look(entry);
     } catch (const korv::Error& e) {
@@ -412,8 +501,23 @@ void BookNamesPage::showDetails(const korv::LoadedBible& bible) {
     };
     show(bibleName_, bible.name);
     show(bibleLanguage_, bible.shownLanguage);
-    if (bible.availableBooks)
+    if (bible.availableBooks) {
         fill(available_, *bible.availableBooks);
+        alignRows();
+    }
+}
+
+// One row of the left list beside each row of the right one, so that the two cannot drift.
+void BookNamesPage::alignRows() {
+    const QSignalBlocker quiet(available_);
+    for (int row = available_->count() - 1;
+         row >= 0 && available_->item(row)->data(paddingRole).toBool(); --row)
+        delete available_->takeItem(row);
+    while (available_->count() < names_->count()) {
+        auto* padding = new QListWidgetItem(QString(), available_);
+        padding->setData(paddingRole, true);
+    }
+    available_->verticalScrollBar()->setValue(names_->verticalScrollBar()->value());
 }
 
 // ---- the in-place editor ------------------------------------------------------------------
@@ -474,6 +578,7 @@ void BookNamesPage::namesReplaced(const QStringList& names) {
     editIndex_ = -1; // an edit in progress would name an entry of the old list
     bookNameEdit_->hide();
     fill(names_, names);
+    alignRows();
     namesTypedByHand_ = false;
     confirmedFile_.reset();
     emit changed();
@@ -566,7 +671,7 @@ void BookNamesPage::next() {
             if (holdNext)
                 next_->setEnabled(true);
         });
-        const BusyCursor busy;
+        const BusyCursor busy(busyText_);
         try {
             result.bible = job.confirm(entry, shownXml_ ? &*shownXml_ : nullptr);
         } catch (const korv::Error& e) {

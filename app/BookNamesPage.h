@@ -70,6 +70,7 @@ private:
     void fillNames();
     void next();
     void namesReplaced(const QStringList& names);
+    void alignRows();
 
     PageContext& context_;
     QListWidget* available_ = nullptr; // ListBox2
@@ -80,6 +81,7 @@ private:
     QLineEdit* bibleLanguage_ = nullptr; // BibleLanguage
     QComboBox* namesIn_ = nullptr;       // NamesInList
     QLabel* namesProposal_ = nullptr;
+    QLabel* busyText_ = nullptr; // over the left list while a bible is read
     QPushButton* next_ = nullptr; // Button2
 
     int editIndex_ = -1; // the entry of the right list under edit

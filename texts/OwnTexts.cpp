@@ -108,6 +108,8 @@ std::vector<OwnText> buildTexts() {
          u"Kies het bijbelbestand opnieuw in stap 2 om het te converteren zoals het nu is."_s,
          u"W\u00E4hlen Sie die Bibeldatei in Schritt 2 erneut, um sie so umzuwandeln, wie sie "
          u"jetzt ist."_s},
+        {"ReadingBible", u"Reading the bible \u2026"_s, u"De bijbel wordt gelezen \u2026"_s,
+         u"Die Bibel wird gelesen \u2026"_s},
         {"RunStopped", u"The conversion was stopped."_s, u"De conversie is gestopt."_s,
          u"Die Umwandlung wurde abgebrochen."_s},
         {"RunOutOfMemory", u"There is not enough memory to convert \"%1\"."_s,

@@ -5,6 +5,8 @@
 // at that piece, the window closes without a message and writes nothing more, and input made
 // during the reading is dropped.
 #include "PagesWorld.h"
+#include <QLabel>
+#include <QLineEdit>
 
 #include "../sources/TestZips.h"
 
@@ -86,6 +88,7 @@ private slots:
     void closeStopsTheReading_data();
     void closeStopsTheReading();
     void readingWithoutCloseEndsAsBefore();
+    void aLongReadingShowsItIsBusy();
     void closeStopsUnpackingAZip();
     void closeStopsARunOfABibleInMemory_data();
     void closeStopsARunOfABibleInMemory();
@@ -172,6 +175,38 @@ void CloseWhileReadingTest::closeStopsTheReading() {
     QVERIFY(!ServedReading::inProgress());
     QCOMPARE(QThread::currentThread()->loopLevel(), 0);
     QVERIFY(korv::setCancelProbe(&hookProbe) == &hookProbe);
+}
+
+// A reading on page 2 that lasts over half a second shows the busy text over the left list
+// instead of the books of the bible shown before; a short one never shows it.
+void CloseWhileReadingTest::aLongReadingShowsItIsBusy() {
+    PagesWorld world;
+    world.start();
+    const QString folder = world.sourceFolder(u"long"_s, {u"xml/first.xml"_s});
+    PagesWorld::touch(QDir(folder).filePath(u"long.xml"_s), xmlBible(60000));
+    world.passPageOne(2, folder);
+    const QStringList files = PagesWorld::entries(world.get<QListWidget>("ListBox4"));
+    auto* busy = world.get<QLabel>("BusyText");
+    world.clickEntry("ListBox4", int(files.indexOf(u"first.xml"_s)));
+    QVERIFY(!busy->isVisible());
+
+    Hook steps;
+    bool shownWhileReading = false;
+    steps.clickAt = 2; // the reading takes its time: a slow disk
+    steps.click = [&] { QThread::msleep(700); };
+    steps.closeAt = 4; // not a close: a look at the page meanwhile
+    steps.close = [&] { shownWhileReading = busy->isVisible(); };
+    hook = &steps;
+    const korv::CancelProbe before = korv::setCancelProbe(&hookProbe);
+    const auto restore = qScopeGuard([&] {
+        korv::setCancelProbe(before);
+        hook = nullptr;
+    });
+    world.clickEntry("ListBox4", int(files.indexOf(u"long.xml"_s)));
+    QVERIFY(shownWhileReading);
+    QVERIFY(!busy->isVisible()); // gone once the bible is read
+    QCOMPARE(world.get<QLineEdit>("BibleName")->text(), u"Long"_s);
+    QVERIFY2(world.user.errors.isEmpty(), qPrintable(world.user.errors.join(u'\n')));
 }
 
 // Without a close the reading is served to its end, and the page goes on as before.

@@ -2,6 +2,9 @@
 // in step, the in-place editor of the book names, "Copy List" and "Next".
 #include "PagesWorld.h"
 
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+
 #include <QFocusEvent>
 
 #include "sources/BookNames.h"
@@ -66,6 +69,7 @@ private slots:
     void copyListTakesTheNames();
     void xmlFileShowsItsDetails();
     void secondXmlFileReplacesTheDetails();
+    void bookRowsStandSideBySide();
     void keyboardSelectsAnotherXmlFile();
     void xmlFileLoadedByNextShowsItsDetails();
     void bibleDatabaseFileShowsItsName();
@@ -483,6 +487,46 @@ void PageTwoTest::xmlFileShowsItsDetails() {
     QCOMPARE(world.get<QLineEdit>("Edit2")->text(), u"Public Domain"_s);
     QCOMPARE(world.get<QLineEdit>("Taalkeus")->text(), u"ENG"_s);
     QCOMPARE(world.get<QLineEdit>("BoekAfko")->text(), u"FB"_s);
+}
+
+// A New Testament bible: the two lists show one row per book and scroll as one; the books it
+// does not hold show their standard name in brackets, dimmed, on both sides.
+void PageTwoTest::bookRowsStandSideBySide() {
+    PagesWorld world;
+    world.start();
+    world.passPageOne(2, world.sourceFolder(u"xml"_s, {u"xml/second.xml"_s}));
+    auto* left = world.get<QListWidget>("ListBox2");
+    auto* right = world.get<QListWidget>("ListBox1");
+    QCOMPARE(PagesWorld::entries(left), matthewOnRow40());
+    QCOMPARE(left->count(), right->count()); // a row beside every row
+    const auto shown = [](QListWidget* list, int row) {
+        QStyleOptionViewItem option;
+        option.initFrom(list->viewport());
+        const QModelIndex index = list->model()->index(row, 0);
+        // what the list's delegate makes of the row, as it draws it
+        struct Probe : QStyledItemDelegate {
+            static void styleOf(const QStyledItemDelegate* delegate, QStyleOptionViewItem* option,
+                                const QModelIndex& index) {
+                (delegate->*(&Probe::initStyleOption))(option, index);
+            }
+        };
+        Probe::styleOf(qobject_cast<QStyledItemDelegate*>(list->itemDelegate()), &option, index);
+        return option;
+    };
+    const QStyleOptionViewItem genesis = shown(left, 0);
+    QCOMPARE(genesis.text, u"01\t[Genesis]"_s);
+    const QStyleOptionViewItem matthew = shown(left, 39);
+    QCOMPARE(matthew.text, u"40\tMatth\u00E4us"_s);
+    QVERIFY(genesis.palette.color(QPalette::Text) != matthew.palette.color(QPalette::Text));
+    QCOMPARE(shown(right, 0).palette.color(QPalette::Text), genesis.palette.color(QPalette::Text));
+    QCOMPARE(shown(right, 39).palette.color(QPalette::Text), matthew.palette.color(QPalette::Text));
+    QCOMPARE(shown(left, 60).text, u"61\t[2 Peter]"_s); // past the bible's last book
+
+    // One scroll bar moves both lists.
+    right->verticalScrollBar()->setValue(right->verticalScrollBar()->maximum());
+    QCOMPARE(left->verticalScrollBar()->value(), right->verticalScrollBar()->value());
+    QCOMPARE(left->visualItemRect(left->item(85)).top(),
+             right->visualItemRect(right->item(85)).top());
 }
 
 void PageTwoTest::secondXmlFileReplacesTheDetails() {

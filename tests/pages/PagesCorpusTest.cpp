@@ -99,7 +99,7 @@ void PagesCorpusTest::importsEveryVerse() {
     const QSet<int> storedBooks = bookNumbers(expected.value(u"stored_books").toString());
     if (format == 2) {
         QCOMPARE(world.get<QLineEdit>("BibleName")->text(), expected.value(u"title").toString());
-        QCOMPARE(world.get<QListWidget>("ListBox2")->count(),
+        QCOMPARE(PagesWorld::entries(world.get<QListWidget>("ListBox2")).size(),
                  *std::max_element(storedBooks.begin(), storedBooks.end()));
     }
     world.click("Button2");

@@ -213,10 +213,13 @@ public:
         click("Button1");
     }
 
+    // The entries of a list; the rows page 2's left list holds only to stand beside the right
+    // list's rows are none.
     static QStringList entries(const QListWidget* list) {
         QStringList all;
         for (int i = 0; i < list->count(); ++i)
-            all << list->item(i)->text();
+            if (!list->item(i)->data(Qt::UserRole + 1).toBool())
+                all << list->item(i)->text();
         return all;
     }
     static int selectedRow(const QListWidget* list) {

@@ -9,6 +9,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -50,6 +51,7 @@ class WholeImportTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void progressBarShowsHowMuchWasRead();
     void wholeImport_data();
     void wholeImport();
     void abbreviationIsRequired_data();
@@ -589,6 +591,37 @@ void WholeImportTest::templateBesideTheProgramFirst() {
     world.click("Button4");
     QVERIFY2(world.user.errors.isEmpty(), qPrintable(world.user.errors.join(u'\n')));
     QVERIFY(QFileInfo(world.holyBibles(u"b_tiny.mdb"_s)).isFile());
+}
+
+// Beside the verse being written, a bar says how much of the bible has been read: a run that
+// fails half way leaves it there; a run that ends well puts the result in its place.
+void WholeImportTest::progressBarShowsHowMuchWasRead() {
+    PagesWorld world;
+    world.start();
+    auto* bar = world.get<QProgressBar>("RunProgress");
+    QVERIFY(!bar->isVisible());
+    const QString folder = world.sourceFolder(u"bad"_s);
+    QByteArray lines;
+    for (int verse = 1; verse <= 50; ++verse)
+        lines += "1\t1\t1\t" + QByteArray::number(verse) + "\tIn the beginning.\r\n";
+    PagesWorld::touch(QDir(folder).filePath(u"b_bad.txt"_s),
+                      lines + "2\t1\t1\tx\tAnd.\r\n" + lines);
+    world.passPageOne(3, folder);
+    world.click("Button2");
+    world.typeInto("BoekAfko", u"BB"_s);
+    world.click("Button4");
+    QCOMPARE(world.user.errors.size(), 1);
+    QVERIFY(bar->isVisible());
+    QVERIFY2(bar->value() > bar->minimum() && bar->value() < bar->maximum(),
+             qPrintable(QString::number(bar->value())));
+
+    world.clickTab(0);
+    world.passPageOne(3, world.sourceFolder(u"db"_s, {u"bibledb/b_tiny.txt"_s}));
+    world.click("Button2");
+    world.typeInto("BoekAfko", u"TB"_s);
+    world.click("Button4");
+    QVERIFY(world.get<QLabel>("Label20")->isVisible());
+    QVERIFY(!bar->isVisible());
 }
 
 QTEST_MAIN(WholeImportTest)
