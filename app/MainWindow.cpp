@@ -10,6 +10,7 @@
 #include "base/DataLayout.h"
 #include "conversion/DatabaseFiles.h"
 #include "host/Settings.h"
+#include "host/SettingsLocation.h"
 #include "texts/OwnTexts.h"
 
 #include <QAbstractButton>
@@ -54,6 +55,22 @@ QScrollArea* scrolled(QWidget* page) {
     area->setFrameShape(QFrame::NoFrame);
     area->setWidget(page);
     return area;
+}
+
+// Why a settings file was set aside: the key of the text that says it.
+const char* unusableSettingsReason(korv::SettingsFileState state) {
+    switch (state) {
+    case korv::SettingsFileState::Folder:
+        return "SettingsIsFolder";
+    case korv::SettingsFileState::NotAFile:
+        return "SettingsNotAFile";
+    case korv::SettingsFileState::TooLarge:
+        return "SettingsTooLarge";
+    case korv::SettingsFileState::NotText:
+        return "SettingsNotText";
+    default:
+        return "SettingsUnreadable";
+    }
 }
 
 } // namespace
@@ -170,6 +187,7 @@ void MainWindow::fitToScreen() {
 
 void MainWindow::start() {
     tickLanguage(std::nullopt);
+    locateSettingsFile();
     const korv::StoredSettings stored = korv::readSettings(context_.settingsFile());
     context_.uiLanguage = stored.uiLanguage;
     context_.dataFolder = stored.dataFolder;
@@ -178,6 +196,13 @@ void MainWindow::start() {
         applyLanguage(*language);
         tickLanguage(language);
     }
+    // A settings file that could not be used was set aside: said once, in the language read.
+    for (const korv::SetAsideFile& file : settingsSetAside_)
+        context_.modalUi().showMessage(
+            this, context_.ownText("SettingsSetAside")
+                      .arg(QDir::toNativeSeparators(file.from),
+                           context_.ownText(unusableSettingsReason(file.state)),
+                           QDir::toNativeSeparators(file.to)));
     bookNamesPage_->fillNamesInList();
     // Before any dialog can change the current folder.
     context_.startFolder = QDir::toNativeSeparators(QDir::currentPath());
@@ -198,7 +223,8 @@ void MainWindow::start() {
     }
     folderPage_->setFolder(context_.dataFolder + u"utils"_s);
     // Remember the installation for the next start.
-    korv::writeDataFolder(context_.settingsFile(), context_.dataFolder);
+    writeSettings([&](const QString& file) { korv::writeDataFolder(file, context_.dataFolder); },
+                  true);
     // What a run that crashed or was killed left in HolyBibles (its temporary copy and lock)
     // goes now, not only when the next run of that bible starts.
     korv::removeStaleTemporaries(korv::DataLayout(context_.dataFolder).holyBibles());
@@ -213,9 +239,44 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    context_.guarded(this,
-                     [&] { korv::writeUiLanguage(context_.settingsFile(), context_.uiLanguage); });
+    context_.guarded(this, [&] {
+        writeSettings(
+            [&](const QString& file) { korv::writeUiLanguage(file, context_.uiLanguage); }, false);
+    });
     event->accept();
+}
+
+void MainWindow::locateSettingsFile() {
+    const QString beside = korv::settingsFilePath(env_.executablePath);
+    const QString userFolder =
+        env_.userSettingsFolder.isEmpty() ? korv::userSettingsFolder() : env_.userSettingsFolder;
+    const QString inUserFolder = QDir(userFolder).filePath(QFileInfo(beside).fileName());
+    settingsSetAside_.clear();
+    for (const QString& file : {beside, inUserFolder}) {
+        if (auto setAside = korv::setAsideUnusableSettings(file))
+            settingsSetAside_.push_back(*setAside);
+    }
+    context_.settings = korv::locateSettings(beside, inUserFolder);
+}
+
+void MainWindow::writeSettings(const std::function<void(const QString&)>& write, bool atStart) {
+    try {
+        korv::prepareSettingsWrite(context_.settings);
+        write(context_.settings.writeTo);
+    } catch (const korv::Error& error) {
+        // Said once; the window works on without remembering.
+        if (settingsNotSaved_)
+            return;
+        settingsNotSaved_ = true;
+        QString reason = context_.shownMessage(error);
+        if (!reason.endsWith(u'.'))
+            reason += u'.';
+        const QString note = context_.ownText("SettingsNotSaved").arg(reason);
+        if (atStart)
+            context_.modalUi().showMessage(this, note);
+        else
+            throw korv::Error(error.kind(), note);
+    }
 }
 
 // ---- the pages ----------------------------------------------------------------------------

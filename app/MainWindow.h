@@ -10,8 +10,10 @@
 
 #include <QMainWindow>
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QAction;
 class QTabWidget;
@@ -33,6 +35,7 @@ struct WindowEnvironment {
     QString executablePath;                       // the settings file lies beside it
     const korv::HostRegistry* registry = nullptr; // null: the native registry
     QString fixedFolderRoot;                      // empty: the platform's default
+    QString userSettingsFolder; // empty: the user's own (korv::userSettingsFolder())
 };
 
 class MainWindow : public QMainWindow {
@@ -79,8 +82,12 @@ private:
     void runRequested(const ConfirmedBible& bible, const korv::ImportFields& fields);
     void lockTabs(bool locked);
 
+    void locateSettingsFile();
+    void writeSettings(const std::function<void(const QString&)>& write, bool atStart);
     WindowEnvironment env_;
     PageContext context_;
+    std::vector<korv::SetAsideFile> settingsSetAside_; // unusable settings files set aside
+    bool settingsNotSaved_ = false;                    // said once: not again at every write
     korv::NativeHostRegistry nativeRegistry_;
     std::unique_ptr<korv::ToolkitTexts> toolkitTexts_; // the toolkit's own texts
     TAboutBox* aboutBox_ = nullptr;

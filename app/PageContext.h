@@ -6,6 +6,7 @@
 #include "app/ModalUi.h"
 #include "app/ServedReading.h"
 #include "base/Errors.h"
+#include "host/SettingsLocation.h"
 #include "texts/ErrorTranslations.h"
 #include "texts/LanguageTexts.h"
 
@@ -30,12 +31,17 @@ struct RoutineTexts {
 
 class PageContext {
 public:
-    PageContext(korv::ModalUi& modalUi, QString settingsFile, QString programFolder)
-        : modalUi_(modalUi), settingsFile_(std::move(settingsFile)),
+    PageContext(korv::ModalUi& modalUi, const QString& settingsFile, QString programFolder)
+        : settings{settingsFile, settingsFile}, modalUi_(modalUi),
           programFolder_(std::move(programFolder)) {}
 
     korv::ModalUi& modalUi() const { return modalUi_; }
-    const QString& settingsFile() const { return settingsFile_; }
+    // The settings file whose settings count: beside the program, or the user's when the
+    // program's folder takes no files (see korv::locateSettings).
+    const QString& settingsFile() const { return settings.readFrom; }
+    // Where the settings are written.
+    const QString& settingsFileWritten() const { return settings.writeTo; }
+    korv::SettingsLocation settings; // the window's start locates it
     // The template every run copies: beside the program, else in startFolder. Throws
     // Error(File) naming both places when neither holds it.
     QString templateDatabase() const;
@@ -67,7 +73,6 @@ public:
 private:
     void readingEnded();
     korv::ModalUi& modalUi_;
-    QString settingsFile_;
     QString programFolder_;
 };
 

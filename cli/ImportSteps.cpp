@@ -9,6 +9,7 @@
 #include "conversion/TemplateDatabase.h"
 #include "host/DataFolderDiscovery.h"
 #include "host/Settings.h"
+#include "host/SettingsLocation.h"
 #include "sources/TextFile.h"
 #include "sources/ZipDownload.h"
 #include "texts/DownloadCheckTexts.h"
@@ -233,7 +234,12 @@ QString stoppedText(const StoppedImport& stopped, bool runStarted) {
 } // namespace
 
 QString wizardSettingsFile() {
-    return settingsFilePath(QCoreApplication::applicationDirPath() + u"/bible-convertor"_s);
+    // Where the wizard beside this program keeps its settings: beside both programs, or in
+    // the user's settings folder when their folder may not be written to.
+    const QString beside =
+        settingsFilePath(QCoreApplication::applicationDirPath() + u"/bible-convertor"_s);
+    const QString inUserFolder = QDir(userSettingsFolder()).filePath(QFileInfo(beside).fileName());
+    return locateSettings(beside, inUserFolder).readFrom;
 }
 
 ConversionResult runImport(const ImportOptions& options, ProgressSink& progress) {

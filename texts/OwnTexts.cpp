@@ -87,6 +87,31 @@ std::vector<OwnText> buildTexts() {
          u"Beim Lesen der Bibeldatei wurde etwas repariert oder ausgelassen; die Protokolldatei "
          u"%1 sagt, was."_s},
 
+        // ---- the settings file ------------------------------------------------------------
+        {"SettingsSetAside",
+         u"The settings file \"%1\" could not be used: %2. It has been renamed to \"%3\", and "
+         u"the program starts with its default settings."_s,
+         u"Het instellingenbestand \"%1\" kon niet worden gebruikt: %2. Het heet nu \"%3\", en "
+         u"het programma start met de standaardinstellingen."_s,
+         u"Die Einstellungsdatei \"%1\" konnte nicht verwendet werden: %2. Sie hei\u00DFt jetzt "
+         u"\"%3\", und das Programm startet mit den Standardeinstellungen."_s},
+        {"SettingsIsFolder", u"it is a folder"_s, u"het is een map"_s, u"sie ist ein Ordner"_s},
+        {"SettingsNotAFile", u"it is not a plain file"_s, u"het is geen gewoon bestand"_s,
+         u"sie ist keine gew\u00F6hnliche Datei"_s},
+        {"SettingsTooLarge", u"it is larger than 1 MiB"_s, u"het is groter dan 1 MiB"_s,
+         u"sie ist gr\u00F6\u00DFer als 1 MiB"_s},
+        {"SettingsNotText", u"it holds bytes that are not text"_s,
+         u"het bevat bytes die geen tekst zijn"_s, u"sie enth\u00E4lt Bytes, die kein Text sind"_s},
+        {"SettingsUnreadable", u"it cannot be read"_s, u"het kan niet worden gelezen"_s,
+         u"sie kann nicht gelesen werden"_s},
+        {"SettingsNotSaved",
+         u"The settings cannot be saved. %1 The program works all the same, but it will not "
+         u"remember the language and the data folder for the next start."_s,
+         u"De instellingen kunnen niet worden opgeslagen. %1 Het programma werkt gewoon, maar "
+         u"onthoudt de taal en de gegevensmap niet voor de volgende start."_s,
+         u"Die Einstellungen k\u00F6nnen nicht gespeichert werden. %1 Das Programm arbeitet "
+         u"trotzdem, merkt sich aber die Sprache und den Datenordner nicht f\u00FCr den "
+         u"n\u00E4chsten Start."_s},
         // ---- page 4: what stands after a run that failed -------------------------------------
         {"RunEarlierBibleKept", u"No bible was written: the earlier bible \"%1\" is as it was."_s,
          u"Er is geen bijbel geschreven: de eerdere bijbel \"%1\" is ongewijzigd."_s,

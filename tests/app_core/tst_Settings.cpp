@@ -3,6 +3,7 @@
 #include "base/Errors.h"
 #include "conversion/SourceFormat.h"
 #include "host/Settings.h"
+#include "host/SettingsLocation.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,6 +51,9 @@ private slots:
     void webAddressesMayBeOverridden();
     void databaseSettings_data();
     void databaseSettings();
+    void whereTheSettingsLive_data();
+    void whereTheSettingsLive();
+    void unusableFilesAreSetAside();
 };
 
 void TestSettings::settingsFilePathBesideTheExecutable_data() {
@@ -208,6 +212,83 @@ void TestSettings::databaseSettings() {
     const korv::DatabaseSettings settings = korv::databaseSettings(path);
     QCOMPARE(settings.driver, driver);
     QCOMPARE(settings.connectionPattern, pattern);
+}
+
+// Beside the program while its folder takes files; else the user's file. The settings count
+// from the place written, or, until it holds a file, from the other one; the first write to the
+// user's file starts from a copy of what was read.
+void TestSettings::whereTheSettingsLive_data() {
+    QTest::addColumn<bool>("programFolder"); // the program's folder exists (takes files)
+    QTest::addColumn<QByteArray>("beside");  // the file beside the program; "" for none
+    QTest::addColumn<QByteArray>("user");    // the file in the user's folder; "" for none
+    QTest::addColumn<QString>("writeTo");    // "beside" or "user"
+    QTest::addColumn<QString>("readFrom");
+    const QByteArray nl = "[Settings]\r\nTaal=NL\r\n";
+    const QByteArray de = "[Settings]\r\nTaal=DE\r\n";
+    QTest::newRow("portable, first start")
+        << true << QByteArray() << QByteArray() << u"beside"_s << u"beside"_s;
+    QTest::newRow("portable") << true << nl << de << u"beside"_s << u"beside"_s;
+    QTest::newRow("portable again after the user's file")
+        << true << QByteArray() << de << u"beside"_s << u"user"_s;
+    QTest::newRow("no program folder, first start")
+        << false << QByteArray() << QByteArray() << u"user"_s << u"user"_s;
+    QTest::newRow("no program folder") << false << QByteArray() << de << u"user"_s << u"user"_s;
+    QTest::newRow("beside a binary file")
+        << true << QByteArray("a\0b", 3) << de << u"user"_s << u"user"_s;
+}
+
+void TestSettings::whereTheSettingsLive() {
+    QFETCH(bool, programFolder);
+    QFETCH(QByteArray, beside);
+    QFETCH(QByteArray, user);
+    QFETCH(QString, writeTo);
+    QFETCH(QString, readFrom);
+    QTemporaryDir dir;
+    const QString besideFile = dir.filePath(u"program/bible-convertor.INI"_s);
+    const QString userFile = dir.filePath(u"user/bible-convertor.INI"_s);
+    if (programFolder)
+        QVERIFY(QDir(dir.path()).mkdir(u"program"_s));
+    if (!beside.isEmpty())
+        QVERIFY(writeAll(besideFile, beside));
+    if (!user.isEmpty())
+        QVERIFY(QDir(dir.path()).mkdir(u"user"_s) && writeAll(userFile, user));
+    const auto fileOf = [&](const QString& place) {
+        return place == u"beside"_s ? besideFile : userFile;
+    };
+    korv::SettingsLocation location = korv::locateSettings(besideFile, userFile);
+    QCOMPARE(location.writeTo, fileOf(writeTo));
+    QCOMPARE(location.readFrom, fileOf(readFrom));
+    const QString languageRead = korv::readSettings(location.readFrom).uiLanguage;
+
+    korv::prepareSettingsWrite(location);
+    korv::writeDataFolder(location.writeTo, u"/data/"_s);
+    QCOMPARE(location.readFrom, location.writeTo);
+    const korv::StoredSettings after = korv::readSettings(location.readFrom);
+    QCOMPARE(after.uiLanguage, languageRead); // kept by the copy
+    QCOMPARE(after.dataFolder, u"/data/"_s);
+    QCOMPARE(korv::locateSettings(besideFile, userFile).readFrom, location.writeTo);
+    if (writeTo == u"user"_s && !beside.isEmpty())
+        QCOMPARE(readAll(besideFile), beside); // the file beside the program is left alone
+}
+
+void TestSettings::unusableFilesAreSetAside() {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"bible-convertor.INI"_s);
+    QCOMPARE(korv::setAsideUnusableSettings(file), std::nullopt); // missing
+    QVERIFY(writeAll(file, "[Settings]\r\nTaal=NL\r\n"));
+    QCOMPARE(korv::setAsideUnusableSettings(file), std::nullopt); // usable
+    QVERIFY(QFile::remove(file));
+    QVERIFY(QDir(dir.path()).mkdir(u"bible-convertor.INI.unusable"_s)); // the name is taken
+    QVERIFY(writeAll(file, QByteArray(korv::SettingsFileMaxSize + 1, 'x')));
+    const auto setAside = korv::setAsideUnusableSettings(file);
+    QVERIFY(setAside);
+    QCOMPARE(setAside->state, korv::SettingsFileState::TooLarge);
+    QCOMPARE(setAside->to, file + u".unusable-2"_s);
+    QVERIFY(!QFileInfo::exists(file));
+    QCOMPARE(QFileInfo(setAside->to).size(), korv::SettingsFileMaxSize + 1);
+    // UTF-16 holds zero bytes and is text all the same
+    QVERIFY(writeAll(file, QByteArray("\xFF\xFE[\0S\0]\0", 8)));
+    QCOMPARE(korv::inspectSettingsFile(file), korv::SettingsFileState::Usable);
 }
 
 QTEST_GUILESS_MAIN(TestSettings)

@@ -57,6 +57,12 @@ public:
     QString folder(const QString& relative) const { return path(relative) + QDir::separator(); }
     QString executablePath() const { return path(QStringLiteral("bin/bible-convertor")); }
     QString settingsPath() const { return executablePath() + QStringLiteral(".INI"); }
+    // The user's settings folder, for when the program's folder takes no files.
+    QString userFolder() const { return path(QStringLiteral("user")); }
+    QString userSettingsPath() const {
+        return QDir(userFolder()).filePath(QStringLiteral("bible-convertor.INI"));
+    }
+    QString programPath = executablePath(); // where start() says the program is
     QString fixedRoot() const { return folder(QStringLiteral("fixed")); }
 
     // A host installation: the folder with Admin/Database/<markerName>.
@@ -83,7 +89,8 @@ public:
     std::unique_ptr<MainWindow> start() {
         WindowEnvironment environment;
         environment.modalUi = &modalUi;
-        environment.executablePath = executablePath();
+        environment.executablePath = programPath;
+        environment.userSettingsFolder = userFolder();
         environment.registry = &registry;
         environment.fixedFolderRoot = fixedRoot();
         return std::make_unique<MainWindow>(environment);

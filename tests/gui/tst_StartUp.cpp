@@ -11,8 +11,14 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QtTest>
+
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -36,6 +42,19 @@ void makeFile(const QTemporaryDir& temp, const QString& relative) {
     QVERIFY(file.open(QIODevice::WriteOnly));
 }
 
+struct SettingsBytes {
+    static void write(const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            file.write(bytes) != bytes.size())
+            qFatal("cannot write %s", qPrintable(path));
+    }
+    static QByteArray read(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+};
+
 } // namespace
 
 class StartUpTest : public QObject {
@@ -47,7 +66,11 @@ private slots:
     void settingsWrittenAtStartAndAtClose();
     void startFolderIsTheCurrentFolder();
     void registryValueOfWrongTypeEndsTheSequence();
-    void settingsFileThatCannotBeWritten();
+    void unusableSettingsFileIsSetAside_data();
+    void unusableSettingsFileIsSetAside();
+    void settingsGoToTheUserFolderWhenTheProgramFolderTakesNoFiles_data();
+    void settingsGoToTheUserFolderWhenTheProgramFolderTakesNoFiles();
+    void settingsThatCannotBeSavedAreSaidOnce();
     void unusableSettingsFileGivesDefaults_data();
     void unusableSettingsFileGivesDefaults();
 };
@@ -202,30 +225,147 @@ void StartUpTest::registryValueOfWrongTypeEndsTheSequence() {
     QCOMPARE(world.settingsContents(), settings);
 }
 
-void StartUpTest::settingsFileThatCannotBeWritten() {
+// A settings file that cannot be used is set aside with one note: the pages' texts are whole,
+// page 1 lists its folder, the close writes a fresh file, and the next start says nothing.
+void StartUpTest::unusableSettingsFileIsSetAside_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a folder") << u"folder"_s << u"it is a folder"_s;
+#ifndef Q_OS_WIN
+    QTest::newRow("a pipe") << u"fifo"_s << u"it is not a plain file"_s;
+#endif
+    QTest::newRow("over 1 MiB") << u"large"_s << u"it is larger than 1 MiB"_s;
+    QTest::newRow("binary") << u"binary"_s << u"it holds bytes that are not text"_s;
+}
+
+void StartUpTest::unusableSettingsFileIsSetAside() {
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
     WindowFixture world;
     world.registry.mode = FakeRegistry::Mode::Value;
     world.registry.value = world.makeInstallation(u"host"_s);
     const QString utils = world.folder(u"host"_s) + u"utils"_s;
     makeFile(world.temp, u"host/utils/book_names.txt"_s);
-    // A folder in the settings file's place: it reads as missing and cannot be written.
-    QVERIFY(QDir().mkpath(world.settingsPath()));
+    if (kind == u"folder") {
+        QVERIFY(QDir().mkpath(world.settingsPath()));
+    } else if (kind == u"fifo") {
+#ifndef Q_OS_WIN
+        QCOMPARE(mkfifo(QFile::encodeName(world.settingsPath()).constData(), 0600), 0);
+#endif
+    } else if (kind == u"large") {
+        world.writeSettings("[Settings]\r\nTaal=NL\r\n" + QByteArray(1 << 20, ';'));
+    } else {
+        world.writeSettings(QByteArray("[Settings]\r\nTaal=NL\r\n\x00\x01\x02", 25));
+    }
 
     auto window = world.start();
     QVERIFY(window->shouldRun());
-    QCOMPARE(world.modalUi.errors.size(), 1);
-    QVERIFY2(world.modalUi.errors.first().startsWith(u"Unable to write to "_s),
-             qPrintable(world.modalUi.errors.first()));
-    QVERIFY(world.modalUi.errors.first().contains(world.settingsPath()));
-    QCOMPARE(WindowControls(*window).Edit1->text(), utils); // step 11 ran
-    QCOMPARE(WindowControls(*window).ListBox3->count(), 0); // step 13 did not
+    QCOMPARE(world.modalUi.errors, QStringList());
+    const QString setAside = world.settingsPath() + u".unusable"_s;
+    QCOMPARE(world.modalUi.messages,
+             QStringList{u"The settings file \"%1\" could not be used: %2. It has been renamed to "
+                         "\"%3\", and the program starts with its default settings."_s.arg(
+                             world.settingsPath(), reason, setAside)});
+    QVERIFY(QFileInfo::exists(setAside));
+    QCOMPARE(window->context().uiLanguage, u"UK"_s);
+    // the creation sequence ran to its end
+    QCOMPARE(WindowControls(*window).Label8->text(), u"Available files in "_s + utils);
+    QVERIFY(WindowControls(*window).ListBox3->count() > 0);
+    QCOMPARE(storedValue(world.settingsPath(), u"KorvanelleDataFolder"_s), world.folder(u"host"_s));
 
-    // At close the error names the file again, and the window closes all the same.
     window->show();
     QVERIFY(window->close());
-    QCOMPARE(world.modalUi.errors.size(), 2);
-    QVERIFY(world.modalUi.errors.last().contains(world.settingsPath()));
-    QVERIFY(!window->isVisible());
+    QCOMPARE(world.modalUi.errors, QStringList());
+    QCOMPARE(storedValue(world.settingsPath(), u"Taal"_s), u"UK"_s);
+    window.reset();
+    world.modalUi.messages.clear();
+    window = world.start();
+    QCOMPARE(world.modalUi.messages, QStringList());
+    QCOMPARE(world.modalUi.errors, QStringList());
+}
+
+// A program folder that takes no files (Program Files, a read-only share): the settings go to
+// the user's settings folder, start from what the file beside the program says, and are read
+// from there at the next start. No error box at start or close.
+void StartUpTest::settingsGoToTheUserFolderWhenTheProgramFolderTakesNoFiles_data() {
+    QTest::addColumn<bool>("readOnly"); // a read-only folder with a settings file, else none
+    QTest::newRow("no such folder") << false;
+    QTest::newRow("read-only, with a settings file") << true;
+}
+
+void StartUpTest::settingsGoToTheUserFolderWhenTheProgramFolderTakesNoFiles() {
+    QFETCH(bool, readOnly);
+    WindowFixture world;
+    world.registry.mode = FakeRegistry::Mode::Value;
+    world.registry.value = world.makeInstallation(u"host"_s);
+    const QString beside = world.path(u"program/bible-convertor.INI"_s);
+    world.programPath = world.path(u"program/bible-convertor"_s);
+    if (readOnly) {
+#ifndef Q_OS_WIN
+        if (geteuid() == 0)
+            QSKIP("a read-only folder takes files from root all the same");
+#endif
+        QVERIFY(QDir().mkpath(world.path(u"program"_s)));
+        SettingsBytes::write(beside, "[Settings]\r\nTaal=DE\r\n[Downloads]\r\n"
+                                     "Xml=https://example.org/xml\r\n");
+        QVERIFY(
+            QFile::setPermissions(world.path(u"program"_s), QFile::ReadOwner | QFile::ExeOwner));
+    }
+    const auto writable = qScopeGuard([&] {
+        QFile::setPermissions(world.path(u"program"_s),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    });
+    const QByteArray besideBefore = SettingsBytes::read(beside);
+
+    auto window = world.start();
+    QVERIFY(window->shouldRun());
+    QCOMPARE(world.modalUi.errors, QStringList());
+    QVERIFY2(world.modalUi.messages.isEmpty(), qPrintable(world.modalUi.messages.join(u'\n')));
+    QCOMPARE(window->context().settingsFileWritten(), world.userSettingsPath());
+    QCOMPARE(window->context().uiLanguage, readOnly ? u"DE"_s : u"UK"_s);
+    QCOMPARE(storedValue(world.userSettingsPath(), u"KorvanelleDataFolder"_s),
+             world.folder(u"host"_s));
+    if (readOnly) // what the file beside the program said is kept
+        QCOMPARE(korv::PrivateProfile(world.userSettingsPath())
+                     .readString(u"Downloads"_s, u"Xml"_s, QString()),
+                 u"https://example.org/xml"_s);
+    control<QAction>(*window, "NL1")->trigger();
+    window->show();
+    QVERIFY(window->close());
+    QCOMPARE(world.modalUi.errors, QStringList());
+    QCOMPARE(storedValue(world.userSettingsPath(), u"Taal"_s), u"NL"_s);
+    QCOMPARE(SettingsBytes::read(beside), besideBefore);
+
+    // the next start reads the user's file: the language is kept
+    window.reset();
+    window = world.start();
+    QCOMPARE(window->context().uiLanguage, u"NL"_s);
+    QCOMPARE(world.modalUi.errors, QStringList());
+    QVERIFY2(world.modalUi.messages.isEmpty(), qPrintable(world.modalUi.messages.join(u'\n')));
+}
+
+// Settings that can be written nowhere: said once at start, not again at close.
+void StartUpTest::settingsThatCannotBeSavedAreSaidOnce() {
+    WindowFixture world;
+    world.registry.mode = FakeRegistry::Mode::Value;
+    world.registry.value = world.makeInstallation(u"host"_s);
+    world.programPath = world.path(u"program/bible-convertor"_s); // no such folder
+    SettingsBytes::write(world.userFolder(), "a file where the folder should be");
+    auto window = world.start();
+    QVERIFY(window->shouldRun());
+    QCOMPARE(world.modalUi.errors, QStringList());
+    QCOMPARE(world.modalUi.messages.size(), 1);
+    QVERIFY2(world.modalUi.messages.first().startsWith(u"The settings cannot be saved. Unable "
+                                                       "to write to "_s),
+             qPrintable(world.modalUi.messages.first()));
+    QVERIFY(world.modalUi.messages.first().endsWith(
+        u"The program works all the same, but it will not remember the language and the data "
+        "folder for the next start."_s));
+    QVERIFY(WindowControls(*window).ListBox3->isEnabled());
+    window->show();
+    QVERIFY(window->close());
+    QCOMPARE(world.modalUi.errors, QStringList());
+    QCOMPARE(world.modalUi.messages.size(), 1);
 }
 
 void StartUpTest::unusableSettingsFileGivesDefaults_data() {

@@ -147,6 +147,7 @@ public:
         environment.executablePath = executablePath();
         environment.registry = &registry;
         environment.fixedFolderRoot = path(QStringLiteral("fixed")) + QDir::separator();
+        environment.userSettingsFolder = path(QStringLiteral("user"));
         window = std::make_unique<MainWindow>(environment);
         QDir::setCurrent(before);
         window->show();
