@@ -288,6 +288,11 @@ QString RunPage::runOutcomeText(const korv::ConversionResult& result) const {
         sentences << text("RunVersesLeftOut").arg(locale.toString(result.duplicatesLogged), log);
     if (!result.notices.isEmpty())
         sentences << text("RunSourceRepaired").arg(log);
+    if (result.controlCharactersBlanked == 1)
+        sentences << text("RunControlBlanked").arg(log);
+    else if (result.controlCharactersBlanked > 1)
+        sentences << text("RunControlsBlanked")
+                         .arg(locale.toString(result.controlCharactersBlanked), log);
     if (result.replacedEarlier)
         sentences << text("RunReplacedEarlier").arg(QFileInfo(result.targetPath).fileName());
     return sentences.join(u'\n');

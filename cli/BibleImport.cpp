@@ -90,11 +90,18 @@ QString resultLine(const korv::ConversionResult& result) {
              ? u" (replaced the earlier %1)"_s.arg(QFileInfo(result.targetPath).fileName())
              : QString());
     const QString log = QDir::toNativeSeparators(result.logPath);
+    const QString controls =
+        result.controlCharactersBlanked == 0
+            ? QString()
+            : u"; %1 control %2 in verse texts stored as blanks"_s.arg(
+                  number(result.controlCharactersBlanked),
+                  result.controlCharactersBlanked == 1 ? u"character"_s : u"characters"_s);
     if (result.duplicatesLogged == 0)
-        return written + u"; no verse was left out (log: %1)."_s.arg(log);
-    return written + u"; %1 %2 left out as given twice, listed in the log %3."_s.arg(
-                         number(result.duplicatesLogged),
-                         result.duplicatesLogged == 1 ? u"verse was"_s : u"verses were"_s, log);
+        return written + controls + u"; no verse was left out (log: %1)."_s.arg(log);
+    return written + controls +
+           u"; %1 %2 left out as given twice, listed in the log %3."_s.arg(
+               number(result.duplicatesLogged),
+               result.duplicatesLogged == 1 ? u"verse was"_s : u"verses were"_s, log);
 }
 
 const char* const description = R"(

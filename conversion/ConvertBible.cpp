@@ -6,6 +6,7 @@
 #include "conversion/ConversionLog.h"
 #include "conversion/VerseSource.h"
 #include "sources/VerseRecord.h"
+#include "sources/VerseTextFolding.h"
 
 #include <QDir>
 
@@ -277,10 +278,29 @@ private:
     }
 
     // Stores one verse row and reports it.
-    void store(const KeyedVerse& verse, const VerseRowRules& rules) {
+    void store(KeyedVerse& verse, const VerseRowRules& rules) {
+        blankControls(verse.record);
         db_.AppendBibleRow(verse.key, verse.record.text, rules.textMode);
         ++result_.versesWritten;
         verseWritten(verse.record, verse.fraction);
+    }
+
+    // Control characters in the text become one blank a run, each verse named in the log.
+    void blankControls(VerseRecord& verse) {
+        const QList<char16_t> codes = blankControlCharacters(verse.text);
+        if (codes.isEmpty())
+            return;
+        result_.controlCharactersBlanked += codes.size();
+        QStringList names;
+        for (const char16_t code : codes) {
+            const QString name = u"U+%1"_s.arg(uint(code), 4, 16, QChar(u'0')).toUpper();
+            if (!names.contains(name))
+                names << name;
+        }
+        const QString where = u"%1 %2:%3"_s.arg(bookName(verse.book), verse.chapter, verse.verse) +
+                              (verse.line > 0 ? u" (line %1)"_s.arg(verse.line) : QString());
+        log_.logNote(u"Control character%1 %2 in %3 stored as a blank"_s.arg(
+            codes.size() == 1 ? QString() : u"s"_s, names.join(u", "_s), where));
     }
 
     // Runs f; a value the database refuses is reported with the verse's line where the

@@ -117,7 +117,10 @@ struct ConversionResult {
     qint64 bookNamesWritten = 0;
     qint64 duplicatesLogged = 0;
     qint64 splitVersePartsJoined = 0; // further parts of split verses joined to their verse
-    bool replacedEarlier = false;     // an earlier bible of that name was replaced
+    // Control characters (C0 but tab, DEL) in verse texts, each run stored as one blank; the
+    // log names each verse with its codes.
+    qint64 controlCharactersBlanked = 0;
+    bool replacedEarlier = false; // an earlier bible of that name was replaced
     // What the run tells about the source beside the duplicates (also in the log): lines
     // that hold U+FFFD for bytes that did not fit, dropped CRs, a Ctrl-Z that ended the file.
     QStringList notices;

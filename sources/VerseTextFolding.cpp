@@ -85,6 +85,40 @@ const std::string& VerseTextFolding::finish() {
     return text_;
 }
 
+namespace {
+bool isVerseControl(char16_t u) {
+    return (u < 0x20 && u != u'\t') || u == 0x7F;
+}
+} // namespace
+
+QList<char16_t> blankControlCharacters(QString& text) {
+    QList<char16_t> codes;
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && !isVerseControl(p[i]))
+        ++i;
+    if (i == n)
+        return codes; // the common case: nothing copied
+    QString out = text.first(i);
+    out.reserve(n);
+    bool inRun = false;
+    for (; i < n; ++i) {
+        const QChar c = text[i];
+        if (isVerseControl(c.unicode())) {
+            codes.append(c.unicode());
+            if (!inRun)
+                out.append(u' ');
+            inRun = true;
+        } else {
+            out.append(c);
+            inRun = false;
+        }
+    }
+    text = std::move(out);
+    return codes;
+}
+
 void foldXmlWhiteSpace(std::string& text) {
     // The text only shrinks, so it is folded where it stands, a run of other characters at a
     // time.

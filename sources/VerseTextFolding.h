@@ -11,6 +11,7 @@
 //
 // The text is built as UTF-8, piece by piece, in the order the parser hands it out.
 
+#include <QList>
 #include <QString>
 #include <QStringView>
 
@@ -48,6 +49,11 @@ private:
 void foldXmlWhiteSpace(std::string& text);
 // The same for a text that is held decoded.
 QString foldedXmlWhiteSpace(QStringView text);
+
+// Replaces each run of control characters in a verse text (the C0 codes but the tab, and DEL:
+// a NUL ends the text for readers that stop there) by one blank. Returns the codes replaced,
+// one for each character, none for a text without them.
+QList<char16_t> blankControlCharacters(QString& text);
 
 // True for a letter or digit (marks that sit on a letter count as part of it): the characters
 // a left-out element must not glue together.

@@ -80,6 +80,20 @@ std::vector<OwnText> buildTexts() {
          u"1 verse was left out because it was given twice; the log %1 names it."_s,
          u"1 vers is weggelaten omdat het dubbel voorkwam; het logbestand %1 noemt het."_s,
          u"1 Vers wurde ausgelassen, weil er doppelt vorkam; die Protokolldatei %1 nennt ihn."_s},
+        {"RunControlBlanked",
+         u"A control character in a verse text was stored as a blank; the log %1 names the "
+         u"verse."_s,
+         u"Een stuurteken in een verstekst is als spatie opgeslagen; het logbestand %1 noemt het "
+         u"vers."_s,
+         u"Ein Steuerzeichen in einem Verstext wurde als Leerzeichen gespeichert; die "
+         u"Protokolldatei %1 nennt den Vers."_s},
+        {"RunControlsBlanked",
+         u"%1 control characters in verse texts were stored as blanks (one for each run); the "
+         u"log %2 names the verses."_s,
+         u"%1 stuurtekens in versteksten zijn als spaties opgeslagen (\u00E9\u00E9n per reeks); "
+         u"het logbestand %2 noemt de verzen."_s,
+         u"%1 Steuerzeichen in Verstexten wurden als Leerzeichen gespeichert (eines je Folge); die "
+         u"Protokolldatei %2 nennt die Verse."_s},
         {"RunSourceRepaired",
          u"Reading the bible file repaired or dropped something; the log %1 says what."_s,
          u"Bij het lezen van het bijbelbestand is iets hersteld of weggelaten; het logbestand %1 "

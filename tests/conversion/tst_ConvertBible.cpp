@@ -249,6 +249,7 @@ class ConvertBibleTest : public QObject {
 private slots:
     void unboundBible_data();
     void unboundBible();
+    void controlCharactersStoredAsBlanks();
     void splitUnboundVerses_data();
     void splitUnboundVerses();
     void unboundFirstLineAndNoTitle_data();
@@ -330,6 +331,31 @@ void ConvertBibleTest::unboundBible() {
     QCOMPARE(sink.lastFraction, 1.0);
     QCOMPARE(QDir(world.holyBibles()).entryList(QDir::Files | QDir::Hidden),
              QStringList{u"sample.mdb"_s});
+}
+
+void ConvertBibleTest::controlCharactersStoredAsBlanks() {
+    // A NUL would end the verse for readers that stop there; each run of control characters
+    // is one blank, counted, and each verse named in the log with its codes.
+    World world(SourceFormat::Unbound, u"unbound"_s, u"sample_utf8.txt"_s);
+    static const char bytes[] = "#name\tControls\n01O\t1\t1\tIn the\x00 beginning\n"
+                                "01O\t1\t2\ta\x01\x02\x7F b\n01O\t1\t3\tclean\n";
+    QVERIFY(writeBytes(world.source + u"/controls_utf8.txt"_s,
+                       QByteArray(bytes, qsizetype(sizeof bytes) - 1)));
+    world.input.fileName = u"controls_utf8.txt"_s;
+    world.input.bibleKey = u"controls"_s;
+    world.load();
+    RecordingSink sink;
+    const ConversionResult result = korv::ConvertBible(world.input, sink);
+    QCOMPARE(result.controlCharactersBlanked, 4);
+    QCOMPARE(readRows(world.target(), u"WHERE BOOK > 0"_s),
+             (QList<Row>{row(1, 1, 1, u"In the  beginning\r\n"_s), row(1, 1, 2, u"a  b\r\n"_s),
+                         row(1, 1, 3, u"clean\r\n"_s)}));
+    const QString log = QString::fromUtf8(readBytes(result.logPath));
+    QVERIFY2(log.contains(u"Control character U+0000 in Genesis 1:1 (line 2) stored as a blank"_s),
+             qPrintable(log));
+    QVERIFY2(log.contains(u"Control characters U+0001, U+0002, U+007F in Genesis 1:2 (line 3) "
+                          "stored as a blank"_s),
+             qPrintable(log));
 }
 
 void ConvertBibleTest::unboundFirstLineAndNoTitle_data() {
