@@ -48,14 +48,6 @@ struct CatalogObject {
     std::uint32_t flags;
 };
 
-void appendName(std::vector<std::uint8_t>& out, const QString& name) {
-    const std::size_t at = out.size();
-    out.resize(at + 2 + std::size_t(name.size()) * 2);
-    put16(out.data() + at, unsigned(name.size() * 2));
-    for (qsizetype i = 0; i < name.size(); ++i)
-        put16(out.data() + at + 2 + std::size_t(i) * 2, name[i].unicode());
-}
-
 // The property blob ("MR2" and its blocks) of the database object: the Access version that
 // made the file, 08.50 for Access 2000.
 std::vector<std::uint8_t> databaseProperties() {

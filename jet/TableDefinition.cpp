@@ -14,15 +14,6 @@ bool isFixedType(std::uint8_t type) {
     return type != kTypeBinary && type != kTypeText && type != kTypeOle && type != kTypeMemo;
 }
 
-void putName(std::vector<std::uint8_t>& out, const QString& name) {
-    const auto units = name.size();
-    const std::size_t at = out.size();
-    out.resize(at + 2 + std::size_t(units) * 2);
-    put16(out.data() + at, unsigned(units * 2));
-    for (qsizetype i = 0; i < units; ++i)
-        put16(out.data() + at + 2 + std::size_t(i) * 2, name[i].unicode());
-}
-
 void putPointer(std::uint8_t* p, RowPointer pointer) {
     put8(p, pointer.row);
     put24(p + 1, pointer.page);
@@ -33,6 +24,15 @@ RowPointer getPointer(const std::uint8_t* p) {
 }
 
 } // namespace
+
+void appendName(std::vector<std::uint8_t>& out, const QString& name) {
+    const auto units = name.size();
+    const std::size_t at = out.size();
+    out.resize(at + 2 + std::size_t(units) * 2);
+    put16(out.data() + at, unsigned(units * 2));
+    for (qsizetype i = 0; i < units; ++i)
+        put16(out.data() + at + 2 + std::size_t(i) * 2, name[i].unicode());
+}
 
 void TableDefinition::layOut() {
     std::uint16_t number = 0;
@@ -114,7 +114,7 @@ std::vector<std::uint8_t> TableDefinition::encode() const {
         out.insert(out.end(), b, b + kTdefColumnSize);
     }
     for (const Column& c : columns)
-        putName(out, c.name);
+        appendName(out, c.name);
 
     for (const Index& index : indexes) {
         std::uint8_t b[kTdefRealIndexDefinitionSize] = {};
@@ -143,7 +143,7 @@ std::vector<std::uint8_t> TableDefinition::encode() const {
         out.insert(out.end(), b, b + kTdefLogicalIndexSize);
     }
     for (const Index& index : indexes)
-        putName(out, index.name);
+        appendName(out, index.name);
 
     for (const ColumnMaps& maps : columnMaps) {
         std::uint8_t b[10];

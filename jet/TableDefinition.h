@@ -17,6 +17,10 @@ struct RowPointer {
     bool operator==(const RowPointer&) const = default;
 };
 
+// A name as table definitions and property blocks hold it: its byte length (2 bytes), then
+// UTF-16 little-endian.
+void appendName(std::vector<std::uint8_t>& out, const QString& name);
+
 struct Column {
     QString name;
     std::uint8_t type = 0;
