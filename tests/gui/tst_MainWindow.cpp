@@ -3,6 +3,9 @@
 #include "WindowFixture.h"
 
 #include "WindowControls.h"
+
+#include <QScreen>
+#include <QScrollArea>
 #include "app/About.h"
 #include "app/FormatRadioButton.h"
 
@@ -36,6 +39,7 @@ private slots:
     void fixedTexts();
     void initialStateOfControls();
     void lookAndFixedLayout();
+    void windowFitsTheScreen();
     void menu();
     void folderListingShowsEveryEntry();
     void folderListingOfMissingFolder();
@@ -173,6 +177,35 @@ void MainWindowTest::lookAndFixedLayout() {
     QTRY_VERIFY(form.Edit1->width() > edit1.width());
     QVERIFY(form.ListBox3->height() > list3.height());
     QVERIFY(form.Button1->geometry().right() > 1100);
+}
+
+// The window never opens larger than the screen's available area, and at 800 x 600 every
+// page still reaches its Next: a page that cannot shrink scrolls.
+void MainWindowTest::windowFitsTheScreen() {
+    WindowFixture world;
+    auto window = world.startInstalled();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    const QRect available = window->screen()->availableGeometry();
+    QVERIFY(window->width() <= available.width());
+    QVERIFY(window->height() <= available.height());
+
+    window->resize(800 - 16, 600 - 40);
+    const WindowControls form(*window);
+    QTabWidget* pages = form.PageControl1;
+    const char* nextOf[] = {"Button1", "Button2", "Button4", "BitBtn1"};
+    for (int page = 0; page < pages->count(); ++page) {
+        pages->setTabVisible(page, true);
+        pages->setCurrentIndex(page);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+        auto* area = qobject_cast<QScrollArea*>(pages->widget(page));
+        QVERIFY(area != nullptr);
+        auto* next = window->findChild<QWidget*>(QString::fromLatin1(nextOf[page]));
+        area->ensureWidgetVisible(next);
+        const QRect shown(next->mapTo(area->viewport(), QPoint()), next->size());
+        QVERIFY2(area->viewport()->rect().contains(shown), nextOf[page]);
+    }
 }
 
 void MainWindowTest::menu() {
