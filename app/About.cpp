@@ -13,7 +13,7 @@
 
 using namespace Qt::StringLiterals;
 
-TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TAboutBox>()) {
+AboutBox::AboutBox(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::AboutBox>()) {
     ui->setupUi(this);
     QFont font(u"MS Sans Serif"_s);
     font.setPointSize(8);
@@ -29,16 +29,16 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui:
     connect(ui->OKButton, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-TAboutBox::~TAboutBox() = default;
+AboutBox::~AboutBox() = default;
 
-void TAboutBox::speak(korv::UiLanguageCode language) {
+void AboutBox::speak(korv::UiLanguageCode language) {
     setWindowTitle(korv::ownText(language, "AboutBox"));
     ui->Version->setText(korv::ownText(language, "AboutVersion").arg(korv::programVersion()));
     ui->Copyright->setText(korv::ownText(language, "AboutCopyright"));
     ui->Comments->setText(korv::ownText(language, "AboutComments"));
 }
 
-void TAboutBox::setVisible(bool visible) {
+void AboutBox::setVisible(bool visible) {
     if (visible && !isVisible()) {
         const QWidget* owner = parentWidget();
         if (const QScreen* screen = owner != nullptr ? owner->screen() : this->screen()) {
@@ -50,7 +50,7 @@ void TAboutBox::setVisible(bool visible) {
     QDialog::setVisible(visible);
 }
 
-void TAboutBox::keyPressEvent(QKeyEvent* event) {
+void AboutBox::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         event->accept();
         return;

@@ -11,18 +11,18 @@
 
 QT_BEGIN_NAMESPACE
 namespace Ui {
-class TAboutBox;
+class AboutBox;
 }
 QT_END_NAMESPACE
 
-class TAboutBox : public QDialog {
+class AboutBox : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TAboutBox(QWidget* parent = nullptr);
-    ~TAboutBox() override;
+    explicit AboutBox(QWidget* parent = nullptr);
+    ~AboutBox() override;
 
-    Ui::TAboutBox* form() const { return ui.get(); } // the controls, for tests
+    Ui::AboutBox* form() const { return ui.get(); } // the controls, for tests
     // The caption and texts in the window's language (the program's name stays as it is).
     void speak(korv::UiLanguageCode language);
     // Every showing puts the window on the centre of the screen, wherever its owner stands.
@@ -33,7 +33,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    std::unique_ptr<Ui::TAboutBox> ui;
+    std::unique_ptr<Ui::AboutBox> ui;
 };
 
 namespace korv {

@@ -413,7 +413,7 @@ void MainWindow::setControlText(const char* objectName, const QString& text) {
 
 void MainWindow::showAbout() {
     if (aboutBox_ == nullptr)
-        aboutBox_ = new TAboutBox(this);
+        aboutBox_ = new AboutBox(this);
     aboutBox_->speak(context_.languageOrEnglish());
     context_.modalUi().execDialog(aboutBox_);
 }

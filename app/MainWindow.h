@@ -17,7 +17,7 @@
 
 class QAction;
 class QTabWidget;
-class TAboutBox;
+class AboutBox;
 class FolderPage;
 class BookNamesPage;
 class ConfirmPage;
@@ -49,7 +49,7 @@ public:
     // end without showing the window.
     bool shouldRun() const { return shouldRun_; }
     // The About window the menu shows; made on first use when none was given.
-    void setAboutBox(TAboutBox* aboutBox) { aboutBox_ = aboutBox; }
+    void setAboutBox(AboutBox* aboutBox) { aboutBox_ = aboutBox; }
     // Makes the tab of page pageIndex (0-based) visible and enabled, then selects the next
     // page with a visible tab going forward from the current page (wrapping round at the end).
     void advanceToPage(int pageIndex);
@@ -90,7 +90,7 @@ private:
     bool settingsNotSaved_ = false;                    // said once: not again at every write
     korv::NativeHostRegistry nativeRegistry_;
     std::unique_ptr<korv::ToolkitTexts> toolkitTexts_; // the toolkit's own texts
-    TAboutBox* aboutBox_ = nullptr;
+    AboutBox* aboutBox_ = nullptr;
     bool shouldRun_ = true;
     QTabWidget* pages_ = nullptr; // PageControl1
     FolderPage* folderPage_ = nullptr;

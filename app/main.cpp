@@ -28,7 +28,7 @@ int main(int argc, char* argv[]) {
         return 0;
 
     // Made once, hidden, and shown from the menu.
-    mainWindow.setAboutBox(new TAboutBox(&mainWindow));
+    mainWindow.setAboutBox(new AboutBox(&mainWindow));
     mainWindow.show();
 
     // For the start-up smoke test only: close the window once the event loop runs.

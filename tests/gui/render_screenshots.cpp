@@ -215,7 +215,7 @@ int main(int argc, char* argv[]) {
     showPage(window, 3);
     saved &= save(&window, outputFolder + u"/step4.png"_s, dataFolder);
 
-    TAboutBox about;
+    AboutBox about;
     about.speak(
         korv::languageFromCode(window.context().uiLanguage).value_or(korv::UiLanguageCode::UK));
     about.show();

@@ -22,8 +22,8 @@ private slots:
 };
 
 void AboutBoxTest::fixedWindowWithItsTexts() {
-    TAboutBox about;
-    const Ui::TAboutBox& form = *about.form();
+    AboutBox about;
+    const Ui::AboutBox& form = *about.form();
     QCOMPARE(about.objectName(), u"AboutBox"_s);
     QCOMPARE(about.windowTitle(), u"About"_s);
     QCOMPARE(about.size(), QSize(298, 261));
@@ -62,7 +62,7 @@ void AboutBoxTest::keys_data() {
 void AboutBoxTest::keys() {
     QFETCH(int, key);
     QFETCH(bool, closes);
-    TAboutBox about;
+    AboutBox about;
     about.show();
     QVERIFY(QTest::qWaitForWindowExposed(&about));
     about.form()->OKButton->setFocus();
@@ -80,7 +80,7 @@ void AboutBoxTest::keys() {
 }
 
 void AboutBoxTest::okButtonClosesWithOk() {
-    TAboutBox about;
+    AboutBox about;
     about.show();
     QVERIFY(QTest::qWaitForWindowExposed(&about));
     QTest::mouseClick(about.form()->OKButton, Qt::LeftButton);
@@ -107,7 +107,7 @@ void AboutBoxTest::centredOnTheScreen() {
         owner.show();
         QVERIFY(QTest::qWaitForWindowExposed(&owner));
     }
-    TAboutBox about(withOwner ? &owner : nullptr);
+    AboutBox about(withOwner ? &owner : nullptr);
     const QPoint centre = about.screen()->availableGeometry().center();
     for (int showing = 0; showing < 2; ++showing) {
         about.show();

@@ -4,10 +4,10 @@
 
 #include "WindowControls.h"
 
-#include <QScreen>
-#include <QScrollArea>
 #include "app/About.h"
 #include "app/FormatRadioButton.h"
+#include <QScreen>
+#include <QScrollArea>
 
 #include <QAction>
 #include <QCheckBox>
@@ -344,7 +344,7 @@ void MainWindowTest::aboutMenuShowsAboutBoxModally() {
     auto window = world.startInstalled("DE");
     WindowControls(*window).About2->trigger();
     QCOMPARE(world.modalUi.dialogs.size(), 1);
-    auto* about = qobject_cast<TAboutBox*>(world.modalUi.dialogs.first());
+    auto* about = qobject_cast<AboutBox*>(world.modalUi.dialogs.first());
     QVERIFY(about != nullptr);
     QCOMPARE(about->windowTitle(), u"\u00DCber"_s); // in the window's language
     // The same window each time.
@@ -353,7 +353,7 @@ void MainWindowTest::aboutMenuShowsAboutBoxModally() {
     QCOMPARE(world.modalUi.dialogs.at(1), about);
 
     // A window handed in by the program start is the one shown.
-    TAboutBox given;
+    AboutBox given;
     window->setAboutBox(&given);
     WindowControls(*window).About2->trigger();
     QCOMPARE(world.modalUi.dialogs.last(), &given);

@@ -119,9 +119,9 @@ void SwitchedLanguageTest::aboutWindowSpeaksTheLanguage() {
     window.findChild<QAction*>(menuItem)->trigger();
     window.findChild<QAction*>(u"About2"_s)->trigger();
 
-    auto* about = window.findChild<TAboutBox*>();
+    auto* about = window.findChild<AboutBox*>();
     QVERIFY(about != nullptr);
-    const Ui::TAboutBox& form = *about->form();
+    const Ui::AboutBox& form = *about->form();
     QCOMPARE(about->windowTitle(), caption);
     QCOMPARE(form.ProductName->text(), u"Korvanelle Bible importer"_s);
     QCOMPARE(form.Version->text(), version);
