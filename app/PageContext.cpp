@@ -23,6 +23,9 @@ QString RoutineTexts::*memberOf(const char* name) {
         {"TxtExpectedFilesUnbound", &RoutineTexts::TxtExpectedFilesUnbound},
         {"TxtExpectedFilesXml", &RoutineTexts::TxtExpectedFilesXml},
         {"TxtExpectedFilesBibleDb", &RoutineTexts::TxtExpectedFilesBibleDb},
+        {"TxtExpectedFilesOsis", &RoutineTexts::TxtExpectedFilesOsis},
+        {"TxtExpectedFilesUsfx", &RoutineTexts::TxtExpectedFilesUsfx},
+        {"TxtExpectedFilesUsfm", &RoutineTexts::TxtExpectedFilesUsfm},
     };
     for (const Text& t : all)
         if (std::strcmp(t.name, name) == 0)

@@ -17,12 +17,12 @@
 #include <functional>
 #include <optional>
 
-// The nine texts of the language routine that messages and page 1 show later (empty until a
+// The twelve texts of the language routine that messages and page 1 show later (empty until a
 // language has been applied).
 struct RoutineTexts {
     QString MsgFollowInstructions, MsgSelectBible, MsgNeedAbbreviation, MsgNeedBibleToConvert,
         MsgNoInstallation, TxtAvailableFilesIn, TxtExpectedFilesUnbound, TxtExpectedFilesXml,
-        TxtExpectedFilesBibleDb;
+        TxtExpectedFilesBibleDb, TxtExpectedFilesOsis, TxtExpectedFilesUsfx, TxtExpectedFilesUsfm;
     // Sets the text named by the language table; false for a name it does not hold.
     bool set(const char* name, const QString& text);
     // The text of that name ("TxtExpectedFilesXml"); empty for a name it does not hold.

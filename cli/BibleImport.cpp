@@ -57,6 +57,7 @@ void say(std::FILE* stream, const QString& text) {
 }
 
 const QString usage = u"Usage: bible-import --format FORMAT --source FOLDER --file FILE [options]\n"
+                      "       bible-import --format usfm --source FOLDER [options]\n"
                       "       bible-import --make-template FILE"_s;
 
 int usageError(const QString& text) {
@@ -111,7 +112,10 @@ becomes HolyBibles/<name>.mdb in the Korvanelle data folder, with a conversion l
 the Bible Convertor wizard, accepting every value the wizard proposes:
 
   1. FOLDER must hold what the format needs (unbound: book_names.txt and a file
-     *utf8.txt; xml: a file *.xml; bibledb: a file b_*.txt).
+     *utf8.txt; xml: a file *.xml; bibledb: a file b_*.txt; osis: a file *.xml with
+     the root element osis; usfx: a file *.xml with the root element usfx; usfm:
+     book files *.usfm, *.sfm or *.ptx, one book each: the folder is the bible, and
+     --file is not needed).
   2. The book lists are loaded (book_names.txt of FOLDER, written from the standard
      list when missing; HolyBibles/UserBooknames.txt, made when missing), FILE must
      be one of the bible files of FOLDER (unbound: *utf8.txt), and the proposals are
@@ -279,7 +283,7 @@ int korv::runBibleImport(int argc, char* argv[]) {
         if (parser.isSet(report) && !parser.isSet(check)) {
             return usageError(u"--report is given with --check only."_s);
         }
-        for (const QCommandLineOption* needed : {&format, &source, &file}) {
+        for (const QCommandLineOption* needed : {&format, &source}) {
             if (!parser.isSet(*needed) || parser.value(*needed).isEmpty())
                 return usageError(
                     u"the option --%1 is required."_s.arg(needed->names().constFirst()));
@@ -290,6 +294,10 @@ int korv::runBibleImport(int argc, char* argv[]) {
             return usageError(
                 u"unknown format \"%1\": use %2."_s.arg(parser.value(format), formatOptionList()));
         }
+        // a format whose folder is the bible needs no --file
+        if (!options.format->folderIsTheBible() &&
+            (!parser.isSet(file) || parser.value(file).isEmpty()))
+            return usageError(u"the option --file is required."_s);
         options.sourceFolder = parser.value(source);
 #ifdef Q_OS_WIN
         // Windows hands a program its command line as text, and its names are text.

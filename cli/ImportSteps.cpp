@@ -73,9 +73,12 @@ QString foundInstead(const std::optional<RecognisedSource>& found, bool folder) 
 }
 
 QString chooseFile(const ImportOptions& options, const ImportJob& job) {
+    const QStringList files = job.bibleFiles();
+    // a folder that is the bible lists itself
+    if (options.fileName.isEmpty() && options.format->folderIsTheBible() && !files.isEmpty())
+        return files.front();
     if (const std::optional<QString> file = job.findBibleFile(options.fileName))
         return *file;
-    const QStringList files = job.bibleFiles();
     const QString listed =
         files.isEmpty()
             ? u"there are none"_s

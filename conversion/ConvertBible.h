@@ -17,6 +17,7 @@ class TXMLXMLBIBLEType;
 
 namespace korv {
 
+class MarkupBible;
 class UnboundLineStore;
 
 // What a bible file was like when it was chosen: a run that reads the file itself refuses
@@ -41,6 +42,7 @@ struct ConversionInput {
     QStringList availableBooks; // the books the source offers
     const UnboundLineStore* unboundLines = nullptr; // Unbound: the verse file's line store
     std::shared_ptr<TXMLXMLBIBLEType> xmlBible;     // XML: the bible as it was read
+    std::shared_ptr<const MarkupBible> markupBible; // OSIS, USFX, USFM: the bible as read
     QString bibleDbTitle;                           // bible database: the bible's title
     std::optional<SourceStamp> chosenSource;        // the file as it was when chosen
     QString dataFolder;                             // the data folder, ends in a separator

@@ -147,6 +147,7 @@ ConversionInput ImportJob::input(const LoadedBible& bible, const ImportFields& f
     input.availableBooks = fields.books.available;
     input.unboundLines = bible.lines.get();
     input.xmlBible = bible.xml;
+    input.markupBible = bible.markup;
     input.bibleDbTitle = fields.bibleName;
     input.dataFolder = dataFolder_;
     input.templatePath = settings.templatePath;

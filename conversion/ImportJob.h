@@ -19,6 +19,7 @@ class TXMLXMLBIBLEType;
 
 namespace korv {
 
+class MarkupBible;
 class UnboundLineStore;
 struct BookNameList;
 
@@ -45,6 +46,7 @@ struct LoadedBible {
     // (read when the file is confirmed); a bible-database file is read by the run itself.
     std::shared_ptr<TXMLXMLBIBLEType> xml;
     std::shared_ptr<const UnboundLineStore> lines;
+    std::shared_ptr<const MarkupBible> markup; // an OSIS, USFX or USFM bible, read when looked at
 
     std::optional<QString> name;          // the bible's name, shown with the file
     std::optional<QString> shownLanguage; // the bible's language, shown beside the name

@@ -43,8 +43,9 @@ public:
     // ---- the folder and its files ----------------------------------------------------------
     // The wildcard pattern of its bible files, letters matched without case: "*utf8.txt".
     virtual QString filePattern() const = 0;
-    // The folder's bible files of this format, bare names in directory order.
-    QStringList bibleFiles(const QString& folder) const;
+    // The folder's bible files of this format, bare names in directory order (by default the
+    // entries matching filePattern).
+    virtual QStringList bibleFiles(const QString& folder) const;
     // True when the folder holds what the format needs (by default a bible file).
     virtual bool folderHolds(const QString& folder) const;
     // What the folder lacks when folderHolds is false and the folder exists: the key of the
@@ -55,6 +56,9 @@ public:
         QString file;
     };
     virtual Lack folderLacks(const QString& folder) const;
+    // True when the folder itself is the bible (a folder of book files): it is listed as its
+    // one bible file, and bible-import needs no --file.
+    virtual bool folderIsTheBible() const { return false; }
     // The name of the target database for a listed entry (by default the entry without its
     // extension: the last dot and what follows; a name without a dot stays whole).
     virtual QString bibleKey(const QString& entry) const;
@@ -88,6 +92,9 @@ public:
 const FormatDescriptor& unboundFormat();
 const FormatDescriptor& xmlFormat();
 const FormatDescriptor& bibleDbFormat();
+const FormatDescriptor& osisFormat();
+const FormatDescriptor& usfxFormat();
+const FormatDescriptor& usfmFormat();
 
 // A format: a small value naming one FormatDescriptor, compared by identity, used through ->.
 class SourceFormat {
@@ -100,6 +107,9 @@ public:
     static const SourceFormat Unbound;       // Unbound Bible text: *_utf8.txt and book_names.txt
     static const SourceFormat Xml;           // an XML bible with root element XMLBIBLE
     static const SourceFormat BibleDatabase; // bible database text files b_*.txt
+    static const SourceFormat Osis;          // an OSIS bible, root element osis
+    static const SourceFormat Usfx;          // a USFX bible, root element usfx
+    static const SourceFormat Usfm;          // a folder of USFM book files
 
     // Every format, in the order page 1 offers them.
     static const QList<SourceFormat>& all();

@@ -8,9 +8,12 @@ namespace korv {
 const SourceFormat SourceFormat::Unbound{&unboundFormat};
 const SourceFormat SourceFormat::Xml{&xmlFormat};
 const SourceFormat SourceFormat::BibleDatabase{&bibleDbFormat};
+const SourceFormat SourceFormat::Osis{&osisFormat};
+const SourceFormat SourceFormat::Usfx{&usfxFormat};
+const SourceFormat SourceFormat::Usfm{&usfmFormat};
 
 const QList<SourceFormat>& SourceFormat::all() {
-    static const QList<SourceFormat> formats{Unbound, Xml, BibleDatabase};
+    static const QList<SourceFormat> formats{Unbound, Xml, BibleDatabase, Osis, Usfx, Usfm};
     return formats;
 }
 

@@ -92,6 +92,8 @@ std::optional<SourceKind> kindOf(const QString& name, const QString& head,
                                                     : std::nullopt;
     if (root.compare(u"osis"_s, Qt::CaseInsensitive) == 0)
         return SourceKind::OsisDocument;
+    if (root.compare(u"usfx"_s, Qt::CaseInsensitive) == 0)
+        return SourceKind::UsfxDocument;
     if (root.contains(u"dictionary"_s, Qt::CaseInsensitive))
         return SourceKind::ZefaniaDictionary;
     if (!root.isEmpty())
@@ -117,6 +119,8 @@ const char* sourceKindName(SourceKind kind) {
         return "KindBibleDatabase";
     case SourceKind::OsisDocument:
         return "KindOsisDocument";
+    case SourceKind::UsfxDocument:
+        return "KindUsfxDocument";
     case SourceKind::UsfmFile:
         return "KindUsfmFile";
     case SourceKind::ZefaniaDictionary:

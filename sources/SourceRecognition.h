@@ -18,6 +18,7 @@ enum class SourceKind {
     XmlBible,          // root element XMLBIBLE
     BibleDatabase,     // b_*.txt with "<field>\t<book>\t<chapter>\t<verse>\t<text>" lines
     OsisDocument,      // root element osis
+    UsfxDocument,      // root element usfx
     UsfmFile,          // a USFM book, starting with \id
     ZefaniaDictionary, // root element dictionary
 };

@@ -214,12 +214,16 @@ std::vector<OwnText> buildTexts() {
          u"eine Bibeldatenbank-Datei"_s},
         {"KindOsisDocument", u"an OSIS document"_s, u"een OSIS-document"_s, u"ein OSIS-Dokument"_s},
         {"KindUsfmFile", u"a USFM file"_s, u"een USFM-bestand"_s, u"eine USFM-Datei"_s},
+        {"KindUsfxDocument", u"a USFX document"_s, u"een USFX-document"_s, u"ein USFX-Dokument"_s},
         {"KindZefaniaDictionary", u"a Zefania dictionary"_s, u"een Zefania-woordenboek"_s,
          u"ein Zefania-W\u00F6rterbuch"_s},
         {"FormatUnbound", u"Unbound format"_s, u"Unbound-formaat"_s, u"Unbound-Format"_s},
         {"FormatXml", u"XML format"_s, u"XML-formaat"_s, u"XML-Format"_s},
         {"FormatBibleDatabase", u"Bible database format"_s, u"Bijbeldatabase-formaat"_s,
          u"Bibeldatenbank-Format"_s},
+        {"FormatOsis", u"OSIS format"_s, u"OSIS-formaat"_s, u"OSIS-Format"_s},
+        {"FormatUsfx", u"USFX format"_s, u"USFX-formaat"_s, u"USFX-Format"_s},
+        {"FormatUsfm", u"USFM format"_s, u"USFM-formaat"_s, u"USFM-Format"_s},
 
         // ---- zip downloads -----------------------------------------------------------------
         {"ZipOfferOne",

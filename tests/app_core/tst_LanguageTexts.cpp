@@ -264,6 +264,9 @@ void TestLanguageTexts::rowsInRoutineOrder() {
         "TxtExpectedFilesUnbound",
         "TxtExpectedFilesXml",
         "TxtExpectedFilesBibleDb",
+        "TxtExpectedFilesOsis",
+        "TxtExpectedFilesUsfx",
+        "TxtExpectedFilesUsfm",
         "MsgFollowInstructions",
         "MsgSelectBible",
         "MsgNeedAbbreviation",
@@ -286,9 +289,10 @@ void TestLanguageTexts::rowsInRoutineOrder() {
         "MsgNoInstallation",
     };
     const std::set<QByteArray> messages = {
-        "MsgFollowInstructions",   "MsgSelectBible",      "MsgNeedAbbreviation",
-        "MsgNeedBibleToConvert",   "MsgNoInstallation",   "TxtAvailableFilesIn",
-        "TxtExpectedFilesUnbound", "TxtExpectedFilesXml", "TxtExpectedFilesBibleDb"};
+        "MsgFollowInstructions",   "MsgSelectBible",       "MsgNeedAbbreviation",
+        "MsgNeedBibleToConvert",   "MsgNoInstallation",    "TxtAvailableFilesIn",
+        "TxtExpectedFilesUnbound", "TxtExpectedFilesXml",  "TxtExpectedFilesBibleDb",
+        "TxtExpectedFilesOsis",    "TxtExpectedFilesUsfx", "TxtExpectedFilesUsfm"};
 
     const auto rows = korv::languageRows();
     QCOMPARE(qsizetype(rows.size()), order.size());

@@ -171,7 +171,8 @@ void TestSettings::webAddressesMayBeOverridden() {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"x.INI"_s);
     QVERIFY(writeAll(path, "[Downloads]\r\nUnbound=" + stored + "\r\nXml=" + stored +
-                               "\r\nBibleDatabase=" + stored +
+                               "\r\nBibleDatabase=" + stored + "\r\nOsis=" + stored +
+                               "\r\nUsfx=" + stored + "\r\nUsfm=" + stored +
                                "\r\n[Settings]\r\nHostWebAddress=" + stored + "\r\n"));
     const QString s = QString::fromUtf8(stored);
     for (const korv::SourceFormat& format : korv::SourceFormat::all())

@@ -21,6 +21,7 @@ namespace {
 const QString program = QStringLiteral(KORV_BINARY_DIR "/bible-import" KORV_EXE_SUFFIX);
 const QString usage =
     QStringLiteral("Usage: bible-import --format FORMAT --source FOLDER --file FILE [options]\n"
+                   "       bible-import --format usfm --source FOLDER [options]\n"
                    "       bible-import --make-template FILE\n"
                    "Try bible-import --help.\n");
 
@@ -375,7 +376,8 @@ void BibleImportTest::refusals_data() {
                                             .absoluteFilePath())); // Windows adds the drive
     QTest::newRow("unknown format")
         << u"xml"_s << QStringList{u"--format"_s, u"pdf"_s, u"--file"_s, u"sample.xml"_s} << 2
-        << u"bible-import: unknown format \"pdf\": use unbound, xml or bibledb.\n"_s + usage;
+        << u"bible-import: unknown format \"pdf\": use unbound, xml, bibledb, osis, usfx or usfm.\n"_s +
+               usage;
     QTest::newRow("no file named") << u"xml"_s << QStringList{u"--format"_s, u"xml"_s} << 2
                                    << u"bible-import: the option --file is required.\n"_s + usage;
     QTest::newRow("unknown book-name list")

@@ -38,7 +38,10 @@ QStringList messageTexts(const MainWindow& window) {
             window.context().texts.TxtAvailableFilesIn,
             window.context().texts.TxtExpectedFilesUnbound,
             window.context().texts.TxtExpectedFilesXml,
-            window.context().texts.TxtExpectedFilesBibleDb};
+            window.context().texts.TxtExpectedFilesBibleDb,
+            window.context().texts.TxtExpectedFilesOsis,
+            window.context().texts.TxtExpectedFilesUsfx,
+            window.context().texts.TxtExpectedFilesUsfm};
 }
 
 struct Expected {
@@ -176,9 +179,10 @@ void LanguageTest::everyRowReachesItsTarget() {
 
     const QTabWidget* pages = form.PageControl1;
     const QStringList messageNames = {
-        u"MsgFollowInstructions"_s,   u"MsgSelectBible"_s,      u"MsgNeedAbbreviation"_s,
-        u"MsgNeedBibleToConvert"_s,   u"MsgNoInstallation"_s,   u"TxtAvailableFilesIn"_s,
-        u"TxtExpectedFilesUnbound"_s, u"TxtExpectedFilesXml"_s, u"TxtExpectedFilesBibleDb"_s};
+        u"MsgFollowInstructions"_s,   u"MsgSelectBible"_s,       u"MsgNeedAbbreviation"_s,
+        u"MsgNeedBibleToConvert"_s,   u"MsgNoInstallation"_s,    u"TxtAvailableFilesIn"_s,
+        u"TxtExpectedFilesUnbound"_s, u"TxtExpectedFilesXml"_s,  u"TxtExpectedFilesBibleDb"_s,
+        u"TxtExpectedFilesOsis"_s,    u"TxtExpectedFilesUsfx"_s, u"TxtExpectedFilesUsfm"_s};
     const QStringList messages = messageTexts(*window);
     int rows = 0;
     for (const korv::LanguageRow& row : korv::languageRows()) {
@@ -199,7 +203,7 @@ void LanguageTest::everyRowReachesItsTarget() {
         QVERIFY2(actual == expected, qPrintable(name + u": "_s + actual));
         ++rows;
     }
-    QCOMPARE(rows, 30); // 21 controls and 9 messages
+    QCOMPARE(rows, 33); // 21 controls and 12 messages
 }
 
 void LanguageTest::menuSwitchesLanguage() {

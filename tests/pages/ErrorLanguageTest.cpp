@@ -107,7 +107,7 @@ void ErrorLanguageTest::refusalInTheWindowsLanguage_data() {
         << u"DE"_s << 2 << u"osis.xml"_s << osis << Refused::OnChoosing
         << u"Schnittstelle wird nicht unterst\u00FCtzt. Die Datei \"osis.xml\" ist keine "
            "XML-Bibel: ihr Wurzelelement ist \"osis\", wo eine XML-Bibel XMLBIBLE hat.\n\nDiese "
-           "Datei ist ein OSIS-Dokument: kein Format, das dieses Programm liest."_s;
+           "Datei ist ein OSIS-Dokument: w\u00E4hlen Sie das OSIS-Format."_s;
     QByteArray manyAttributes = "<?xml version=\"1.0\"?>\n<XMLBIBLE";
     for (int i = 0; i <= 1000; ++i)
         manyAttributes += " a" + QByteArray::number(i) + "=\"x\"";

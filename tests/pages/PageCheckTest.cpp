@@ -161,7 +161,7 @@ void PageCheckTest::aFileOfAnotherKindOnPageTwoIsNamed() {
     QCOMPARE(world.currentPage(), 1);
     QCOMPARE(world.user.errors.size(), 1);
     QVERIFY2(world.user.errors[0].endsWith(
-                 u"\n\nThis file is an OSIS document: not a format this program reads."_s),
+                 u"\n\nThis file is an OSIS document: choose OSIS format."_s),
              qPrintable(world.user.errors[0]));
 }
 

@@ -27,6 +27,7 @@ const QByteArray unbound = "#name\tKing James Version\r\n#filetype\tUnmapped-BCV
 const QByteArray bibleDb = "1\t1\t1\t1\tIn the beginning God created the heaven and the earth.\n";
 const QByteArray osis = "<?xml version=\"1.0\"?>\n<osis xmlns=\"http://www.bibletechnologies.net/"
                         "2003/OSIS/namespace\"><osisText/></osis>";
+const QByteArray usfx = "<?xml version=\"1.0\"?>\n<usfx><book id=\"MAT\"/></usfx>";
 const QByteArray usfm = "\\id GEN World English Bible\n\\c 1\n\\v 1 In the beginning\n";
 const QByteArray dictionary =
     "<?xml version=\"1.0\"?><dictionary refbible=\"any\" type=\"x-strong\">"
@@ -74,11 +75,19 @@ void tst_SourceRecognition::eachFormatChosenWrongIsNamed_data() {
         << u"This folder holds an Unbound bible (kjv_utf8.txt): choose Unbound format."_s;
     QTest::addRow("osis, unbound chosen")
         << u"kjv.osis.xml"_s << osis << SourceFormat::Unbound
-        << u"This folder holds an OSIS document (kjv.osis.xml): not a format this program "
-           "reads."_s;
-    QTest::addRow("usfm, xml chosen") << u"01-GEN.usfm"_s << usfm << SourceFormat::Xml
-                                      << u"This folder holds a USFM file (01-GEN.usfm): not a "
-                                         "format this program reads."_s;
+        << u"This folder holds an OSIS document (kjv.osis.xml): choose OSIS format."_s;
+    QTest::addRow("osis, xml chosen") << u"kjv.osis.xml"_s << osis << SourceFormat::Xml
+                                      << u"This folder holds an OSIS document (kjv.osis.xml): "
+                                         "choose OSIS format."_s;
+    QTest::addRow("usfx, osis chosen")
+        << u"chr.usfx.xml"_s << usfx << SourceFormat::Osis
+        << u"This folder holds a USFX document (chr.usfx.xml): choose USFX format."_s;
+    QTest::addRow("usfm, xml chosen")
+        << u"01-GEN.usfm"_s << usfm << SourceFormat::Xml
+        << u"This folder holds a USFM file (01-GEN.usfm): choose USFM format."_s;
+    QTest::addRow("xml bible, osis chosen")
+        << u"kjv.xml"_s << xmlBible << SourceFormat::Osis
+        << u"This folder holds an XML bible (kjv.xml): choose XML format."_s;
     QTest::addRow("the chosen format itself says nothing")
         << u"SF_kjv.xml"_s << xmlBible << SourceFormat::Xml << QString();
     QTest::addRow("a bible database named otherwise says nothing")
@@ -105,13 +114,15 @@ void tst_SourceRecognition::aFileOfAnotherKindIsNamed_data() {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("expected");
     QTest::addRow("osis") << u"x.xml"_s << osis
-                          << u"This file is an OSIS document: not a format this program reads."_s;
+                          << u"This file is an OSIS document: choose OSIS format."_s;
+    QTest::addRow("usfx") << u"x.xml"_s << usfx
+                          << u"This file is a USFX document: choose USFX format."_s;
     QTest::addRow("zefania dictionary")
         << u"strong.xml"_s << dictionary
         << u"This file is a Zefania dictionary: not a format this program reads."_s;
     QTest::addRow("usfm with a byte-order mark")
         << u"GEN.SFM"_s << QByteArray("\xEF\xBB\xBF") + usfm
-        << u"This file is a USFM file: not a format this program reads."_s;
+        << u"This file is a USFM file: choose USFM format."_s;
     QTest::addRow("xml bible in UTF-16")
         << u"kjv.xml"_s
         << QByteArray("\xFF\xFE") +
@@ -142,7 +153,7 @@ void tst_SourceRecognition::theSentenceIsInEachLanguage() {
     // a file name holding "%2" is shown as it is
     const korv::RecognisedSource odd{SourceKind::OsisDocument, u"a%2b.xml"_s};
     QCOMPARE(sentence(korv::UiLanguageCode::UK, true, odd),
-             u"This folder holds an OSIS document (a%2b.xml): not a format this program reads."_s);
+             u"This folder holds an OSIS document (a%2b.xml): choose OSIS format."_s);
 }
 
 QTEST_GUILESS_MAIN(tst_SourceRecognition)

@@ -1,0 +1,33 @@
+// USFX bibles: one XML file a bible, root element usfx.
+#include "conversion/ImportJob.h"
+#include "conversion/MarkupFormat.h"
+#include "sources/MarkupBible.h"
+#include "sources/UsfxReader.h"
+
+using namespace Qt::StringLiterals;
+
+namespace korv {
+
+namespace {
+
+class UsfxFormat final : public MarkupFormat {
+public:
+    UsfxFormat()
+        : MarkupFormat({u"usfx"_s, "FormatUsfx", "TxtExpectedFilesUsfx", u"Usfx"_s,
+                        u"https://ebible.org/download.php"_s, u"*.xml"_s,
+                        SourceKind::UsfxDocument}) {}
+
+protected:
+    std::shared_ptr<MarkupBible> read(const LoadedBible& bible) const override {
+        return readUsfxBible(bible.path);
+    }
+};
+
+} // namespace
+
+const FormatDescriptor& usfxFormat() {
+    static const UsfxFormat format;
+    return format;
+}
+
+} // namespace korv
