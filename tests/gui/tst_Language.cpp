@@ -461,6 +461,9 @@ void LanguageTest::everyVisibleTextInEachLanguage_data() {
                {u"Label2"_s, u"Unbound format:"_s},
                {u"Label23"_s, u"XML format:"_s},
                {u"Label24"_s, u"Bible database format:"_s},
+               {u"FormatLabel_osis"_s, u"OSIS format:"_s},
+               {u"FormatLabel_usfx"_s, u"USFX format:"_s},
+               {u"FormatLabel_usfm"_s, u"USFM format:"_s},
                {u"Label3"_s, u"You will download a ZIP file, which you have extracted to:"_s},
                {u"Button3"_s, u"?"_s},
                {u"Label4"_s,
@@ -507,6 +510,9 @@ void LanguageTest::everyVisibleTextInEachLanguage_data() {
                {u"Label2"_s, u"Unbound-formaat:"_s},
                {u"Label23"_s, u"XML-formaat:"_s},
                {u"Label24"_s, u"Bible database-formaat:"_s},
+               {u"FormatLabel_osis"_s, u"OSIS-formaat:"_s},
+               {u"FormatLabel_usfx"_s, u"USFX-formaat:"_s},
+               {u"FormatLabel_usfm"_s, u"USFM-formaat:"_s},
                {u"Label3"_s,
                 u"U download hier een ZIP file, die u vervolgens heeft uitgepakt in:"_s},
                {u"Button3"_s, u"?"_s},
@@ -553,6 +559,9 @@ void LanguageTest::everyVisibleTextInEachLanguage_data() {
                {u"Label2"_s, u"Unbound-Format:"_s},
                {u"Label23"_s, u"XML-Format:"_s},
                {u"Label24"_s, u"Bible-Database-Format:"_s},
+               {u"FormatLabel_osis"_s, u"OSIS-Format:"_s},
+               {u"FormatLabel_usfx"_s, u"USFX-Format:"_s},
+               {u"FormatLabel_usfm"_s, u"USFM-Format:"_s},
                {u"Label3"_s,
                 u"Sie werden ein ZIP-Archiv herunterladen, das Sie in folgenden Ordner entpacken müssen:"_s},
                {u"Button3"_s, u"?"_s},
@@ -625,9 +634,17 @@ void LanguageTest::everyVisibleTextInEachLanguage() {
 
     // Every control that shows a text of its own is in the table. Label8, the progress values,
     // the results and the download addresses show data.
-    const QStringList data = {u"Label8"_s,          u"Label17"_s,        u"Label18"_s,
-                              u"Label19"_s,         u"Label22"_s,        u"LMDRadioButton1"_s,
-                              u"LMDRadioButton2"_s, u"LMDRadioButton3"_s};
+    const QStringList data = {u"Label8"_s,
+                              u"Label17"_s,
+                              u"Label18"_s,
+                              u"Label19"_s,
+                              u"Label22"_s,
+                              u"LMDRadioButton1"_s,
+                              u"LMDRadioButton2"_s,
+                              u"LMDRadioButton3"_s,
+                              u"FormatButton_osis"_s,
+                              u"FormatButton_usfx"_s,
+                              u"FormatButton_usfm"_s};
     for (const QWidget* control : form.PageControl1->findChildren<QWidget*>()) {
         const QString text = control->property("text").toString();
         if ((qobject_cast<const QLabel*>(control) ||

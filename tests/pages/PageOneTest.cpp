@@ -88,7 +88,8 @@ void PageOneTest::downloadPageOpensOncePerFormat() {
              (QStringList{korv::SourceFormat::Xml->defaultDownloadAddress(),
                           korv::SourceFormat::Unbound->defaultDownloadAddress(),
                           korv::SourceFormat::BibleDatabase->defaultDownloadAddress()}));
-    QCOMPARE(window.folderPage().downloadPageOpened(), (std::vector<bool>{true, true, true}));
+    QCOMPARE(window.folderPage().downloadPageOpened(),
+             (std::vector<bool>{true, true, true, false, false, false}));
     QVERIFY(next->isEnabled());
 }
 
