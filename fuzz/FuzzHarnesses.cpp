@@ -108,7 +108,7 @@ void checkMarkupBible(const MarkupBible& bible, std::size_t size) {
             fail(QStringLiteral("a verse in a book that does not exist"));
         if (verse.chapter < 0 || verse.verse < 0 || verse.lastVerse < verse.verse)
             fail(QStringLiteral("a negative number or a range that ends before it begins"));
-        if (verse.text != verse.text.trimmed() || verse.text.contains(kLeftOutMark))
+        if (verse.text != verse.text.trimmed())
             fail(QStringLiteral("a verse text that is not folded"));
     }
     const QStringList names = bible.bookNamesByNumber();

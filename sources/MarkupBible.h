@@ -8,8 +8,6 @@
 #include <QStringList>
 #include <QStringView>
 
-#include <string>
-#include <string_view>
 #include <vector>
 
 namespace korv {
@@ -48,8 +46,8 @@ public:
     // standard list, parts left out, a book given in two files.
     const QStringList& notes() const { return notes_; }
 
-    // The book of that code, made at the first use: its standard number (see
-    // standardBookNumber) or the next number after the standard list, which is noted. Returns
+    // The book of that code, made at the first use: its standard number (standardBookOfCode)
+    // or the next number after the standard list, which is noted. Returns
     // its index in books().
     int bookFor(QStringView code, const QString& file, int line);
     Book& book(int index) { return books_[size_t(index)]; }
@@ -71,11 +69,6 @@ private:
     QStringList notes_;
 };
 
-// The standard number of a book code as OSIS ("Gen", "1Macc", "EpJer") or USFM and USFX
-// ("GEN", "1MA", "LJE") write it, letters compared without case; 0 for a code the standard
-// list has no book for.
-int standardBookNumber(QStringView code);
-
 // A verse number as USFM and USFX write it: "3", a range "3-4", a part "3a" (of verse 3).
 struct VerseNumber {
     int first = 0;
@@ -88,37 +81,5 @@ bool parseVerseNumber(QStringView text, VerseNumber& number);
 // True for a USFM code of a part that is no bible book: front and back matter, an
 // introduction, a glossary, an index ("FRT", "BAK", "INT", "GLO", "XXA" ...).
 bool isPeripheralBookCode(QStringView code);
-
-// Collects one verse's text as a reader meets it, and gives it as stored: runs of white space
-// (blank, tab, CR, LF and other control characters) become one blank, the text is trimmed, and
-// where something was left out (a note, a heading) between two letters or digits one blank
-// stands, none elsewhere (so none before punctuation).
-class VerseTextBuilder {
-public:
-    void clear() {
-        bytes_.clear();
-        any_ = false;
-    }
-    void addUtf8(std::string_view text) {
-        bytes_.append(text);
-        any_ = true;
-    }
-    // A line break, a new paragraph or poetry line: one blank.
-    void blank() { bytes_.push_back(' '); }
-    // Something left out here.
-    void leftOut() { bytes_.push_back(kLeftOut); }
-    // True once any text was added (blank or not).
-    bool hasText() const { return any_; }
-    QString take();
-
-private:
-    static constexpr char kLeftOut = '\x1E'; // no XML text holds it; USFM's are blanked first
-    std::string bytes_;
-    bool any_ = false;
-};
-
-// The same rule for a text already decoded; kLeftOutMark stands where something was left out.
-inline constexpr QChar kLeftOutMark = QChar(0x1E);
-QString foldedVerseText(QStringView text);
 
 } // namespace korv

@@ -2,6 +2,7 @@
 
 #include "base/Errors.h"
 #include "base/PlainText.h"
+#include "sources/VerseTextFolding.h"
 #include "sources/XmlStream.h"
 
 #include <QFileInfo>
@@ -126,7 +127,8 @@ struct OsisState final : XmlStreamState {
     bool container = false;
     bool containerHadElements = false;
     MarkupBible::Verse verse;
-    VerseTextBuilder text;
+    VerseTextFolding text;
+    bool verseHadText = false;
 };
 
 [[noreturn]] void refuseHere(OsisState& s, const char* key, QList<ErrorValue> values) {
@@ -138,7 +140,9 @@ void finishVerse(OsisState& s) {
     if (!s.verseOpen)
         return;
     s.verseOpen = false;
-    s.verse.text = s.text.take();
+    const std::string& folded = s.text.finish();
+    s.verse.text = QString::fromUtf8(folded.data(), qsizetype(folded.size()));
+    s.text.clear();
     s.bible->addVerse(std::move(s.verse));
     s.verse = {};
 }
@@ -169,6 +173,7 @@ void startVerse(OsisState& s, int count, const xmlChar** attributes) {
     s.verse.lastVerse = lastVerse;
     s.verse.line = s.currentLine();
     s.text.clear();
+    s.verseHadText = false;
     s.verseOpen = true;
     s.container = !milestone;
     s.containerHadElements = false;
@@ -281,7 +286,7 @@ void startElement(OsisState& s, const xmlChar* localname, int count, const xmlCh
         return;
     }
     if (isBlock(localname)) {
-        s.text.blank();
+        s.text.lineBreak();
         s.stack.push_back({Kind::Block});
         return;
     }
@@ -318,7 +323,7 @@ void endElement(OsisState& s) {
         // An empty container with nothing in it is an old-style milestone: the text after it
         // up to the next verse is its text.
         if (s.verseOpen && s.container) {
-            if (!s.text.hasText() && !s.containerHadElements)
+            if (!s.verseHadText && !s.containerHadElements)
                 s.container = false;
             else
                 finishVerse(s);
@@ -330,7 +335,7 @@ void endElement(OsisState& s) {
         s.text.leftOut();
         break;
     case Kind::Block:
-        s.text.blank();
+        s.text.lineBreak();
         break;
     default:
         break;
@@ -362,8 +367,10 @@ void onText(void* ctx, const xmlChar* text, int length) {
         default:
             break;
         }
-        if (s.verseOpen && s.leftOutDepth == 0)
-            s.text.addUtf8(piece);
+        if (s.verseOpen && s.leftOutDepth == 0) {
+            s.text.text(piece);
+            s.verseHadText = true;
+        }
     });
 }
 

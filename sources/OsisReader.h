@@ -8,7 +8,7 @@
 // as its first verse, standing for the others of its chapter. Verse text: notes, titles and
 // variant readings (<rdg>) are left out; words, added words, the divine name, quotations,
 // highlighting and foreign words are kept as text; lines, paragraphs and line breaks give a
-// blank (see VerseTextBuilder). The header's first work gives the title, language (else the
+// blank (see VerseTextFolding). The header's first work gives the title, language (else the
 // xml:lang of osisText), rights and identifier.
 
 #include "sources/MarkupBible.h"

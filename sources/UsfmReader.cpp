@@ -1,5 +1,6 @@
 #include "sources/UsfmReader.h"
 #include "sources/UsfmMarkers.h"
+#include "sources/VerseTextFolding.h"
 
 #include "base/Cancellation.h"
 #include "base/Errors.h"
@@ -85,10 +86,7 @@ QString initialsOf(const QString& title) {
 class BookFileReader {
 public:
     BookFileReader(MarkupBible& bible, QString fileName, QString text)
-        : bible_(bible), fileName_(std::move(fileName)), text_(std::move(text)) {
-        // the mark for a left-out part never comes from the file
-        text_.replace(kLeftOutMark, u' ');
-    }
+        : bible_(bible), fileName_(std::move(fileName)), text_(std::move(text)) {}
 
     void read();
 
@@ -144,7 +142,7 @@ private:
     bool verseOpen_ = false;
     bool versePart_ = false;
     MarkupBible::Verse verse_;
-    QString verseText_;
+    VerseTextFolding verseText_;
 
     bool leftOutParagraph_ = false;
     UsfmNameSource capturing_ = UsfmNameSource::None;
@@ -159,7 +157,8 @@ void BookFileReader::finishVerse() {
     if (!verseOpen_)
         return;
     verseOpen_ = false;
-    verse_.text = foldedVerseText(verseText_);
+    const std::string& folded = verseText_.finish();
+    verse_.text = QString::fromUtf8(folded.data(), qsizetype(folded.size()));
     bible_.addVerse(std::move(verse_), versePart_);
     verse_ = {};
     verseText_.clear();
@@ -167,7 +166,7 @@ void BookFileReader::finishVerse() {
 
 void BookFileReader::endLeftOutParagraph() {
     if (leftOutParagraph_ && verseOpen_)
-        verseText_ += kLeftOutMark;
+        verseText_.leftOut();
     leftOutParagraph_ = false;
     if (capturing_ != UsfmNameSource::None) {
         QString& name = names_[size_t(capturing_)];
@@ -224,7 +223,7 @@ void BookFileReader::text(qsizetype end) {
         if (const qsizetype bar = piece.indexOf(u'|'); bar >= 0)
             piece = piece.first(bar);
     }
-    verseText_ += piece;
+    verseText_.text(piece.toUtf8().toStdString());
 }
 
 void BookFileReader::marker() {
@@ -246,7 +245,7 @@ void BookFileReader::marker() {
         if (!closing) {
             pos_ = nameStart; // a backslash on its own is text
             if (verseOpen_ && !leftOutParagraph_ && noteDepth_ == 0 && skippedUntil_.isEmpty())
-                verseText_ += u'\\';
+                verseText_.text("\\");
         }
         return;
     }
@@ -266,11 +265,11 @@ void BookFileReader::marker() {
         if (info.kind == UsfmMarker::Note && noteDepth_ > 0) {
             noteDepth_ = 0;
             if (verseOpen_ && !leftOutParagraph_)
-                verseText_ += kLeftOutMark;
+                verseText_.leftOut();
         } else if (!skippedUntil_.isEmpty() && name == skippedUntil_) {
             skippedUntil_.clear();
             if (verseOpen_ && !leftOutParagraph_)
-                verseText_ += kLeftOutMark;
+                verseText_.leftOut();
         } else if (info.kind == UsfmMarker::Character && characterDepth_ > 0) {
             --characterDepth_;
         }
@@ -361,7 +360,7 @@ void BookFileReader::marker() {
         noteDepth_ = 0;
         characterDepth_ = 0;
         if (verseOpen_)
-            verseText_ += u' ';
+            verseText_.lineBreak();
         return;
     case UsfmMarker::LeftOutParagraph:
         endLeftOutParagraph();
@@ -373,14 +372,14 @@ void BookFileReader::marker() {
         return;
     case UsfmMarker::Note:
         if (noteDepth_ == 0 && verseOpen_ && !leftOutParagraph_)
-            verseText_ += kLeftOutMark;
+            verseText_.leftOut();
         ++noteDepth_;
         return;
     case UsfmMarker::LeftOutCharacter:
         if (noteDepth_ == 0 && skippedUntil_.isEmpty()) {
             skippedUntil_ = name;
             if (verseOpen_ && !leftOutParagraph_)
-                verseText_ += kLeftOutMark;
+                verseText_.leftOut();
         }
         return;
     case UsfmMarker::Character:

@@ -4,6 +4,7 @@
 #include "base/PlainText.h"
 #include "sources/TextFile.h"
 #include "sources/UsfmMarkers.h"
+#include "sources/VerseTextFolding.h"
 #include "sources/XmlStream.h"
 
 #include <QFileInfo>
@@ -39,7 +40,8 @@ struct UsfxState final : XmlStreamState {
     bool verseOpen = false;
     bool versePart = false;
     MarkupBible::Verse verse;
-    VerseTextBuilder text;
+    VerseTextFolding text;
+    bool verseHadText = false;
 };
 
 [[noreturn]] void refuseHere(UsfxState& s, const char* key, QList<ErrorValue> values) {
@@ -51,7 +53,9 @@ void finishVerse(UsfxState& s) {
     if (!s.verseOpen)
         return;
     s.verseOpen = false;
-    s.verse.text = s.text.take();
+    const std::string& folded = s.text.finish();
+    s.verse.text = QString::fromUtf8(folded.data(), qsizetype(folded.size()));
+    s.text.clear();
     s.bible->addVerse(std::move(s.verse), s.versePart);
     s.verse = {};
 }
@@ -97,6 +101,7 @@ void startVerse(UsfxState& s, int count, const xmlChar** attributes) {
     s.verse.line = s.currentLine();
     s.versePart = number.part;
     s.text.clear();
+    s.verseHadText = false;
     s.verseOpen = true;
 }
 
@@ -160,7 +165,7 @@ void startElement(UsfxState& s, const xmlChar* localname, int count, const xmlCh
     }
     switch (classifyUsfmMarker(marker).kind) {
     case UsfmMarker::Paragraph:
-        s.text.blank();
+        s.text.lineBreak();
         s.stack.push_back(Kind::Block);
         return;
     case UsfmMarker::Id:
@@ -179,7 +184,7 @@ void startElement(UsfxState& s, const xmlChar* localname, int count, const xmlCh
     }
     if (xmlNameIs(localname, "table") || xmlNameIs(localname, "tr") ||
         xmlNameIs(localname, "generated")) {
-        s.text.blank();
+        s.text.lineBreak();
         s.stack.push_back(Kind::Block);
         return;
     }
@@ -208,7 +213,7 @@ void endElement(UsfxState& s, const xmlChar* localname) {
         s.text.leftOut();
         break;
     case Kind::Block:
-        s.text.blank();
+        s.text.lineBreak();
         break;
     case Kind::Other:
         if (xmlNameIs(localname, "book")) {
@@ -239,8 +244,10 @@ void onText(void* ctx, const xmlChar* text, int length) {
             s.captured.append(piece);
             return;
         }
-        if (s.verseOpen && s.leftOutDepth == 0)
-            s.text.addUtf8(piece);
+        if (s.verseOpen && s.leftOutDepth == 0) {
+            s.text.text(piece);
+            s.verseHadText = true;
+        }
     });
 }
 

@@ -2,6 +2,7 @@
 // counted against the verse markers of the file itself, a few verses compared with the file's
 // text, and the Open English Bible's USFM and OSIS editions compared book by book.
 
+#include "sources/BookIdentification.h"
 #include "sources/MarkupBible.h"
 #include "sources/OsisReader.h"
 #include "sources/UsfmReader.h"
@@ -56,7 +57,7 @@ std::map<int, int> markersPerBook(const QString& text, const QString& pattern) {
     std::map<int, int> counts;
     QRegularExpressionMatchIterator it = QRegularExpression(pattern).globalMatch(text);
     while (it.hasNext())
-        ++counts[standardBookNumber(it.next().captured(1))];
+        ++counts[standardBookOfCode(it.next().captured(1))];
     return counts;
 }
 
@@ -146,7 +147,7 @@ void TestMarkupCorpus::cherokeeUsfx() {
         if (m.captured(1).isEmpty())
             ++expected[book];
         else
-            book = standardBookNumber(m.captured(1));
+            book = standardBookOfCode(m.captured(1));
     }
     QCOMPARE(versesPerBook(*bible), expected);
     QCOMPARE(bible->verses().size(), size_t(7957));
@@ -165,7 +166,7 @@ void TestMarkupCorpus::oebUsfm() {
         const QString code = QRegularExpression(u"^\\\\id (\\S+)"_s).match(text).captured(1);
         if (isPeripheralBookCode(code))
             continue;
-        expected[standardBookNumber(code)] += int(text.count(QRegularExpression(u"\\\\v \\d"_s)));
+        expected[standardBookOfCode(code)] += int(text.count(QRegularExpression(u"\\\\v \\d"_s)));
     }
     QCOMPARE(versesPerBook(*bible), expected);
     QCOMPARE(expected.size(), size_t(44));

@@ -4,6 +4,7 @@
 #include "TestFiles.h"
 
 #include "base/Errors.h"
+#include "sources/BookIdentification.h"
 #include "sources/MarkupBible.h"
 #include "sources/OsisReader.h"
 #include "sources/UsfmReader.h"
@@ -48,8 +49,6 @@ class TestMarkupReaders : public QObject {
     Q_OBJECT
 
 private slots:
-    void foldedText_data();
-    void foldedText();
     void bookCodes();
     void verseNumbers_data();
     void verseNumbers();
@@ -74,28 +73,6 @@ private slots:
     void usfmRefused();
 };
 
-void TestMarkupReaders::foldedText_data() {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("folded");
-    const QChar m = kLeftOutMark;
-    QTest::newRow("blanks folded, trimmed")
-        << u"  In\tthe \r\n beginning \n"_s << u"In the beginning"_s;
-    QTest::newRow("left out between letters") << u"Geist"_s + m + u"Gottes"_s << u"Geist Gottes"_s;
-    QTest::newRow("left out before punctuation") << u"Mara"_s + m + u", for"_s << u"Mara, for"_s;
-    QTest::newRow("left out beside a blank") << u"Mara "_s + m + u" for"_s << u"Mara for"_s;
-    QTest::newRow("left out between digits") << u"3"_s + m + u"4"_s << u"3 4"_s;
-    QTest::newRow("left out at the ends") << m + u"word"_s + m << u"word"_s;
-    QTest::newRow("control characters") << u"a\u0001\u0000b"_s << u"a b"_s;
-    QTest::newRow("letters beyond the BMP")
-        << u"\U00010400"_s + m + u"\U00010401"_s << u"\U00010400 \U00010401"_s;
-}
-
-void TestMarkupReaders::foldedText() {
-    QFETCH(QString, text);
-    QFETCH(QString, folded);
-    QCOMPARE(foldedVerseText(text), folded);
-}
-
 void TestMarkupReaders::bookCodes() {
     const struct {
         const char* code;
@@ -107,7 +84,7 @@ void TestMarkupReaders::bookCodes() {
                  {"1MA", 77},  {"PrMan", 83}, {"MAN", 83},   {"Odes", 86},   {"ODA", 86},
                  {"DAG", 0},   {"FRT", 0},    {"", 0},       {"Genesis", 0}};
     for (const auto& c : cases)
-        QVERIFY2(standardBookNumber(QString::fromLatin1(c.code)) == c.number, c.code);
+        QVERIFY2(standardBookOfCode(QString::fromLatin1(c.code)) == c.number, c.code);
     QVERIFY(isPeripheralBookCode(u"FRT"_s));
     QVERIFY(isPeripheralBookCode(u"xxb"_s));
     QVERIFY(!isPeripheralBookCode(u"GEN"_s));
