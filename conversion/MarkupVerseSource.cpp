@@ -30,6 +30,8 @@ public:
         record.verse = numberText(verse.verse);
         record.text = verse.text;
         record.line = verse.line;
+        // a range stands for the verses up to its last, for the check
+        record.lastVerse = verse.lastVerse != verse.verse ? verse.lastVerse : 0;
         return Read::Verse;
     }
     double fractionRead() const override {
