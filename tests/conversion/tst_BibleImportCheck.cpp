@@ -6,8 +6,10 @@
 
 #include <QDirIterator>
 #include <QProcess>
+
 #include <QTemporaryDir>
 #include <QTest>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 using namespace korv::test;
@@ -78,6 +80,7 @@ private slots:
     void aFormatChosenWrongNamesTheRightOne_data();
     void aFormatChosenWrongNamesTheRightOne();
     void aTextWithoutSpacesNamesTheOptionAndOneIsSingular();
+    void verseRangesCountForTheVersesTheyCover();
 };
 
 void BibleImportCheckTest::checkWritesNothingAnywhere_data() {
@@ -243,6 +246,30 @@ void BibleImportCheckTest::aTextWithoutSpacesNamesTheOptionAndOneIsSingular() {
     const Outcome ticked = run(arguments + QStringList{u"--no-spaces"_s});
     QCOMPARE(ticked.exitCode, 0);
     QVERIFY2(!ticked.out.contains(u"--no-spaces"_s), qPrintable(ticked.out));
+}
+
+// An OSIS verse for 1-3 and a USFM \\v 4-5 stand for the verses they cover: only the verse
+// neither gives is missing.
+void BibleImportCheckTest::verseRangesCountForTheVersesTheyCover() {
+    Setup setup(u"bibledb"_s);
+    const QString osis = setup.dir.path() + u"/osis"_s;
+    QDir().mkpath(osis);
+    writeBytes(osis + u"/r.xml"_s,
+               "<osis><osisText><verse osisID=\"Gen.1.1-Gen.1.3\">a b</verse><verse "
+               "osisID=\"Gen.1.4 Gen.1.5\">c d</verse><verse osisID=\"Gen.1.7\">e f</verse>"
+               "</osisText></osis>");
+    const QString usfm = setup.dir.path() + u"/usfm"_s;
+    QDir().mkpath(usfm);
+    writeBytes(usfm + u"/01GEN.usfm"_s, "\\id GEN\n\\c 1\n\\v 1-5 a b\n\\v 7 c d\n");
+    for (const auto& [format, folder, file] :
+         {std::tuple(u"osis"_s, osis, QStringList{u"--file"_s, u"r.xml"_s}),
+          std::tuple(u"usfm"_s, usfm, QStringList{})}) {
+        const Outcome outcome =
+            run(setup.args(format, folder) + file + QStringList{u"--check"_s, u"--no-spaces"_s});
+        QVERIFY2(outcome.out.contains(u"Genesis 1:6: verse missing"_s), qPrintable(outcome.out));
+        QVERIFY2(!outcome.out.contains(u"1:2: verse missing"_s) && !outcome.out.contains(u"1:2-"_s),
+                 qPrintable(outcome.out));
+    }
 }
 
 QTEST_GUILESS_MAIN(BibleImportCheckTest)
