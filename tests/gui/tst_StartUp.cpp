@@ -301,7 +301,10 @@ void StartUpTest::settingsGoToTheUserFolderWhenTheProgramFolderTakesNoFiles() {
     const QString beside = world.path(u"program/bible-convertor.INI"_s);
     world.programPath = world.path(u"program/bible-convertor"_s);
     if (readOnly) {
-#ifndef Q_OS_WIN
+#ifdef Q_OS_WIN
+        QSKIP("Windows ignores a folder's read-only mark; its access lists, which this test "
+              "cannot set, refuse files");
+#else
         if (geteuid() == 0)
             QSKIP("a read-only folder takes files from root all the same");
 #endif
