@@ -17,7 +17,10 @@ int main(int argc, char* argv[]) {
     QApplication application(toolkitArgc, toolkitArgv);
     // The caption of every message and error box.
     QApplication::setApplicationName(u"Korvanelle Bible Convertor"_s);
-    QApplication::setWindowIcon(QIcon(korv::programPicture(64, 56)));
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48, 64, 128, 256})
+        icon.addFile(u":/icons/bible-convertor-%1.png"_s.arg(size), QSize(size, size));
+    QApplication::setWindowIcon(icon);
 
     korv::QtModalUi modalUi;
     WindowEnvironment environment;
