@@ -147,7 +147,8 @@ QString sourceFolderFor(const ImportOptions& options, const QTemporaryDir* unpac
         const QString what =
             downloadCheckText(UiLanguageCode::UK, unpacked.reused ? "ZipReused" : "ZipUnpacked")
                 .arg(native(options.sourceFolder), unpacked.folder);
-        std::fputs((what + u'\n').toLocal8Bit().constData(), stderr);
+        // named by the program first, as every line bible-import writes
+        std::fputs((u"bible-import: "_s + what + u'\n').toLocal8Bit().constData(), stderr);
     }
     return folderText(unpacked.sourceFolder);
 }

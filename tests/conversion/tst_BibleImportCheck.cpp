@@ -163,7 +163,10 @@ void BibleImportCheckTest::aZipSourceIsUnpackedBesideItOrForACheckNowhere() {
 
     const Outcome converted = run(setup.args(u"xml"_s, zip) + file);
     QVERIFY2(converted.exitCode == 0, qPrintable(converted.err));
-    QVERIFY2(converted.err.contains(u"was unpacked into the folder"_s), qPrintable(converted.err));
+    // named by the program first, as every line it writes
+    QVERIFY2(converted.err.startsWith(u"bible-import: The zip file \""_s) &&
+                 converted.err.contains(u"was unpacked into the folder"_s),
+             qPrintable(converted.err));
     QVERIFY(QFileInfo::exists(setup.dir.path() + u"/downloads/sample/Sample Bible/sample.xml"_s));
     QVERIFY(QFileInfo::exists(setup.data + u"HolyBibles/sample.mdb"_s));
 
