@@ -156,22 +156,23 @@ enum class LoadState { Missing, Loaded, Unusable };
 struct LoadedProfile {
     LoadState state = LoadState::Missing;
     QStringList lines;
+    QByteArray bytes; // as read, to leave an unchanged file alone
 };
 
 LoadedProfile loadProfile(const QString& path) {
     const QFileInfo info(path);
     if (!info.exists())
-        return {LoadState::Missing, {}};
+        return {LoadState::Missing, {}, {}};
     if (!info.isFile() || info.size() > PrivateProfile::MaxFileSize)
-        return {LoadState::Unusable, {}};
+        return {LoadState::Unusable, {}, {}};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return {LoadState::Unusable, {}};
+        return {LoadState::Unusable, {}, {}};
     // Read no more than the limit, whatever the size said a moment ago.
     const QByteArray bytes = file.read(qMin(file.size(), PrivateProfile::MaxFileSize) + 1);
     if (bytes.size() > PrivateProfile::MaxFileSize || file.error() != QFileDevice::NoError)
-        return {LoadState::Unusable, {}};
-    return {LoadState::Loaded, splitProfileLines(decodeProfileBytes(bytes))};
+        return {LoadState::Unusable, {}, {}};
+    return {LoadState::Loaded, splitProfileLines(decodeProfileBytes(bytes)), bytes};
 }
 
 QString nativePath(const QString& path) {
@@ -268,7 +269,10 @@ void PrivateProfile::writeString(const QString& section, const QString& key,
     // A link (or a folder, a pipe) stays alone, and is named as the reason.
     if (const ErrorText why = unwritableEntryReason(path_); !why.isEmpty())
         throwUnableToWrite(path_, why);
-    if (!replaceFileAtomically(path_, text.toUtf8()).isEmpty())
+    const QByteArray bytes = text.toUtf8();
+    if (profile.state == LoadState::Loaded && bytes == profile.bytes)
+        return; // the value was already there: the file is not rewritten (nor flushed)
+    if (!replaceFileAtomically(path_, bytes).isEmpty())
         throwUnableToWrite(path_);
 }
 

@@ -100,16 +100,20 @@ void ReadBookNameLists(const QString& sourceFolder, const QString& dataFolder, Q
 void SaveUserBookNames(const QStringList& right, const QString& dataFolder) {
     const QString path = userBookNamesPath(dataFolder);
     const QFileInfo file(path);
+    QByteArray current;
     QStringList lines;
-    if (file.exists() && !file.isDir())
-        lines = readTextFileLines(path);
+    if (file.exists() && !file.isDir()) {
+        current = readFileBytes(path);
+        lines = splitTextLines(decodeTextBytes(current));
+    }
     const QStringList& standard = standardBookEntries();
     const qsizetype n = std::min(right.size(), standard.size());
     if (lines.size() < n)
         lines.resize(n);
     for (qsizetype i = 0; i < n; ++i)
         lines[i] = standard[i].left(4) + oneLine(right[i]); // one name, one line
-    writeTextFileLines(path, lines);
+    // Unchanged names leave the file as it is: no rewrite, no flush at every run.
+    writeTextFileLinesIfChanged(path, lines, current);
 }
 
 } // namespace korv

@@ -67,7 +67,9 @@ QStringList readTextFileLines(const QString& path) {
     return splitTextLines(decodeTextBytes(readFileBytes(path)));
 }
 
-void writeTextFileLines(const QString& path, const QStringList& lines) {
+namespace {
+
+QString textOfLines(const QStringList& lines) {
     QString text;
     qsizetype total = 0;
     for (const QString& line : lines)
@@ -77,7 +79,23 @@ void writeTextFileLines(const QString& path, const QStringList& lines) {
         text += line;
         text += QLatin1StringView("\r\n");
     }
-    writeTextFile(path, text);
+    return text;
+}
+
+} // namespace
+
+void writeTextFileLines(const QString& path, const QStringList& lines) {
+    writeTextFile(path, textOfLines(lines));
+}
+
+bool writeTextFileLinesIfChanged(const QString& path, const QStringList& lines,
+                                 const QByteArray& current) {
+    const QByteArray bytes = textOfLines(lines).toUtf8();
+    if (bytes == current)
+        return false;
+    if (const ErrorText why = replaceFileAtomically(path, bytes); !why.isEmpty())
+        throwWriteError(path, why);
+    return true;
 }
 
 void writeTextFile(const QString& path, const QString& text) {

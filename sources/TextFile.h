@@ -29,6 +29,12 @@ QStringList readTextFileLines(const QString& path);
 // byte-order mark. Throws Error(File) naming the file; the old file then stays as it was.
 void writeTextFileLines(const QString& path, const QStringList& lines);
 
+// The same, but leaves the file alone (neither replaced nor flushed again) when current, the
+// file's bytes as read a moment ago, already holds exactly what would be written. Returns
+// whether the file was replaced.
+bool writeTextFileLinesIfChanged(const QString& path, const QStringList& lines,
+                                 const QByteArray& current);
+
 // The same for a text that already holds its line ends.
 void writeTextFile(const QString& path, const QString& text);
 

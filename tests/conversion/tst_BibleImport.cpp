@@ -7,11 +7,16 @@
 #include "sources/BookNames.h"
 #include "tests/RawFileNames.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 using namespace Qt::StringLiterals;
 using namespace korv::test;
@@ -85,6 +90,23 @@ QStringList bookNameRows(const QList<Row>& rows) {
             names << r.text;
     }
     return names;
+}
+
+// What tells one file from its replacement of the same name: the inode where there is one.
+struct FileIdentity {
+    quint64 device = 0, inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+FileIdentity fileIdentity(const QString& path) {
+#ifdef Q_OS_UNIX
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) == 0)
+        return {quint64(info.st_dev), quint64(info.st_ino)};
+#else
+    Q_UNUSED(path);
+#endif
+    return {};
 }
 
 } // namespace
@@ -192,9 +214,22 @@ void BibleImportTest::eachFormat() {
     QVERIFY(QFile::exists(setup.data + u"HolyBibles/UserBooknames.txt"_s));
     QCOMPARE(setup.bibles(), QStringList{key + u".mdb"_s});
 
-    // The same again: the earlier bible is replaced, and the line says so.
+    // The same again: the earlier bible is replaced, and the line says so. The book names are
+    // the same, so UserBooknames.txt is left as it was: not replaced, its time not touched.
+    const QString userNames = setup.data + u"HolyBibles/UserBooknames.txt"_s;
+    const QByteArray namesBefore = readBytes(userNames);
+    const QDateTime longAgo(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC);
+    {
+        QFile names(userNames);
+        QVERIFY(names.open(QIODevice::ReadWrite));
+        QVERIFY(names.setFileTime(longAgo, QFileDevice::FileModificationTime));
+    }
+    const FileIdentity namesIdentity = fileIdentity(userNames);
     const Outcome again = run(setup.args(format, file) + extra);
     QVERIFY2(again.exitCode == 0, qPrintable(again.err));
+    QCOMPARE(readBytes(userNames), namesBefore);
+    QCOMPARE(QFileInfo(userNames).lastModified().toUTC(), longAgo);
+    QVERIFY(fileIdentity(userNames) == namesIdentity);
     QVERIFY2(
         again.out.startsWith(written.chopped(2) + u" (replaced the earlier %1.mdb); "_s.arg(key)),
         qPrintable(again.out));
