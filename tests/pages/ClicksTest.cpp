@@ -166,7 +166,7 @@ void ClicksTest::clickQueuedWhileASlowPageWorkedIsDropped() {
     const QString folder = world.sourceFolder(u"big"_s, {u"unbound/book_names.txt"_s});
     QByteArray verses = "#name\tBig Bible\r\n#language\teng\r\n";
     for (int chapter = 1; chapter <= 400; ++chapter)
-        for (int verse = 1; verse <= 100; ++verse)
+        for (int verse = 1; verse <= 400; ++verse)
             verses += "01O\t" + QByteArray::number(chapter) + '\t' + QByteArray::number(verse) +
                       "\t\t\tAnd God said, Let there be light: and there was light.\r\n";
     PagesWorld::touch(QDir(folder).filePath(u"big_utf8.txt"_s), verses);
@@ -186,7 +186,10 @@ void ClicksTest::clickQueuedWhileASlowPageWorkedIsDropped() {
     mouse.click(spot, 0, 40);
     const auto took = quint64(work.elapsed());
     QCOMPARE(world.currentPage(), 2);
-    QVERIFY2(took >= 20, qPrintable(u"page 2's work took only %1 ms"_s.arg(took)));
+    // The click below comes half-way through the work: it must lie well past the double-click
+    // interval for the test to say anything (the work takes far longer on any machine).
+    QVERIFY2(took / 2 >= 5 * quint64(hints->mouseDoubleClickInterval()),
+             qPrintable(u"page 2's work took only %1 ms"_s.arg(took)));
     QCOMPARE(mouse.at(spot), world.get<QWidget>("Button4"));
 
     // Made halfway through the work, well after the double-click interval.
