@@ -21,6 +21,8 @@ int main(int argc, char* argv[]) {
     for (const int size : {16, 24, 32, 48, 64, 128, 256})
         icon.addFile(u":/icons/bible-convertor-%1.png"_s.arg(size), QSize(size, size));
     QApplication::setWindowIcon(icon);
+    // The menu entry bible-convertor.desktop, whose icon a Wayland desktop shows for the window.
+    QGuiApplication::setDesktopFileName(u"bible-convertor"_s);
 
     korv::QtModalUi modalUi;
     WindowEnvironment environment;
