@@ -3,6 +3,7 @@
 
 #include "base/Errors.h"
 #include "host/DataFolderDiscovery.h"
+#include "tests/support/FakeRegistry.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,28 +15,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-class FakeRegistry : public korv::HostRegistry {
-public:
-    enum class State { Absent, Value, WrongType };
-    State state = State::Absent;
-    QString value;
-    mutable int reads = 0;
-
-    std::optional<QString> rootDirectory() const override {
-        ++reads;
-        switch (state) {
-        case State::Absent:
-            return std::nullopt;
-        case State::WrongType:
-            throw korv::Error(korv::ErrorKind::InvalidDataType,
-                              u"Invalid data type for 'root_directory'"_s);
-        case State::Value:
-            break;
-        }
-        return value;
-    }
-};
 
 const QString sep = QDir::separator();
 
@@ -90,7 +69,7 @@ void TestDataFolderDiscovery::initTestCase() {
 
 void TestDataFolderDiscovery::discovery_data() {
     QTest::addColumn<QString>("fromSettings");
-    QTest::addColumn<int>("registry"); // FakeRegistry::State
+    QTest::addColumn<int>("registry"); // FakeRegistry::Mode
     QTest::addColumn<QString>("registryValue");
     QTest::addColumn<QStringList>("files");  // files to create under the root
     QTest::addColumn<bool>("dialogAnswers"); // false: cancelled
@@ -98,8 +77,8 @@ void TestDataFolderDiscovery::discovery_data() {
     QTest::addColumn<bool>("dialogExpected");
     QTest::addColumn<QString>("expected");
 
-    constexpr int absent = int(FakeRegistry::State::Absent);
-    constexpr int value = int(FakeRegistry::State::Value);
+    constexpr int absent = int(FakeRegistry::Mode::NoKey);
+    constexpr int value = int(FakeRegistry::Mode::Value);
     const QString m1 = u"Korvinelle/Admin/Database/KorvinelleDb.mdb"_s;
     const QString m2 = u"KorvinelleData/Admin/Database/KorvinelleDb.mdb"_s;
     const QString m3 = u"Korvanelle/Admin/Database/KorvanelleDb.mdb"_s;
@@ -175,7 +154,7 @@ void TestDataFolderDiscovery::discovery() {
         QVERIFY(touch(home.filePath(f)));
 
     FakeRegistry fake;
-    fake.state = FakeRegistry::State(registry);
+    fake.mode = FakeRegistry::Mode(registry);
     fake.value = expand(registryValue, root);
     int dialogs = 0;
     korv::DiscoveryEnvironment env;
@@ -252,7 +231,7 @@ void TestDataFolderDiscovery::markerPathCut() {
 
 void TestDataFolderDiscovery::wrongRegistryTypeIsRaised() {
     FakeRegistry fake;
-    fake.state = FakeRegistry::State::WrongType;
+    fake.mode = FakeRegistry::Mode::WrongType;
     int dialogs = 0;
     korv::DiscoveryEnvironment env;
     env.registry = &fake;

@@ -3,6 +3,8 @@
 // the rows of a bible database, and a snapshot of a folder to prove it did not change.
 
 #include "conversion/TemplateDatabase.h"
+#include "tests/support/BibleImportRun.h"
+#include "tests/support/HostInstallation.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>
@@ -112,13 +114,7 @@ inline bool odbcSqliteAvailable() {
 #endif
 }
 
-// What a console program wrote to a pipe: in the local 8-bit encoding (UTF-8 here, the ANSI
-// code page on Windows), with lines ending in LF (Windows's text mode writes CR LF).
-inline QString consoleText(const QByteArray& bytes) {
-    QString text = QString::fromLocal8Bit(bytes);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return text;
-}
+using korvtest::consoleText;
 
 inline QByteArray readBytes(const QString& path) {
     QFile file(path);
@@ -135,11 +131,7 @@ inline bool writeBytes(const QString& path, const QByteArray& bytes) {
 
 // A data folder as an installation has it: Admin/Database with its marker, HolyBibles, utils.
 inline QString makeDataFolder(const QString& root) {
-    QDir(root).mkpath(QStringLiteral("data/Admin/Database"));
-    QDir(root).mkpath(QStringLiteral("data/HolyBibles"));
-    QDir(root).mkpath(QStringLiteral("data/utils"));
-    writeBytes(root + QStringLiteral("/data/Admin/Database/KorvanelleDb.mdb"), QByteArray());
-    return root + QStringLiteral("/data/");
+    return korvtest::makeHostInstallation(root, QStringLiteral("data"));
 }
 
 inline QString makeTemplate(const QString& root) {

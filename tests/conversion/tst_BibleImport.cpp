@@ -23,35 +23,21 @@ using namespace korv::test;
 
 namespace {
 
-const QString program = QStringLiteral(KORV_BINARY_DIR "/bible-import" KORV_EXE_SUFFIX);
+const QString program = korvtest::builtBibleImport();
 const QString usage =
     QStringLiteral("Usage: bible-import --format FORMAT --source FOLDER --file FILE [options]\n"
                    "       bible-import --format usfm --source FOLDER [options]\n"
                    "       bible-import --make-template FILE\n"
                    "Try bible-import --help.\n");
 
-struct Outcome {
-    int exitCode = -1;
-    QString out, err;
-};
+using Outcome = korvtest::ImportRun;
 
 Outcome run(const QStringList& arguments, const QString& workingFolder = QString(),
             const QString& executable = program) {
-    QProcess process;
-    if (!workingFolder.isEmpty())
-        process.setWorkingDirectory(workingFolder);
-    process.start(executable, arguments);
-    Outcome outcome;
-    if (!process.waitForFinished(120000)) {
-        process.kill();
-        process.waitForFinished();
-        outcome.err = u"bible-import did not finish"_s;
-        return outcome;
-    }
-    outcome.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
-    outcome.out = consoleText(process.readAllStandardOutput());
-    outcome.err = consoleText(process.readAllStandardError());
-    return outcome;
+    korvtest::ImportRunOptions options;
+    options.program = executable;
+    options.workingFolder = workingFolder;
+    return korvtest::runBibleImport(arguments, options);
 }
 
 // A source folder made from a fixture, a data folder and a template, in one temporary folder.

@@ -16,27 +16,12 @@ using namespace korv::test;
 
 namespace {
 
-const QString program = QStringLiteral(KORV_BINARY_DIR "/bible-import" KORV_EXE_SUFFIX);
+const QString program = korvtest::builtBibleImport();
 
-struct Outcome {
-    int exitCode = -1;
-    QString out, err;
-};
+using Outcome = korvtest::ImportRun;
 
 Outcome run(const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    Outcome outcome;
-    if (!process.waitForFinished(120000)) {
-        process.kill();
-        process.waitForFinished();
-        outcome.err = u"bible-import did not finish"_s;
-        return outcome;
-    }
-    outcome.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
-    outcome.out = consoleText(process.readAllStandardOutput());
-    outcome.err = consoleText(process.readAllStandardError());
-    return outcome;
+    return korvtest::runBibleImport(arguments);
 }
 
 // Every file and folder under root with its content, to show that nothing changed.

@@ -92,10 +92,10 @@ void importCopy(const QString& file, const QString& root, const QString& key, QS
         u"--data-folder"_s, data,   u"--template"_s, templ};
     if (format == u"bibledb"_s)
         arguments << u"--abbreviation"_s << key;
-    QProcess process;
-    process.start(QStringLiteral(KORV_BINARY_DIR "/bible-import" KORV_EXE_SUFFIX), arguments);
-    QVERIFY(process.waitForFinished(300000));
-    QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
+    korvtest::ImportRunOptions options;
+    options.timeoutMs = 300000;
+    const korvtest::ImportRun run = korvtest::runBibleImport(arguments, options);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.describe()));
 
     const QStringList targets = QDir(data + u"HolyBibles"_s).entryList({u"*.mdb"_s}, QDir::Files);
     QCOMPARE(targets.size(), 1);

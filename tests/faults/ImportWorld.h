@@ -3,6 +3,9 @@
 // bible-import with its own settings file, a source folder, a Korvanelle data folder and a
 // template database, plus the snapshots that show nothing was lost.
 
+#include "tests/support/BibleImportRun.h"
+#include "tests/support/HostInstallation.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -90,20 +93,7 @@ inline QString describeChange(const Snapshot& before, const Snapshot& after) {
     return changes.join(QStringLiteral(", "));
 }
 
-struct ImportRun {
-    bool started = false;
-    QProcess::ExitStatus exitStatus = QProcess::CrashExit;
-    int exitCode = -1;
-    QString out;
-    QString err;
-    QString describe() const {
-        return QStringLiteral("exit %1 (%2)\nstdout: %3\nstderr: %4")
-            .arg(exitCode)
-            .arg(exitStatus == QProcess::NormalExit ? QStringLiteral("normal")
-                                                    : QStringLiteral("crashed"))
-            .arg(out, err);
-    }
-};
+using ImportRun = korvtest::ImportRun;
 
 class ImportWorld {
 public:
@@ -119,17 +109,13 @@ public:
         importer = bin + QStringLiteral("/bible-import") + executableSuffix();
         settingsFile = bin + QStringLiteral("/bible-convertor.INI");
         QDir top(root);
-        ok_ = top.mkpath(QStringLiteral("bin")) && top.mkpath(QStringLiteral("source")) &&
-              top.mkpath(QStringLiteral("data/Admin/Database")) &&
-              top.mkpath(QStringLiteral("data/HolyBibles")) &&
-              top.mkpath(QStringLiteral("data/utils")) &&
-              writeBytes(data + QStringLiteral("Admin/Database/KorvanelleDb.mdb"), {});
+        ok_ = top.mkpath(QStringLiteral("bin")) && top.mkpath(QStringLiteral("source"));
+        korvtest::makeHostInstallation(root, QStringLiteral("data"));
         // A private copy of the program, so that its settings file is this world's own.
-        const QString built = QStringLiteral(KORV_BINARY_DIR "/bible-import") + executableSuffix();
-        ok_ = ok_ && QFile::copy(built, importer) &&
+        ok_ = ok_ && QFile::copy(korvtest::builtBibleImport(), importer) &&
               QFile::setPermissions(importer, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                  QFileDevice::ExeOwner) &&
-              QFile::copy(QStringLiteral(KORV_BINARY_DIR "/structure.mdb"), templatePath);
+                                                  QFileDevice::ExeOwner);
+        korvtest::copyBuiltTemplate(templatePath);
         settingsBytes = "[Settings]\r\nTaal=NL\r\nKorvanelleDataFolder=" +
                         QDir::toNativeSeparators(data).toUtf8() + "\r\n";
         ok_ = ok_ && writeBytes(settingsFile, settingsBytes);
@@ -179,28 +165,14 @@ public:
     // Runs the private bible-import to its end. modifier runs in the child before exec.
     ImportRun run(const QStringList& args, std::function<void()> modifier = {},
                   int timeoutMs = 300000) const {
-        QProcess process;
-        process.setWorkingDirectory(root);
-        process.setProgram(importer);
-        process.setArguments(args);
-#ifdef Q_OS_UNIX
-        if (modifier)
-            process.setChildProcessModifier(modifier);
-#else
-        Q_UNUSED(modifier);
-#endif
-        ImportRun result;
-        process.start();
-        result.started = process.waitForStarted();
-        if (result.started && !process.waitForFinished(timeoutMs))
-            process.kill(), process.waitForFinished();
-        result.exitStatus = process.exitStatus();
-        result.exitCode = process.exitCode();
-        result.out = QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
-        // the lines as written (Windows' text mode ends them in CR LF)
-        result.err = QString::fromLocal8Bit(process.readAllStandardError())
-                         .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
-                         .trimmed();
+        korvtest::ImportRunOptions options;
+        options.program = importer;
+        options.workingFolder = root;
+        options.timeoutMs = timeoutMs;
+        options.childModifier = std::move(modifier);
+        ImportRun result = korvtest::runBibleImport(args, options);
+        result.out = result.out.trimmed();
+        result.err = result.err.trimmed();
         return result;
     }
 

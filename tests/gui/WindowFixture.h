@@ -2,7 +2,9 @@
 // One temporary world per test: an executable path whose settings file lies in a temporary
 // folder, a fixed-folder root there, a fake registry and a fake user.
 
-#include "FakeModalUi.h"
+#include "tests/support/FakeModalUi.h"
+#include "tests/support/FakeRegistry.h"
+#include "tests/support/HostInstallation.h"
 
 #include "app/BookNamesPage.h"
 #include "app/ConfirmPage.h"
@@ -18,26 +20,6 @@
 #include <QTest>
 
 #include <memory>
-
-class FakeRegistry : public korv::HostRegistry {
-public:
-    enum class Mode { NoKey, Value, WrongType };
-    Mode mode = Mode::NoKey;
-    QString value;
-
-    std::optional<QString> rootDirectory() const override {
-        switch (mode) {
-        case Mode::NoKey:
-            return std::nullopt;
-        case Mode::Value:
-            return value;
-        case Mode::WrongType:
-            throw korv::Error(korv::ErrorKind::InvalidDataType,
-                              QStringLiteral("Invalid data type for 'root_directory'"));
-        }
-        return std::nullopt;
-    }
-};
 
 class WindowFixture {
 public:
@@ -68,10 +50,8 @@ public:
     // A host installation: the folder with Admin/Database/<markerName>.
     QString makeInstallation(const QString& relative,
                              const QString& markerName = QStringLiteral("KorvanelleDb.mdb")) const {
-        QDir(temp.path()).mkpath(relative + QStringLiteral("/Admin/Database"));
-        QFile marker(temp.filePath(relative + QStringLiteral("/Admin/Database/") + markerName));
-        if (!marker.open(QIODevice::WriteOnly))
-            qFatal("cannot make the marker file");
+        korvtest::makeHostInstallation(temp.path(), relative, markerName,
+                                       korvtest::InstallationFolders::MarkerOnly);
         return folder(relative);
     }
 

@@ -7,7 +7,8 @@
 // current folder). The data folder is used as it is: give it a scratch copy. The pictures show
 // it as the data folder of a user named "demo" (/home/demo/Korvanelle), never as the folder of
 // the machine that rendered them.
-#include "FakeModalUi.h"
+#include "tests/support/FakeModalUi.h"
+#include "tests/support/FakeRegistry.h"
 
 #include "WindowControls.h"
 #include "app/About.h"
@@ -40,15 +41,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-class FolderRegistry : public korv::HostRegistry {
-public:
-    explicit FolderRegistry(QString folder) : folder_(std::move(folder)) {}
-    std::optional<QString> rootDirectory() const override { return folder_; }
-
-private:
-    QString folder_;
-};
 
 void settle(int rounds = 5) {
     for (int round = 0; round < rounds; ++round) {
@@ -173,7 +165,7 @@ int main(int argc, char* argv[]) {
     }
 
     FakeModalUi modalUi;
-    FolderRegistry registry(dataFolder);
+    FakeRegistry registry(dataFolder);
     WindowEnvironment environment;
     environment.modalUi = &modalUi;
     environment.executablePath = executable;

@@ -1,6 +1,7 @@
 // The readers' refusals in the window's language: the same bad bible refused in Dutch and in
 // German in the window's error box, and in English by bible-import.
 #include "PagesWorld.h"
+#include "tests/support/BibleImportRun.h"
 
 #include <QAction>
 #include <QLabel>
@@ -10,7 +11,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString program = QStringLiteral(KORV_BINARY_DIR "/bible-import" KORV_EXE_SUFFIX);
+const QString program = korvtest::builtBibleImport();
 
 // Where a bad bible is refused: when it is chosen on page 2, by page 2's Next, or by the run
 // that page 3's Next starts.
@@ -320,14 +321,16 @@ void ErrorLanguageTest::commandLineKeepsEnglish() {
     const QString folder = world.sourceFolder(u"bad"_s, {u"unbound/book_names.txt"_s});
     PagesWorld::touch(QDir(folder).filePath(file), contents);
     QDir(world.temp.path()).mkpath(u"host2/HolyBibles"_s);
-    QProcess process;
-    process.setWorkingDirectory(world.path(u"start"_s));
-    process.start(program,
-                  {u"--format"_s, format, u"--source"_s, folder, u"--file"_s, file,
-                   u"--data-folder"_s, world.path(u"host2"_s), u"--abbreviation"_s, u"BAD"_s});
-    QVERIFY(process.waitForFinished(120000));
-    const QString errors = QString::fromLocal8Bit(process.readAllStandardError());
-    QVERIFY2(process.exitCode() != 0, qPrintable(errors));
+    korvtest::ImportRunOptions options;
+    options.program = program;
+    options.workingFolder = world.path(u"start"_s);
+    const korvtest::ImportRun run = korvtest::runBibleImport(
+        {u"--format"_s, format, u"--source"_s, folder, u"--file"_s, file, u"--data-folder"_s,
+         world.path(u"host2"_s), u"--abbreviation"_s, u"BAD"_s},
+        options);
+    QVERIFY(run.finished);
+    const QString errors = run.err;
+    QVERIFY2(run.exitCode != 0, qPrintable(errors));
     const QString expected =
         QString(english).replace(u"%1"_s, QDir::toNativeSeparators(QDir(folder).filePath(file)));
     QVERIFY2(errors.contains(expected), qPrintable(errors));

@@ -1,6 +1,7 @@
 // The window and bible-import are two front ends of one import: the same bible, the same
 // choices, the same rows.
 #include "PagesWorld.h"
+#include "tests/support/BibleImportRun.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,7 +11,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString program = QStringLiteral(KORV_BINARY_DIR "/bible-import" KORV_EXE_SUFFIX);
+const QString program = korvtest::builtBibleImport();
 
 // A second installation's data folder in the world, for bible-import.
 QString secondDataFolder(const PagesWorld& world) {
@@ -127,11 +128,11 @@ void FrontEndsTest::sameRows() {
         arguments << u"--copyright"_s << copyright;
     if (noSpaces)
         arguments << u"--no-spaces"_s;
-    QProcess process;
-    process.setWorkingDirectory(world.path(u"start"_s));
-    process.start(program, arguments);
-    QVERIFY(process.waitForFinished(120000));
-    QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
+    korvtest::ImportRunOptions options;
+    options.program = program;
+    options.workingFolder = world.path(u"start"_s);
+    const korvtest::ImportRun run = korvtest::runBibleImport(arguments, options);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.describe()));
 
     const TargetRows fromWindow(world.holyBibles(bibleKey + u".mdb"_s));
     const TargetRows fromCommandLine(QDir(data).filePath(u"HolyBibles/"_s + bibleKey + u".mdb"_s));

@@ -2,7 +2,7 @@
 // One temporary world per test for driving the wizard as a user would: a host installation
 // (Admin/Database marker, HolyBibles, utils), a settings file beside a made-up executable, the
 // template database in the folder the window starts in, a fake registry naming the
-// installation, and a fake user answering every dialog.
+// installation, and a fake user answering every dialog (tests/support).
 
 #include "app/BookNamesPage.h"
 #include "app/ConfirmPage.h"
@@ -11,6 +11,9 @@
 #include "app/ModalUi.h"
 #include "app/RunPage.h"
 #include "host/DataFolderDiscovery.h"
+#include "tests/support/FakeModalUi.h"
+#include "tests/support/FakeRegistry.h"
+#include "tests/support/HostInstallation.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -32,80 +35,27 @@
 #include <memory>
 #include <optional>
 
-class PagesUser : public korv::ModalUi {
-public:
-    QStringList messages;
-    QStringList errors;
-    QStringList folderRequests; // the preselected folders
-    QStringList folderTitles;   // the folder browser's titles
-    bool browserOpens = true;   // false: no browser takes the download pages
-    QStringList webAddresses;
-    std::optional<QString> folderAnswer; // nullopt: the browser is cancelled
-
-    void showMessage(QWidget*, const QString& text) override { messages << text; }
-    void showError(QWidget*, const QString& text) override { errors << text; }
-    std::optional<QString> openFile(QWidget*, const QString&, const QString&,
-                                    const QString&) override {
-        return std::nullopt;
-    }
-    std::optional<QString> browseFolder(QWidget*, const QString& title,
-                                        const QString& preselected) override {
-        folderTitles << title;
-        folderRequests << preselected;
-        return folderAnswer;
-    }
-    bool openWebAddress(const QString& address) override {
-        webAddresses << address;
-        return browserOpens;
-    }
-    int execDialog(QDialog*) override { return QDialog::Accepted; }
-    QStringList questions;               // the questions asked
-    bool yesAnswer = true;               // the answer to every question
-    QStringList choiceTexts;             // the texts above the lists to choose from
-    QList<QStringList> choiceItems;      // the lists
-    std::optional<int> choiceAnswer = 0; // nullopt: the choice is cancelled
-    bool askYesNo(QWidget*, const QString& text) override {
-        questions << text;
-        return yesAnswer;
-    }
-    std::optional<int> chooseItem(QWidget*, const QString& text,
-                                  const QStringList& items) override {
-        choiceTexts << text;
-        choiceItems << items;
-        return choiceAnswer;
-    }
-};
-
-class PagesRegistry : public korv::HostRegistry {
-public:
-    QString dataFolder;
-    std::optional<QString> rootDirectory() const override { return dataFolder; }
-};
-
 class PagesWorld {
 public:
     PagesWorld() {
         QDir root(temp.path());
-        for (const char* folder : {"host/Admin/Database", "host/HolyBibles", "host/utils", "bin",
-                                   "start", "fixed", "sources"})
+        for (const char* folder : {"bin", "start", "fixed", "sources"})
             root.mkpath(QString::fromLatin1(folder));
-        touch(temp.filePath(QStringLiteral("host/Admin/Database/KorvanelleDb.mdb")));
-        registry.dataFolder =
-            QDir::toNativeSeparators(temp.filePath(QStringLiteral("host"))) + QDir::separator();
-        const QString templateFile = QStringLiteral(KORV_BINARY_DIR "/structure.mdb");
-        if (!QFile::copy(templateFile, temp.filePath(QStringLiteral("start/structure.mdb"))))
-            qFatal("the template database %s is missing", qPrintable(templateFile));
+        registry.mode = FakeRegistry::Mode::Value;
+        registry.value = QDir::toNativeSeparators(
+            korvtest::makeHostInstallation(temp.path(), QStringLiteral("host")));
+        korvtest::copyBuiltTemplate(temp.filePath(QStringLiteral("start/structure.mdb")));
     }
 
     QTemporaryDir temp;
-    PagesUser user;
-    PagesRegistry registry;
+    FakeModalUi user;
+    FakeRegistry registry;
     std::unique_ptr<MainWindow> window;
 
     QString path(const QString& relative) const {
         return QDir::toNativeSeparators(temp.filePath(relative));
     }
-    QString dataFolder() const { return registry.dataFolder; }
+    QString dataFolder() const { return registry.value; }
     QString holyBibles(const QString& name = {}) const {
         return path(QStringLiteral("host/HolyBibles/") + name);
     }

@@ -3,6 +3,7 @@
 // backslash paths and file names beyond the ANSI code page.
 
 #include "TargetTestSupport.h"
+#include "tests/support/FakeRegistry.h"
 
 #include "base/Errors.h"
 #include "host/DataFolderDiscovery.h"
@@ -37,11 +38,6 @@ bool reg(const QStringList& arguments) {
 void deleteHostKey() {
     (void)reg({u"delete"_s, hostKey, u"/f"_s});
 }
-
-class NoRegistry : public korv::HostRegistry {
-public:
-    std::optional<QString> rootDirectory() const override { return std::nullopt; }
-};
 
 bool touch(const QString& path) {
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
@@ -182,7 +178,7 @@ void TestWindowsPlatform::fixedFoldersOnDriveC() {
     if (!touch(root + u"/Admin/Database/"_s + marker))
         QSKIP("drive C: cannot be written here");
 
-    const NoRegistry noRegistry;
+    const FakeRegistry noRegistry;
     korv::DiscoveryEnvironment env;
     env.registry = &noRegistry;
     QCOMPARE(korv::discoverDataFolder(QString(), env), u"C:\\"_s + folder + u'\\');
@@ -236,7 +232,7 @@ void TestWindowsPlatform::settingsFolderGetsItsBackslash() {
     QVERIFY(dir.isValid());
     const QString old = QDir::toNativeSeparators(dir.path() + u"/Old"_s);
     QVERIFY(!old.endsWith(u'\\'));
-    const NoRegistry noRegistry;
+    const FakeRegistry noRegistry;
     korv::DiscoveryEnvironment env;
     env.registry = &noRegistry;
     env.fixedFolderRoot = QDir::toNativeSeparators(dir.path() + u"/root"_s);
