@@ -1,4 +1,5 @@
 #include "app/BookNamesPage.h"
+#include "texts/ErrorTranslations.h"
 
 #include "app/PageLook.h"
 #include "conversion/FormatRecognition.h"
@@ -204,6 +205,11 @@ void BookNamesPage::build() {
     hint->setWordWrap(true);
     hint->setText(u"BijbelboekenBijbelboekenBijbelboekenBijbelboeken"_s);
     books->addWidget(hint, 4, 0, 1, 2);
+    bookListNotes_ = new QLabel(this);
+    bookListNotes_->setObjectName(u"BookListNotes"_s);
+    bookListNotes_->setWordWrap(true);
+    bookListNotes_->hide();
+    books->addWidget(bookListNotes_, 5, 0, 1, 2);
     page->addLayout(books, 2);
 
     // The bible files and the chosen one's details.
@@ -360,6 +366,7 @@ void BookNamesPage::speak() {
             button->setText(context_.ownText(name));
     }
     updateNamesProposal();
+    showBookListNotes();
 }
 
 // ---- entering -----------------------------------------------------------------------------
@@ -401,9 +408,25 @@ void BookNamesPage::loadBookLists() {
     namesTypedByHand_ = false;
     bookListsLoaded_ = false;
     bookListFilesWritten_.clear();
+    bookListNoteTexts_.clear();
+    showBookListNotes();
     bookListFilesWritten_ = korv::ImportJob::loadBookLists(
         listedJob_->sourceFolder(), korv::DataLayout(context_.dataFolder), lists);
+    bookListNoteTexts_ = lists.notes;
+    showBookListNotes();
     bookListsLoaded_ = true;
+}
+
+// Names taken from the standard list, lines without a code or given twice: one line each, in
+// the window's language.
+void BookNamesPage::showBookListNotes() {
+    if (!bookListNotes_)
+        return;
+    QStringList lines;
+    for (const korv::ErrorText& note : bookListNoteTexts_)
+        lines << korv::errorText(context_.language(), note) + u'.';
+    bookListNotes_->setText(lines.join(u'\n'));
+    bookListNotes_->setVisible(!lines.isEmpty());
 }
 
 // ---- the bible files ----------------------------------------------------------------------

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QComboBox;
 class QLabel;
@@ -81,7 +82,10 @@ private:
     QLineEdit* bibleLanguage_ = nullptr; // BibleLanguage
     QComboBox* namesIn_ = nullptr;       // NamesInList
     QLabel* namesProposal_ = nullptr;
-    QLabel* busyText_ = nullptr; // over the left list while a bible is read
+    QLabel* bookListNotes_ = nullptr; // what reading the book-name files noted
+    std::vector<korv::ErrorText> bookListNoteTexts_;
+    void showBookListNotes();
+    QLabel* busyText_ = nullptr;  // over the left list while a bible is read
     QPushButton* next_ = nullptr; // Button2
 
     int editIndex_ = -1; // the entry of the right list under edit

@@ -66,6 +66,17 @@ std::vector<ErrorTemplate> buildTemplates() {
          u"the verse line has only %1 fields; it needs at least the book code, the chapter and "
          u"the verse, separated by tabs"_s},
 
+        // ---- book-name files
+        {"BookNamesLineNoCode",
+         u"%1, line %2: \"%3\" starts with no book code (such as 01O); its name is taken for "
+         u"book %4, by its place in the file"_s},
+        {"BookNamesSecondLine",
+         u"%1, line %2: a second name for book %3 is left out; the name of line %4 is taken"_s},
+        {"UserNameFromStandard",
+         u"%1 book name was missing from \"%2\": it is taken from the standard list"_s},
+        {"UserNamesFromStandard",
+         u"%1 book names were missing from \"%2\": they are taken from the standard list"_s},
+
         // ---- damaged verse lines (every text format)
         // ---------------------------------------------
         {"LineEndsAfter",

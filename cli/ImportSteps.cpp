@@ -302,7 +302,14 @@ ConversionResult runImport(const ImportOptions& options, ProgressSink& progress)
         settings.hostWebAddress = hostWebAddress(settingsFile);
         settings.database = databaseSettings(settingsFile);
         runStarted = true;
-        return job.run(bible, fields, settings, progress);
+        ConversionResult result = job.run(bible, fields, settings, progress);
+        // What reading the book-name files noted (names taken from the standard list, lines
+        // without a code), before what the run tells about the bible file.
+        QStringList bookListNotes;
+        for (const ErrorText& note : fields.books.notes)
+            bookListNotes << note.english();
+        result.notices = bookListNotes + result.notices;
+        return result;
     } catch (const Error& e) {
         if (e.kind() == ErrorKind::Cancelled)
             throw Error(ErrorKind::Cancelled,

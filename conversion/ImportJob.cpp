@@ -66,7 +66,9 @@ QStringList ImportJob::loadBookLists(const QString& sourceFolder, const DataLayo
     const QString userNames = layout.userBookNames();
     const bool userNamesThere = QFileInfo::exists(userNames);
     QStringList scratch;
-    LoadBookNameLists(sourceFolder, layout.dataFolder(), scratch, lists.available, lists.user);
+    lists.notes.clear();
+    LoadBookNameLists(sourceFolder, layout.dataFolder(), scratch, lists.available, lists.user,
+                      &lists.notes);
     QStringList written;
     if (!bookNamesThere && !findBookNameFiles(sourceFolder).isEmpty())
         written << QDir::toNativeSeparators(
@@ -78,7 +80,8 @@ QStringList ImportJob::loadBookLists(const QString& sourceFolder, const DataLayo
 
 void ImportJob::readBookLists(const QString& sourceFolder, const DataLayout& layout,
                               BookLists& lists) {
-    ReadBookNameLists(sourceFolder, layout.dataFolder(), lists.available, lists.user);
+    lists.notes.clear();
+    ReadBookNameLists(sourceFolder, layout.dataFolder(), lists.available, lists.user, &lists.notes);
 }
 
 QString ImportJob::saveBookNames(const DataLayout& layout, const BookLists& lists) {

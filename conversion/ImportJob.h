@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class TXMLXMLBIBLEType;
 
@@ -28,6 +29,9 @@ struct BookNameList;
 struct BookLists {
     QStringList available;
     QStringList user;
+    // What reading the book-name files noted: lines without a code or given twice, names
+    // taken from the standard list. Shown with the lists (page 2, bible-import).
+    std::vector<ErrorText> notes = {};
 };
 
 // A bible file as the import has read it: what the run converts and what the file proposes

@@ -1,8 +1,12 @@
 #pragma once
 // book_names.txt in the source folder and HolyBibles/UserBooknames.txt in the data folder.
 
+#include "base/ErrorTexts.h"
+
 #include <QString>
 #include <QStringList>
+
+#include <vector>
 
 namespace korv {
 
@@ -17,13 +21,27 @@ QString userBookNamesPath(const QString& dataFolder);
 // source folder, written from the standard list when missing), right = the user's names
 // (UserBooknames.txt, created from the left list when missing). scratch receives the names
 // of the book-name files found. On an error the lists keep what was filled before it.
+//
+// Both files are read by their codes: a line's name goes to the book its code's number names
+// ("75A" to book 75, entry 74), whatever the line's place; a line without a usable code keeps
+// its place, and of two lines for one book the first is taken (each noted in notes, when
+// given). A book of the standard list (1 to 86) that the left list holds and
+// UserBooknames.txt lacks (a short or empty file, a line missing) takes its standard name,
+// noted with the count.
 void LoadBookNameLists(const QString& sourceFolder, const QString& dataFolder, QStringList& scratch,
-                       QStringList& left, QStringList& right);
+                       QStringList& left, QStringList& right,
+                       std::vector<ErrorText>* notes = nullptr);
 
 // The two lists as LoadBookNameLists would fill them, writing nothing: the standard list
 // stands in for a missing book_names.txt, the left list for a missing UserBooknames.txt.
 void ReadBookNameLists(const QString& sourceFolder, const QString& dataFolder, QStringList& left,
-                       QStringList& right);
+                       QStringList& right, std::vector<ErrorText>* notes = nullptr);
+
+// The lines of a book-name file placed by their codes (see LoadBookNameLists): entry n - 1
+// holds the line for book n; filled marks the entries a line gave. fileName names the file
+// in the notes. Empty lines give no entry when skipEmpty, else they keep their place.
+QStringList placedByCode(const QStringList& lines, bool skipEmpty, const QString& fileName,
+                         std::vector<bool>& filled, std::vector<ErrorText>* notes);
 
 // Rewrites UserBooknames.txt with the user's names of books 1 to 86: line i holds the
 // standard prefix of book i + 1 ("01O\t" ... "86A\t") followed by right entry i, whatever the

@@ -96,6 +96,24 @@ std::vector<ErrorTranslation> buildTranslations() {
          u"die Verszeile hat nur %1 Felder; sie braucht mindestens den Buchcode, das Kapitel und "
          u"den Vers, durch Tabulatoren getrennt"_s},
 
+        // ---- book-name files
+        {"BookNamesLineNoCode",
+         u"%1, regel %2: \"%3\" begint niet met een boekcode (zoals 01O); de naam wordt genomen "
+         u"voor boek %4, naar de plaats in het bestand"_s,
+         u"%1, Zeile %2: \"%3\" beginnt nicht mit einem Buchcode (wie 01O); der Name wird "
+         u"f\u00FCr Buch %4 genommen, nach seiner Stelle in der Datei"_s},
+        {"BookNamesSecondLine",
+         u"%1, regel %2: een tweede naam voor boek %3 is weggelaten; de naam van regel %4 wordt "
+         u"genomen"_s,
+         u"%1, Zeile %2: ein zweiter Name f\u00FCr Buch %3 wird ausgelassen; der Name aus Zeile "
+         u"%4 wird genommen"_s},
+        {"UserNameFromStandard",
+         u"%1 boeknaam ontbrak in \"%2\": die wordt uit de standaardlijst genomen"_s,
+         u"%1 Buchname fehlte in \"%2\": er wird aus der Standardliste genommen"_s},
+        {"UserNamesFromStandard",
+         u"%1 boeknamen ontbraken in \"%2\": die worden uit de standaardlijst genomen"_s,
+         u"%1 Buchnamen fehlten in \"%2\": sie werden aus der Standardliste genommen"_s},
+
         // ---- damaged verse lines (every text format)
         // ---------------------------------------------
         {"LineEndsAfter",

@@ -3,6 +3,8 @@
 // a run that fails.
 #include "PagesWorld.h"
 
+#include "sources/BookNames.h"
+
 #include "conversion/ConvertBible.h"
 #include "tests/RawFileNames.h"
 
@@ -425,24 +427,40 @@ void WholeImportTest::savedNamesSurviveAnXmlImport() {
                       "<BIBLEBOOK bnumber=\"2\" bname=\"Ex\"><CHAPTER cnumber=\"1\">"
                       "<VERS vnumber=\"1\">Two</VERS></CHAPTER></BIBLEBOOK></XMLBIBLE>");
     world.passPageOne(2, xmlFolder);
-    QCOMPARE(PagesWorld::entries(world.get<QListWidget>("ListBox1")), names);
+    // The saved file names 66 books: the other 20 of the standard list take their standard
+    // names, and are saved with the rest.
+    QStringList all = names;
+    QByteArray savedAll = saved;
+    for (int i = 66; i < 86; ++i) {
+        const QString entry = korv::standardBookEntries()[i];
+        all << entry.mid(4);
+        savedAll += entry.toUtf8() + "\r\n";
+    }
+    QCOMPARE(PagesWorld::entries(world.get<QListWidget>("ListBox1")), all);
+    // Page 2 says where those names came from.
+    auto* notes = world.get<QLabel>("BookListNotes");
+    QVERIFY(notes->isVisible());
+    QVERIFY2(notes->text().startsWith(u"20 book names were missing from \""_s) &&
+                 notes->text().endsWith(u"UserBooknames.txt\": they are taken from the standard "
+                                        "list."_s),
+             qPrintable(notes->text()));
     world.click("Button2");
     world.click("Button4");
     QVERIFY2(world.user.errors.isEmpty(), qPrintable(world.user.errors.join(u'\n')));
     QVERIFY(world.get<QLabel>("Label20")->isVisible());
-    QCOMPARE(PagesWorld::contents(world.holyBibles(u"UserBooknames.txt"_s)), saved);
+    QCOMPARE(PagesWorld::contents(world.holyBibles(u"UserBooknames.txt"_s)), savedAll);
 
     // Next an Unbound bible from another folder: all 66 names come back whole.
     world.clickTab(0);
     world.passPageOne(1, world.sourceFolder(u"unbound"_s, {u"unbound/book_names.txt"_s,
                                                            u"unbound/tiny_utf8.txt"_s}));
     QCOMPARE(world.currentPage(), 1);
-    QCOMPARE(PagesWorld::entries(world.get<QListWidget>("ListBox1")), names);
+    QCOMPARE(PagesWorld::entries(world.get<QListWidget>("ListBox1")).mid(0, 66), names);
     world.clickEntry("ListBox4", 0);
     world.click("Button2");
     world.click("Button4");
     QVERIFY2(world.user.errors.isEmpty(), qPrintable(world.user.errors.join(u'\n')));
-    QCOMPARE(PagesWorld::contents(world.holyBibles(u"UserBooknames.txt"_s)), saved);
+    QCOMPARE(PagesWorld::contents(world.holyBibles(u"UserBooknames.txt"_s)), savedAll);
     const TargetRows rows(world.holyBibles(u"tiny.mdb"_s));
     QCOMPARE(rows.startingWith(u"0/10/"_s),
              (QStringList{u"0/10/1=Boek 1"_s, u"0/10/2=Boek 2"_s, u"0/10/3=Boek 3"_s}));

@@ -87,13 +87,28 @@ void TestBookNameFiles::readsBookNamesLikeTheFileHasThem_data() {
         << QStringList{u"01O\tGenesis"_qs, u"02O\tExodus"_qs};
     QTest::newRow("bare lf") << QByteArray("01O\tGenesis\n02O\tExodus")
                              << QStringList{u"01O\tGenesis"_qs, u"02O\tExodus"_qs};
+    // Each line goes to the book its code names: 77A is book 77, entry 76.
+    QStringList makkabaeer(77);
+    makkabaeer[0] = u"01O\t1. Mose"_qs;
+    makkabaeer[76] = u"77A\t1. Makkabäer"_qs;
     QTest::newRow("utf-8 with bom") << QByteArray("\xEF\xBB\xBF"
                                                   "01O\t1. Mose\r\n77A\t1. Makkab\xC3\xA4"
                                                   "er\r\n")
-                                    << QStringList{u"01O\t1. Mose"_qs, u"77A\t1. Makkabäer"_qs};
+                                    << makkabaeer;
+    makkabaeer[1] = u"02O\t2. Mose"_qs;
     QTest::newRow("windows-1252") << korvtest::readBytes(korvtest::fixture("book_names_cp1252.txt"))
-                                  << QStringList{u"01O\t1. Mose"_qs, u"02O\t2. Mose"_qs,
-                                                 u"77A\t1. Makkabäer"_qs};
+                                  << makkabaeer;
+    QTest::newRow("an order of its own (75A before 74A)")
+        << QByteArray("01O\tA\r\n03O\tC\r\n02O\tB\r\n")
+        << QStringList{u"01O\tA"_qs, u"02O\tB"_qs, u"03O\tC"_qs};
+    QTest::newRow("a second line for one book: the first is taken")
+        << QByteArray("01O\tA\r\n01O\tA again\r\n02O\tB\r\n")
+        << QStringList{u"01O\tA"_qs, u"02O\tB"_qs};
+    QStringList newTestament(41);
+    newTestament[39] = u"40N\tMatthew"_qs;
+    newTestament[40] = u"41N\tMark"_qs;
+    QTest::newRow("a New Testament list names no Old Testament book")
+        << QByteArray("40N\tMatthew\r\n41N\tMark\r\n") << newTestament;
     QTest::newRow("lone cr dropped, ctrl-z ends")
         << QByteArray("01O\tGen\resis\r\n02O\tExodus\r\n\x1A"
                       "03O\tLeviticus\r\n")
@@ -111,8 +126,9 @@ void TestBookNameFiles::readsBookNamesLikeTheFileHasThem() {
     LoadBookNameLists(f.source, f.data, scratch, l, r);
     QCOMPARE(l, left);
     QCOMPARE(r.size(), left.size());
+    // the names start as the left list's, the standard ones where it has none
     for (qsizetype i = 0; i < left.size(); ++i)
-        QCOMPARE(r[i], left[i].mid(4));
+        QCOMPARE(r[i], left[i].isEmpty() ? standardBookEntries()[i].mid(4) : left[i].mid(4));
 }
 
 void TestBookNameFiles::findsBookNamesWrittenInOtherCase() {
@@ -135,22 +151,40 @@ void TestBookNameFiles::userFileDecidesTheRightList_data() {
         sixtySixBytes +=
             QStringLiteral("%1O\tBuch %2\r\n").arg(i, 2, 10, QLatin1Char('0')).arg(i).toLatin1();
     }
-    QTest::newRow("66 lines") << sixtySixBytes << sixtySix;
+    // Names the file lacks (a short or empty file) are the standard ones; each line's name
+    // goes to the book its code names.
+    QStringList standard;
+    for (const QString& entry : standardBookEntries())
+        standard << entry.mid(4);
+    const auto with = [&](QList<std::pair<int, QString>> names) {
+        QStringList all = standard;
+        for (const auto& [book, name] : names)
+            all[book - 1] = name;
+        return all;
+    };
+    QStringList sixtySixAndStandard = standard;
+    for (int i = 0; i < 66; ++i)
+        sixtySixAndStandard[i] = sixtySix[i];
+    QTest::newRow("66 lines") << sixtySixBytes << sixtySixAndStandard;
     QTest::newRow("short and empty lines")
         << QByteArray("01O\r\n\r\n03O\tLevitikus\r\nJob\r\n05O\t\r\n")
-        << QStringList{QString(), QString(), u"Levitikus"_qs, QString(), QString()};
+        << with({{1, QString()},
+                 {2, QString()},
+                 {3, u"Levitikus"_qs},
+                 {4, QString()},
+                 {5, QString()}});
     QTest::newRow("tab in a name")
-        << QByteArray("01O\tErstes\tBuch\r\n") << QStringList{u"Erstes\tBuch"_qs};
+        << QByteArray("01O\tErstes\tBuch\r\n") << with({{1, u"Erstes\tBuch"_qs}});
     QTest::newRow("windows-1252 of an earlier version")
         << QByteArray("01O\t1. Mose\r\n40N\tMatth\xE4us\r\n")
-        << QStringList{u"1. Mose"_qs, u"Matthäus"_qs};
+        << with({{1, u"1. Mose"_qs}, {40, u"Matthäus"_qs}});
     QTest::newRow("utf-8") << QByteArray("40N\tMatth\xC3\xA4us\r\n19O\t\xE8\xA9\xA9\xE7\xAF\x87\n")
-                           << QStringList{u"Matthäus"_qs, u"詩篇"_qs};
+                           << with({{40, u"Matthäus"_qs}, {19, u"詩篇"_qs}});
     QTest::newRow("utf-8 with a repeated bom")
         << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF"
                       "01O\tErstes Buch Mose\r\n02O\tZweites\r\n")
-        << QStringList{u"Erstes Buch Mose"_qs, u"Zweites"_qs};
-    QTest::newRow("empty file") << QByteArray() << QStringList{};
+        << with({{1, u"Erstes Buch Mose"_qs}, {2, u"Zweites"_qs}});
+    QTest::newRow("empty file") << QByteArray() << standard;
 }
 
 void TestBookNameFiles::userFileDecidesTheRightList() {
@@ -204,7 +238,7 @@ void TestBookNameFiles::saveWritesPrefixAndName_data() {
     QTest::newRow("nothing to save leaves the file as it was")
         << QByteArray("99X\tan older file\r\n99X\tsecond line\r\n") << QStringList{}
         << QByteArray("99X\tan older file\r\n99X\tsecond line\r\n")
-        << QStringList{u"an older file"_qs, u"second line"_qs};
+        << QStringList{u"Genesis"_qs, u"Exodus"_qs}; // its lines name book 99, twice
 }
 
 void TestBookNameFiles::saveWritesPrefixAndName() {
@@ -219,7 +253,10 @@ void TestBookNameFiles::saveWritesPrefixAndName() {
     QCOMPARE(readBytes(f.userNames()), saved);
     QStringList scratch, l, r;
     LoadBookNameLists(f.source, f.data, scratch, l, r);
-    QCOMPARE(r, readBack);
+    // the names the file holds come back; the standard ones stand for those it lacks
+    QCOMPARE(r.mid(0, readBack.size()), readBack);
+    for (qsizetype i = readBack.size(); i < 86; ++i)
+        QCOMPARE(r[i], standardBookEntries()[i].mid(4));
 }
 
 void TestBookNameFiles::savedNamesComeBackOnTheNextImport() {
