@@ -296,8 +296,14 @@ std::vector<ErrorTemplate> buildTemplates() {
          u"structure.mdb beside the program and start again."_s},
         {"TemplateNotAFile", u"The template database \"%1\" is not a file."_s},
         {"TemplateUnreadable", u"Cannot read the template database \"%1\": %2"_s},
-        {"TemplateNotSqlite",
-         u"The template \"%1\" is not a bible database (it is no SQLite database file)."_s},
+        {"TemplateNotDatabase",
+         u"The template \"%1\" is not a bible database (it is neither a Jet (Access) nor an "
+         u"SQLite database file)."_s},
+        {"TemplateIsSqlite",
+         u"The template \"%1\" is an SQLite database, as older versions of this program made "
+         u"it. The bible database Korvanelle opens is a Jet (Access) database and needs "
+         u"a Jet template: make one with \"bible-import --make-template FILE\", or set "
+         u"Driver=QSQLITE in the section [Database] of the settings file to write SQLite."_s},
         {"TargetNotCreated",
          u"Cannot create \"%1\" to hold the new bible: %2. Check that the folder may be written "
          u"to."_s},

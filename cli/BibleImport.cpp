@@ -58,7 +58,7 @@ void say(std::FILE* stream, const QString& text) {
 
 const QString usage = u"Usage: bible-import --format FORMAT --source FOLDER --file FILE [options]\n"
                       "       bible-import --format usfm --source FOLDER [options]\n"
-                      "       bible-import --make-template FILE"_s;
+                      "       bible-import --make-template FILE [--database jet|sqlite]"_s;
 
 int usageError(const QString& text) {
     say(stderr, text);
@@ -131,8 +131,16 @@ the Bible Convertor wizard, accepting every value the wizard proposes:
 
 The data folder defaults to the one the wizard finds (the Korvanelle registry
 entry, the folder in bible-convertor.INI beside this program, the usual
-installation folders). The database driver and the web address of row 0/0/4 come
-from bible-convertor.INI as well.
+installation folders). The web address of row 0/0/4 comes from bible-convertor.INI
+as well, and so does the database driver unless --database is given.
+
+--database: "jet" (the default) writes a Jet 4 database (Access 2000 format), the
+file Korvanelle opens, by this program's own code, no database driver needed;
+"sqlite" writes an SQLite database instead (for other programs; Korvanelle cannot
+open it). The template for jet is a Jet database (structure.mdb as the build and
+the installation hold it); the sqlite store takes an SQLite template, or makes
+the same table itself when the template is the Jet one. --make-template FILE
+writes the blank Jet template, with --database sqlite an SQLite one.
 
 FOLDER may be a zip file: it is unpacked into a new folder beside it named after
 it (kjv.zip gives kjv, else kjv (2), kjv (3) ...; a folder already holding exactly
@@ -250,9 +258,13 @@ int korv::runBibleImport(int argc, char* argv[]) {
         u"report"_s, u"With --check: write the report to FILE (UTF-8)."_s, u"FILE"_s);
     const QCommandLineOption makeTemplate(
         u"make-template"_s, u"Only write an empty template database to FILE."_s, u"FILE"_s);
+    const QCommandLineOption database(
+        u"database"_s,
+        u"The bible database written: jet (the default, the file Korvanelle opens) or sqlite."_s,
+        u"jet|sqlite"_s);
     parser.addOptions({format, source, file, dataFolder, templateFile, abbreviation, language,
                        copyright, noSpaces, bookNames, bookNamesList, check, report, makeTemplate,
-                       helpOption, versionOption});
+                       database, helpOption, versionOption});
 
     if (!parser.parse(QCoreApplication::arguments()))
         return usageError(parser.errorText());
@@ -271,11 +283,30 @@ int korv::runBibleImport(int argc, char* argv[]) {
         return usageError(
             u"unexpected argument \"%1\"."_s.arg(parser.positionalArguments().constFirst()));
 
+    std::optional<QString> databaseDriver;
+    if (parser.isSet(database)) {
+        const QString name = parser.value(database).toLower();
+        if (name == u"jet"_s)
+            databaseDriver = korv::DatabaseSettings::jetDriver();
+        else if (name == u"sqlite"_s)
+            databaseDriver = korv::DatabaseSettings::sqliteDriver();
+        else
+            return usageError(
+                u"unknown database \"%1\": use jet or sqlite."_s.arg(parser.value(database)));
+    }
+
     try {
         if (parser.isSet(makeTemplate)) {
             const QString path = parser.value(makeTemplate);
-            korv::makeTemplateDatabase(path);
-            say(stdout, u"wrote the template database %1."_s.arg(QDir::toNativeSeparators(path)));
+            if (databaseDriver == korv::DatabaseSettings::sqliteDriver()) {
+                korv::makeSqliteTemplateDatabase(path);
+                say(stdout, u"wrote the SQLite template database %1."_s.arg(
+                                QDir::toNativeSeparators(path)));
+            } else {
+                korv::makeTemplateDatabase(path);
+                say(stdout, u"wrote the template database %1 (Jet 4, Access 2000 format)."_s.arg(
+                                QDir::toNativeSeparators(path)));
+            }
             return Success;
         }
 
@@ -307,7 +338,7 @@ int korv::runBibleImport(int argc, char* argv[]) {
         QList<QByteArray> withValues;
         for (const QCommandLineOption* option :
              {&format, &source, &file, &dataFolder, &templateFile, &abbreviation, &language,
-              &copyright, &bookNames, &makeTemplate})
+              &copyright, &bookNames, &makeTemplate, &database})
             withValues << option->names().constFirst().toUtf8();
         const std::optional<QByteArray> rawFile = rawOptionValue(rawArguments, "file", withValues);
         options.fileName = rawFile ? korv::shownFileName(*rawFile) : parser.value(file);
@@ -321,6 +352,7 @@ int korv::runBibleImport(int argc, char* argv[]) {
         if (parser.isSet(copyright))
             options.copyright = parser.value(copyright);
         options.noSpaces = parser.isSet(noSpaces);
+        options.databaseDriver = databaseDriver;
         options.bookNames = parser.value(bookNames);
         if (parser.isSet(bookNamesList)) {
             if (parser.isSet(bookNames))

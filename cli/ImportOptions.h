@@ -22,6 +22,8 @@ struct ImportOptions {
     bool noSpaces = false;
     QString bookNames = QStringLiteral("saved"); // "saved", "source" or a file
     std::optional<QString> bookNamesList;        // a built-in list instead: its code, "nl"
+    // The store, when --database names it: "JET" or "QSQLITE" (else the settings file's).
+    std::optional<QString> databaseDriver;
 };
 
 } // namespace korv

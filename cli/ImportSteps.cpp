@@ -301,6 +301,8 @@ ConversionResult runImport(const ImportOptions& options, ProgressSink& progress)
         settings.templatePath = templatePath;
         settings.hostWebAddress = hostWebAddress(settingsFile);
         settings.database = databaseSettings(settingsFile);
+        if (options.databaseDriver)
+            settings.database = DatabaseSettings{*options.databaseDriver, {}};
         runStarted = true;
         ConversionResult result = job.run(bible, fields, settings, progress);
         // What reading the book-name files noted (names taken from the standard list, lines

@@ -73,6 +73,10 @@ public:
     virtual qint64 rowCount() = 0;
 };
 
+// Rows written into the table bible of the Jet file at path (a copy of a template that
+// passes jet::checkBibleTemplate); finish() completes the file and flushes it to disk.
+// Throws Error naming the file.
+std::unique_ptr<BibleRows> jetBibleRows(const QString& path);
 // Rows through Qt's query (any driver); groupRows: 64 rows per INSERT (SQLite only).
 std::unique_ptr<BibleRows> qtBibleRows(const QSqlDatabase& db, bool groupRows,
                                        const QString& databaseName);

@@ -25,11 +25,35 @@ namespace {
 
 constexpr QByteArrayView sqliteHeader("SQLite format 3\0", 16);
 
+// A Jet database's first page: a version word, then the engine's name (Jet 3 and Jet 4 alike).
+constexpr QByteArrayView jetName("Standard Jet DB\0", 16);
+
+DatabaseKind kindOf(QByteArrayView start) {
+    if (start.startsWith(sqliteHeader))
+        return DatabaseKind::Sqlite;
+    if (start.size() >= 20 && start.sliced(4, 16) == jetName)
+        return DatabaseKind::Jet;
+    return DatabaseKind::Other;
+}
+
 bool startsLikeSqlite(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
     return file.read(16) == sqliteHeader;
+}
+
+// Opens the template for reading, or throws naming it.
+void openTemplate(QFile& source) {
+    const QString& templatePath = source.fileName();
+    const QFileInfo info(templatePath);
+    if (!info.exists())
+        throw Error(ErrorKind::File, ErrorText("TemplateMissing", {native(templatePath)}));
+    if (!info.isFile())
+        throw Error(ErrorKind::File, ErrorText("TemplateNotAFile", {native(templatePath)}));
+    if (!source.open(QIODevice::ReadOnly))
+        throw Error(ErrorKind::File,
+                    ErrorText("TemplateUnreadable", {native(templatePath), source.errorString()}));
 }
 
 bool isControlCharacter(QChar c) {
@@ -92,18 +116,15 @@ void removeStaleTemporaries(const QString& folder) noexcept {
     }
 }
 
-void copyTemplate(const QString& templatePath, const QString& destination, bool expectSqlite) {
-    const QFileInfo info(templatePath);
-    if (!info.exists())
-        throw Error(ErrorKind::File, ErrorText("TemplateMissing", {native(templatePath)}));
-    if (!info.isFile())
-        throw Error(ErrorKind::File, ErrorText("TemplateNotAFile", {native(templatePath)}));
+DatabaseKind templateKind(const QString& templatePath) {
     QFile source(templatePath);
-    if (!source.open(QIODevice::ReadOnly))
-        throw Error(ErrorKind::File,
-                    ErrorText("TemplateUnreadable", {native(templatePath), source.errorString()}));
-    if (expectSqlite && source.peek(16) != sqliteHeader)
-        throw Error(ErrorKind::Database, ErrorText("TemplateNotSqlite", {native(templatePath)}));
+    openTemplate(source);
+    return kindOf(source.read(20));
+}
+
+void copyTemplate(const QString& templatePath, const QString& destination) {
+    QFile source(templatePath);
+    openTemplate(source);
 
     // Unbuffered, so that a failed write reports its own reason (a full disk, say).
     QFile target(destination);

@@ -22,12 +22,17 @@ void removeDatabaseFiles(const QString& path) noexcept;
 // in the folder. Files of a run that is still going on stay. Never throws.
 void removeStaleTemporaries(const QString& folder) noexcept;
 
-// Copies the template to a new file at destination (which must not exist yet). With
-// expectSqlite the template must start like an SQLite database. Throws Error(File)
-// naming the template when it is missing or unreadable, or the destination when it cannot
-// be written, and Error(Database) naming the template when it is not a database; a
-// partial destination is removed.
-void copyTemplate(const QString& templatePath, const QString& destination, bool expectSqlite);
+// What a template database is, by its first bytes.
+enum class DatabaseKind { Jet, Sqlite, Other };
+
+// The kind of the template at templatePath. Throws Error(File) naming it when it is missing,
+// not a file or unreadable.
+DatabaseKind templateKind(const QString& templatePath);
+
+// Copies the template to a new file at destination (which must not exist yet). Throws
+// Error(File) naming the template when it is missing or unreadable, or the destination when
+// it cannot be written; a partial destination is removed.
+void copyTemplate(const QString& templatePath, const QString& destination);
 
 // An empty text when path is missing, is no SQLite database, or is not in use; else the
 // message that another program holds it open or locked.

@@ -6,6 +6,8 @@
 #include "base/FileChecks.h"
 #include "conversion/BibleTable.h"
 #include "conversion/DatabaseFiles.h"
+#include "conversion/TemplateDatabase.h"
+#include "jet/JetBibleFile.h"
 #include "sources/TextFile.h"
 
 #include <QDir>
@@ -32,7 +34,7 @@ QString uniqueConnectionName(QLatin1StringView purpose) {
 }
 
 bool isSqliteDriver(const QString& driver) {
-    return driver == u"QSQLITE"_s;
+    return driver == DatabaseSettings::sqliteDriver();
 }
 
 QString sqlErrorText(const QSqlError& error) {
@@ -122,7 +124,7 @@ struct TargetDatabase::Impl {
 TargetDatabase::TargetDatabase(DatabaseSettings settings) : d(std::make_unique<Impl>()) {
     d->settings = std::move(settings);
     if (d->settings.driver.isEmpty())
-        d->settings.driver = u"QSQLITE"_s;
+        d->settings.driver = DatabaseSettings::jetDriver();
 }
 
 TargetDatabase::~TargetDatabase() {
@@ -248,12 +250,33 @@ void TargetDatabase::createLocked(const QString& holyBibles, const QString& data
     if (ErrorText busy = databaseInUse(d->finalPath); !busy.isEmpty())
         throw Error(ErrorKind::Database, busy);
 
+    if (d->settings.isJet()) {
+        createJet();
+        return;
+    }
     const bool sqlite = isSqliteDriver(d->settings.driver);
     const QString databaseName =
         sqlite || d->settings.connectionPattern.isEmpty()
             ? d->tempPath
             : odbcConnectionString(d->settings.connectionPattern, d->tempPath);
-    copyTemplate(templatePath, d->tempPath, sqlite);
+    // The SQLite store copies an SQLite template; given the Jet template (the one the build
+    // and the installation hold), it makes the same table itself.
+    bool ownTable = false;
+    if (sqlite) {
+        switch (templateKind(templatePath)) {
+        case DatabaseKind::Sqlite:
+            break;
+        case DatabaseKind::Jet:
+            jet::checkBibleTemplate(templatePath);
+            ownTable = true;
+            break;
+        case DatabaseKind::Other:
+            throw Error(ErrorKind::Database,
+                        ErrorText("TemplateNotDatabase", {native(templatePath)}));
+        }
+    }
+    if (!ownTable)
+        copyTemplate(templatePath, d->tempPath);
 
     d->connectionName = uniqueConnectionName("target"_L1);
     QSqlDatabase db = QSqlDatabase::addDatabase(d->settings.driver, d->connectionName);
@@ -266,6 +289,15 @@ void TargetDatabase::createLocked(const QString& holyBibles, const QString& data
         throw Error(ErrorKind::Database,
                     ErrorText("CopyNotOpened", {native(templatePath), native(d->tempPath),
                                                 sqlErrorText(db.lastError())}));
+    if (ownTable) {
+        for (const QString& statement : sqliteTemplateStatements()) {
+            QSqlQuery create(db);
+            if (!create.exec(statement))
+                throw Error(ErrorKind::Database,
+                            ErrorText("CopyNotOpened", {native(templatePath), native(d->tempPath),
+                                                        sqlErrorText(create.lastError())}));
+        }
+    }
     {
         QSqlQuery probe(db);
         if (!probe.exec(u"SELECT BOOK, CHAPTER, VERSE, BIBLETEXT FROM bible WHERE 1 = 0"_s))
@@ -299,6 +331,16 @@ void TargetDatabase::createLocked(const QString& holyBibles, const QString& data
         ensureVerseIndex(db, native(templatePath));
 
     d->table.emplace(db, sqlite, native(d->tempPath));
+}
+
+// The Jet store: no connection, our own writer on a copy of a Jet template.
+void TargetDatabase::createJet() {
+    const QString& templatePath = d->templatePath;
+    if (templateKind(templatePath) == DatabaseKind::Sqlite)
+        throw Error(ErrorKind::Database, ErrorText("TemplateIsSqlite", {native(templatePath)}));
+    jet::checkBibleTemplate(templatePath);
+    copyTemplate(templatePath, d->tempPath);
+    d->table.emplace(jetBibleRows(d->tempPath));
 }
 
 void TargetDatabase::AppendBibleRow(const QString& book, const QString& chapter,
@@ -351,18 +393,20 @@ void TargetDatabase::finish() {
     } catch (const Error& e) {
         d->fail(e.kind(), e.text());
     }
-    d->table.reset();
-    QString commitError;
-    {
-        QSqlDatabase db = d->database();
-        if (db.commit())
-            d->inTransaction = false;
-        else
-            commitError = sqlErrorText(db.lastError());
-    } // the handle is released before a failure closes the connection
-    if (!commitError.isEmpty())
-        d->fail(ErrorKind::Database, ErrorText("NotSaved", {d->targetName(), commitError}));
-    d->closeConnection();
+    d->table.reset(); // a Jet file is complete and on disk now
+    if (!d->connectionName.isEmpty()) {
+        QString commitError;
+        {
+            QSqlDatabase db = d->database();
+            if (db.commit())
+                d->inTransaction = false;
+            else
+                commitError = sqlErrorText(db.lastError());
+        } // the handle is released before a failure closes the connection
+        if (!commitError.isEmpty())
+            d->fail(ErrorKind::Database, ErrorText("NotSaved", {d->targetName(), commitError}));
+        d->closeConnection();
+    }
     if (ErrorText busy = databaseInUse(d->finalPath); !busy.isEmpty())
         d->fail(ErrorKind::Database, busy);
     if (const QString why = replaceFile(d->tempPath, d->finalPath); !why.isEmpty())

@@ -1,10 +1,13 @@
 #pragma once
 // The bible database a run fills: a copy of the template structure.mdb, table
 // bible(BOOK, CHAPTER, VERSE, BIBLETEXT), in the HolyBibles folder of the data folder.
+// By default a Jet 4 file written by our own code (the host's format); the settings may
+// choose an SQLite file or an ODBC driver instead.
 //
 // A run never changes HolyBibles half-way: the template is copied to a temporary file
 // ("~$" + bible key + ".mdb") beside the target, the whole run is one transaction on that
-// copy, and only finish() moves it over <bible key>.mdb. A failed or cancelled run, or a
+// copy (for Jet: nothing is complete in it before finish()), and only finish() moves it,
+// flushed to disk, over <bible key>.mdb. A failed or cancelled run, or a
 // process that dies, leaves the earlier <bible key>.mdb as it was; the next run removes the
 // temporary files that a dead run left behind.
 
@@ -101,6 +104,7 @@ public:
 private:
     void createLocked(const QString& holyBibles, const QString& dataFolder,
                       const QString& bibleKey);
+    void createJet();
 
     struct Impl;
     std::unique_ptr<Impl> d;

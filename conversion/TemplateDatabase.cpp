@@ -4,6 +4,7 @@
 #include "base/Errors.h"
 #include "base/Paths.h"
 #include "conversion/DatabaseFiles.h"
+#include "jet/JetBibleFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,11 @@
 using namespace Qt::StringLiterals;
 
 namespace korv {
+
+QStringList sqliteTemplateStatements() {
+    return {u"CREATE TABLE bible (BOOK INTEGER, CHAPTER INTEGER, VERSE INTEGER, BIBLETEXT TEXT)"_s,
+            u"CREATE INDEX bible_book_chapter_verse ON bible (BOOK, CHAPTER, VERSE)"_s};
+}
 
 QString findTemplateDatabase(const QString& programFolder, const QString& currentFolder) {
     const QString beside = QFileInfo(DataLayout::templateIn(programFolder)).absoluteFilePath();
@@ -34,6 +40,10 @@ QString findTemplateDatabase(const QString& programFolder, const QString& curren
 }
 
 void makeTemplateDatabase(const QString& path) {
+    jet::writeBlankBibleDatabase(path);
+}
+
+void makeSqliteTemplateDatabase(const QString& path) {
     const QString fresh = path + u".new"_s;
     removeDatabaseFiles(fresh);
     const QString connection = u"korv-template"_s;
@@ -45,10 +55,7 @@ void makeTemplateDatabase(const QString& path) {
             failure = db.lastError().text();
         } else {
             QSqlQuery q(db);
-            for (const QString& statement :
-                 {u"CREATE TABLE bible (BOOK INTEGER, CHAPTER INTEGER, VERSE INTEGER, "
-                  "BIBLETEXT TEXT)"_s,
-                  u"CREATE INDEX bible_book_chapter_verse ON bible (BOOK, CHAPTER, VERSE)"_s}) {
+            for (const QString& statement : sqliteTemplateStatements()) {
                 if (!q.exec(statement)) {
                     failure = q.lastError().text();
                     break;

@@ -77,14 +77,16 @@ DatabaseSettings databaseSettings(const QString& settingsFile) {
     const QStringList values =
         PrivateProfile(settingsFile)
             .readStrings(u"Database"_s, {u"Driver"_s, u"ConnectionString"_s}, {});
-    const QString driver = values.at(0).toUpper();
+    const QString driver = values.at(0).trimmed().toUpper();
     DatabaseSettings settings;
-    if (driver == "QODBC"_L1) {
+    if (driver == DatabaseSettings::odbcDriver()) {
         settings.driver = driver;
         settings.connectionPattern =
             values.at(1).contains("%1"_L1) ? values.at(1) : defaultOdbcConnectionPattern();
+    } else if (driver == DatabaseSettings::sqliteDriver()) {
+        settings.driver = driver;
     }
-    // Any other driver name, a missing one or QSQLITE: the built-in SQLite database.
+    // Any other driver name, a missing one or JET: the Jet file, the host's own format.
     return settings;
 }
 

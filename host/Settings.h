@@ -6,7 +6,10 @@
 //
 //     [Settings]   HostWebAddress=
 //     [Downloads]  Unbound=  Xml=  BibleDatabase=  (one key a format: its descriptor names it)
-//     [Database]   Driver=QSQLITE|QODBC  ConnectionString=<pattern with %1 for the target path>
+//     [Database]   Driver=JET|QSQLITE|QODBC  ConnectionString=<pattern with %1 for the target path>
+//
+// Driver JET (the default) writes the Jet file the host opens, by our own code; QSQLITE an
+// SQLite file; QODBC goes through an ODBC driver with the connection string given.
 //
 // Only http and https addresses are taken from the file; any other value gives the default.
 

@@ -490,9 +490,22 @@ std::vector<ErrorTranslation> buildTranslations() {
          u"Die Vorlagendatenbank \"%1\" ist keine Datei."_s},
         {"TemplateUnreadable", u"De sjabloondatabase \"%1\" kan niet worden gelezen: %2"_s,
          u"Die Vorlagendatenbank \"%1\" kann nicht gelesen werden: %2"_s},
-        {"TemplateNotSqlite",
-         u"Het sjabloon \"%1\" is geen bijbeldatabase (het is geen SQLite-databasebestand)."_s,
-         u"Die Vorlage \"%1\" ist keine Bibeldatenbank (sie ist keine SQLite-Datenbankdatei)."_s},
+        {"TemplateNotDatabase",
+         u"Het sjabloon \"%1\" is geen bijbeldatabase (het is geen Jet- (Access-) en geen "
+         u"SQLite-databasebestand)."_s,
+         u"Die Vorlage \"%1\" ist keine Bibeldatenbank (sie ist weder eine Jet- (Access-) noch "
+         u"eine SQLite-Datenbankdatei)."_s},
+        {"TemplateIsSqlite",
+         u"Het sjabloon \"%1\" is een SQLite-database, zoals oudere versies van dit programma "
+         u"het maakten. De bijbeldatabase die Korvanelle opent is een Jet- (Access-) "
+         u"database en heeft een Jet-sjabloon nodig: maak er een met \"bible-import "
+         u"--make-template FILE\", of zet Driver=QSQLITE in de sectie [Database] van het "
+         u"instellingenbestand om SQLite te schrijven."_s,
+         u"Die Vorlage \"%1\" ist eine SQLite-Datenbank, wie ältere Versionen dieses Programms "
+         u"sie erstellten. Die Bibeldatenbank, die Korvanelle öffnet, ist eine Jet- "
+         u"(Access-) Datenbank und braucht eine Jet-Vorlage: Erstellen Sie eine mit "
+         u"\"bible-import --make-template FILE\", oder setzen Sie Driver=QSQLITE im Abschnitt "
+         u"[Database] der Einstellungsdatei, um SQLite zu schreiben."_s},
         {"TargetNotCreated",
          u"\"%1\" kan niet worden aangemaakt voor de nieuwe bijbel: %2. Controleer of er in de map "
          u"geschreven mag worden."_s,

@@ -185,9 +185,15 @@ void TestSettings::databaseSettings_data() {
     QTest::addColumn<QString>("driver");
     QTest::addColumn<QString>("pattern");
     const QString access = u"DRIVER={Microsoft Access Driver (*.mdb)};DBQ=%1"_s;
-    QTest::newRow("no file") << QByteArray("-") << u"QSQLITE"_s << QString();
+    // The default store is the Jet file the host opens.
+    QTest::newRow("no file") << QByteArray("-") << u"JET"_s << QString();
+    QTest::newRow("no driver") << QByteArray("[Database]\r\n") << u"JET"_s << QString();
+    QTest::newRow("Jet named") << QByteArray("[Database]\r\nDriver=jet\r\n") << u"JET"_s
+                               << QString();
     QTest::newRow("SQLite named") << QByteArray("[Database]\r\nDriver=QSQLITE\r\n") << u"QSQLITE"_s
                                   << QString();
+    QTest::newRow("SQLite in small letters, blanks around")
+        << QByteArray("[Database]\r\nDriver= qsqlite \r\n") << u"QSQLITE"_s << QString();
     QTest::newRow("ODBC with its pattern")
         << QByteArray("[Database]\r\nDriver=QODBC\r\nConnectionString=DSN=x;DBQ=%1\r\n")
         << u"QODBC"_s << u"DSN=x;DBQ=%1"_s;
@@ -197,9 +203,9 @@ void TestSettings::databaseSettings_data() {
         << QByteArray("[Database]\r\nDriver=QODBC\r\nConnectionString=DSN=x\r\n") << u"QODBC"_s
         << access;
     QTest::newRow("unknown driver")
-        << QByteArray("[Database]\r\nDriver=QMYSQL\r\n") << u"QSQLITE"_s << QString();
-    QTest::newRow("pattern alone keeps SQLite")
-        << QByteArray("[Database]\r\nConnectionString=DBQ=%1\r\n") << u"QSQLITE"_s << QString();
+        << QByteArray("[Database]\r\nDriver=QMYSQL\r\n") << u"JET"_s << QString();
+    QTest::newRow("pattern alone keeps Jet")
+        << QByteArray("[Database]\r\nConnectionString=DBQ=%1\r\n") << u"JET"_s << QString();
 }
 
 void TestSettings::databaseSettings() {

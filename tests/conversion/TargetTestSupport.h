@@ -2,7 +2,9 @@
 // Shared helpers of the target tests: a data folder as an installation has it, a template,
 // the rows of a bible database, and a snapshot of a folder to prove it did not change.
 
+#include "base/DatabaseSettings.h"
 #include "conversion/TemplateDatabase.h"
+#include "tests/OutsideReaders.h"
 #include "tests/support/BibleImportRun.h"
 #include "tests/support/HostInstallation.h"
 
@@ -50,14 +52,14 @@ inline QString describe(const Row& r) {
         .arg(number(r.book), number(r.chapter), number(r.verse), r.text);
 }
 
-// Every row of table bible in the order it was written.
+// Every row of table bible in the order it was written (a Jet file as mdb-export reads it).
 inline QList<Row> readRows(const QString& databasePath, const QString& where = QString()) {
     static std::atomic<int> counter{0};
     const QString name = QStringLiteral("test-read-%1").arg(++counter);
     QList<Row> rows;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(databasePath);
+        db.setDatabaseName(sqliteView(databasePath));
         if (!db.open())
             qWarning() << "cannot open" << databasePath << db.lastError().text();
         QSqlQuery q(db);
@@ -134,10 +136,34 @@ inline QString makeDataFolder(const QString& root) {
     return korvtest::makeHostInstallation(root, QStringLiteral("data"));
 }
 
+// The template the build makes: a blank Jet database.
 inline QString makeTemplate(const QString& root) {
     const QString path = root + QStringLiteral("/structure.mdb");
     makeTemplateDatabase(path);
     return path;
+}
+
+// An SQLite template, for the tests of the SQLite and ODBC stores.
+inline QString makeSqliteTemplate(const QString& root) {
+    const QString path = root + QStringLiteral("/structure-sqlite.mdb");
+    makeSqliteTemplateDatabase(path);
+    return path;
+}
+
+inline DatabaseSettings sqliteStore() {
+    return DatabaseSettings{DatabaseSettings::sqliteDriver(), {}};
+}
+
+// The settings of a store named as the tests' data rows name it: "JET", "QSQLITE", or
+// "QODBC" (through the SQLite3 ODBC driver), and the template it takes.
+inline DatabaseSettings storeNamed(const QString& driver) {
+    if (driver == DatabaseSettings::odbcDriver())
+        return DatabaseSettings{driver, QStringLiteral("DRIVER={SQLite3};Database=%1")};
+    return DatabaseSettings{driver, {}};
+}
+
+inline QString templateFor(const QString& driver, const QString& root) {
+    return driver == DatabaseSettings::jetDriver() ? makeTemplate(root) : makeSqliteTemplate(root);
 }
 
 // Copies the files of a fixture folder into destination (made when missing).

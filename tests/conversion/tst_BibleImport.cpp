@@ -27,7 +27,7 @@ const QString program = korvtest::builtBibleImport();
 const QString usage =
     QStringLiteral("Usage: bible-import --format FORMAT --source FOLDER --file FILE [options]\n"
                    "       bible-import --format usfm --source FOLDER [options]\n"
-                   "       bible-import --make-template FILE\n"
+                   "       bible-import --make-template FILE [--database jet|sqlite]\n"
                    "Try bible-import --help.\n");
 
 using Outcome = korvtest::ImportRun;
@@ -472,6 +472,7 @@ void BibleImportTest::settingsBesideTheProgram() {
     if (!odbcSqliteAvailable())
         QSKIP("needs the Qt ODBC driver and the SQLite3 ODBC driver (unixODBC, libsqliteodbc)");
     Setup setup(u"unbound"_s);
+    setup.templ = makeSqliteTemplate(setup.dir.path()); // for the SQLite3 ODBC driver
     const QString bin = setup.dir.path() + u"/bin"_s;
     QDir().mkpath(bin);
     QVERIFY(QFile::copy(program, bin + u"/bible-import"_s));
@@ -499,9 +500,11 @@ void BibleImportTest::help() {
     QCOMPARE(outcome.exitCode, 0);
     QVERIFY2(outcome.out.startsWith(usage.section(u'\n', 0, 1) + u'\n'), qPrintable(outcome.out));
     for (const char* option :
-         {"--format", "--source", "--file", "--data-folder", "--template", "--abbreviation",
-          "--language", "--copyright", "--no-spaces", "--book-names", "--make-template", "--help",
-          "--version", "unbound", "xml", "bibledb", "saved", "source", "Exit status"})
+         {"--format",        "--source",   "--file",      "--data-folder", "--template",
+          "--abbreviation",  "--language", "--copyright", "--no-spaces",   "--book-names",
+          "--make-template", "--database", "jet|sqlite",  "--help",        "--version",
+          "unbound",         "xml",        "bibledb",     "saved",         "source",
+          "Exit status"})
         QVERIFY2(outcome.out.contains(QLatin1StringView(option)), option);
     // The toolkit's own options are not ours to offer.
     QVERIFY(!outcome.out.contains(u"--help-all"_s));

@@ -129,9 +129,15 @@ struct World {
     QString holyBibles() const { return data + u"HolyBibles"_s; }
     QString target() const { return korv::TargetDatabase::targetPath(data, input.bibleKey); }
 
+    // The run writes through driver (see storeNamed), from a template that store takes.
+    void useStore(const QString& driver) {
+        input.database = storeNamed(driver);
+        input.templatePath = templateFor(driver, dir.path());
+    }
+
     // Writes an earlier bible of the same name, to prove a failed run leaves it alone.
     void earlierBible() {
-        korv::TargetDatabase db;
+        korv::TargetDatabase db(input.database);
         db.CreateTargetDatabase(data, input.templatePath, input.bibleKey);
         db.AppendBibleRow(u"0"_s, u"0"_s, u"0"_s, u"earlier"_s, korv::RowTextMode::Direct);
         db.finish();
@@ -280,6 +286,7 @@ private slots:
 
 void ConvertBibleTest::unboundBible_data() {
     QTest::addColumn<QString>("driver");
+    QTest::newRow("Jet") << u"JET"_s;
     QTest::newRow("SQLite") << u"QSQLITE"_s;
     QTest::newRow("ODBC") << u"QODBC"_s;
 }
@@ -287,12 +294,9 @@ void ConvertBibleTest::unboundBible_data() {
 void ConvertBibleTest::unboundBible() {
     QFETCH(QString, driver);
     World world(SourceFormat::Unbound, u"unbound"_s, u"sample_utf8.txt"_s);
-    if (driver == u"QODBC"_s) {
-        if (!odbcSqliteAvailable())
-            QSKIP("needs the Qt ODBC driver and the SQLite3 ODBC driver (unixODBC, "
-                  "libsqliteodbc)");
-        world.input.database = {driver, u"DRIVER={SQLite3};Database=%1"_s};
-    }
+    if (driver == u"QODBC"_s && !odbcSqliteAvailable())
+        QSKIP("needs the Qt ODBC driver and the SQLite3 ODBC driver (unixODBC, libsqliteodbc)");
+    world.useStore(driver);
     world.earlierBible();
     RecordingSink sink;
     const ConversionResult result = korv::ConvertBible(world.input, sink);
@@ -924,19 +928,29 @@ void ConvertBibleTest::targetFaults() {
 
 void ConvertBibleTest::manyRows_data() {
     QTest::addColumn<SourceFormat>("format");
+    QTest::addColumn<QString>("driver");
     QTest::addColumn<bool>("templateHoldsARow"); // refused: the bible would keep the row
-    QTest::newRow("unbound") << SourceFormat::Unbound << false;
-    QTest::newRow("unbound, template with a row") << SourceFormat::Unbound << true;
-    QTest::newRow("xml") << SourceFormat::Xml << false;
-    QTest::newRow("bible database") << SourceFormat::BibleDatabase << false;
-    QTest::newRow("bible database, template with a row") << SourceFormat::BibleDatabase << true;
+    for (const QString& driver : {u"JET"_s, u"QSQLITE"_s}) {
+        const auto name = [&](const char* what) {
+            return qPrintable(QLatin1StringView(what) + u", "_s + driver);
+        };
+        QTest::newRow(name("unbound")) << SourceFormat::Unbound << driver << false;
+        QTest::newRow(name("xml")) << SourceFormat::Xml << driver << false;
+        QTest::newRow(name("bible database")) << SourceFormat::BibleDatabase << driver << false;
+    }
+    QTest::newRow("unbound, template with a row") << SourceFormat::Unbound << u"QSQLITE"_s << true;
+    QTest::newRow("bible database, template with a row")
+        << SourceFormat::BibleDatabase << u"QSQLITE"_s << true;
 }
 
-// Far more rows than the groups in the writer's queue: every one is stored, in order.
+// Far more rows than the groups in the writer's queue, or than a Jet page holds: every one
+// is stored, in order.
 void ConvertBibleTest::manyRows() {
     QFETCH(SourceFormat, format);
+    QFETCH(QString, driver);
     QFETCH(bool, templateHoldsARow);
     World world(SourceFormat::BibleDatabase, u"bibledb"_s, u"b_sample.txt"_s);
+    world.useStore(driver);
     const ManyVerses many = manyVerses(format, 2000);
     useManyVerses(world, format, many.content);
     if (templateHoldsARow) {
@@ -975,6 +989,7 @@ void ConvertBibleTest::writerRefusesARow() {
     QFETCH(SourceFormat, format);
     QFETCH(int, refused);
     World world(SourceFormat::BibleDatabase, u"bibledb"_s, u"b_sample.txt"_s);
+    world.useStore(u"QSQLITE"_s); // its trigger refuses the row
     useManyVerses(world, format, manyVerses(format, 2000).content);
     const int chapter = (refused - 1) / 30 + 1, verse = (refused - 1) % 30 + 1;
     changeTemplate(world.input.templatePath,
@@ -1003,6 +1018,7 @@ void ConvertBibleTest::cancelWhileWriterQueueFull() {
     if (!korv::rowWriterThreadUsed())
         QSKIP("the rows are written on the run's own thread in this build");
     World world(SourceFormat::BibleDatabase, u"bibledb"_s, u"b_sample.txt"_s);
+    world.useStore(u"QSQLITE"_s); // the store with the writer thread
     useManyVerses(world, SourceFormat::BibleDatabase,
                   manyVerses(SourceFormat::BibleDatabase, 2000).content);
     world.input.userBookNames.clear(); // five information rows come before the verses

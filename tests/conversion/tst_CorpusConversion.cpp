@@ -31,7 +31,7 @@ qint64 count(const QString& database, const QString& sql) {
     qint64 result = -1;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
-        db.setDatabaseName(database);
+        db.setDatabaseName(sqliteView(database));
         if (db.open()) {
             QSqlQuery q(db);
             if (q.exec(sql) && q.next())
@@ -107,7 +107,7 @@ QString storedBooks(const QString& database) {
     QList<int> books;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"books"_s);
-        db.setDatabaseName(database);
+        db.setDatabaseName(sqliteView(database));
         if (db.open()) {
             QSqlQuery q(db);
             if (q.exec(u"SELECT DISTINCT BOOK FROM bible WHERE BOOK > 0 ORDER BY BOOK"_s))

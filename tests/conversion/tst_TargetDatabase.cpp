@@ -26,8 +26,9 @@ namespace {
 
 // Writes a small bible into HolyBibles/name.mdb the ordinary way, to stand for the bible an
 // earlier run left there.
-void writeEarlierBible(const QString& dataFolder, const QString& templatePath, const QString& key) {
-    TargetDatabase db;
+void writeEarlierBible(const QString& dataFolder, const QString& templatePath, const QString& key,
+                       const korv::DatabaseSettings& store = {}) {
+    TargetDatabase db(store);
     db.CreateTargetDatabase(dataFolder, templatePath, key);
     db.AppendBibleRow(u"0"_s, u"0"_s, u"0"_s, u"earlier"_s, RowTextMode::ViaClipboard);
     db.finish();
@@ -71,6 +72,7 @@ private slots:
     void unusableBibleKeys();
     void odbcConnectionString_data();
     void odbcConnectionString();
+    void storedTexts_data();
     void storedTexts();
     void conversionErrorStopsNothingElse();
     void verseLookup_data();
@@ -93,7 +95,7 @@ private slots:
     void emptyTextsStayEmpty_data();
     void emptyTextsStayEmpty();
     void odbcRefusesAPathThatChangesTheString();
-    void templateStructure();
+    void sqliteTemplateStructure();
     void templateWithoutIndexGetsOne();
 };
 
@@ -212,11 +214,18 @@ void TargetDatabaseTest::odbcConnectionString() {
     }
 }
 
+void TargetDatabaseTest::storedTexts_data() {
+    QTest::addColumn<QString>("driver");
+    QTest::newRow("Jet") << u"JET"_s;
+    QTest::newRow("SQLite") << u"QSQLITE"_s;
+}
+
 void TargetDatabaseTest::storedTexts() {
+    QFETCH(QString, driver);
     QTemporaryDir dir;
     const QString data = makeDataFolder(dir.path());
-    TargetDatabase db;
-    db.CreateTargetDatabase(data, makeTemplate(dir.path()), u"kjv"_s);
+    TargetDatabase db(storeNamed(driver));
+    db.CreateTargetDatabase(data, templateFor(driver, dir.path()), u"kjv"_s);
     db.AppendBibleRow(u"0"_s, u"0"_s, u"0"_s, u"as typed  "_s, RowTextMode::ViaClipboard);
     db.AppendBibleRow(u"0"_s, u"0"_s, u"4"_s, QStringList{u"one"_s, QString(), u"three"_s});
     db.AppendBibleRow(u"1"_s, u"1"_s, u"1"_s, u"a line"_s, RowTextMode::AsLines);
@@ -268,16 +277,19 @@ void TargetDatabaseTest::conversionErrorStopsNothingElse() {
 }
 
 void TargetDatabaseTest::verseLookup_data() {
+    QTest::addColumn<QString>("driver");
     QTest::addColumn<bool>("templateHoldsRows");
-    QTest::newRow("empty template") << false;
-    QTest::newRow("template with rows: refused") << true;
+    QTest::newRow("Jet") << u"JET"_s << false;
+    QTest::newRow("SQLite, empty template") << u"QSQLITE"_s << false;
+    QTest::newRow("SQLite, template with rows: refused") << u"QSQLITE"_s << true;
 }
 
 void TargetDatabaseTest::verseLookup() {
+    QFETCH(QString, driver);
     QFETCH(bool, templateHoldsRows);
     QTemporaryDir dir;
     const QString data = makeDataFolder(dir.path());
-    const QString templ = makeTemplate(dir.path());
+    const QString templ = templateFor(driver, dir.path());
     if (templateHoldsRows) {
         QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"fill"_s);
         db.setDatabaseName(templ);
@@ -288,7 +300,7 @@ void TargetDatabaseTest::verseLookup() {
     }
     QSqlDatabase::removeDatabase(u"fill"_s);
 
-    TargetDatabase db;
+    TargetDatabase db(storeNamed(driver));
     if (templateHoldsRows) {
         // Every bible made from it would keep its rows: the template is refused, saying so.
         try {
@@ -486,23 +498,34 @@ void TargetDatabaseTest::secondRunOfTheSameObjectClosesTheFirst() {
 }
 
 void TargetDatabaseTest::templateFaults_data() {
+    QTest::addColumn<QString>("driver");
     QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("errorKind");
-    QTest::newRow("missing") << u"missing"_s << int(ErrorKind::File);
-    QTest::newRow("a folder") << u"folder"_s << int(ErrorKind::File);
-    QTest::newRow("a text file") << u"text"_s << int(ErrorKind::Database);
-    QTest::newRow("an empty file") << u"empty"_s << int(ErrorKind::Database);
-    QTest::newRow("no table bible") << u"other table"_s << int(ErrorKind::Database);
-    QTest::newRow("columns missing") << u"few columns"_s << int(ErrorKind::Database);
-    QTest::newRow("cut short") << u"truncated"_s << int(ErrorKind::Database);
+    for (const QString& driver : {u"JET"_s, u"QSQLITE"_s}) {
+        const auto name = [&](const char* what) {
+            return qPrintable(driver + u", "_s + QLatin1StringView(what));
+        };
+        QTest::newRow(name("missing")) << driver << u"missing"_s << int(ErrorKind::File);
+        QTest::newRow(name("a folder")) << driver << u"folder"_s << int(ErrorKind::File);
+        QTest::newRow(name("a text file")) << driver << u"text"_s << int(ErrorKind::Database);
+        QTest::newRow(name("an empty file")) << driver << u"empty"_s << int(ErrorKind::Database);
+        QTest::newRow(name("no table bible"))
+            << driver << u"other table"_s << int(ErrorKind::Database);
+        QTest::newRow(name("columns missing"))
+            << driver << u"few columns"_s << int(ErrorKind::Database);
+        QTest::newRow(name("cut short")) << driver << u"truncated"_s << int(ErrorKind::Database);
+    }
 }
 
+// Templates a store cannot take: the bad SQLite templates (which the Jet store refuses as
+// SQLite files), a cut Jet template, files that are no database at all.
 void TargetDatabaseTest::templateFaults() {
+    QFETCH(QString, driver);
     QFETCH(QString, kind);
     QFETCH(int, errorKind);
     QTemporaryDir dir;
     const QString data = makeDataFolder(dir.path());
-    writeEarlierBible(data, makeTemplate(dir.path()), u"kjv"_s);
+    writeEarlierBible(data, templateFor(driver, dir.path()), u"kjv"_s, storeNamed(driver));
     const QString templ = dir.path() + u"/bad/structure.mdb"_s;
     QDir().mkpath(dir.path() + u"/bad"_s);
     const auto tableOnly = [&](const QString& sql) {
@@ -523,11 +546,11 @@ void TargetDatabaseTest::templateFaults() {
     else if (kind == u"few columns"_s)
         tableOnly(u"CREATE TABLE bible (BOOK INTEGER, CHAPTER INTEGER, TEXT TEXT)"_s);
     else if (kind == u"truncated"_s)
-        QVERIFY(writeBytes(templ, readBytes(makeTemplate(dir.path())).left(100)));
+        QVERIFY(writeBytes(templ, readBytes(templateFor(driver, dir.path())).left(100)));
     QSqlDatabase::removeDatabase(u"bad"_s);
 
     const auto before = snapshot(data + u"HolyBibles"_s);
-    TargetDatabase db;
+    TargetDatabase db(storeNamed(driver));
     try {
         db.CreateTargetDatabase(data, templ, u"kjv"_s);
         QFAIL("a run started on an unusable template");
@@ -572,17 +595,18 @@ void TargetDatabaseTest::earlierBibleHeldOpen_data() {
     QTest::newRow("exclusive") << u"BEGIN EXCLUSIVE"_s;
 }
 
+// An SQLite bible that another program holds open is not replaced.
 void TargetDatabaseTest::earlierBibleHeldOpen() {
     QFETCH(QString, begin);
     QTemporaryDir dir;
     const QString data = makeDataFolder(dir.path());
-    const QString templ = makeTemplate(dir.path());
-    writeEarlierBible(data, templ, u"kjv"_s);
+    const QString templ = makeSqliteTemplate(dir.path());
+    writeEarlierBible(data, templ, u"kjv"_s, sqliteStore());
     const QString target = TargetDatabase::targetPath(data, u"kjv"_s);
     const auto before = snapshot(data + u"HolyBibles"_s);
     {
         Holder holder(target, begin);
-        TargetDatabase db;
+        TargetDatabase db(sqliteStore());
         try {
             db.CreateTargetDatabase(data, templ, u"kjv"_s);
             QFAIL("a run started while the bible is held open");
@@ -599,11 +623,11 @@ void TargetDatabaseTest::earlierBibleHeldOpen() {
 void TargetDatabaseTest::earlierBibleHeldOpenDuringTheRun() {
     QTemporaryDir dir;
     const QString data = makeDataFolder(dir.path());
-    const QString templ = makeTemplate(dir.path());
-    writeEarlierBible(data, templ, u"kjv"_s);
+    const QString templ = makeSqliteTemplate(dir.path());
+    writeEarlierBible(data, templ, u"kjv"_s, sqliteStore());
     const QString target = TargetDatabase::targetPath(data, u"kjv"_s);
     const auto before = snapshot(data + u"HolyBibles"_s);
-    TargetDatabase db;
+    TargetDatabase db(sqliteStore());
     db.CreateTargetDatabase(data, templ, u"kjv"_s);
     db.AppendBibleRow(u"0"_s, u"0"_s, u"0"_s, u"new"_s, RowTextMode::ViaClipboard);
     {
@@ -630,8 +654,8 @@ void TargetDatabaseTest::throughOdbc() {
         QSKIP("needs the Qt ODBC driver and the SQLite3 ODBC driver (unixODBC, libsqliteodbc)");
     QTemporaryDir dir;
     const QString data = makeDataFolder(dir.path());
-    const QString templ = makeTemplate(dir.path());
-    writeEarlierBible(data, templ, u"kjv"_s);
+    const QString templ = makeSqliteTemplate(dir.path());
+    writeEarlierBible(data, templ, u"kjv"_s, sqliteStore());
     const korv::DatabaseSettings odbc{u"QODBC"_s, u"DRIVER={SQLite3};Database=%1"_s};
     {
         TargetDatabase db(odbc);
@@ -662,6 +686,7 @@ void TargetDatabaseTest::throughOdbc() {
 
 void TargetDatabaseTest::emptyTextsStayEmpty_data() {
     QTest::addColumn<QString>("driver");
+    QTest::newRow("Jet") << u"JET"_s;
     QTest::newRow("SQLite") << u"QSQLITE"_s;
     QTest::newRow("ODBC") << u"QODBC"_s;
 }
@@ -670,17 +695,12 @@ void TargetDatabaseTest::emptyTextsStayEmpty() {
     // An empty language, title or book name is an empty text in the row, never a null; only
     // the number columns hold nulls.
     QFETCH(QString, driver);
-    korv::DatabaseSettings settings;
-    if (driver == u"QODBC"_s) {
-        if (!odbcSqliteAvailable())
-            QSKIP("needs the Qt ODBC driver and the SQLite3 ODBC driver (unixODBC, "
-                  "libsqliteodbc)");
-        settings = {driver, u"DRIVER={SQLite3};Database=%1"_s};
-    }
+    if (driver == u"QODBC"_s && !odbcSqliteAvailable())
+        QSKIP("needs the Qt ODBC driver and the SQLite3 ODBC driver (unixODBC, libsqliteodbc)");
     QTemporaryDir dir;
     const QString data = makeDataFolder(dir.path());
-    TargetDatabase db(settings);
-    db.CreateTargetDatabase(data, makeTemplate(dir.path()), u"kjv"_s);
+    TargetDatabase db(storeNamed(driver));
+    db.CreateTargetDatabase(data, templateFor(driver, dir.path()), u"kjv"_s);
     db.AppendBibleRow(u"0"_s, u"0"_s, u"2"_s, QString(), RowTextMode::ViaClipboard);
     db.AppendBibleRow(u"0"_s, u"0"_s, u"3"_s, u""_s, RowTextMode::ViaClipboard);
     db.AppendBibleRow(u"0"_s, u"10"_s, u"1"_s, QString(), RowTextMode::ViaClipboard);
@@ -693,7 +713,7 @@ void TargetDatabaseTest::emptyTextsStayEmpty() {
     QList<std::pair<QString, bool>> stored; // text, null
     {
         QSqlDatabase read = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"read"_s);
-        read.setDatabaseName(db.path());
+        read.setDatabaseName(sqliteView(db.path())); // a Jet file as mdb-export reads it
         QVERIFY(read.open());
         QSqlQuery q(read);
         QVERIFY(q.exec(u"SELECT BIBLETEXT, BIBLETEXT IS NULL FROM bible ORDER BY rowid"_s));
@@ -712,7 +732,7 @@ void TargetDatabaseTest::odbcRefusesAPathThatChangesTheString() {
     QTemporaryDir dir;
     const QString data = dir.path() + u"/a;b/"_s;
     QDir().mkpath(data + u"HolyBibles"_s);
-    const QString templ = makeTemplate(dir.path());
+    const QString templ = makeSqliteTemplate(dir.path());
     const auto before = snapshot(dir.path());
     TargetDatabase db({u"QODBC"_s, u"DRIVER={SQLite3};Database=%1"_s});
     try {
@@ -725,12 +745,12 @@ void TargetDatabaseTest::odbcRefusesAPathThatChangesTheString() {
     QCOMPARE(snapshot(dir.path()), before);
 }
 
-void TargetDatabaseTest::templateStructure() {
+void TargetDatabaseTest::sqliteTemplateStructure() {
     QTemporaryDir dir;
     const QString path = dir.path() + u"/structure.mdb"_s;
     QVERIFY(writeBytes(path, "an older file"));
-    korv::makeTemplateDatabase(path);
-    korv::makeTemplateDatabase(path); // replaces its own result as well
+    korv::makeSqliteTemplateDatabase(path);
+    korv::makeSqliteTemplateDatabase(path); // replaces its own result as well
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"structure"_s);
         db.setDatabaseName(path);
@@ -758,6 +778,7 @@ void TargetDatabaseTest::templateStructure() {
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{u"structure.mdb"_s});
 }
 
+// The SQLite store on an SQLite template.
 void TargetDatabaseTest::templateWithoutIndexGetsOne() {
     // An older template without the index: the lookup would read the whole table per verse.
     QTemporaryDir dir;
@@ -773,7 +794,7 @@ void TargetDatabaseTest::templateWithoutIndexGetsOne() {
         db.close();
     }
     QSqlDatabase::removeDatabase(u"plain"_s);
-    TargetDatabase db;
+    TargetDatabase db(sqliteStore());
     db.CreateTargetDatabase(data, templ, u"kjv"_s);
     db.AppendBibleRow(u"1"_s, u"1"_s, u"1"_s, u"one"_s, RowTextMode::Direct);
     QVERIFY(db.VerseExists(u"1"_s, u"1"_s, u"1"_s));

@@ -3,6 +3,7 @@
 // bible-import with its own settings file, a source folder, a Korvanelle data folder and a
 // template database, plus the snapshots that show nothing was lost.
 
+#include "tests/OutsideReaders.h"
 #include "tests/support/BibleImportRun.h"
 #include "tests/support/HostInstallation.h"
 
@@ -27,7 +28,7 @@ inline qint64 verseRows(const QString& database) {
     const QString name = QStringLiteral("count-") + database;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(database);
+        db.setDatabaseName(korv::test::sqliteView(database));
         if (db.open()) {
             QSqlQuery q(db);
             if (q.exec(QStringLiteral("SELECT COUNT(*) FROM bible WHERE BOOK > 0")) && q.next())
@@ -122,6 +123,13 @@ public:
     }
 
     bool isValid() const { return ok_; }
+
+    // Every later run writes an SQLite file (from the Jet template, whose table the SQLite
+    // store makes itself), as the settings file's [Database] Driver=QSQLITE says.
+    bool useSqliteStore() {
+        settingsBytes += "[Database]\r\nDriver=QSQLITE\r\n";
+        return writeBytes(settingsFile, settingsBytes);
+    }
 
     static QString executableSuffix() {
 #ifdef Q_OS_WIN

@@ -27,7 +27,7 @@ namespace {
     const QString name = QStringLiteral("texts-") + database;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(database);
+        db.setDatabaseName(korv::test::sqliteView(database));
         if (db.open()) {
             QSqlQuery q(db);
             if (q.exec(QStringLiteral("SELECT BIBLETEXT FROM bible WHERE BOOK > 0 ORDER BY rowid")))

@@ -96,19 +96,19 @@ void ImportFaults::badTemplate_data() {
                              << "does not exist";
     QTest::newRow("empty file") << "empty"
                                 << "empty.mdb"
-                                << "not a bible database";
+                                << "is not an Access database";
     QTest::newRow("text file") << "text"
                                << "notes.mdb"
-                               << "not a bible database";
+                               << "is not an Access database";
     QTest::newRow("database cut short") << "cut"
                                         << "cut.mdb"
                                         << "cut.mdb";
     QTest::newRow("garbage after the header") << "garbage"
                                               << "garbage.mdb"
                                               << "garbage.mdb";
-    QTest::newRow("database without table bible") << "other"
-                                                  << "other.mdb"
-                                                  << "no table bible";
+    QTest::newRow("an SQLite database") << "other"
+                                        << "other.mdb"
+                                        << "is an SQLite database";
     QTest::newRow("a folder") << "folder"
                               << "folder.mdb"
                               << "not a file";
@@ -205,11 +205,13 @@ void ImportFaults::targetInUse_data() {
                                         << "Another conversion";
 }
 
+// An SQLite bible held open by another program (the SQLite store tells), or another run.
 void ImportFaults::targetInUse() {
     QFETCH(QString, hold);
     QFETCH(QString, said);
     ImportWorld world;
     QVERIFY(world.isValid());
+    QVERIFY(world.useSqliteStore());
     QVERIFY(makeEarlierBible(world));
     const Snapshot before = snapshotOf(world.holyBibles);
     const QString target = world.holyBibles + QStringLiteral("/tiny.mdb");

@@ -11,6 +11,7 @@
 #include "app/ModalUi.h"
 #include "app/RunPage.h"
 #include "host/DataFolderDiscovery.h"
+#include "tests/OutsideReaders.h"
 #include "tests/support/FakeModalUi.h"
 #include "tests/support/FakeRegistry.h"
 #include "tests/support/HostInstallation.h"
@@ -184,7 +185,7 @@ class TargetRows {
 public:
     explicit TargetRows(const QString& file) : name_(QStringLiteral("rows-%1").arg(++counter())) {
         auto db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
-        db.setDatabaseName(file);
+        db.setDatabaseName(korv::test::sqliteView(file));
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         if (db.open()) {
             QSqlQuery query(db);
