@@ -9,9 +9,10 @@
 // its stored order (rowid), so that a test may ask its SQL of either store.
 //
 // What each reader can tell: mdb-reader gives every text as stored. mdb-export gives a
-// zero-length text as a null (its output shows a value only when it has a length) and each
+// zero-length text as a null (its output shows a value only when it has a length), each
 // half of a surrogate pair (a character outside the BMP) as "?" (it converts UCS-2, not
-// UTF-16): mdbExportShows() turns an expected row into what mdb-export can show of it.
+// UTF-16), and no more than the first 199,999 bytes of a text's UTF-8 (its buffer for a
+// value): mdbExportShows() turns an expected row into what mdb-export can show of it.
 
 #include <QByteArray>
 #include <QCryptographicHash>
@@ -35,7 +36,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace korv::test {
 
@@ -114,15 +117,18 @@ inline QByteArray runTool(const QString& program, const QStringList& arguments, 
     return out;
 }
 
+using RowSink = std::function<void(const StoredRow&)>;
+
 // mdb-export's CSV: fields separated by commas, text in double quotes with a quote doubled
-// inside, a null as an empty unquoted field; the first line names the columns.
-inline QList<StoredRow> parseMdbExport(const QByteArray& csv, QString* error) {
-    QList<StoredRow> rows;
+// inside, a null as an empty unquoted field; the first line names the columns. Calls row for
+// every row; false with error set when the output is not such CSV.
+inline bool parseMdbExport(const QByteArray& csv, const RowSink& row, QString* error) {
     qsizetype i = 0;
     const qsizetype n = csv.size();
     bool header = true;
+    QList<QVariant> fields;
     while (i < n) {
-        QList<QVariant> fields;
+        fields.clear();
         for (;;) {
             if (i < n && csv[i] == '"') {
                 QByteArray text;
@@ -132,7 +138,7 @@ inline QList<StoredRow> parseMdbExport(const QByteArray& csv, QString* error) {
                     if (quote < 0) {
                         if (error)
                             *error = QStringLiteral("mdb-export: a quoted field without its end");
-                        return {};
+                        return false;
                     }
                     text.append(csv.constData() + i, quote - i);
                     i = quote + 1;
@@ -172,20 +178,32 @@ inline QList<StoredRow> parseMdbExport(const QByteArray& csv, QString* error) {
         if (fields.size() != 4) {
             if (error)
                 *error = QStringLiteral("mdb-export: a row of %1 fields").arg(fields.size());
-            return {};
+            return false;
         }
-        rows << StoredRow{fields[0], fields[1], fields[2], fields[3]};
+        row(StoredRow{fields[0], fields[1], fields[2], fields[3]});
     }
-    return rows;
+    return true;
+}
+
+inline bool forEachMdbExportRow(const QString& path, const RowSink& row, QString* error) {
+    QString failure;
+    const QByteArray csv =
+        runTool(QStringLiteral("mdb-export"), {path, QStringLiteral("bible")}, &failure);
+    if (!failure.isEmpty()) {
+        if (error)
+            *error = failure;
+        return false;
+    }
+    return parseMdbExport(csv, row, error);
 }
 
 // Every row of table bible in stored order, as mdb-export reads it.
 inline QList<StoredRow> rowsByMdbExport(const QString& path, QString* error = nullptr) {
-    const QByteArray csv =
-        runTool(QStringLiteral("mdb-export"), {path, QStringLiteral("bible")}, error);
-    if (csv.isEmpty())
+    QList<StoredRow> rows;
+    if (!forEachMdbExportRow(
+            path, [&](const StoredRow& r) { rows << r; }, error))
         return {};
-    return parseMdbExport(csv, error);
+    return rows;
 }
 
 // ---- mdb-reader ------------------------------------------------------------------------------
@@ -216,44 +234,83 @@ struct MdbReaderTable {
     QList<StoredRow> rows;
 };
 
-inline MdbReaderTable readByMdbReader(const QString& path, QString* error = nullptr) {
-    MdbReaderTable result;
+// Calls row for every row mdb-reader reads (table, when given, gets the rest).
+inline bool forEachMdbReaderRow(const QString& path, const RowSink& row, MdbReaderTable* table,
+                                QString* error) {
+    QString failure;
     const QByteArray out =
         runTool(QStringLiteral("node"),
                 {QStringLiteral(KORV_SOURCE_DIR "/tests/readers/mdb-reader-rows.mjs"),
                  mdbReaderFolder(), path},
-                error);
-    if (out.isEmpty())
-        return result;
-    const QList<QByteArray> lines = out.split('\n');
-    const QJsonObject head = QJsonDocument::fromJson(lines.first()).object();
-    result.rowCount = head.value(QStringLiteral("rowCount")).toInteger(-1);
-    for (const QJsonValue& c : head.value(QStringLiteral("columns")).toArray())
-        result.columns << c.toObject().value(QStringLiteral("name")).toString() + u' ' +
-                              c.toObject().value(QStringLiteral("type")).toString();
-    for (const QJsonValue& t : head.value(QStringLiteral("tables")).toArray())
-        result.tables << t.toString();
-    result.rows.reserve(lines.size());
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        if (lines[i].isEmpty())
+                &failure);
+    if (!failure.isEmpty() || out.isEmpty()) {
+        if (error)
+            *error = failure.isEmpty() ? QStringLiteral("mdb-reader printed nothing") : failure;
+        return false;
+    }
+    qsizetype start = 0;
+    bool head = true;
+    while (start < out.size()) {
+        qsizetype end = out.indexOf('\n', start);
+        if (end < 0)
+            end = out.size();
+        const QByteArray line = out.mid(start, end - start);
+        start = end + 1;
+        if (line.isEmpty())
             continue;
-        const QJsonArray a = QJsonDocument::fromJson(lines[i]).array();
+        const QJsonDocument json = QJsonDocument::fromJson(line);
+        if (head) {
+            head = false;
+            if (!table)
+                continue;
+            const QJsonObject o = json.object();
+            table->rowCount = o.value(QStringLiteral("rowCount")).toInteger(-1);
+            for (const QJsonValue& c : o.value(QStringLiteral("columns")).toArray())
+                table->columns << c.toObject().value(QStringLiteral("name")).toString() + u' ' +
+                                      c.toObject().value(QStringLiteral("type")).toString();
+            for (const QJsonValue& t : o.value(QStringLiteral("tables")).toArray())
+                table->tables << t.toString();
+            continue;
+        }
+        const QJsonArray a = json.array();
         const auto number = [](const QJsonValue& v) {
             return v.isNull() ? QVariant() : QVariant(v.toInt());
         };
-        result.rows << StoredRow{number(a[0]), number(a[1]), number(a[2]),
-                                 a[3].isNull() ? QVariant() : QVariant(a[3].toString())};
+        row(StoredRow{number(a[0]), number(a[1]), number(a[2]),
+                      a[3].isNull() ? QVariant() : QVariant(a[3].toString())});
     }
+    return true;
+}
+
+inline MdbReaderTable readByMdbReader(const QString& path, QString* error = nullptr) {
+    MdbReaderTable result;
+    forEachMdbReaderRow(
+        path, [&](const StoredRow& r) { result.rows << r; }, &result, error);
     return result;
 }
 
-// The row as mdb-export shows it: an empty text as a null, each surrogate as "?".
+// mdb-export prints at most this many bytes of a text (its buffer for a value, in UTF-8).
+constexpr qsizetype kMdbExportTextBytes = 199999;
+
+// The row as mdb-export shows it: an empty text as a null, each surrogate as "?", a text cut
+// after kMdbExportTextBytes bytes of UTF-8 (at the end of a whole character).
 inline StoredRow mdbExportShows(StoredRow row) {
     if (!row.text.isNull()) {
         QString text = row.text.toString();
         for (QChar& c : text) {
             if (c.isSurrogate())
                 c = u'?';
+        }
+        if (text.size() * 3 > kMdbExportTextBytes) {
+            qsizetype bytes = 0, keep = 0;
+            for (; keep < text.size(); ++keep) {
+                const char16_t c = text[keep].unicode();
+                const qsizetype width = c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
+                if (bytes + width > kMdbExportTextBytes)
+                    break;
+                bytes += width;
+            }
+            text.truncate(keep);
         }
         row.text = text.isEmpty() ? QVariant() : QVariant(text);
     }
@@ -266,62 +323,26 @@ inline QString outsideReadersMissing() {
     return tools.isEmpty() ? mdbReaderMissing() : tools;
 }
 
-// The first difference between rows and expected, or an empty text.
-inline QString firstDifference(const QString& reader, const QList<StoredRow>& rows,
-                               const QList<StoredRow>& expected) {
-    for (qsizetype i = 0; i < std::min(rows.size(), expected.size()); ++i) {
-        if (!(rows[i] == expected[i]))
-            return QStringLiteral("%1, row %2: %3, expected %4")
-                .arg(reader)
-                .arg(i)
-                .arg(describeRow(rows[i]), describeRow(expected[i]));
+// A row's fingerprint: equal rows (as operator== says) give equal fingerprints.
+inline QByteArray fingerprint(const StoredRow& r) {
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    for (const QVariant& v : {r.book, r.chapter, r.verse}) {
+        const qint64 n = v.isNull() ? Q_INT64_C(0x100000000) : qint64(v.toInt());
+        hash.addData(QByteArrayView(reinterpret_cast<const char*>(&n), sizeof n));
     }
-    if (rows.size() != expected.size())
-        return QStringLiteral("%1: %2 rows, expected %3")
-            .arg(reader)
-            .arg(rows.size())
-            .arg(expected.size());
-    return {};
-}
-
-// The first difference between the rows of the Jet file at path as both outside readers
-// read them (mdb-export as far as it can show them) and expected, in stored order; also
-// mdb-count's and mdb-reader's row counts. Empty when they agree.
-inline QString jetRowsDiffer(const QString& path, const QList<StoredRow>& expected) {
-    QString error;
-    const QList<StoredRow> exported = rowsByMdbExport(path, &error);
-    if (!error.isEmpty())
-        return error;
-    QList<StoredRow> shown;
-    shown.reserve(expected.size());
-    for (const StoredRow& row : expected)
-        shown << mdbExportShows(row);
-    if (QString d = firstDifference(QStringLiteral("mdb-export"), exported, shown); !d.isEmpty())
-        return d;
-    const QByteArray count =
-        runTool(QStringLiteral("mdb-count"), {path, QStringLiteral("bible")}, &error).trimmed();
-    if (!error.isEmpty())
-        return error;
-    if (count.toLongLong() != expected.size())
-        return QStringLiteral("mdb-count: %1 rows, expected %2")
-            .arg(QString::fromLatin1(count))
-            .arg(expected.size());
-    const MdbReaderTable table = readByMdbReader(path, &error);
-    if (!error.isEmpty())
-        return error;
-    if (table.rowCount != expected.size())
-        return QStringLiteral("mdb-reader: the table says %1 rows, expected %2")
-            .arg(table.rowCount)
-            .arg(expected.size());
-    return firstDifference(QStringLiteral("mdb-reader"), table.rows, expected);
+    hash.addData(r.text.isNull() ? QByteArrayView("N") : QByteArrayView("T"));
+    const QString text = r.text.toString();
+    hash.addData(QByteArrayView(reinterpret_cast<const char*>(text.utf16()),
+                                text.size() * qsizetype(sizeof(char16_t))));
+    return hash.result().left(12);
 }
 
 // ---- SQLite ----------------------------------------------------------------------------------
 
-inline QList<StoredRow> rowsBySqlite(const QString& path, const QString& where = QString()) {
+inline void forEachSqliteRow(const QString& path, const RowSink& row,
+                             const QString& where = QString()) {
     static std::atomic<int> counter{0};
     const QString name = QStringLiteral("outside-read-%1").arg(++counter);
-    QList<StoredRow> rows;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(path);
@@ -341,11 +362,89 @@ inline QList<StoredRow> rowsBySqlite(const QString& path, const QString& where =
                        : i < 3    ? QVariant(v.toInt())
                                   : QVariant(v.toString());
             };
-            rows << StoredRow{value(0), value(1), value(2), value(3)};
+            row(StoredRow{value(0), value(1), value(2), value(3)});
         }
     }
     QSqlDatabase::removeDatabase(name);
+}
+
+inline QList<StoredRow> rowsBySqlite(const QString& path, const QString& where = QString()) {
+    QList<StoredRow> rows;
+    forEachSqliteRow(
+        path, [&](const StoredRow& r) { rows << r; }, where);
     return rows;
+}
+
+// Compares the rows of the Jet file jet, as both outside readers read them (mdb-export as
+// far as it can show them), with the rows of the SQLite file expected, in stored order; also
+// mdb-count's and mdb-reader's row counts. Empty when they agree, else the first difference.
+// Holds a fingerprint a row, not the rows: a bible of any size.
+inline QString jetRowsDiffer(const QString& jet, const QString& expected) {
+    QList<QByteArray> exact, shown;
+    forEachSqliteRow(expected, [&](const StoredRow& r) {
+        exact << fingerprint(r);
+        shown << fingerprint(mdbExportShows(r));
+    });
+    const auto expectedRow = [&](qsizetype i) {
+        const QList<StoredRow> rows = rowsBySqlite(
+            expected,
+            QStringLiteral("WHERE rowid = (SELECT rowid FROM bible ORDER BY rowid LIMIT 1 "
+                           "OFFSET %1)")
+                .arg(i));
+        return rows.isEmpty() ? QStringLiteral("none") : describeRow(rows.first());
+    };
+    // Compares a reader's rows one by one as they come.
+    struct Comparison {
+        const QList<QByteArray>* wanted;
+        qsizetype count = 0;
+        qsizetype differs = -1;
+        QString found;
+        void take(const StoredRow& r, const QByteArray& print) {
+            if (differs < 0 && (count >= wanted->size() || print != wanted->at(count))) {
+                differs = count;
+                found = describeRow(r);
+            }
+            ++count;
+        }
+    };
+    const auto verdict = [&](const QString& reader, const Comparison& c) -> QString {
+        if (c.differs >= 0 && c.differs < c.wanted->size())
+            return QStringLiteral("%1, row %2: %3, expected %4")
+                .arg(reader)
+                .arg(c.differs)
+                .arg(c.found, expectedRow(c.differs));
+        if (c.count != c.wanted->size())
+            return QStringLiteral("%1: %2 rows, expected %3")
+                .arg(reader)
+                .arg(c.count)
+                .arg(c.wanted->size());
+        return {};
+    };
+    QString error;
+    Comparison exported{&shown, 0, -1, {}};
+    if (!forEachMdbExportRow(
+            jet, [&](const StoredRow& r) { exported.take(r, fingerprint(r)); }, &error))
+        return error;
+    if (QString d = verdict(QStringLiteral("mdb-export"), exported); !d.isEmpty())
+        return d;
+    const QByteArray count =
+        runTool(QStringLiteral("mdb-count"), {jet, QStringLiteral("bible")}, &error).trimmed();
+    if (!error.isEmpty())
+        return error;
+    if (count.toLongLong() != exact.size())
+        return QStringLiteral("mdb-count: %1 rows, expected %2")
+            .arg(QString::fromLatin1(count))
+            .arg(exact.size());
+    Comparison read{&exact, 0, -1, {}};
+    MdbReaderTable table;
+    if (!forEachMdbReaderRow(
+            jet, [&](const StoredRow& r) { read.take(r, fingerprint(r)); }, &table, &error))
+        return error;
+    if (table.rowCount != exact.size())
+        return QStringLiteral("mdb-reader: the table says %1 rows, expected %2")
+            .arg(table.rowCount)
+            .arg(exact.size());
+    return verdict(QStringLiteral("mdb-reader"), read);
 }
 
 // A file SQLite opens that holds the rows of the bible database at path in stored order:
@@ -368,6 +467,11 @@ inline QString sqliteView(const QString& path) {
     // mdb-reader, which reads every text as stored, when it is installed
     QString error;
     const bool exact = mdbReaderMissing().isEmpty();
+    static bool warned = false;
+    if (!exact && !std::exchange(warned, true))
+        qWarning() << "reading Jet files with mdb-export, which shows empty texts as nulls and "
+                      "characters outside the BMP as \"??\":"
+                   << mdbReaderMissing();
     const QList<StoredRow> rows =
         exact ? readByMdbReader(path, &error).rows : rowsByMdbExport(path, &error);
     if (!error.isEmpty()) {
