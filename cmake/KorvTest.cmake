@@ -6,6 +6,14 @@
 # A test program in which every test function skipped (QSKIP, for instance without the
 # shared corpus) counts as skipped, not as passed: QtTest always passes initTestCase and
 # cleanupTestCase, so no more than two passes with skips and no failure means nothing ran.
+# The folder scripts/install-deps installs the JavaScript Jet reader mdb-reader into: the tests
+# that read a Jet file back find it there (tests/OutsideReaders.h, tests/jet).
+set(KORV_JET_READERS_DIR "$ENV{HOME}/.cache/korvanelle/jet-readers" CACHE PATH
+    "The folder scripts/install-deps installs the JavaScript Jet reader into")
+if(DEFINED ENV{KORV_JET_READERS})
+    set(KORV_JET_READERS_DIR "$ENV{KORV_JET_READERS}")
+endif()
+
 function(korv_add_test name)
     cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS;LABELS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
@@ -24,6 +32,7 @@ function(korv_add_test name)
         KORV_FIXTURES_DIR="${drive}${PROJECT_SOURCE_DIR}/tests/fixtures"
         KORV_SHARED_DIR="${drive}${PROJECT_SOURCE_DIR}/../shared"
         KORV_BINARY_DIR="${drive}${PROJECT_BINARY_DIR}"
+        KORV_JET_READERS_DIR="${KORV_JET_READERS_DIR}"
         KORV_EXE_SUFFIX="${CMAKE_EXECUTABLE_SUFFIX}")
     add_test(NAME ${name} COMMAND ${name})
     set(home "${CMAKE_CURRENT_BINARY_DIR}/${name}.home")

@@ -208,10 +208,10 @@ inline QList<StoredRow> rowsByMdbExport(const QString& path, QString* error = nu
 
 // ---- mdb-reader ------------------------------------------------------------------------------
 
-// The folder of the pinned mdb-reader install: $KORV_MDB_READERS, else tests/jet/readers.
+// The folder of the pinned mdb-reader install (tests/jet/readers' lock file), which
+// scripts/install-deps fills.
 inline QString mdbReaderFolder() {
-    const QString given = qEnvironmentVariable("KORV_MDB_READERS");
-    return given.isEmpty() ? QStringLiteral(KORV_SOURCE_DIR "/tests/jet/readers") : given;
+    return QStringLiteral(KORV_JET_READERS_DIR);
 }
 
 inline QString mdbReaderMissing() {
@@ -219,9 +219,9 @@ inline QString mdbReaderMissing() {
         return QStringLiteral("node is not installed (Debian's package nodejs)");
     const QString module = mdbReaderFolder() + QStringLiteral("/node_modules/mdb-reader");
     if (!QFileInfo(module + QStringLiteral("/package.json")).isFile())
-        return QStringLiteral("mdb-reader is not installed at %1 (run npm ci in %2, as "
-                              "scripts/install-deps does)")
-            .arg(module, mdbReaderFolder());
+        return QStringLiteral("mdb-reader is not installed at %1 (scripts/install-deps "
+                              "installs it)")
+            .arg(module);
     return {};
 }
 
