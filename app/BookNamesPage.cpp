@@ -407,11 +407,11 @@ void BookNamesPage::loadBookLists() {
     bookNameEdit_->hide();
     namesTypedByHand_ = false;
     bookListsLoaded_ = false;
-    bookListFilesWritten_.clear();
     bookListNoteTexts_.clear();
     showBookListNotes();
-    bookListFilesWritten_ = korv::ImportJob::loadBookLists(
-        listedJob_->sourceFolder(), korv::DataLayout(context_.dataFolder), lists);
+    // Read only: the book-name files are written once every check of the import has passed.
+    korv::ImportJob::readBookLists(listedJob_->sourceFolder(),
+                                   korv::DataLayout(context_.dataFolder), lists);
     bookListNoteTexts_ = lists.notes;
     showBookListNotes();
     bookListsLoaded_ = true;
@@ -660,15 +660,9 @@ void BookNamesPage::fillNames() {
 // ---- Next ---------------------------------------------------------------------------------
 
 void BookNamesPage::next() {
-    // The names are kept for the next import whatever the checks below decide; lists that
-    // could not be loaded whole would replace the saved names with a part of them.
-    QStringList saved = bookListFilesWritten_;
-    if (bookListsLoaded_) {
-        const QString names =
-            korv::ImportJob::saveBookNames(korv::DataLayout(context_.dataFolder), bookListsShown());
-        if (!saved.contains(names))
-            saved << names;
-    }
+    // The names are kept for the next import once the checks below have passed: a refusal
+    // leaves every file as it was. Lists that could not be loaded whole would replace the
+    // saved names with a part of them.
     if (!listedJob_)
         return;
     const korv::ImportJob& job = *listedJob_;
@@ -684,7 +678,7 @@ void BookNamesPage::next() {
     const bool keep = confirmedFile_ == entry;
     // The file is read (and page 3's check reads it again) on the spot; Close stops that.
     const ServedReading reading = context_.servedReading();
-    ConfirmedBible result{job, {}, {}, bookListsShown(), bibleName_->text(), saved};
+    ConfirmedBible result{job, {}, {}, bookListsShown(), bibleName_->text(), {}};
     {
         // An Unbound verse file is loaded whole now: no second press meanwhile.
         const bool holdNext = job.format()->readsOnConfirm();
@@ -701,6 +695,9 @@ void BookNamesPage::next() {
             throw explained(e, job.pathOf(entry));
         }
     }
+    if (bookListsLoaded_)
+        result.savedBeforeRun << korv::ImportJob::saveBookNames(
+            korv::DataLayout(context_.dataFolder), bookListsShown());
     // The XML bible shown is converted as it was shown, and page 3 made from what it
     // proposed.
     const bool asShown = shownXml_ && result.bible.xml && shownXml_->xml == result.bible.xml;

@@ -97,6 +97,5 @@ private:
     QString proposedNames_;                     // the code of the list proposed, empty for none
     bool bookListsLoaded_ = false;              // the book lists hold what the files hold
     bool namesTypedByHand_ = false;             // a name was changed in the editor
-    QStringList bookListFilesWritten_;          // what entering wrote for the folder
     std::optional<QString> confirmedFile_;      // the file the last Next confirmed
 };

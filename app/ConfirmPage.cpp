@@ -1,6 +1,7 @@
 #include "app/ConfirmPage.h"
 
 #include "app/PageLook.h"
+#include "host/Settings.h"
 #include "sources/UnboundReader.h"
 #include "texts/DownloadCheckTexts.h"
 #include "texts/OwnTexts.h"
@@ -243,10 +244,20 @@ void ConfirmPage::next() {
     }
     if (!confirmed_)
         return;
+    // Every refusal before the first write: the run's own checks first.
+    korv::RunSettings settings;
+    settings.templatePath = context_.templateDatabase();
+    settings.database = korv::databaseSettings(context_.settingsFile());
+    confirmed_->job.checkBeforeWriting(confirmed_->bible, settings);
     // A bible of that name is replaced only when the user says so; else this page stays.
     if (const auto earlier = confirmed_->job.earlierBible(confirmed_->bible);
         earlier &&
         !context_.modalUi().askYesNo(this, context_.ownText("ReplaceBibleQuestion").arg(*earlier)))
         return;
+    // Then the book-name files.
+    for (const QString& written : confirmed_->job.writeBookNameFiles(confirmed_->books)) {
+        if (!confirmed_->savedBeforeRun.contains(written))
+            confirmed_->savedBeforeRun << written;
+    }
     emit runRequested(*confirmed_, run);
 }

@@ -14,5 +14,5 @@ struct ConfirmedBible {
     korv::LoadedBible proposals;
     korv::BookLists books;
     QString bibleName;          // a bible-database bible's title as page 2 shows it
-    QStringList savedBeforeRun; // the book-name files pages 1 and 2 wrote for it
+    QStringList savedBeforeRun; // the book-name files page 2 and the run's start wrote
 };

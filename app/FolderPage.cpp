@@ -3,6 +3,7 @@
 #include "app/FormatRadioButton.h"
 #include "app/PageLook.h"
 #include "conversion/FormatRecognition.h"
+#include "host/DataFolderDiscovery.h"
 #include "host/Settings.h"
 #include "sources/SourceFolder.h"
 #include "sources/ZipDownload.h"
@@ -217,6 +218,8 @@ void FolderPage::setFolder(const QString& folder) {
 
 void FolderPage::listFolderFiles() {
     const QString folder = folder_->text();
+    // What an unpacking killed before this start left there goes (it is never listed).
+    korv::removeUnpackingLeftovers(folder);
     entries_->clear();
     for (const QString& name : korv::listFolderEntries(folder)) {
         auto* entry = new QListWidgetItem(name, entries_);
@@ -297,8 +300,15 @@ void FolderPage::browse() {
     // The browser opens on the folder shown, or on the default one when that is gone;
     // cancelling keeps the folder shown.
     const QString shown = folder_->text();
-    const QString preselected =
-        !shown.isEmpty() && QDir(shown).exists() ? shown : context_.dataFolder + u"utils"_s;
+    const bool showShown = !shown.isEmpty() && QDir(shown).exists();
+    // The default folder is made now, when the browser needs it, and only inside a real data
+    // folder.
+    const QString& dataFolder = context_.dataFolder;
+    const QString utils = dataFolder + u"utils"_s;
+    const QString preselected = showShown                           ? shown
+                                : korv::makeUtilsFolder(dataFolder) ? utils
+                                : QDir(dataFolder).exists()         ? dataFolder
+                                                                    : utils;
     const auto chosen =
         context_.modalUi().browseFolder(this, context_.ownText("FolderDialogTitle"), preselected);
     if (chosen && !chosen->isEmpty() && folderAsShown(*chosen) != shown) {
@@ -350,6 +360,14 @@ void FolderPage::takeUnpackedZip(const QString& zipPath) {
     emit changed();
     listFolderFiles();
     const QString zipName = QFileInfo(zipPath).fileName();
+    // A download packed twice: the zip inside is offered at once.
+    if (!unpacked.onlyZip.isEmpty()) {
+        if (context_.modalUi().askYesNo(
+                this, context_.ownText("ZipHoldsOnlyZip")
+                          .arg(zipName, QFileInfo(unpacked.onlyZip).fileName(), unpacked.folder)))
+            takeUnpackedZip(unpacked.onlyZip);
+        return;
+    }
     QString said = context_.ownText(unpacked.reused ? "ZipReused" : "ZipUnpacked")
                        .arg(zipName, unpacked.folder);
     if (unpacked.sourceFolder != unpacked.folder)

@@ -35,14 +35,14 @@ ErrorText replaceFileAtomically(const QString& path, QByteArrayView bytes) {
     // Unbuffered: a buffered QSaveFile whose last flush fails (a full disk) still commits,
     // replacing the file with a truncated one.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return ErrorText::verbatim(file.errorString());
+        return writeFailureReason(file);
     if (file.write(bytes.data(), bytes.size()) != bytes.size()) {
-        const QString reason = file.errorString();
+        const ErrorText reason = writeFailureReason(file); // before anything else sets errno
         file.cancelWriting();
-        return ErrorText::verbatim(reason);
+        return reason;
     }
     if (!file.commit())
-        return ErrorText::verbatim(file.errorString());
+        return writeFailureReason(file);
     return {};
 }
 

@@ -25,6 +25,8 @@ std::vector<ErrorTemplate> buildTemplates() {
 
         // ---- why a file cannot be read or written ---------------------------------------------
         {"ReasonIsFolder", u"it is a folder"_s},
+        {"ReasonDiskFull", u"the disk is full"_s},
+        {"ReasonQuotaFull", u"the disk space you may use is used up"_s},
         {"ReasonIsPipe", u"it is a named pipe (FIFO), not a file"_s},
         {"ReasonIsDevice", u"it is a device, not a file"_s},
         {"ReasonIsSocket", u"it is a socket, not a file"_s},
@@ -53,6 +55,10 @@ std::vector<ErrorTemplate> buildTemplates() {
         {"TheConversionLog", u"the conversion log"_s},
         {"CannotWriteEntry",
          u"Cannot write %1 \"%2\": %3. Remove it or move it away, then try again."_s},
+        {"BookNamesTooLarge",
+         u"The list of book names \"%1\" holds %2 MiB, more than the 1 MiB such a list may have "
+         u"(the names of a whole bible take a few KB). Replace it by a list of book names, or "
+         u"remove it, then try again."_s},
         {"FileNoMemory", u"Cannot read the file \"%1\": there is not enough memory to hold it."_s},
         {"FileGrewTooLarge",
          u"Cannot read the file \"%1\": it holds more than the %2 MiB a bible file may have."_s},
@@ -126,9 +132,9 @@ std::vector<ErrorTemplate> buildTemplates() {
          u"lose it"_s},
         {"XmlEntityUndeclared",
          u"the entity \"&%1;\" is not declared in the document itself, so the text would lose it"_s},
-        {"XmlByteNotInEncoding", u"the byte 0x%1 on line %2 does not fit the encoding \"%3\" the "
-                                 u"document declares; declare "
-                                 u"the encoding the file is written in (UTF-8, say)"_s},
+        {"XmlByteNotInEncoding",
+         u"the byte 0x%1 at offset %2 (line %3) cannot be read in the encoding \"%4\" the "
+         u"document declares; declare the encoding the file is written in (UTF-8, say)"_s},
         {"XmlNoElement", u"the file holds no XML element"_s},
         {"XmlUnclosed", u"the file ends before the element \"%1\" is closed"_s},
         {"XmlNotWellFormed", u"the document is not well-formed"_s},
@@ -240,8 +246,9 @@ std::vector<ErrorTemplate> buildTemplates() {
          u"The zip file \"%1\" cannot be read: %2. It may be cut short or damaged; download it "
          u"again, or unpack it yourself."_s},
         {"ZipCannotWrite",
-         u"The zip file \"%1\" cannot be unpacked: \"%2\" cannot be written (%3). Nothing was "
-         u"unpacked; make room on the disk, or move the zip into a folder of your own."_s},
+         u"The zip file \"%1\" cannot be unpacked into the folder \"%2\": its entry \"%3\" "
+         u"cannot be written (%4). Nothing was unpacked; make room on the disk, or move the zip "
+         u"into a folder of your own."_s},
         {"ZipFolderNotMade", u"the folder cannot be made"_s},
         {"ZipItsFolderNotMade", u"its folder cannot be made"_s},
         {"ZipNoFreeFolder",
@@ -313,6 +320,10 @@ std::vector<ErrorTemplate> buildTemplates() {
         {"BibleKeyUnusable",
          u"The bible \"%1\" cannot be saved as \"%1.mdb\": %2. Rename the bible file in the source "
          u"folder and choose it again."_s},
+        {"BibleKeyTwice",
+         u"The bible files \"%1\" and \"%2\" would both be saved as \"%3.mdb\": their names differ "
+         u"only in how their letters are encoded (or in capitals) and look the same. Rename one "
+         u"of them and choose it again."_s},
         {"BibleKeyTemporary",
          u"The bible \"%1\" cannot be saved as \"%1.mdb\": names beginning with \"%2\" are kept "
          u"for "

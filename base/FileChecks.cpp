@@ -5,13 +5,18 @@
 #include "base/Paths.h"
 
 #include <QFile>
+#include <QFileDevice>
 #include <QFileInfo>
-
-#ifdef Q_OS_UNIX
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
+
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#endif
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
 #endif
 
 using namespace Qt::StringLiterals;
@@ -108,6 +113,47 @@ void checkReadableFile(const QString& path, qint64 maxSize) {
     if (reason.isEmpty())
         return;
     throw Error(ErrorKind::File, ErrorText("CannotReadFile", {native(path), reason}));
+}
+
+ErrorText writeFailureReason(const QFileDevice& file) {
+    const int code = errno;
+#ifdef Q_OS_WIN
+    const DWORD last = GetLastError();
+    if (last == ERROR_DISK_FULL || last == ERROR_HANDLE_DISK_FULL)
+        return ErrorText("ReasonDiskFull");
+#endif
+    if (code == ENOSPC)
+        return ErrorText("ReasonDiskFull");
+#ifdef EDQUOT
+    if (code == EDQUOT)
+        return ErrorText("ReasonQuotaFull");
+#endif
+    const QString said = file.errorString();
+    if (said.isEmpty() || said == u"Unknown error"_s)
+        return ErrorText::verbatim(code != 0 ? QString::fromLocal8Bit(std::strerror(code)) : said);
+    return ErrorText::verbatim(said);
+}
+
+QString shortenedForMessage(const QString& name) {
+    constexpr qsizetype head = 60, tail = 20;
+    QString shortened;
+    qsizetype start = 0;
+    const auto take = [&](qsizetype end) {
+        const QStringView part = QStringView(name).sliced(start, end - start);
+        if (part.size() > head + tail + 1)
+            shortened += part.first(head).toString() + u'\u2026' + part.last(tail).toString();
+        else
+            shortened += part;
+    };
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        if (name[i] == u'/' || name[i] == u'\\') {
+            take(i);
+            shortened += name[i];
+            start = i + 1;
+        }
+    }
+    take(name.size());
+    return shortened;
 }
 
 } // namespace korv

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QtGlobal>
 
+class QFileDevice;
+
 namespace korv {
 
 // Why the entry at path must not be written or replaced: it is a symbolic link (or another
@@ -30,5 +32,14 @@ ErrorText unreadableFileReason(const QString& path, qint64 maxSize = kMaxSourceB
 // Throws Error(File) "Cannot read the file "<path>": <reason>." when unreadableFileReason
 // gives a reason.
 void checkReadableFile(const QString& path, qint64 maxSize = kMaxSourceBytes);
+
+// Why a write, a flush or a commit of file has just failed, for a message: "the disk is
+// full" when the disk (or the space the user may take) is full, else the system's own reason.
+// Call it right after the failure: it reads the system's last error.
+ErrorText writeFailureReason(const QFileDevice& file);
+
+// A name or path shortened for a message: each name in it (the parts between separators)
+// longer than 81 characters becomes its first 60 and last 20 characters with "…" between.
+QString shortenedForMessage(const QString& name);
 
 } // namespace korv

@@ -10,6 +10,7 @@
 #include "host/DataFolderDiscovery.h"
 #include "host/Settings.h"
 #include "host/SettingsLocation.h"
+#include "sources/BookNameFiles.h"
 #include "sources/TextFile.h"
 #include "sources/ZipDownload.h"
 #include "texts/DownloadCheckTexts.h"
@@ -143,6 +144,18 @@ QString sourceFolderFor(const ImportOptions& options, const QTemporaryDir* unpac
         return folderText(options.sourceFolder);
     const UnpackedZip unpacked =
         unpackZip(options.sourceFolder, unpackHere ? unpackHere->path() : QString());
+    // A download packed twice: said with what to give instead.
+    if (!unpacked.onlyZip.isEmpty() && unpackHere)
+        throw Error(ErrorKind::File,
+                    u"the zip file \"%1\" holds nothing but another zip file, \"%2\", and no "
+                    "bible: unpack it, then give \"%2\" with --source."_s.arg(
+                        native(options.sourceFolder), QFileInfo(unpacked.onlyZip).fileName()));
+    if (!unpacked.onlyZip.isEmpty())
+        throw Error(
+            ErrorKind::File,
+            u"the zip file \"%1\" holds nothing but another zip file; it was unpacked "
+            "into \"%2\", which holds no bible. Give the zip inside with --source \"%3\"."_s.arg(
+                native(options.sourceFolder), unpacked.folder, unpacked.onlyZip));
     if (!unpackHere) {
         const QString what =
             downloadCheckText(UiLanguageCode::UK, unpacked.reused ? "ZipReused" : "ZipUnpacked")
@@ -199,7 +212,7 @@ QStringList bookNamesFor(const ImportOptions& options, const BookLists& lists) {
         return lists.user;
     if (options.bookNames == u"source"_s)
         return ImportJob::copiedBookNames(lists.available, lists.user);
-    return readTextFileLines(options.bookNames);
+    return readBookNameFileLines(options.bookNames);
 }
 
 // The text as a sentence: a full stop added when its last character sorts after it (a letter,
@@ -250,6 +263,10 @@ ConversionResult runImport(const ImportOptions& options, ProgressSink& progress)
     const QString settingsFile = wizardSettingsFile();
     const QString dataFolder = dataFolderFor(options, settingsFile);
     requireHolyBibles(dataFolder);
+    // What an unpacking killed before this start left beside the zip (or in the folder) goes.
+    removeUnpackingLeftovers(isZipFile(options.sourceFolder)
+                                 ? QFileInfo(options.sourceFolder).absolutePath()
+                                 : folderText(options.sourceFolder));
     // What a run that crashed or was killed left in HolyBibles goes first.
     removeStaleTemporaries(DataLayout(dataFolder).holyBibles());
     // Before anything is unpacked or saved.
@@ -267,21 +284,19 @@ ConversionResult runImport(const ImportOptions& options, ProgressSink& progress)
                                stoppedText(job.stopped(bibleKey, saved), runStarted));
     };
     try {
+        // Every refusal comes before the first write: the steps read, the checks of the run
+        // are made, and only then are the book-name files written and the run started.
         // Page 1
         checkFolder(job, options.format);
         ImportFields fields;
-        saved << ImportJob::loadBookLists(job.sourceFolder(), job.layout(), fields.books);
+        ImportJob::readBookLists(job.sourceFolder(), job.layout(), fields.books);
 
         // Page 2
         const QString file = chooseFile(options, job);
-        bibleKey = options.format->bibleKey(file);
+        bibleKey = job.bibleKey(file);
         const LoadedBible shown = lookAt(job, file);
         fields.takeProposals(shown);
         fields.books.user = bookNamesFor(options, fields.books);
-        if (const QString names = ImportJob::saveBookNames(job.layout(), fields.books);
-            !saved.contains(names))
-            saved << names;
-        namesSaved = true;
         const LoadedBible bible = job.confirm(file, &shown);
         fields.takeProposals(bible);
 
@@ -303,6 +318,12 @@ ConversionResult runImport(const ImportOptions& options, ProgressSink& progress)
         settings.database = databaseSettings(settingsFile);
         if (options.databaseDriver)
             settings.database = DatabaseSettings{*options.databaseDriver, {}};
+        if (!QFileInfo::exists(templatePath))
+            throw templateMissing(options, templatePath);
+        job.checkBeforeWriting(bible, settings);
+
+        saved = job.writeBookNameFiles(fields.books);
+        namesSaved = true;
         runStarted = true;
         ConversionResult result = job.run(bible, fields, settings, progress);
         // What reading the book-name files noted (names taken from the standard list, lines

@@ -51,7 +51,7 @@ void ConversionLog::start(const QString& sourceFolder, const QString& bibleTitle
     file_.setFileName(path_);
     if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw Error(ErrorKind::File, ErrorText("LogNotCreated", {QDir::toNativeSeparators(path_),
-                                                                 file_.errorString()}));
+                                                                 writeFailureReason(file_)}));
     writeLine(u"Error log "_s + bibleTitle);
     writeLine(QString());
 }
@@ -80,7 +80,7 @@ void ConversionLog::writeLine(const QString& line) {
     // flushed line by line, so the log is complete even when the run ends abruptly
     if (!file_.isOpen() || file_.write(bytes) != bytes.size() || !file_.flush())
         throw Error(ErrorKind::File, ErrorText("LogNotWritten", {QDir::toNativeSeparators(path_),
-                                                                 file_.errorString()}));
+                                                                 writeFailureReason(file_)}));
 }
 
 } // namespace korv

@@ -3,6 +3,7 @@
 #include "base/Paths.h"
 
 #include "base/Errors.h"
+#include "base/FileChecks.h"
 
 #include <QDir>
 #include <QFile>
@@ -129,8 +130,8 @@ void copyTemplate(const QString& templatePath, const QString& destination) {
     // Unbuffered, so that a failed write reports its own reason (a full disk, say).
     QFile target(destination);
     if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
-        throw Error(ErrorKind::File,
-                    ErrorText("TargetNotCreated", {native(destination), target.errorString()}));
+        throw Error(ErrorKind::File, ErrorText("TargetNotCreated",
+                                               {native(destination), writeFailureReason(target)}));
     const auto fail = [&](ErrorText message) {
         target.close();
         QFile::remove(destination);
@@ -145,7 +146,7 @@ void copyTemplate(const QString& templatePath, const QString& destination) {
             break;
         if (target.write(buffer.constData(), got) != got)
             fail(ErrorText("TemplateNotCopied",
-                           {native(QFileInfo(destination).path()), target.errorString()}));
+                           {native(QFileInfo(destination).path()), writeFailureReason(target)}));
     }
     target.close();
 }

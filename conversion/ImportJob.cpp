@@ -2,6 +2,7 @@
 #include "conversion/VerseSource.h"
 
 #include "base/Errors.h"
+#include "conversion/DatabaseFiles.h"
 #include "conversion/TargetDatabase.h"
 #include "sources/BookNameFiles.h"
 #include "sources/BookNameLists.h"
@@ -14,11 +15,15 @@ namespace korv {
 
 namespace {
 
+// Names compared as the user's file system shows them: composed alike (NFC), and on Windows
+// without regard to case.
 bool sameFileName(const QString& a, const QString& b) {
+    const QString first = a.normalized(QString::NormalizationForm_C);
+    const QString second = b.normalized(QString::NormalizationForm_C);
 #ifdef Q_OS_WIN
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    return first.compare(second, Qt::CaseInsensitive) == 0;
 #else
-    return a == b;
+    return first == second;
 #endif
 }
 
@@ -112,8 +117,12 @@ LoadedBible ImportJob::listed(const QString& entry) const {
     bible.folder = sourceFolder_;
     bible.fileName = entry;
     bible.path = pathOf(entry);
-    bible.bibleKey = format_->bibleKey(entry);
+    bible.bibleKey = bibleKey(entry);
     return bible;
+}
+
+QString ImportJob::bibleKey(const QString& entry) const {
+    return format_->bibleKey(entry).normalized(QString::NormalizationForm_C);
 }
 
 LoadedBible ImportJob::look(const QString& entry) const {
@@ -127,6 +136,12 @@ LoadedBible ImportJob::confirm(const QString& entry, const LoadedBible* shown) c
     // A name that cannot become the database's file name is refused now, while the file can
     // still be renamed and chosen again, not at the end of the run.
     TargetDatabase::checkBibleKeyUsable(bible.bibleKey);
+    // Nor may two files of the folder become one bible.
+    for (const QString& other : bibleFiles()) {
+        if (other != entry && sameFileName(bibleKey(other), bible.bibleKey))
+            throw Error(ErrorKind::File,
+                        ErrorText("BibleKeyTwice", {entry, other, bible.bibleKey}));
+    }
     const SourceStamp stamp = SourceStamp::of(bible.path);
     const bool sameFile = shown && shown->format == format_ && shown->path == bible.path;
     format_->confirm(bible, sameFile ? shown : nullptr);
@@ -189,6 +204,23 @@ std::optional<QString> ImportJob::earlierBible(const LoadedBible& bible) const {
     if (!QFileInfo(target).isFile())
         return std::nullopt;
     return QDir::toNativeSeparators(target);
+}
+
+void ImportJob::checkBeforeWriting(const LoadedBible& bible, const RunSettings& settings) const {
+    TargetDatabase::checkBibleKeyUsable(bible.bibleKey);
+    TargetDatabase::checkTemplateUsable(settings.templatePath, settings.database);
+    TargetDatabase::checkTargetWritable(dataFolder_, bible.bibleKey);
+}
+
+QStringList ImportJob::writeBookNameFiles(const BookLists& lists) const {
+    QStringList written;
+    if (findBookNameFiles(sourceFolder_).isEmpty()) {
+        WriteStandardBookNames(sourceFolder_);
+        written << QDir::toNativeSeparators(
+            QDir(sourceFolder_).filePath(QStringLiteral("book_names.txt")));
+    }
+    written << saveBookNames(layout(), lists);
+    return written;
 }
 
 ConversionResult ImportJob::run(const LoadedBible& bible, const ImportFields& fields,

@@ -76,8 +76,8 @@ struct ImportFields {
     static QString defaultCopyright() { return QStringLiteral("Public Domain"); }
     // Takes over every proposal the bible file makes.
     void takeProposals(const LoadedBible& bible);
-    // A run needs an abbreviation.
-    bool abbreviationMissing() const { return abbreviation.isEmpty(); }
+    // A run needs an abbreviation; one of blanks only is none.
+    bool abbreviationMissing() const { return abbreviation.trimmed().isEmpty(); }
 };
 
 // What stands when an import ends before its bible is written: a run that failed or was
@@ -118,6 +118,9 @@ public:
     // nullopt when the folder lists none.
     std::optional<QString> findBibleFile(const QString& name) const;
     QString pathOf(const QString& entry) const;
+    // The name of the target database for a listed entry: the format's bible key, its letters
+    // composed (NFC) as file systems show them.
+    QString bibleKey(const QString& entry) const;
 
     // ---- the book lists (they belong to a folder, whatever the format) -------------------
     // Refills both lists from book_names.txt of sourceFolder (written from the standard list
@@ -168,6 +171,15 @@ public:
     // path), nullopt when the run makes a new one. A front end asks before it replaces it;
     // the run's result says that it did.
     std::optional<QString> earlierBible(const LoadedBible& bible) const;
+    // The refusals a run could make before it has read a verse, made before anything of the
+    // import is written: the bible key as a file name, the template (there, a file, readable)
+    // and the target folder. Writes nothing. (The abbreviation, which each front end asks for
+    // in its own words, is checked by the front end with abbreviationMissing first.)
+    void checkBeforeWriting(const LoadedBible& bible, const RunSettings& settings) const;
+    // The book-name files of a run, written once checkBeforeWriting passed: book_names.txt of
+    // the source folder when it has none (the standard list) and UserBooknames.txt with the
+    // user's names. Returns the files written (native paths), UserBooknames.txt last.
+    QStringList writeBookNameFiles(const BookLists& lists) const;
     ConversionInput input(const LoadedBible& bible, const ImportFields& fields,
                           const RunSettings& settings) const;
     ConversionResult run(const LoadedBible& bible, const ImportFields& fields,

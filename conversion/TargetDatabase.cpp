@@ -146,6 +146,22 @@ void TargetDatabase::checkBibleKeyUsable(const QString& bibleKey) {
         throw Error(ErrorKind::File, ErrorText("BibleKeyTemporary", {bibleKey, temporaryPrefix()}));
 }
 
+void TargetDatabase::checkTargetWritable(const QString& dataFolder, const QString& bibleKey) {
+    checkBibleKeyUsable(bibleKey);
+    const QString holyBibles = DataLayout(dataFolder).holyBibles();
+    if (!QFileInfo(holyBibles).isDir())
+        throw Error(ErrorKind::File,
+                    ErrorText("HolyBiblesMissing", {native(holyBibles), native(dataFolder)}));
+    const QString finalPath = targetPath(dataFolder, bibleKey);
+    // Found now, not after the whole conversion: a folder, a link or a pipe of the target's
+    // name is never replaced, nor are the run's own files written through a link.
+    checkWritableEntry(finalPath, ErrorText("TheBibleDatabase"));
+    checkWritableEntry(lockPathFor(finalPath), ErrorText("TheLockFile"));
+    checkWritableEntry(temporaryPath(dataFolder, bibleKey), ErrorText("TheTemporaryFile"));
+    if (!QFileInfo(holyBibles).isWritable())
+        throw Error(ErrorKind::File, ErrorText("HolyBiblesReadOnly", {native(holyBibles)}));
+}
+
 QString TargetDatabase::odbcConnectionString(const QString& pattern, const QString& path) {
     const QString nativePath = native(path);
     for (QChar c : nativePath) {
@@ -217,8 +233,7 @@ void TargetDatabase::CreateTargetDatabase(const QString& dataFolder, const QStri
 
     d->finalPath = targetPath(dataFolder, bibleKey);
     d->templatePath = templatePath;
-    // Found now, not after the whole conversion: a folder, a link or a pipe of the target's
-    // name is never replaced, nor are the run's own files written through a link.
+    // The checks of checkTargetWritable, made again: things may have changed since.
     checkWritableEntry(d->finalPath, ErrorText("TheBibleDatabase"));
     checkWritableEntry(lockPathFor(d->finalPath), ErrorText("TheLockFile"));
     checkWritableEntry(temporaryPath(dataFolder, bibleKey), ErrorText("TheTemporaryFile"));
@@ -237,6 +252,36 @@ void TargetDatabase::CreateTargetDatabase(const QString& dataFolder, const QStri
         abandon();
         throw;
     }
+}
+
+bool TargetDatabase::checkTemplate(const QString& templatePath, const DatabaseSettings& settings) {
+    const DatabaseKind kind = templateKind(templatePath);
+    if (settings.isJet()) {
+        if (kind == DatabaseKind::Sqlite)
+            throw Error(ErrorKind::Database,
+                        ErrorText("TemplateIsSqlite", {native(templatePath)}));
+        jet::checkBibleTemplate(templatePath);
+        return false;
+    }
+    if (!isSqliteDriver(settings.driver))
+        return false; // an ODBC driver opens what it is given
+    // The SQLite store copies an SQLite template; given the Jet template (the one the build
+    // and the installation hold), it makes the same table itself.
+    switch (kind) {
+    case DatabaseKind::Sqlite:
+        return false;
+    case DatabaseKind::Jet:
+        jet::checkBibleTemplate(templatePath);
+        return true;
+    case DatabaseKind::Other:
+        break;
+    }
+    throw Error(ErrorKind::Database, ErrorText("TemplateNotDatabase", {native(templatePath)}));
+}
+
+void TargetDatabase::checkTemplateUsable(const QString& templatePath,
+                                         const DatabaseSettings& settings) {
+    checkTemplate(templatePath, settings);
 }
 
 void TargetDatabase::createLocked(const QString& holyBibles, const QString& dataFolder,
@@ -259,22 +304,7 @@ void TargetDatabase::createLocked(const QString& holyBibles, const QString& data
         sqlite || d->settings.connectionPattern.isEmpty()
             ? d->tempPath
             : odbcConnectionString(d->settings.connectionPattern, d->tempPath);
-    // The SQLite store copies an SQLite template; given the Jet template (the one the build
-    // and the installation hold), it makes the same table itself.
-    bool ownTable = false;
-    if (sqlite) {
-        switch (templateKind(templatePath)) {
-        case DatabaseKind::Sqlite:
-            break;
-        case DatabaseKind::Jet:
-            jet::checkBibleTemplate(templatePath);
-            ownTable = true;
-            break;
-        case DatabaseKind::Other:
-            throw Error(ErrorKind::Database,
-                        ErrorText("TemplateNotDatabase", {native(templatePath)}));
-        }
-    }
+    const bool ownTable = checkTemplate(templatePath, d->settings);
     if (!ownTable)
         copyTemplate(templatePath, d->tempPath);
 
@@ -336,9 +366,7 @@ void TargetDatabase::createLocked(const QString& holyBibles, const QString& data
 // The Jet store: no connection, our own writer on a copy of a Jet template.
 void TargetDatabase::createJet() {
     const QString& templatePath = d->templatePath;
-    if (templateKind(templatePath) == DatabaseKind::Sqlite)
-        throw Error(ErrorKind::Database, ErrorText("TemplateIsSqlite", {native(templatePath)}));
-    jet::checkBibleTemplate(templatePath);
+    checkTemplate(templatePath, d->settings);
     copyTemplate(templatePath, d->tempPath);
     d->table.emplace(jetBibleRows(d->tempPath));
 }

@@ -50,6 +50,15 @@ public:
     // Windows: empty, a character out of \ / : * ? " < > | or a control character, a
     // trailing dot or blank, a device name such as CON or LPT1, or a leading "~$".
     static void checkBibleKeyUsable(const QString& bibleKey);
+    // Throws Error(File) when a run could not write its target: the bible key is unusable
+    // (see checkBibleKeyUsable), HolyBibles is missing or read-only, or the target, its
+    // lock or its temporary file is a link, a folder, a pipe or a device. Writes nothing.
+    static void checkTargetWritable(const QString& dataFolder, const QString& bibleKey);
+    // Throws the refusals a run would make of the template with these settings (missing, not a
+    // file, unreadable, of the wrong kind for the store, a table bible that differs or holds
+    // rows). Writes nothing.
+    static void checkTemplateUsable(const QString& templatePath,
+                                    const DatabaseSettings& settings);
 
     // The connection string for an ODBC driver: pattern with every "%1" replaced by the
     // path in native form. A path holding ";", "{" or "}" could change what the string
@@ -105,6 +114,9 @@ private:
     void createLocked(const QString& holyBibles, const QString& dataFolder,
                       const QString& bibleKey);
     void createJet();
+    // checkTemplateUsable; true when the SQLite store is to make table bible itself (the
+    // template is a Jet one).
+    static bool checkTemplate(const QString& templatePath, const DatabaseSettings& settings);
 
     struct Impl;
     std::unique_ptr<Impl> d;

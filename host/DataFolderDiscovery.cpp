@@ -164,11 +164,27 @@ QString discoverDataFolder(const QString& fromSettings, const DiscoveryEnvironme
 
     if (folder.isEmpty())
         return {};
-    folder = withTrailingSeparator(QDir::toNativeSeparators(folder));
-    const QString utils = QDir::fromNativeSeparators(folder + u"utils"_s);
-    if (!QFileInfo(utils).isDir())
-        (void)QDir().mkpath(utils); // a folder that cannot hold utils is used all the same
-    return folder;
+    // Found only: nothing is made here, not even utils (see makeUtilsFolder).
+    return withTrailingSeparator(QDir::toNativeSeparators(folder));
+}
+
+bool looksLikeDataFolder(const QString& dataFolder) {
+    if (dataFolder.isEmpty())
+        return false;
+    const QDir folder(QDir::fromNativeSeparators(dataFolder));
+    const QFileInfo info(folder.path());
+    return info.isDir() && (QFileInfo(folder.filePath(u"Admin/Database"_s)).isDir() ||
+                            QFileInfo(folder.filePath(u"HolyBibles"_s)).isDir());
+}
+
+bool makeUtilsFolder(const QString& dataFolder) {
+    const QDir folder(QDir::fromNativeSeparators(dataFolder));
+    const QFileInfo utils(folder.filePath(u"utils"_s));
+    if (utils.isDir())
+        return true;
+    if (utils.exists() || utils.isSymLink() || !looksLikeDataFolder(dataFolder))
+        return false;
+    return folder.mkdir(u"utils"_s); // the one folder, never its parents
 }
 
 } // namespace korv

@@ -62,8 +62,17 @@ FileDialogRequest markerFileDialogRequest(const QString& fixedFolderRoot);
 // the path holds none. On Windows "/" counts as a separator too.
 QString dataFolderOfMarkerFile(const QString& chosenPath);
 
-// Returns the data folder (empty, or ending in the native separator) and makes sure its
-// "utils" folder exists (a failure to create it is silent). Throws what the registry throws.
+// Returns the data folder (empty, or ending in the native separator). The folder is found,
+// never made: nothing is created, whatever the sources name (a missing path, a file, a pipe).
+// Throws what the registry throws.
 QString discoverDataFolder(const QString& fromSettings, const DiscoveryEnvironment& env);
+
+// True when the folder exists and holds Admin/Database or HolyBibles: a host data folder.
+bool looksLikeDataFolder(const QString& dataFolder);
+
+// Makes dataFolder + "utils" (the default source folder) when the folder browser needs it:
+// only inside a folder that looksLikeDataFolder, never its parents. True when utils is a
+// folder afterwards; false (and nothing made) otherwise.
+bool makeUtilsFolder(const QString& dataFolder);
 
 } // namespace korv

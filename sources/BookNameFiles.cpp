@@ -1,6 +1,8 @@
 #include "sources/BookNameFiles.h"
 
 #include "base/DataLayout.h"
+#include "base/Errors.h"
+#include "base/Limits.h"
 #include "base/PlainText.h"
 #include "sources/BookNames.h"
 #include "sources/TextFile.h"
@@ -113,6 +115,19 @@ QStringList placedByCode(const QStringList& lines, bool skipEmpty, const QString
         lineOf[size_t(at)] = n + 1;
     }
     return placed;
+
+    QByteArray readBookNameFileBytes(const QString& path) {
+        const QFileInfo info(path);
+        if (info.isFile() && info.size() > kMaxBookNameFileBytes)
+            throw Error(ErrorKind::File,
+                        ErrorText("BookNamesTooLarge",
+                                  {native(path), (info.size() + kMaxBookNameFileBytes - 1) >> 20}));
+        return readFileBytes(path, kMaxBookNameFileBytes);
+    }
+
+    QStringList readBookNameFileLines(const QString& path) {
+        return splitTextLines(decodeTextBytes(readBookNameFileBytes(path)));
+    }
 }
 
 QStringList findBookNameFiles(const QString& sourceFolder) {
@@ -139,13 +154,13 @@ void LoadBookNameLists(const QString& sourceFolder, const QString& dataFolder, Q
         writeTextFile(bookNamesPath, standardBookNamesText());
         scratch.append(QDir::separator() + kBookNamesFile);
     }
-    left = availableOf(decodeTextBytes(readFileBytes(bookNamesPath)), bareFileName(bookNamesPath),
-                       notes);
+    left = availableOf(decodeTextBytes(readBookNameFileBytes(bookNamesPath)),
+                       bareFileName(bookNamesPath), notes);
 
     const QString userPath = userBookNamesPath(dataFolder);
     const QFileInfo userFile(userPath);
     if (userFile.exists() && !userFile.isDir()) {
-        right = userNamesOf(readTextFileLines(userPath), left, userPath, notes);
+        right = userNamesOf(readBookNameFileLines(userPath), left, userPath, notes);
         return;
     }
 
@@ -162,21 +177,24 @@ void LoadBookNameLists(const QString& sourceFolder, const QString& dataFolder, Q
         right.append(nameOfEntry(entry));
 }
 
+void WriteStandardBookNames(const QString& sourceFolder) {
+    writeTextFile(joinPath(sourceFolder, kBookNamesFile), standardBookNamesText());
+}
+
 void ReadBookNameLists(const QString& sourceFolder, const QString& dataFolder, QStringList& left,
                        QStringList& right, std::vector<ErrorText>* notes) {
     right.clear();
     left.clear();
     const QStringList found = findBookNameFiles(sourceFolder);
-    left = found.isEmpty()
-               ? availableOf(standardBookNamesText(), kBookNamesFile, notes)
-               : availableOf(
-                     decodeTextBytes(readFileBytes(joinPath(sourceFolder, bookNamesEntry(found)))),
-                     bookNamesEntry(found), notes);
+    left = found.isEmpty() ? availableOf(standardBookNamesText(), kBookNamesFile, notes)
+                           : availableOf(decodeTextBytes(readBookNameFileBytes(
+                                             joinPath(sourceFolder, bookNamesEntry(found)))),
+                                         bookNamesEntry(found), notes);
 
     const QString userPath = userBookNamesPath(dataFolder);
     const QFileInfo userFile(userPath);
     if (userFile.exists() && !userFile.isDir()) {
-        right = userNamesOf(readTextFileLines(userPath), left, userPath, notes);
+        right = userNamesOf(readBookNameFileLines(userPath), left, userPath, notes);
         return;
     }
     const QStringList& standard = standardBookEntries();
@@ -191,7 +209,7 @@ void SaveUserBookNames(const QStringList& right, const QString& dataFolder) {
     QByteArray current;
     QStringList lines;
     if (file.exists() && !file.isDir()) {
-        current = readFileBytes(path);
+        current = readBookNameFileBytes(path);
         lines = splitTextLines(decodeTextBytes(current));
     }
     const QStringList& standard = standardBookEntries();

@@ -14,6 +14,13 @@ namespace korv {
 // included), the letters compared without case as on Windows. None when the folder is missing.
 QStringList findBookNameFiles(const QString& sourceFolder);
 
+// The lines of a list of book names (book_names.txt, UserBooknames.txt, a list of the user's),
+// read as readTextFileLines reads. A file of more than kMaxBookNameFileBytes is refused with
+// Error(File) naming it, before it is read.
+QStringList readBookNameFileLines(const QString& path);
+// The bytes of such a list, refused the same way.
+QByteArray readBookNameFileBytes(const QString& path);
+
 // dataFolder (ending in a separator) + "HolyBibles" + separator + "UserBooknames.txt"
 QString userBookNamesPath(const QString& dataFolder);
 
@@ -31,6 +38,10 @@ QString userBookNamesPath(const QString& dataFolder);
 void LoadBookNameLists(const QString& sourceFolder, const QString& dataFolder, QStringList& scratch,
                        QStringList& left, QStringList& right,
                        std::vector<ErrorText>* notes = nullptr);
+
+// Writes book_names.txt of the standard list into the source folder (as LoadBookNameLists
+// does when the folder has none).
+void WriteStandardBookNames(const QString& sourceFolder);
 
 // The two lists as LoadBookNameLists would fill them, writing nothing: the standard list
 // stands in for a missing book_names.txt, the left list for a missing UserBooknames.txt.

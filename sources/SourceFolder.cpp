@@ -22,12 +22,27 @@ QStringList entriesMatching(const QString& folder, const QString& pattern) {
                                    QRegularExpression::CaseInsensitiveOption);
     QStringList names;
     for (const FolderEntry& entry : readFolderEntries(folder))
-        if (pattern.isEmpty() || match.match(entry.name).hasMatch())
+        if ((pattern.isEmpty() || match.match(entry.name).hasMatch()) &&
+            !isUnpackingFolderName(entry.name))
             names.append(entry.name);
     return names;
 }
 
+const QString kUnpackingMark = QStringLiteral("-unpacking-");
+constexpr qsizetype kUnpackingRandom = 6; // the XXXXXX of the pattern
+
 } // namespace
+
+bool isUnpackingFolderName(const QString& name) {
+    const qsizetype mark = name.size() - kUnpackingRandom - kUnpackingMark.size();
+    // the six characters are whatever the temporary folder was given
+    return name.startsWith(u'.') && mark >= 2 &&
+           QStringView(name).sliced(mark, kUnpackingMark.size()) == kUnpackingMark;
+}
+
+QString unpackingFolderPattern(const QString& base) {
+    return u'.' + base + kUnpackingMark + QString(kUnpackingRandom, u'X');
+}
 
 QStringList listFolderEntries(const QString& folder) {
     return entriesMatching(folder, QString());
@@ -59,7 +74,7 @@ QString firstSubFolder(const QString& folder, const std::function<bool(const QSt
         return a.compare(b, Qt::CaseInsensitive) < 0;
     });
     for (const QString& name : names) {
-        if (holds(dir.filePath(name)))
+        if (!isUnpackingFolderName(name) && holds(dir.filePath(name)))
             return name;
     }
     return {};

@@ -10,8 +10,17 @@
 
 namespace korv {
 
+// True for the name of the hidden folder a zip is unpacked into before it takes its name
+// (".kjv-unpacking-Ab12Cd"): what an unpacking that was killed leaves. Such a folder is never
+// listed, proposed or taken as a source.
+bool isUnpackingFolderName(const QString& name);
+// The name of that folder for the unpack folder name base, with its six random characters
+// as the pattern "XXXXXX".
+QString unpackingFolderPattern(const QString& base);
+
 // Every entry of the folder (files, folders, hidden and system entries, "." and ".."), bare
-// names in the order the directory yields them. A missing or unreadable folder gives none.
+// names in the order the directory yields them, unpacking folders left out. A missing or
+// unreadable folder gives none.
 QStringList listFolderEntries(const QString& folder);
 
 // The entries matching the wildcard pattern (letters compared without case), bare names in

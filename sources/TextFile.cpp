@@ -26,8 +26,8 @@ QString nativePath(const QString& path) {
 
 } // namespace
 
-QByteArray readFileBytes(const QString& path) {
-    checkReadableFile(path);
+QByteArray readFileBytes(const QString& path, qint64 maxSize) {
+    checkReadableFile(path, maxSize);
     QFile file;
     if (const QString why = openForReading(file, path); !why.isEmpty())
         throw Error(ErrorKind::File, ErrorText("CannotOpenFile", {nativePath(path), why}));
@@ -36,7 +36,7 @@ QByteArray readFileBytes(const QString& path) {
         // Never more than the limit, whatever the size said a moment ago; the buffer is made
         // for the size the file has (read(limit) would reserve the whole limit). Read in
         // pieces of 64 KiB, asking each time whether the user has stopped.
-        const qint64 expected = std::min(file.size(), kMaxSourceBytes);
+        const qint64 expected = std::min(file.size(), maxSize);
         bytes.resize(qsizetype(expected));
         constexpr qint64 piece = 64 * 1024;
         const QString doing = QStringLiteral("reading \"%1\"").arg(nativePath(path));
@@ -50,21 +50,21 @@ QByteArray readFileBytes(const QString& path) {
         }
         bytes.resize(qsizetype(got));
         if (got == expected && !file.atEnd())
-            bytes += file.read(kMaxSourceBytes + 1 - expected); // it grew meanwhile
+            bytes += file.read(maxSize + 1 - expected); // it grew meanwhile
     } catch (const std::bad_alloc&) {
         throw Error(ErrorKind::File, ErrorText("FileNoMemory", {nativePath(path)}));
     }
     if (file.error() != QFileDevice::NoError)
         throw Error(ErrorKind::File,
                     ErrorText("CannotReadFile", {nativePath(path), file.errorString()}));
-    if (bytes.size() > kMaxSourceBytes) // it grew while it was read
+    if (bytes.size() > maxSize) // it grew while it was read
         throw Error(ErrorKind::File,
-                    ErrorText("FileGrewTooLarge", {nativePath(path), kMaxSourceBytes >> 20}));
+                    ErrorText("FileGrewTooLarge", {nativePath(path), maxSize >> 20}));
     return bytes;
 }
 
-QStringList readTextFileLines(const QString& path) {
-    return splitTextLines(decodeTextBytes(readFileBytes(path)));
+QStringList readTextFileLines(const QString& path, qint64 maxSize) {
+    return splitTextLines(decodeTextBytes(readFileBytes(path, maxSize)));
 }
 
 namespace {

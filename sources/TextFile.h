@@ -10,6 +10,7 @@
 #include "sources/TextLines.h"
 #include "sources/TextNotices.h"
 
+#include "base/Limits.h"
 #include "base/Paths.h"
 
 #include <QByteArray>
@@ -18,12 +19,13 @@
 
 namespace korv {
 
-// Reads the whole content of a file. Throws Error(File) naming the file and what failed.
-QByteArray readFileBytes(const QString& path);
+// Reads the whole content of a file of at most maxSize bytes. Throws Error(File) naming the
+// file and what failed (a larger file is refused before it is read).
+QByteArray readFileBytes(const QString& path, qint64 maxSize = kMaxSourceBytes);
 
 // Reads a whole text file (decodeTextBytes) and splits it as above. Throws Error(File) naming
 // the file.
-QStringList readTextFileLines(const QString& path);
+QStringList readTextFileLines(const QString& path, qint64 maxSize = kMaxSourceBytes);
 
 // Replaces a file atomically with the given lines, each followed by CR LF, in UTF-8 without
 // byte-order mark. Throws Error(File) naming the file; the old file then stays as it was.

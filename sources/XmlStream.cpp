@@ -13,9 +13,17 @@
 #include <libxml/xmlerror.h>
 #include <libxml/xmlversion.h>
 
+#include <QScopeGuard>
+
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
+
+#if defined(Q_OS_UNIX) && __has_include(<iconv.h>)
+#include <iconv.h>
+#endif
 
 namespace korv {
 
@@ -124,30 +132,89 @@ struct ContextDeleter {
     }
 };
 
-// When the document declares an encoding other than UTF-8 or UTF-16 and the line where the
-// parser stopped holds a byte outside ASCII, that byte is what the declared encoding cannot
-// take: the sentence that says so, else "".
-ErrorText byteNotInEncoding(const QString& path, const QString& declared, int line) {
-    const QString upper = declared.toUpper();
-    if (declared.isEmpty() || line <= 0 || upper.startsWith(QStringLiteral("UTF")) ||
-        upper.startsWith(QStringLiteral("UCS")))
-        return {};
+// The first byte of the file that the declared encoding cannot decode: the byte, its offset
+// (from 0) and its line. Decoded as libxml2 decodes (iconv) where the system has it; elsewhere
+// the bytes windows-1252 leaves undefined, and for other encodings the first byte outside ASCII
+// on the line where the parser stopped.
+struct Misfit {
+    uchar byte = 0;
+    qint64 offset = -1;
+    qint64 line = 0;
+};
+
+std::optional<Misfit> firstMisfit(const QString& path, const QString& declared, int stopLine) {
     QFile file;
     if (!openForReading(file, path).isEmpty())
-        return {};
-    qsizetype current = 1;
+        return std::nullopt;
+    const QString upper = declared.toUpper();
+    const bool windows1252 = upper == u"WINDOWS-1252" || upper == u"CP1252";
+#if defined(Q_OS_UNIX) && __has_include(<iconv.h>)
+    iconv_t cd = iconv_open("UTF-8", declared.toLatin1().constData());
+    if (cd != iconv_t(-1)) {
+        const auto closer = qScopeGuard([&] { iconv_close(cd); });
+        QByteArray pending; // bytes of a character cut by the end of a piece
+        qint64 consumed = 0, line = 1;
+        char out[4096];
+        QByteArray chunk;
+        while (!(chunk = file.read(64 * 1024)).isEmpty()) {
+            QByteArray in = pending + chunk;
+            pending.clear();
+            char* from = in.data();
+            size_t left = size_t(in.size());
+            while (left > 0) {
+                char* to = out;
+                size_t room = sizeof(out);
+                char* before = from;
+                const size_t rc = iconv(cd, &from, &left, &to, &room);
+                for (const char* p = before; p < from; ++p)
+                    line += *p == '\n' ? 1 : 0;
+                consumed += from - before;
+                if (rc != size_t(-1) || errno == E2BIG)
+                    continue;
+                if (errno == EINVAL) { // a character cut by the end of the piece
+                    pending = QByteArray(from, qsizetype(left));
+                    break;
+                }
+                return Misfit{uchar(*from), consumed, line};
+            }
+        }
+        return std::nullopt;
+    }
+#endif
+    qint64 offset = 0, line = 1;
     QByteArray chunk;
     while (!(chunk = file.read(64 * 1024)).isEmpty()) {
         for (const char ch : std::as_const(chunk)) {
-            if (ch == '\n' && ++current > line)
-                return {};
-            if (current == line && uchar(ch) >= 0x80)
-                return ErrorText("XmlByteNotInEncoding",
-                                 {QString::number(uchar(ch), 16).toUpper().rightJustified(2, u'0'),
-                                  line, declared});
+            const auto byte = uchar(ch);
+            const bool undefined = windows1252 ? (byte == 0x81 || byte == 0x8D || byte == 0x8F ||
+                                                  byte == 0x90 || byte == 0x9D)
+                                               : line == stopLine && byte >= 0x80;
+            if (undefined)
+                return Misfit{byte, offset, line};
+            if (ch == '\n' && ++line > stopLine && !windows1252)
+                return std::nullopt;
+            ++offset;
         }
     }
-    return {};
+    return std::nullopt;
+}
+
+// When the document declares an encoding other than UTF-8 or UTF-16 and holds a byte that
+// encoding cannot decode, at or before where the parser stopped: the sentence that says so,
+// else "".
+ErrorText byteNotInEncoding(const QString& path, const QString& declared, int line,
+                            int* misfitLine) {
+    const QString upper = declared.toUpper();
+    if (declared.isEmpty() || upper.startsWith(QStringLiteral("UTF")) ||
+        upper.startsWith(QStringLiteral("UCS")))
+        return {};
+    const std::optional<Misfit> misfit = firstMisfit(path, declared, line);
+    if (!misfit || (line > 0 && misfit->line > line))
+        return {};
+    *misfitLine = int(misfit->line);
+    return ErrorText("XmlByteNotInEncoding",
+                     {QString::number(misfit->byte, 16).toUpper().rightJustified(2, u'0'),
+                      misfit->offset, misfit->line, declared});
 }
 
 // libxml2's words for its limits, as sentences a user can act on.
@@ -280,14 +347,18 @@ void parseChecked(const QString& path, const XmlStreamCallbacks& callbacks, XmlS
         ErrorText message = state.errorMessage;
         ErrorText ours; // a message of our own instead of the parser's
         int line = state.errorLine;
-        const ErrorText misfit = failedAtEnd && state.rootSeen
-                                     ? byteNotInEncoding(path, scan.declaredEncoding(), line)
-                                     : ErrorText();
+        // a byte the declared encoding cannot decode stops the parser where it stands
+        int misfitLine = 0;
+        const ErrorText misfit =
+            !failedAtEnd || state.rootSeen
+                ? byteNotInEncoding(path, scan.declaredEncoding(), line, &misfitLine)
+                : ErrorText();
         if (failedAtEnd && !state.rootSeen) {
             ours = ErrorText("XmlNoElement");
         } else if (!misfit.isEmpty()) {
             // the parser stops where the bytes cannot be converted, and takes it for an end
             ours = misfit;
+            line = misfitLine;
         } else if (failedAtEnd && ctxt->nameNr > 0 && ctxt->name) {
             // libxml2 calls this "extra content"; say what is really wrong
             ours = ErrorText("XmlUnclosed",

@@ -2,15 +2,19 @@
 
 #include "base/Cancellation.h"
 #include "base/Errors.h"
+#include "base/FileChecks.h"
 #include "base/Limits.h"
 #include "base/Paths.h"
+#include "sources/SourceFolder.h"
 #include "sources/TextFile.h"
 #include "sources/ZipEntryNames.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -28,6 +32,17 @@ namespace korv {
 namespace {
 
 constexpr int kMaxFolderTries = 999; // "kjv (2)" ... "kjv (999)"
+
+// When this process started, as near as the program can tell: before any of its own
+// unpacking folders was made.
+const QDateTime processStart = QDateTime::currentDateTimeUtc();
+
+// This process's unpacking folders while they are filled (never removed as leftovers, however
+// the file system rounds their times).
+QSet<QString>& ownUnpackingFolders() {
+    static QSet<QString> folders;
+    return folders;
+}
 
 struct Entry {
     zip_uint64_t index = 0;
@@ -54,7 +69,7 @@ ErrorText sizeText(qint64 bytes) {
 }
 
 QString shown(const QString& path) {
-    return native(path);
+    return shortenedForMessage(native(path));
 }
 
 // The entry's name as text (see zipEntryName). libzip gives the stored bytes, and, read by
@@ -69,11 +84,13 @@ QString entryName(zip_t* archive, zip_uint64_t index) {
 }
 
 [[noreturn]] void refuse(const QString& zipPath, const QString& entry, const ErrorText& why) {
-    throw Error(ErrorKind::File, ErrorText("ZipRefused", {shown(zipPath), entry, why}));
+    throw Error(ErrorKind::File,
+                ErrorText("ZipRefused", {shown(zipPath), shortenedForMessage(entry), why}));
 }
 
 [[noreturn]] void damaged(const QString& zipPath, const QString& entry, const ErrorValue& why) {
-    throw Error(ErrorKind::File, ErrorText("ZipDamaged", {shown(zipPath), entry, why}));
+    throw Error(ErrorKind::File,
+                ErrorText("ZipDamaged", {shown(zipPath), shortenedForMessage(entry), why}));
 }
 
 QByteArray nativeZipPath(const QString& path) {
@@ -257,34 +274,50 @@ bool holdsExactly(zip_t* archive, const QString& zipPath, const QString& folder,
     return true;
 }
 
+// Writes the entries into folder (the hidden folder of the unpacking, inside parent). A
+// failure names the zip, the folder it is unpacked into and the entry: the hidden folder
+// is gone by the time the message is read.
 void writeEntries(zip_t* archive, const QString& zipPath, const QString& folder,
-                  const std::vector<Entry>& entries) {
+                  const QString& parent, const std::vector<Entry>& entries) {
     const QDir root(folder);
-    const auto cannotWrite = [&](const QString& path, const ErrorValue& why) {
-        throw Error(ErrorKind::File,
-                    ErrorText("ZipCannotWrite", {shown(zipPath), shown(path), why}));
-    };
     for (const Entry& entry : entries) {
+        const auto cannotWrite = [&](const ErrorValue& why) {
+            throw Error(ErrorKind::File,
+                        ErrorText("ZipCannotWrite", {shown(zipPath), shown(parent),
+                                                     shortenedForMessage(entry.shownName), why}));
+        };
         const QString path = root.filePath(entry.path);
         if (entry.isFolder) {
             if (!root.mkpath(entry.path))
-                cannotWrite(path, ErrorText("ZipFolderNotMade"));
+                cannotWrite(ErrorText("ZipFolderNotMade"));
             continue;
         }
         if (!root.mkpath(QFileInfo(entry.path).path()))
-            cannotWrite(path, ErrorText("ZipItsFolderNotMade"));
+            cannotWrite(ErrorText("ZipItsFolderNotMade"));
+        // Unbuffered: a failed write says its own reason (a full disk) at once.
         QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            cannotWrite(path, file.errorString());
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+            cannotWrite(writeFailureReason(file));
         streamEntry(archive, zipPath, entry, [&](QByteArrayView chunk) {
             if (file.write(chunk.data(), chunk.size()) != chunk.size())
-                cannotWrite(path, file.errorString());
+                cannotWrite(writeFailureReason(file));
             return true;
         });
-        if (!file.flush())
-            cannotWrite(path, file.errorString());
         file.close();
     }
+}
+
+// The path of the zip's one file when that is a zip itself.
+QString onlyZipIn(const std::vector<Entry>& entries) {
+    QString only;
+    for (const Entry& entry : entries) {
+        if (entry.isFolder)
+            continue;
+        if (!only.isEmpty())
+            return {};
+        only = entry.path;
+    }
+    return only.endsWith(u".zip"_s, Qt::CaseInsensitive) ? only : QString();
 }
 
 // The zip's one top folder, when every entry lies inside it.
@@ -335,6 +368,29 @@ QString unpackFolderName(const QString& zipPath) {
     return base.isEmpty() ? u"zip"_s : base;
 }
 
+void removeUnpackingLeftovers(const QString& folder, const QString& base) noexcept {
+    try {
+        if (folder.isEmpty())
+            return;
+        const QDir dir(folder);
+        const QStringList names =
+            dir.entryList({base.isEmpty() ? u".*"_s : u"."_s + base + u"-unpacking-*"_s},
+                          QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+        for (const QString& name : names) {
+            if (!isUnpackingFolderName(name))
+                continue;
+            const QString path = QDir::cleanPath(dir.filePath(name));
+            const QFileInfo info(path);
+            if (info.isSymLink() || !info.isDir() || ownUnpackingFolders().contains(path) ||
+                info.lastModified().toUTC() >= processStart)
+                continue;
+            QDir(path).removeRecursively();
+        }
+    } catch (...) {
+        // what cannot be removed now goes at a later start
+    }
+}
+
 UnpackedZip unpackZip(const QString& zipPath, const QString& parentFolder,
                       const ZipLimits& limits) {
     const ZipHandle archive = openZip(zipPath);
@@ -343,9 +399,13 @@ UnpackedZip unpackZip(const QString& zipPath, const QString& parentFolder,
         QDir::cleanPath(parentFolder.isEmpty() ? QFileInfo(zipPath).absolutePath() : parentFolder);
     const QString base = unpackFolderName(zipPath);
     const QString top = topFolder(entries);
+    // What an earlier unpacking of this zip, killed on its way, left goes first.
+    removeUnpackingLeftovers(parent, base);
+    const QString inner = onlyZipIn(entries);
     const auto result = [&](const QString& folder, bool reused) {
-        return UnpackedZip{native(folder), native(top.isEmpty() ? folder : folder + u'/' + top),
-                           reused};
+        const QString source = top.isEmpty() ? folder : folder + u'/' + top;
+        return UnpackedZip{native(folder), native(source), reused,
+                           inner.isEmpty() ? QString() : native(folder + u'/' + inner)};
     };
 
     QString target;
@@ -364,11 +424,14 @@ UnpackedZip unpackZip(const QString& zipPath, const QString& parentFolder,
                                                                    base, kMaxFolderTries}));
 
     // Unpacked into a hidden folder first, which takes the name only when all went well.
-    QTemporaryDir unpacking(parent + u"/."_s + base + u"-unpacking-XXXXXX"_s);
+    QTemporaryDir unpacking(parent + u'/' + unpackingFolderPattern(base));
     if (!unpacking.isValid())
         throw Error(ErrorKind::File,
                     ErrorText("ZipFolderReadOnly", {shown(zipPath), shown(parent)}));
-    writeEntries(archive.get(), zipPath, unpacking.path(), entries);
+    const QString ownFolder = QDir::cleanPath(unpacking.path());
+    ownUnpackingFolders().insert(ownFolder);
+    const auto forget = qScopeGuard([&] { ownUnpackingFolders().remove(ownFolder); });
+    writeEntries(archive.get(), zipPath, unpacking.path(), parent, entries);
     QFile::setPermissions(unpacking.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                                 QFile::ReadGroup | QFile::ExeGroup |
                                                 QFile::ReadOther | QFile::ExeOther);

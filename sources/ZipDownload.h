@@ -15,6 +15,9 @@ struct UnpackedZip {
     QString folder;       // the folder made (or used again) beside the zip
     QString sourceFolder; // what becomes the source folder
     bool reused = false;  // the folder already held exactly this zip's content
+    // The one zip the source folder holds when the zip held nothing but that zip (a download
+    // packed twice), native; empty otherwise.
+    QString onlyZip;
 };
 
 // True when the path names a file whose name ends in ".zip" (any case).
@@ -25,6 +28,12 @@ QStringList listZipFiles(const QString& folder);
 
 // The name of the folder a zip unpacks into: the zip's name without ".zip".
 QString unpackFolderName(const QString& zipPath);
+
+// Removes from folder the hidden unpacking folders (".kjv-unpacking-Ab12Cd", see
+// isUnpackingFolderName) that an unpacking killed before this process started left: those
+// older than the process, none of this process's own, never through a link. With base given,
+// only the ones of that unpack folder name. Never throws.
+void removeUnpackingLeftovers(const QString& folder, const QString& base = QString()) noexcept;
 
 // Unpacks the zip into a new folder in parentFolder (the zip's own folder when empty) named
 // after the zip: "kjv", else "kjv (2)", "kjv (3)" ... skipping names taken by anything that

@@ -21,6 +21,9 @@ std::vector<ErrorTranslation> buildTranslations() {
 
         // ---- why a file cannot be read or written ---------------------------------------------
         {"ReasonIsFolder", u"het is een map"_s, u"es ist ein Ordner"_s},
+        {"ReasonDiskFull", u"de schijf is vol"_s, u"der Datentr\u00E4ger ist voll"_s},
+        {"ReasonQuotaFull", u"de schijfruimte die u mag gebruiken is op"_s,
+         u"der Speicherplatz, den Sie nutzen d\u00FCrfen, ist aufgebraucht"_s},
         {"ReasonIsPipe", u"het is een named pipe (FIFO), geen bestand"_s,
          u"es ist eine benannte Pipe (FIFO), keine Datei"_s},
         {"ReasonIsDevice", u"het is een apparaat, geen bestand"_s,
@@ -37,6 +40,14 @@ std::vector<ErrorTranslation> buildTranslations() {
          u"het is een symbolische koppeling naar een bestand dat niet bestaat"_s,
          u"es ist ein symbolischer Link auf eine Datei, die nicht existiert"_s},
         {"ReasonNoFile", u"het bestand bestaat niet"_s, u"die Datei existiert nicht"_s},
+        {"BookNamesTooLarge",
+         u"De lijst met boeknamen \"%1\" bevat %2 MiB, meer dan de 1 MiB die zo'n lijst mag "
+         u"hebben (de namen van een hele bijbel nemen enkele KB in). Vervang hem door een lijst "
+         u"met boeknamen of verwijder hem, en probeer het dan opnieuw."_s,
+         u"Die Liste der Buchnamen \"%1\" enth\u00E4lt %2 MiB, mehr als das 1 MiB, das eine "
+         u"solche Liste haben darf (die Namen einer ganzen Bibel brauchen einige KB). Ersetzen "
+         u"Sie sie durch eine Liste von Buchnamen oder entfernen Sie sie, dann versuchen Sie es "
+         u"erneut."_s},
         {"ReasonTooLarge", u"het bevat %1, meer dan de %2 die een bijbelbestand mag hebben"_s,
          u"sie enth\u00E4lt %1, mehr als die %2, die eine Bibeldatei haben darf"_s},
         {"ReasonNoFolder", u"de map \"%1\" bestaat niet"_s, u"der Ordner \"%1\" existiert nicht"_s},
@@ -196,10 +207,12 @@ std::vector<ErrorTranslation> buildTranslations() {
          u"die Entit\u00E4t \"&%1;\" ist nicht im Dokument selbst deklariert, sodass der Text sie "
          u"verl\u00F6re"_s},
         {"XmlByteNotInEncoding",
-         u"de byte 0x%1 op regel %2 past niet in de codering \"%3\" die het document opgeeft; geef "
-         u"de codering op waarin het bestand geschreven is (bijvoorbeeld UTF-8)"_s,
-         u"das Byte 0x%1 in Zeile %2 passt nicht zur Kodierung \"%3\", die das Dokument angibt; "
-         u"geben Sie die Kodierung an, in der die Datei geschrieben ist (etwa UTF-8)"_s},
+         u"de byte 0x%1 op positie %2 (regel %3) kan niet worden gelezen in de codering \"%4\" die "
+         u"het document opgeeft; geef de codering op waarin het bestand geschreven is "
+         u"(bijvoorbeeld UTF-8)"_s,
+         u"das Byte 0x%1 an Position %2 (Zeile %3) kann in der Kodierung \"%4\", die das Dokument "
+         u"angibt, nicht gelesen werden; geben Sie die Kodierung an, in der die Datei geschrieben "
+         u"ist (etwa UTF-8)"_s},
         {"XmlNoElement", u"het bestand bevat geen enkel XML-element"_s,
          u"die Datei enth\u00E4lt kein XML-Element"_s},
         {"XmlUnclosed", u"het bestand eindigt voordat het element \"%1\" is gesloten"_s,
@@ -385,13 +398,13 @@ std::vector<ErrorTranslation> buildTranslations() {
          u"Die Zip-Datei \"%1\" kann nicht gelesen werden: %2. Vielleicht ist sie abgeschnitten "
          u"oder besch\u00E4digt; laden Sie sie erneut herunter oder entpacken Sie sie selbst."_s},
         {"ZipCannotWrite",
-         u"Het zipbestand \"%1\" kan niet worden uitgepakt: \"%2\" kan niet worden geschreven "
-         u"(%3). "
-         u"Er is niets uitgepakt; maak ruimte op de schijf of zet het zipbestand in een eigen "
-         u"map."_s,
-         u"Die Zip-Datei \"%1\" kann nicht entpackt werden: \"%2\" kann nicht geschrieben werden "
-         u"(%3). Es wurde nichts entpackt; schaffen Sie Platz auf dem Datentr\u00E4ger oder "
-         u"verschieben Sie die Zip-Datei in einen eigenen Ordner."_s},
+         u"Het zipbestand \"%1\" kan niet worden uitgepakt in de map \"%2\": het onderdeel "
+         u"\"%3\" kan niet worden geschreven (%4). Er is niets uitgepakt; maak ruimte op de "
+         u"schijf of zet het zipbestand in een eigen map."_s,
+         u"Die Zip-Datei \"%1\" kann nicht in den Ordner \"%2\" entpackt werden: ihr Eintrag "
+         u"\"%3\" kann nicht geschrieben werden (%4). Es wurde nichts entpackt; schaffen Sie "
+         u"Platz auf dem Datentr\u00E4ger oder verschieben Sie die Zip-Datei in einen eigenen "
+         u"Ordner."_s},
         {"ZipFolderNotMade", u"de map kan niet worden gemaakt"_s,
          u"der Ordner kann nicht angelegt werden"_s},
         {"ZipItsFolderNotMade", u"de map ervan kan niet worden gemaakt"_s,
@@ -522,6 +535,14 @@ std::vector<ErrorTranslation> buildTranslations() {
          u"de bronmap een andere naam en kies het opnieuw."_s,
          u"Die Bibel \"%1\" kann nicht als \"%1.mdb\" gespeichert werden: %2. Benennen Sie die "
          u"Bibeldatei im Quellordner um und w\u00E4hlen Sie sie erneut."_s},
+        {"BibleKeyTwice",
+         u"De bijbelbestanden \"%1\" en \"%2\" zouden allebei worden opgeslagen als \"%3.mdb\": "
+         u"hun namen verschillen alleen in hoe hun letters zijn gecodeerd (of in hoofdletters) "
+         u"en zien er hetzelfde uit. Geef een van beide een andere naam en kies hem opnieuw."_s,
+         u"Die Bibeldateien \"%1\" und \"%2\" w\u00FCrden beide als \"%3.mdb\" gespeichert: ihre "
+         u"Namen unterscheiden sich nur in der Kodierung ihrer Buchstaben (oder in Gro\u00DF- und "
+         u"Kleinschreibung) und sehen gleich aus. Benennen Sie eine davon um und w\u00E4hlen Sie "
+         u"sie erneut."_s},
         {"BibleKeyTemporary",
          u"De bijbel \"%1\" kan niet worden opgeslagen als \"%1.mdb\": namen die met \"%2\" "
          u"beginnen, "

@@ -249,6 +249,13 @@ std::vector<OwnText> buildTexts() {
         {"ZipUnpacked", u"The zip file \"%1\" was unpacked into the folder \"%2\"."_s,
          u"Het zipbestand \"%1\" is uitgepakt in de map \"%2\"."_s,
          u"Die Zip-Datei \"%1\" wurde in den Ordner \"%2\" entpackt."_s},
+        {"ZipHoldsOnlyZip",
+         u"The zip file \"%1\" holds nothing but another zip file, \"%2\" (unpacked into the "
+         u"folder \"%3\"). Unpack \"%2\" too?"_s,
+         u"Het zipbestand \"%1\" bevat alleen een ander zipbestand, \"%2\" (uitgepakt in de map "
+         u"\"%3\"). Ook \"%2\" uitpakken?"_s,
+         u"Die Zip-Datei \"%1\" enth\u00E4lt nur eine weitere Zip-Datei, \"%2\" (entpackt in den "
+         u"Ordner \"%3\"). Auch \"%2\" entpacken?"_s},
         {"ZipReused",
          u"The folder \"%2\" already holds what the zip file \"%1\" holds; it is used "
          u"again."_s,

@@ -1,16 +1,21 @@
 // Finding the host installation's data folder: registry entry, settings file, fixed folders,
-// file-open dialog, and the utils folder.
+// file-open dialog; nothing made on the way, and the utils folder made only inside a data folder.
 
 #include "base/Errors.h"
 #include "host/DataFolderDiscovery.h"
 #include "tests/support/FakeRegistry.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -37,6 +42,28 @@ bool touch(const QString& path) {
     return f.open(QIODevice::WriteOnly);
 }
 
+// Every entry below the folder, with its kind: what a look from outside would see.
+QStringList snapshot(const QString& folder) {
+    QStringList seen;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        seen << QDir(folder).relativeFilePath(info.filePath()) + (info.isDir() ? u"/"_s : u""_s);
+    }
+    seen.sort();
+    return seen;
+}
+
+bool makeFifo(const QString& path) {
+#ifdef Q_OS_WIN
+    Q_UNUSED(path);
+    return false;
+#else
+    return mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+#endif
+}
+
 } // namespace
 
 class TestDataFolderDiscovery : public QObject {
@@ -50,8 +77,10 @@ private slots:
     void markerPathCut_data();
     void markerPathCut();
     void wrongRegistryTypeIsRaised();
-    void utilsFailureIsSilent_data();
-    void utilsFailureIsSilent();
+    void nothingIsMade_data();
+    void nothingIsMade();
+    void utilsOnlyInADataFolder_data();
+    void utilsOnlyInADataFolder();
     void defaultRootIsTheHomeFolder();
     void nativeRegistry_data();
     void nativeRegistry();
@@ -167,14 +196,14 @@ void TestDataFolderDiscovery::discovery() {
         return QDir::fromNativeSeparators(expand(dialogPath, root)); // as Qt hands it back
     };
 
+    const QStringList before = snapshot(home.path());
     const QString found = korv::discoverDataFolder(expand(fromSettings, root), env);
     QCOMPARE(found, expand(expected, root));
     QCOMPARE(fake.reads, 1);
     QCOMPARE(dialogs, dialogExpected ? 1 : 0);
-    if (!found.isEmpty()) {
+    if (!found.isEmpty())
         QVERIFY(found.endsWith(sep));
-        QVERIFY2(QFileInfo(found + u"utils"_s).isDir(), qPrintable(found + u"utils"_s));
-    }
+    QCOMPARE(snapshot(home.path()), before); // found, not made: not even utils
 }
 
 void TestDataFolderDiscovery::dialogRequest() {
@@ -249,29 +278,101 @@ void TestDataFolderDiscovery::wrongRegistryTypeIsRaised() {
         QCOMPARE(e.message(), u"Invalid data type for 'root_directory'"_s);
     }
     QCOMPARE(dialogs, 0);
-    QVERIFY(!QFileInfo::exists(home.filePath(u"Old/utils"_s)));
+    QCOMPARE(snapshot(home.path()), QStringList());
 }
 
-void TestDataFolderDiscovery::utilsFailureIsSilent_data() {
-    QTest::addColumn<QString>("blocker"); // a file that stands in the way
-    QTest::addColumn<QString>("folder");
-    QTest::newRow("data folder is a file") << u"Data"_s << u"Data"_s;
-    QTest::newRow("utils is a file") << u"Data/utils"_s << u"Data"_s;
-    QTest::newRow("a parent is a file") << u"Top"_s << u"Top/Data"_s;
+// Each way a folder reaches the discovery, naming something that is no data folder: the
+// folder is passed on as named, and nothing appears anywhere (the tree outside is unchanged).
+void TestDataFolderDiscovery::nothingIsMade_data() {
+    QTest::addColumn<QString>("via");  // settings, registry, dialog
+    QTest::addColumn<QString>("what"); // missing, file, fifo, climbs
+    for (const char* via : {"settings", "registry", "dialog"}) {
+        for (const char* what : {"missing", "file", "fifo", "climbs"})
+            QTest::addRow("%s: %s", via, what)
+                << QString::fromLatin1(via) << QString::fromLatin1(what);
+    }
 }
 
-void TestDataFolderDiscovery::utilsFailureIsSilent() {
-    QFETCH(QString, blocker);
-    QFETCH(QString, folder);
+void TestDataFolderDiscovery::nothingIsMade() {
+    QFETCH(QString, via);
+    QFETCH(QString, what);
     QTemporaryDir home;
-    QVERIFY(touch(home.filePath(blocker)));
+    QVERIFY(QDir(home.path()).mkpath(u"inside/deeper"_s));
+    const QString outside = home.filePath(u"outside"_s);
+    QVERIFY(QDir().mkpath(outside));
+    QString named; // the data folder as the source names it
+    if (what == u"missing"_s) {
+        named = outside + u"/missing/deep"_s;
+    } else if (what == u"file"_s) {
+        QVERIFY(touch(outside + u"/a file"_s));
+        named = outside + u"/a file"_s;
+    } else if (what == u"fifo"_s) {
+        if (!makeFifo(outside + u"/a pipe"_s))
+            QSKIP("no named pipes here");
+        named = outside + u"/a pipe"_s;
+    } else {
+        named = home.filePath(u"inside/deeper/../../outside/missing"_s);
+    }
+    const QStringList before = snapshot(home.path());
+
     FakeRegistry fake;
     korv::DiscoveryEnvironment env;
     env.registry = &fake;
-    env.fixedFolderRoot = home.path();
-    const QString fromSettings = QDir::toNativeSeparators(home.filePath(folder));
-    QCOMPARE(korv::discoverDataFolder(fromSettings, env), fromSettings + sep);
-    QVERIFY(!QFileInfo(home.filePath(folder + u"/utils"_s)).isDir());
+    env.fixedFolderRoot = home.filePath(u"fixed"_s);
+    QString fromSettings;
+    if (via == u"settings"_s) {
+        fromSettings = QDir::toNativeSeparators(named);
+    } else if (via == u"registry"_s) {
+        fake.state = FakeRegistry::State::Value;
+        fake.value = QDir::toNativeSeparators(named);
+    } else {
+        env.askForMarkerFile = [&](const korv::FileDialogRequest&) -> std::optional<QString> {
+            return named + u"/Admin/Database/KorvinelleDb.mdb"_s;
+        };
+    }
+    const QString found = korv::discoverDataFolder(fromSettings, env);
+    QCOMPARE(found, QDir::toNativeSeparators(named) + sep);
+    QCOMPARE(snapshot(home.path()), before);
+    QVERIFY(!korv::looksLikeDataFolder(found));
+    QVERIFY(!korv::makeUtilsFolder(found)); // nor when the folder browser asks for utils
+    QCOMPARE(snapshot(home.path()), before);
+}
+
+// utils is made, on its own, only in a folder holding Admin/Database or HolyBibles.
+void TestDataFolderDiscovery::utilsOnlyInADataFolder_data() {
+    QTest::addColumn<QStringList>("folders"); // made under the data folder first
+    QTest::addColumn<QString>("blocker");     // a file made there first
+    QTest::addColumn<bool>("made");
+    QTest::newRow("Admin/Database") << QStringList{u"Data/Admin/Database"_s} << QString() << true;
+    QTest::newRow("HolyBibles") << QStringList{u"Data/HolyBibles"_s} << QString() << true;
+    QTest::newRow("utils is there")
+        << QStringList{u"Data/HolyBibles"_s, u"Data/utils"_s} << QString() << true;
+    QTest::newRow("only Admin") << QStringList{u"Data/Admin"_s} << QString() << false;
+    QTest::newRow("empty folder") << QStringList{u"Data"_s} << QString() << false;
+    QTest::newRow("missing folder") << QStringList() << QString() << false;
+    QTest::newRow("HolyBibles is a file")
+        << QStringList{u"Data"_s} << u"Data/HolyBibles"_s << false;
+    QTest::newRow("utils is a file")
+        << QStringList{u"Data/HolyBibles"_s} << u"Data/utils"_s << false;
+}
+
+void TestDataFolderDiscovery::utilsOnlyInADataFolder() {
+    QFETCH(QStringList, folders);
+    QFETCH(QString, blocker);
+    QFETCH(bool, made);
+    QTemporaryDir home;
+    for (const QString& folder : folders)
+        QVERIFY(QDir(home.path()).mkpath(folder));
+    if (!blocker.isEmpty())
+        QVERIFY(touch(home.filePath(blocker)));
+    QStringList expected = snapshot(home.path());
+    if (made && !expected.contains(u"Data/utils/"_s)) {
+        expected << u"Data/utils/"_s;
+        expected.sort();
+    }
+    const QString dataFolder = QDir::toNativeSeparators(home.filePath(u"Data"_s)) + sep;
+    QCOMPARE(korv::makeUtilsFolder(dataFolder), made);
+    QCOMPARE(snapshot(home.path()), expected);
 }
 
 void TestDataFolderDiscovery::defaultRootIsTheHomeFolder() {

@@ -383,8 +383,7 @@ void BibleImportTest::refusals_data() {
         << u"bibledb"_s << QStringList{u"--format"_s, u"bibledb"_s, u"--file"_s, u"b_sample.txt"_s}
         << 1
         << u"bible-import: the bible proposes no abbreviation; give one with "
-           "--abbreviation.\nNo bible was written to \"%2\". The book names have been saved to "
-           "\"%3\" and \"%4\".\n"_s;
+           "--abbreviation.\n"_s;
     QTest::newRow("template missing")
         << u"bibledb"_s << QStringList{u"--format"_s,       u"bibledb"_s,
                                        u"--file"_s,         u"b_sample.txt"_s,
@@ -450,6 +449,8 @@ void BibleImportTest::refusals() {
     QCOMPARE(outcome.err, expected.arg(QDir::toNativeSeparators(source)));
     QCOMPARE(outcome.out, QString());
     QCOMPARE(setup.bibles(), QStringList());
+    // every refusal comes before the first write
+    QVERIFY(!QFileInfo::exists(setup.data + u"HolyBibles/UserBooknames.txt"_s));
 }
 
 void BibleImportTest::templateBesideTheCurrentFolder() {

@@ -54,6 +54,12 @@ inline bool writeBytes(const QString& path, const QByteArray& bytes) {
            file.write(bytes) == bytes.size();
 }
 
+// The arguments with the value of option replaced.
+inline QStringList replacedOption(QStringList args, const QString& option, const QString& value) {
+    args[args.indexOf(option) + 1] = value;
+    return args;
+}
+
 // Every entry of a folder, with the bytes of each file ("<folder>" for a folder, and
 // "<missing>" for the folder itself when it is gone or "<file>" + bytes when it is a file).
 using Snapshot = QMap<QString, QByteArray>;

@@ -161,6 +161,8 @@ void RunEnds::throughTheProgram() {
     if (fault != u"template")
         expected +=
             u'\n' + (earlier ? earlierKept(target) : noneWritten(target)) + savedBeforeRun(saved);
+    if (fault == u"template") // refused before anything was written
+        QCOMPARE(QFileInfo::exists(world.source + u"/book_names.txt"_s), bookListThere);
     QCOMPARE(run.err, expected);
     QCOMPARE(describeChange(before, bibles(world)), QString());
     QCOMPARE(readBytes(target), earlier ? earlierBytes : QByteArray("<unreadable>"));
@@ -213,7 +215,7 @@ void RunEnds::throughTheSteps() {
         kind = ErrorKind::Cancelled;
     } else if (end == u"stop while loading") {
         kind = ErrorKind::Cancelled;
-        runStarted = false; // the names are saved before the verse file is loaded
+        runStarted = false; // the names are saved only once every check has passed
     } else if (end == u"source changed") {
         progress.atRow = [&](int row) {
             if (row == 100) {
@@ -246,9 +248,7 @@ void RunEnds::throughTheSteps() {
         QCOMPARE(int(e.kind()), int(kind));
         const QString names = native(world.holyBibles + u"/UserBooknames.txt"_s);
         const QString stands =
-            earlierKept(target) +
-            (runStarted ? savedBeforeRun({names})
-                        : u" The book names have been saved to \"%1\"."_s.arg(names));
+            earlierKept(target) + (runStarted ? savedBeforeRun({names}) : QString());
         QCOMPARE(e.message(),
                  kind == ErrorKind::Cancelled ? u"stopped. "_s + stands : reason + stands);
     }

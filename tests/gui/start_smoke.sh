@@ -35,5 +35,6 @@ fail() {
 contents=$(tr -d '\r' <"$settings")
 grep -qxF "KorvanelleDataFolder=$work/data/" <<<"$contents" || fail "data folder not written"
 grep -qxF "Taal=NL" <<<"$contents" || fail "language not written back at close"
-[ -d "$work/data/utils" ] || fail "utils folder not made"
+# found, not made: utils is made only when the folder browser needs it
+[ ! -e "$work/data/utils" ] || fail "utils folder made at the start"
 echo "PASS: the program started, closed with exit code 0 and wrote its settings"

@@ -116,7 +116,7 @@ void MainWindowTest::initialStateOfControls() {
     QVERIFY(!form.CheckBox1->isChecked());
     QVERIFY(form.BoekAfko->text().isEmpty());
     QVERIFY(form.Taalkeus->text().isEmpty());
-    QCOMPARE(form.ListBox3->count(), 2); // the new, empty utils folder: "." and ".."
+    QCOMPARE(form.ListBox3->count(), 0); // utils is not made at the start: nothing listed
     QCOMPARE(form.ListBox1->count(), 0);
     QCOMPARE(form.ListBox2->count(), 0);
     QCOMPARE(form.ListBox4->count(), 0);

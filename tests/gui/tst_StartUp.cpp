@@ -154,7 +154,8 @@ void StartUpTest::discovery() {
     QVERIFY(window->shouldRun());
     QCOMPARE(world.modalUi.messages, QStringList());
     QCOMPARE(window->context().dataFolder, dataFolder);
-    QVERIFY(QFileInfo(dataFolder + u"utils"_s).isDir());
+    // Found, not made: utils is the default folder even before the folder browser makes it.
+    QVERIFY(!QFileInfo::exists(dataFolder + u"utils"_s));
     QCOMPARE(WindowControls(*window).Edit1->text(), dataFolder + u"utils"_s);
     QCOMPARE(storedValue(world.settingsPath(), u"KorvanelleDataFolder"_s), dataFolder);
 }

@@ -166,7 +166,6 @@ void CloseWhileReadingTest::closeStopsTheReading() {
     QCOMPARE(window.bookNamesPage().editIndex(), -1);
     QVERIFY(world.currentPage() <= 1); // page 3 was not reached
     // Nothing was written after the reading began: not in HolyBibles, not beside the source.
-    QVERIFY(!holyBiblesThen.isEmpty());
     QCOMPARE(filesIn(world.holyBibles()), holyBiblesThen);
     QCOMPARE(filesIn(folder), sourceThen);
     // The close sequence ran as for any close: the language was written.

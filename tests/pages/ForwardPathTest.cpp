@@ -168,14 +168,20 @@ void ForwardPathTest::pageTwoNextAgainKeepsWhatPageThreeHolds() {
     QVERIFY(world.get<QLabel>("CheckSummary")->isVisible());
 }
 
-// Page 2 writes book_names.txt into every folder whose lists it loads: a bible-database folder
-// visited so holds no Unbound bible, and page 1 does not send an Unbound user there.
+// A run writes book_names.txt into the folder of a bible that has none (page 2 only reads the
+// lists): a bible-database folder converted so holds no Unbound bible, and page 1 does not
+// send an Unbound user there.
 void ForwardPathTest::aLoadedBookListsFolderIsNoUnboundBible() {
     PagesWorld world;
     world.start();
     const QString db = world.sourceFolder(u"Bible database KJV"_s, {u"bibledb/b_tiny.txt"_s});
     world.passPageOne(3, db);
     QCOMPARE(world.currentPage(), 1);
+    QVERIFY(!QFile::exists(QDir(db).filePath(u"book_names.txt"_s)));
+    world.click("Button2");
+    world.typeInto("BoekAfko", u"KJV"_s);
+    world.click("Button4");
+    QTRY_VERIFY(world.get<QLabel>("Label20")->isVisible());
     QVERIFY(QFile::exists(QDir(db).filePath(u"book_names.txt"_s)));
 
     world.clickTab(0);

@@ -36,6 +36,8 @@ class PageCheckTest : public QObject {
 private slots:
     void aZipInTheFolderIsOfferedAndItsFolderUsed();
     void aZipDeclinedIsNotUnpacked();
+    void aZipHoldingOnlyAZipOffersThatOne_data();
+    void aZipHoldingOnlyAZipOffersThatOne();
     void oneOfSeveralZipsIsChosen();
     void aTypedZipIsOffered();
     void aHostileZipIsRefusedAndNothingUnpacked();
@@ -87,6 +89,45 @@ void PageCheckTest::aZipDeclinedIsNotUnpacked() {
     QVERIFY(world.user.messages[0].startsWith(window.context().texts.MsgFollowInstructions));
     QCOMPARE(QDir(downloads).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList{u"tiny.zip"_s});
+}
+
+void PageCheckTest::aZipHoldingOnlyAZipOffersThatOne_data() {
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("unpacked too") << true;
+    QTest::newRow("declined") << false;
+}
+
+// A download packed twice: once the outer zip is unpacked the window asks about the zip
+// inside; taken, its bible is the source; declined, the folder holding it stays.
+void PageCheckTest::aZipHoldingOnlyAZipOffersThatOne() {
+    QFETCH(bool, yes);
+    PagesWorld world;
+    MainWindow& window = world.start();
+    const QString downloads = world.sourceFolder(u"downloads"_s);
+    const QString inner = world.path(u"inner.zip"_s);
+    QVERIFY(writeUnboundZip(inner));
+    QVERIFY(korvtest::writeZip(QDir(downloads).filePath(u"outer.zip"_s),
+                               {{"inner.zip", PagesWorld::contents(inner)}}));
+    world.user.yesAnswers = {true, yes};
+
+    world.passPageOne(1, downloads);
+    QCOMPARE(world.user.questions.size(), 2);
+    const QString outerFolder = QDir::toNativeSeparators(downloads + u"/outer"_s);
+    QCOMPARE(world.user.questions[1],
+             u"The zip file \"outer.zip\" holds nothing but another zip file, \"inner.zip\" "
+             "(unpacked into the folder \"%1\"). Unpack \"inner.zip\" too?"_s.arg(outerFolder));
+    QVERIFY2(world.user.errors.isEmpty(), qPrintable(world.user.errors.join(u'\n')));
+    if (yes) {
+        const QString unpacked = QDir::toNativeSeparators(downloads + u"/outer/inner/tiny"_s);
+        QCOMPARE(world.get<QLineEdit>("Edit1")->text(), unpacked);
+        QCOMPARE(world.currentPage(), 1);
+        QCOMPARE(items(world.get<QListWidget>("ListBox4")), QStringList{u"tiny_utf8.txt"_s});
+    } else {
+        QCOMPARE(world.get<QLineEdit>("Edit1")->text(), outerFolder);
+        QCOMPARE(world.currentPage(), 0);
+        QCOMPARE(world.user.messages.size(), 1);
+        QVERIFY(world.user.messages[0].startsWith(window.context().texts.MsgFollowInstructions));
+    }
 }
 
 void PageCheckTest::oneOfSeveralZipsIsChosen() {

@@ -4,6 +4,7 @@
 
 #include "host/Settings.h"
 
+#include <QDirIterator>
 #include <QLabel>
 #include <QSignalSpy>
 
@@ -26,6 +27,8 @@ private slots:
     void hoverLook_data();
     void hoverLook();
     void browserSetsTheFolderAndLists();
+    void browserMakesUtilsOnlyInADataFolder_data();
+    void browserMakesUtilsOnlyInADataFolder();
     void cancelledBrowserKeepsTheFolder();
     void typedFolderIsUsedWithoutBrowse();
     void enterInTheFolderFieldActsAsNext();
@@ -212,6 +215,50 @@ void PageOneTest::browserSetsTheFolderAndLists() {
     QVERIFY(PagesWorld::entries(world.get<QListWidget>("ListBox3")).contains(u"book_names.txt"_s));
     QCOMPARE(world.get<QLabel>("Label8")->text(),
              window.context().texts.TxtAvailableFilesIn + folder);
+}
+
+void PageOneTest::browserMakesUtilsOnlyInADataFolder_data() {
+    QTest::addColumn<QString>("dataFolder"); // under the world; "host" is a whole installation
+    QTest::addColumn<bool>("made");
+    QTest::newRow("the installation") << u"host"_s << true;
+    QTest::newRow("a missing folder") << u"outside/missing/deep"_s << false;
+    QTest::newRow("a file") << u"outside/a file"_s << false;
+    QTest::newRow("a folder without Admin/Database or HolyBibles") << u"outside"_s << false;
+    QTest::newRow("a path that climbs") << u"start/../outside/missing"_s << false;
+}
+
+// The default folder utils is made when the browser needs it, and only inside a data folder;
+// the start makes nothing at all, wherever the data folder points.
+void PageOneTest::browserMakesUtilsOnlyInADataFolder() {
+    QFETCH(QString, dataFolder);
+    QFETCH(bool, made);
+    PagesWorld world;
+    QVERIFY(QDir(world.utils()).removeRecursively());
+    QVERIFY(QDir().mkpath(world.path(u"outside"_s)));
+    PagesWorld::touch(world.path(u"outside/a file"_s), "not a folder");
+    world.registry.dataFolder = world.path(dataFolder) + QDir::separator();
+    const auto tree = [&] {
+        QStringList seen;
+        QDirIterator it(world.temp.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            seen << it.next();
+        seen.removeAll(world.executablePath() + u".INI"_s); // the settings file is the program's
+        seen.sort();
+        return seen;
+    };
+    QStringList before = tree();
+    world.start();
+    QCOMPARE(tree(), before);
+    world.user.folderAnswer.reset(); // cancelled
+    world.click("Button3");
+    if (made) {
+        before << QDir::fromNativeSeparators(world.utils());
+        before.sort();
+    }
+    QCOMPARE(tree(), before);
+    QCOMPARE(QFileInfo(world.path(dataFolder) + u"/utils"_s).isDir(), made);
+    QVERIFY(world.user.errors.isEmpty());
 }
 
 void PageOneTest::cancelledBrowserKeepsTheFolder() {
@@ -401,7 +448,10 @@ void PageOneTest::nextChecksTheChosenFormat() {
     QVERIFY(world.get<QListWidget>("ListBox2")->count() > 0);
     QCOMPARE(world.get<QListWidget>("ListBox1")->count(),
              world.get<QListWidget>("ListBox2")->count());
-    QVERIFY(QFile::exists(world.holyBibles(u"UserBooknames.txt"_s)));
+    // Read, not written: the book-name files are written when the run starts.
+    QVERIFY(!QFile::exists(world.holyBibles(u"UserBooknames.txt"_s)));
+    QCOMPARE(QFile::exists(QDir(folder).filePath(u"book_names.txt"_s)),
+             files.contains(u"book_names.txt"_s));
 }
 
 // Page 2 is shown with what was loaded; its file list offers nothing, not even what an
@@ -413,7 +463,13 @@ void PageOneTest::bookNamesThatCannotBeLoadedStopNext() {
     world.passPageOne(3, folder);
     QCOMPARE(PagesWorld::entries(world.get<QListWidget>("ListBox4")), QStringList{u"b_tiny.txt"_s});
 
-    QVERIFY(QDir(world.holyBibles()).removeRecursively());
+    // UserBooknames.txt turned into something that cannot be read
+    QVERIFY(QDir().mkpath(world.holyBibles(u"UserBooknames.txt"_s)) &&
+            QDir().rmdir(world.holyBibles(u"UserBooknames.txt"_s)));
+    QFile blocker(world.holyBibles(u"UserBooknames.txt"_s));
+    QVERIFY(blocker.open(QIODevice::WriteOnly) &&
+            blocker.write(QByteArray(2 << 20, 'x')) == (2 << 20)); // over the 1 MiB of a list
+    blocker.close();
     world.clickTab(0);
     world.click("Button1");
     QCOMPARE(world.user.errors.size(), 1);
@@ -448,13 +504,14 @@ void PageOneTest::nextAfterAFailedLoadSaysWhy() {
     QCOMPARE(world.currentPage(), 1);
     QVERIFY(world.user.errors.isEmpty());
 
+    // names saved by an earlier import
     const QString userNames = world.holyBibles(u"UserBooknames.txt"_s);
+    PagesWorld::touch(userNames, "01O\tErstes Buch Mose\r\n");
     const QByteArray savedNames = PagesWorld::contents(userNames);
-    QVERIFY(!savedNames.isEmpty());
 
     // A folder where the book list should be cannot be read.
     const QString bookNames = QDir(folder).filePath(u"book_names.txt"_s);
-    QVERIFY(QFile::remove(bookNames));
+    QVERIFY(!QFile::exists(bookNames)); // page 1 wrote none
     QVERIFY(QDir().mkdir(bookNames));
     world.clickTab(0);
     world.click("Button1");

@@ -143,7 +143,9 @@ void PageTwoNamesTest::fillListTakesTheChosenList() {
     world.clickEntry("ListBox1", 0);
     QTest::keyClicks(window.bookNamesPage().bookNameEdit(), u"Bereshit"_s);
     QTest::keyClick(window.bookNamesPage().bookNameEdit(), Qt::Key_Return);
+    world.clickEntry("ListBox4", 0); // saved once the file is confirmed
     world.click("Button2");
+    QVERIFY(world.user.messages.isEmpty());
     QStringList expected = namesOf("pt");
     expected[0] = u"Bereshit"_s;
     QCOMPARE(savedUserNames(world), expected);

@@ -52,8 +52,8 @@ private slots:
     void unboundFileThatCannotBeReadStopsNext();
     void fileNameThatCannotNameABibleStopsNext_data();
     void fileNameThatCannotNameABibleStopsNext();
-    void nextWithoutAFileSavesTheNamesAndStays_data();
-    void nextWithoutAFileSavesTheNamesAndStays();
+    void nextWithoutAFileStaysAndSavesNothing_data();
+    void nextWithoutAFileStaysAndSavesNothing();
     void editingAnEntryAndPressingEnter();
     void secondCommitChangesNothing();
     void clickingTheLeftListWhileEditingCommits();
@@ -162,7 +162,13 @@ void PageTwoTest::fileNameThatCannotNameABibleStopsNext() {
     world.passPageOne(format, folder);
     if (format == 1)
         world.clickEntry("ListBox4", 0);
+    const QStringList sourceBefore = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden);
+    const QStringList holyBefore =
+        QDir(world.holyBibles()).entryList(QDir::AllEntries | QDir::Hidden);
     world.click("Button2");
+    // refused before anything was written: no book_names.txt, no UserBooknames.txt
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden), sourceBefore);
+    QCOMPARE(QDir(world.holyBibles()).entryList(QDir::AllEntries | QDir::Hidden), holyBefore);
 
     QCOMPARE(world.user.errors.size(), 1);
     QVERIFY2(world.user.errors.first().contains(u"Rename"_s),
@@ -175,14 +181,14 @@ void PageTwoTest::fileNameThatCannotNameABibleStopsNext() {
 
 // ---- Next without a file ------------------------------------------------------------------
 
-void PageTwoTest::nextWithoutAFileSavesTheNamesAndStays_data() {
+void PageTwoTest::nextWithoutAFileStaysAndSavesNothing_data() {
     QTest::addColumn<int>("format");
     QTest::addColumn<QString>("fixture");
     for (int format = 1; format <= 3; ++format)
         QTest::newRow(formatRowName(format)) << format << sampleFixture(format);
 }
 
-void PageTwoTest::nextWithoutAFileSavesTheNamesAndStays() {
+void PageTwoTest::nextWithoutAFileStaysAndSavesNothing() {
     QFETCH(int, format);
     QFETCH(QString, fixture);
     PagesWorld world;
@@ -208,12 +214,19 @@ void PageTwoTest::nextWithoutAFileSavesTheNamesAndStays() {
     QVERIFY(!world.user.messages.first().isEmpty());
     QCOMPARE(world.currentPage(), 1);
     QVERIFY(!world.get<QTabWidget>("PageControl1")->isTabVisible(2));
-    const QByteArray saved = PagesWorld::contents(world.holyBibles(u"UserBooknames.txt"_s));
-    QVERIFY(saved != before);
-    // Each line starts with the standard prefix of its book, whatever the left list holds.
-    QCOMPARE(saved.split('\n').at(1), QByteArray("02O\tUittocht\r"));
-    QCOMPARE(saved.count('\n'), before.count('\n')); // the file never shrinks
+    // A refusal comes before any write: the names are saved when the file is confirmed.
+    QCOMPARE(PagesWorld::contents(world.holyBibles(u"UserBooknames.txt"_s)), before);
+    QCOMPARE(PagesWorld::entries(world.get<QListWidget>("ListBox1")).at(1), u"Uittocht"_s);
     QVERIFY(window.confirmPage().bibleKey().isEmpty());
+
+    // With the file chosen: saved, each line starting with the standard prefix of its book,
+    // whatever the left list holds.
+    world.user.messages.clear();
+    world.clickEntry("ListBox4", 0);
+    world.click("Button2");
+    QCOMPARE(world.currentPage(), 2);
+    const QByteArray saved = PagesWorld::contents(world.holyBibles(u"UserBooknames.txt"_s));
+    QCOMPARE(saved.split('\n').at(1), QByteArray("02O\tUittocht\r"));
 }
 
 // ---- the in-place editor ------------------------------------------------------------------

@@ -72,8 +72,10 @@ void RunEndsTest::failedRunSaysWhatStands_data() {
         row("no verses") << language << u"no verses"_s << true << true;
         row("a verse value refused") << language << u"bad value"_s << true << true;
         row("changed since page 2") << language << u"changed"_s << true << true;
-        row("template gone, no earlier bible, book list written")
-            << language << u"template"_s << false << false;
+        row("no verses, no earlier bible, book list written")
+            << language << u"no verses"_s << false << false;
+        // refused before the run writes anything, so nothing needs saying about what stands
+        row("template gone") << language << u"template"_s << true << false;
     }
 }
 
@@ -117,6 +119,20 @@ void RunEndsTest::failedRunSaysWhatStands() {
 
     QCOMPARE(world.user.errors.size(), 1);
     const QString shown = world.user.errors.constFirst();
+    if (end == u"template") {
+        if (language == u"UK")
+            QVERIFY2(shown.startsWith(u"The template database structure.mdb is neither beside "
+                                      "the program"_s),
+                     qPrintable(shown));
+        QVERIFY2(shown.contains(u"structure.mdb"_s), qPrintable(shown));
+        QCOMPARE(world.currentPage(), 2); // page 3 stays
+        QCOMPARE(PagesWorld::contents(target), QByteArray("the earlier bible"));
+        QCOMPARE(PagesWorld::contents(world.holyBibles(u"UserBooknames.txt"_s)), names);
+        QVERIFY(!QFile::exists(QDir(folder).filePath(u"book_names.txt"_s)));
+        QStringList inHolyBibles = QDir(world.holyBibles()).entryList(QDir::Files | QDir::Hidden);
+        QCOMPARE(inHolyBibles, (QStringList{u"b_one.mdb"_s, u"UserBooknames.txt"_s}));
+        return;
+    }
     const Stands stands = standsIn(language);
     QString expectedEnd = earlier ? stands.earlierKept.arg(target) : stands.noneWritten.arg(target);
     const QString userNames = world.holyBibles(u"UserBooknames.txt"_s);

@@ -8,6 +8,9 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QLockFile>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -147,7 +150,9 @@ void SwitchedLanguageTest::failedRunSaysSoOnThePage() {
     const QString folder =
         world.sourceFolder(u"unbound"_s, {u"unbound/book_names.txt"_s, u"unbound/tiny_utf8.txt"_s});
     const QString target = world.holyBibles(u"tiny.mdb"_s);
-    QVERIFY(QDir().mkpath(target)); // a folder where the bible goes
+    // another conversion of the same bible holds its lock: the run fails when it starts
+    auto lock = std::make_unique<QLockFile>(world.holyBibles(u"~$tiny.lock"_s));
+    QVERIFY(lock->tryLock(0));
     world.passPageOne(1, folder);
     world.clickEntry("ListBox4", 0);
     world.click("Button2");
@@ -159,7 +164,8 @@ void SwitchedLanguageTest::failedRunSaysSoOnThePage() {
     auto* failure = world.get<QLabel>("RunFailureText");
     QVERIFY(failure->isVisible());
     QCOMPARE(failure->text(), world.user.errors.first());
-    QVERIFY2(failure->text().contains(u"het is een map"_s), qPrintable(failure->text()));
+    QVERIFY2(failure->text().contains(u"Er loopt op dit moment al een andere conversie"_s),
+             qPrintable(failure->text()));
     QVERIFY2(failure->text().contains(u"Er is geen bijbel geschreven naar \"%1\"."_s.arg(
                  QDir::toNativeSeparators(target))),
              qPrintable(failure->text()));
@@ -175,13 +181,13 @@ void SwitchedLanguageTest::failedRunSaysSoOnThePage() {
     QVERIFY(!world.get<QLabel>("Label22")->isVisible());
 
     window.findChild<QAction*>(u"DE1"_s)->trigger();
-    QVERIFY2(failure->text().contains(u"es ist ein Ordner"_s), qPrintable(failure->text()));
+    QVERIFY2(failure->text().contains(u"eine andere Umwandlung"_s), qPrintable(failure->text()));
     QVERIFY2(failure->text().contains(u"Es wurde keine Bibel in \"%1\" geschrieben."_s.arg(
                  QDir::toNativeSeparators(target))),
              qPrintable(failure->text()));
 
-    // The folder removed, the same bible again from page 3: it ends well.
-    QVERIFY(QDir(target).removeRecursively());
+    // The other conversion ended, the same bible again from page 3: it ends well.
+    lock.reset();
     world.clickTab(2);
     world.click("Button4");
     QCOMPARE(world.user.errors.size(), 1);

@@ -212,7 +212,7 @@ void WholeImportTest::abbreviationIsRequired_data() {
     QTest::addColumn<QString>("abbreviation");
     QTest::addColumn<bool>("accepted");
     QTest::newRow("empty") << QString() << false;
-    QTest::newRow("blanks only") << u"  "_s << true;
+    QTest::newRow("blanks only") << u"  "_s << false; // blanks are no abbreviation
     QTest::newRow("one letter") << u"K"_s << true;
 }
 
@@ -221,16 +221,29 @@ void WholeImportTest::abbreviationIsRequired() {
     QFETCH(bool, accepted);
     PagesWorld world;
     MainWindow& window = world.start();
-    world.passPageOne(3, world.sourceFolder(u"db"_s, {u"bibledb/b_tiny.txt"_s}));
+    const QString folder = world.sourceFolder(u"db"_s, {u"bibledb/b_tiny.txt"_s});
+    world.passPageOne(3, folder);
     world.click("Button2");
     QCOMPARE(world.currentPage(), 2);
     world.typeInto("BoekAfko", abbreviation);
     world.typeInto("Taalkeus", QString());
     world.typeInto("Edit2", QString());
+    const auto holyBiblesNow = [&] {
+        QStringList seen;
+        for (const QFileInfo& entry : QDir(world.holyBibles()).entryInfoList(QDir::Files))
+            seen << entry.fileName() + u'=' +
+                        QString::fromUtf8(PagesWorld::contents(entry.filePath()));
+        return seen;
+    };
+    const QStringList holyBiblesBefore = holyBiblesNow();
+    const QStringList sourceBefore = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden);
     world.click("Button4");
 
     const QString target = world.holyBibles(u"b_tiny.mdb"_s);
     if (!accepted) {
+        // refused before anything was written
+        QCOMPARE(holyBiblesNow(), holyBiblesBefore);
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden), sourceBefore);
         QCOMPARE(world.user.messages, QStringList{window.context().texts.MsgNeedAbbreviation});
         QCOMPARE(world.currentPage(), 2);
         QVERIFY(!world.get<QTabWidget>("PageControl1")->isTabVisible(3));

@@ -55,12 +55,13 @@ public:
     void setButtonTexts(const korv::DialogButtonTexts& texts) override { buttonTexts = texts; }
     QStringList questions;               // the questions asked
     bool yesAnswer = true;               // the answer to every question
+    QList<bool> yesAnswers;              // answers taken first, one per question
     QStringList choiceTexts;             // the texts above the lists to choose from
     QList<QStringList> choiceItems;      // the lists
     std::optional<int> choiceAnswer = 0; // nullopt: the choice is cancelled
     bool askYesNo(QWidget*, const QString& text) override {
         questions << text;
-        return yesAnswer;
+        return yesAnswers.isEmpty() ? yesAnswer : yesAnswers.takeFirst();
     }
     std::optional<int> chooseItem(QWidget*, const QString& text,
                                   const QStringList& items) override {

@@ -84,7 +84,14 @@ void XmlInputTest::malformedFileNamesLineAndReason_data() {
                       QByteArray("<x>plain</x>\n").repeated(5000) +
                       "<x>caf\xC3\xA9</x>\n</XMLBIBLE>")
         << 5003
-        << QStringLiteral("the byte 0xC3 on line 5003 does not fit the encoding \"US-ASCII\"");
+        << QStringLiteral("the byte 0xC3 at offset 65059 (line 5003) cannot be read in the "
+                          "encoding \"US-ASCII\"");
+    QTest::newRow("a byte windows-1252 leaves undefined")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<XMLBIBLE>\n<x>In the "
+                      "\x81 beginning</x>\n</XMLBIBLE>\n")
+        << 3
+        << QStringLiteral("the byte 0x81 at offset 67 (line 3) cannot be read in the encoding "
+                          "\"windows-1252\"");
     QTest::newRow("huge input lookup")
         << QByteArray("<XMLBIBLE>\n<!--" + QByteArray(11000000, 'x') + "--></XMLBIBLE>") << 2
         << QStringLiteral("longer than the 10,000,000 characters");
