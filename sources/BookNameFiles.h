@@ -3,6 +3,7 @@
 
 #include "base/ErrorTexts.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
