@@ -323,7 +323,7 @@ void TestDataFolderDiscovery::nothingIsMade() {
     if (via == u"settings"_s) {
         fromSettings = QDir::toNativeSeparators(named);
     } else if (via == u"registry"_s) {
-        fake.state = FakeRegistry::State::Value;
+        fake.mode = FakeRegistry::Mode::Value;
         fake.value = QDir::toNativeSeparators(named);
     } else {
         env.askForMarkerFile = [&](const korv::FileDialogRequest&) -> std::optional<QString> {

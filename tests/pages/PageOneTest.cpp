@@ -236,7 +236,7 @@ void PageOneTest::browserMakesUtilsOnlyInADataFolder() {
     QVERIFY(QDir(world.utils()).removeRecursively());
     QVERIFY(QDir().mkpath(world.path(u"outside"_s)));
     PagesWorld::touch(world.path(u"outside/a file"_s), "not a folder");
-    world.registry.dataFolder = world.path(dataFolder) + QDir::separator();
+    world.registry.value = world.path(dataFolder) + QDir::separator();
     const auto tree = [&] {
         QStringList seen;
         QDirIterator it(world.temp.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
