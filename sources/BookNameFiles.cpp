@@ -115,19 +115,19 @@ QStringList placedByCode(const QStringList& lines, bool skipEmpty, const QString
         lineOf[size_t(at)] = n + 1;
     }
     return placed;
+}
 
-    QByteArray readBookNameFileBytes(const QString& path) {
-        const QFileInfo info(path);
-        if (info.isFile() && info.size() > kMaxBookNameFileBytes)
-            throw Error(ErrorKind::File,
-                        ErrorText("BookNamesTooLarge",
-                                  {native(path), (info.size() + kMaxBookNameFileBytes - 1) >> 20}));
-        return readFileBytes(path, kMaxBookNameFileBytes);
-    }
+QByteArray readBookNameFileBytes(const QString& path) {
+    const QFileInfo info(path);
+    if (info.isFile() && info.size() > kMaxBookNameFileBytes)
+        throw Error(ErrorKind::File,
+                    ErrorText("BookNamesTooLarge",
+                              {native(path), (info.size() + kMaxBookNameFileBytes - 1) >> 20}));
+    return readFileBytes(path, kMaxBookNameFileBytes);
+}
 
-    QStringList readBookNameFileLines(const QString& path) {
-        return splitTextLines(decodeTextBytes(readBookNameFileBytes(path)));
-    }
+QStringList readBookNameFileLines(const QString& path) {
+    return splitTextLines(decodeTextBytes(readBookNameFileBytes(path)));
 }
 
 QStringList findBookNameFiles(const QString& sourceFolder) {
