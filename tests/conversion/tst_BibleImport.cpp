@@ -204,12 +204,18 @@ void BibleImportTest::eachFormat() {
     // the same, so UserBooknames.txt is left as it was: not replaced, its time not touched.
     const QString userNames = setup.data + u"HolyBibles/UserBooknames.txt"_s;
     const QByteArray namesBefore = readBytes(userNames);
+#ifdef Q_OS_WIN
+    // Windows may stamp a file again when a handle opened for writing is closed, so the time
+    // the first run left is the one compared (a rewrite would give it a later one).
+    const QDateTime longAgo = QFileInfo(userNames).lastModified().toUTC();
+#else
     const QDateTime longAgo(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC);
     {
         QFile names(userNames);
         QVERIFY(names.open(QIODevice::ReadWrite));
         QVERIFY(names.setFileTime(longAgo, QFileDevice::FileModificationTime));
     }
+#endif
     const FileIdentity namesIdentity = fileIdentity(userNames);
     const Outcome again = run(setup.args(format, file) + extra);
     QVERIFY2(again.exitCode == 0, qPrintable(again.err));
