@@ -258,8 +258,7 @@ bool TargetDatabase::checkTemplate(const QString& templatePath, const DatabaseSe
     const DatabaseKind kind = templateKind(templatePath);
     if (settings.isJet()) {
         if (kind == DatabaseKind::Sqlite)
-            throw Error(ErrorKind::Database,
-                        ErrorText("TemplateIsSqlite", {native(templatePath)}));
+            throw Error(ErrorKind::Database, ErrorText("TemplateIsSqlite", {native(templatePath)}));
         jet::checkBibleTemplate(templatePath);
         return false;
     }

@@ -57,8 +57,7 @@ public:
     // Throws the refusals a run would make of the template with these settings (missing, not a
     // file, unreadable, of the wrong kind for the store, a table bible that differs or holds
     // rows). Writes nothing.
-    static void checkTemplateUsable(const QString& templatePath,
-                                    const DatabaseSettings& settings);
+    static void checkTemplateUsable(const QString& templatePath, const DatabaseSettings& settings);
 
     // The connection string for an ODBC driver: pattern with every "%1" replaced by the
     // path in native form. A path holding ";", "{" or "}" could change what the string

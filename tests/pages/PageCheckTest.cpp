@@ -201,9 +201,9 @@ void PageCheckTest::aFileOfAnotherKindOnPageTwoIsNamed() {
     world.passPageOne(2, folder);
     QCOMPARE(world.currentPage(), 1);
     QCOMPARE(world.user.errors.size(), 1);
-    QVERIFY2(world.user.errors[0].endsWith(
-                 u"\n\nThis file is an OSIS document: choose OSIS format."_s),
-             qPrintable(world.user.errors[0]));
+    QVERIFY2(
+        world.user.errors[0].endsWith(u"\n\nThis file is an OSIS document: choose OSIS format."_s),
+        qPrintable(world.user.errors[0]));
 }
 
 void PageCheckTest::pageThreeShowsTheCheckAndThePreview() {
