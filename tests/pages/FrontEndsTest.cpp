@@ -65,6 +65,20 @@ void FrontEndsTest::sameRows_data() {
     QTest::newRow("XML, a built-in list")
         << 2 << u"xml"_s << QStringList{u"xml/first.xml"_s} << u"first.xml"_s << u"first"_s
         << QString() << QString() << false << false << u"pt"_s;
+    QTest::newRow("OSIS, as proposed")
+        << 4 << u"osis"_s << QStringList{u"osis/first.osis.xml"_s} << u"first.osis.xml"_s
+        << u"first.osis"_s << QString() << QString() << false << false << QString();
+    // a USFX bible proposes no abbreviation
+    QTest::newRow("USFX, fields given")
+        << 5 << u"usfx"_s << QStringList{u"usfx/first.usfx.xml"_s} << u"first.usfx.xml"_s
+        << u"first.usfx"_s << u"UX"_s << u"Free to share"_s << true << false << QString();
+    // the folder is the bible: bible-import is given no --file
+    QTest::newRow("USFM, as proposed")
+        << 6 << u"usfm"_s << QStringList{u"usfm/01-GEN.usfm"_s, u"usfm/02-EXO.usfm"_s} << u"bible"_s
+        << u"bible"_s << QString() << QString() << false << false << QString();
+    QTest::newRow("USFM, a built-in list")
+        << 6 << u"usfm"_s << QStringList{u"usfm/01-GEN.usfm"_s, u"usfm/02-EXO.usfm"_s} << u"bible"_s
+        << u"bible"_s << QString() << QString() << false << false << u"de"_s;
 }
 
 void FrontEndsTest::sameRows() {
@@ -83,7 +97,8 @@ void FrontEndsTest::sameRows() {
     world.start();
 
     // The window.
-    world.passPageOne(format, world.sourceFolder(u"window"_s, fixtures));
+    // each front end's copy in a folder of the same name (a USFM folder is named by it)
+    world.passPageOne(format, world.sourceFolder(u"window/bible"_s, fixtures));
     QCOMPARE(world.currentPage(), 1);
     if (format == 1)
         world.clickEntry("ListBox4", 0);
@@ -115,9 +130,10 @@ void FrontEndsTest::sameRows() {
     // bible-import, started in the same folder as the window, over a copy of the same bible.
     const QString data = secondDataFolder(world);
     QStringList arguments{u"--format"_s,      formatOption,
-                          u"--source"_s,      world.sourceFolder(u"command-line"_s, fixtures),
-                          u"--file"_s,        file,
+                          u"--source"_s,      world.sourceFolder(u"command-line/bible"_s, fixtures),
                           u"--data-folder"_s, data};
+    if (!korv::SourceFormat::all().at(format - 1)->folderIsTheBible())
+        arguments << u"--file"_s << file;
     if (namesList.isEmpty())
         arguments << u"--book-names"_s << (copyList ? u"source"_s : u"saved"_s);
     else

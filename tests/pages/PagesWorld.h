@@ -10,6 +10,7 @@
 #include "app/MainWindow.h"
 #include "app/ModalUi.h"
 #include "app/RunPage.h"
+#include "conversion/SourceFormat.h"
 #include "host/DataFolderDiscovery.h"
 #include "tests/OutsideReaders.h"
 #include "tests/support/FakeModalUi.h"
@@ -124,9 +125,12 @@ public:
         QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center(), readingTime);
     }
     static constexpr int readingTime = 600000; // milliseconds of event time, not waited
-    // A click on the round mark of a format's radio button.
+    // A click on the round mark of a format's radio button: 1 to 6 in page 1's order.
     void chooseFormat(int number) const {
-        const QByteArray name = "LMDRadioButton" + QByteArray::number(number);
+        const QByteArray name =
+            number <= 3 ? "LMDRadioButton" + QByteArray::number(number)
+                        : "FormatButton_" +
+                              korv::SourceFormat::all().at(number - 1)->optionName().toLatin1();
         auto* button = get<QRadioButton>(name.constData());
         QStyleOptionButton option;
         option.initFrom(button);

@@ -91,6 +91,17 @@ void WholeImportTest::wholeImport_data() {
     QTest::newRow("bible database")
         << 3 << QStringList{u"bibledb/b_tiny.txt"_s} << u"b_tiny.txt"_s << u"b_tiny"_s << QString()
         << u"b_tiny.txt"_s << QString() << 86 << false;
+    // the same four verses with what each format leaves out or keeps as text around them
+    QTest::newRow("OSIS") << 4 << QStringList{u"osis/first.osis.xml"_s} << u"first.osis.xml"_s
+                          << u"first.osis"_s << u"FO"_s << u"First OSIS Bible"_s << u"\r\n"_s << 2
+                          << false;
+    QTest::newRow("USFX") << 5 << QStringList{u"usfx/first.usfx.xml"_s} << u"first.usfx.xml"_s
+                          << u"first.usfx"_s << QString() << u"first.usfx"_s << u"\r\n"_s << 2
+                          << false;
+    // a folder of book files is the bible, listed under the folder's name
+    QTest::newRow("USFM") << 6 << QStringList{u"usfm/01-GEN.usfm"_s, u"usfm/02-EXO.usfm"_s}
+                          << u"bible"_s << u"bible"_s << u"FUB"_s << u"First USFM Bible"_s
+                          << u"\r\n"_s << 2 << false;
 }
 
 void WholeImportTest::wholeImport() {
@@ -117,7 +128,9 @@ void WholeImportTest::wholeImport() {
     world.user.folderAnswer = folder;
     world.click("Button3");
     QCOMPARE(world.get<QLineEdit>("Edit1")->text(), folder);
-    QVERIFY(PagesWorld::entries(world.get<QListWidget>("ListBox3")).contains(file));
+    // the folder's files: the bible file, or a book file of a folder that is the bible
+    QVERIFY(PagesWorld::entries(world.get<QListWidget>("ListBox3"))
+                .contains(QFileInfo(fixtures.last()).fileName()));
     world.click("Button1");
 
     // Page 2.
