@@ -107,7 +107,8 @@ QString resultLine(const korv::ConversionResult& result) {
 
 const char* const description = R"(
 Converts one bible into the bible library of Korvanelle: the file FILE in FOLDER
-becomes HolyBibles/<name>.mdb in the Korvanelle data folder, with a conversion log
+(for usfm: FOLDER itself) becomes HolyBibles/<name>.mdb in the Korvanelle data
+folder, with a conversion log
 "BibleConversion <title>.log" beside the source file. It takes the same steps as
 the Bible Convertor wizard, accepting every value the wizard proposes:
 
@@ -120,11 +121,15 @@ the Bible Convertor wizard, accepting every value the wizard proposes:
      list when missing; HolyBibles/UserBooknames.txt, made when missing), FILE must
      be one of the bible files of FOLDER (unbound: *utf8.txt), and the proposals are
      taken from it: an XML bible gives title, language, copyright, abbreviation and
-     the book names; an Unbound file gives abbreviation and language from its
-     "#language" line; a bibledb file gives its file name as the title. The book
-     names are saved to UserBooknames.txt.
+     the book names; an OSIS file gives the same from its header's work and its
+     books' titles; a USFX file gives its language and the book names; a USFM
+     folder gives a title (its front matter's \mt, its \id lines or the folder's
+     name), the title's initials as abbreviation and the book names; an Unbound
+     file gives abbreviation and language from its "#language" line; a bibledb
+     file gives its file name as the title. The book names are saved to
+     UserBooknames.txt.
   3. The options below override the proposals. The copyright defaults to "Public
-     Domain" (for XML: the bible's rights). An abbreviation is required.
+     Domain" (for XML and OSIS: the bible's rights). An abbreviation is required.
   4. The bible is converted. Its database is written only when the run succeeds: a
      failed or interrupted run (Ctrl-C) leaves any earlier bible of that name as it
      was, and says so; the book names saved in step 2 stay saved.

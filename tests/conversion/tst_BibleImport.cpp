@@ -516,6 +516,13 @@ void BibleImportTest::help() {
     // The toolkit's own options are not ours to offer.
     QVERIFY(!outcome.out.contains(u"--help-all"_s));
     QVERIFY(!outcome.out.contains(u"Qt"_s));
+    // every format, what each proposes, and the folder that is a USFM bible
+    const QString help = outcome.out.simplified();
+    for (const char* said :
+         {"osis", "usfx", "usfm", "an XML bible gives", "an OSIS file gives", "a USFX file gives",
+          "a USFM folder gives", "an Unbound file gives", "a bibledb file gives",
+          "bible-import --format usfm --source FOLDER [options]"})
+        QVERIFY2(help.contains(QLatin1StringView(said)), said);
 }
 
 void BibleImportTest::version() {
