@@ -116,7 +116,8 @@ LoadedBible ImportJob::listed(const QString& entry) const {
     bible.format = format_;
     bible.folder = sourceFolder_;
     bible.fileName = entry;
-    bible.path = pathOf(entry);
+    // a folder that is the bible is listed under its name and read where it is
+    bible.path = format_->folderIsTheBible() ? sourceFolder_ : pathOf(entry);
     bible.bibleKey = bibleKey(entry);
     return bible;
 }

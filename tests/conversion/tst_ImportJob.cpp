@@ -3,6 +3,7 @@
 #include "conversion/ImportJob.h"
 
 #include "base/Errors.h"
+#include "sources/MarkupBible.h"
 #include "sources/UnboundReader.h"
 #include "sources/XMlBibleDef.h"
 
@@ -50,6 +51,8 @@ private slots:
     void proposals_data();
     void proposals();
     void confirmConvertsTheXmlBibleShown();
+    void confirmConvertsTheMarkupBibleShown_data();
+    void confirmConvertsTheMarkupBibleShown();
     void unusableBibleKeyRefusedBeforeTheFileIsRead();
     void findBibleFile();
     void inputFromConfirmedFields();
@@ -139,6 +142,43 @@ void tst_ImportJob::confirmConvertsTheXmlBibleShown() {
     const LoadedBible unshown = job.confirm(u"first.xml"_s);
     QVERIFY(unshown.xml && unshown.xml != shown.xml);
     QCOMPARE(unshown.name, shown.name);
+}
+
+// An OSIS, USFX or USFM bible looked at is the one confirmed, not read a second time: a USFM
+// folder, listed under its own name, is the path of both.
+void tst_ImportJob::confirmConvertsTheMarkupBibleShown_data() {
+    QTest::addColumn<SourceFormat>("format");
+    QTest::addColumn<QStringList>("fixtures");
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("OSIS") << SourceFormat::Osis << QStringList{u"osis/first.osis.xml"_s}
+                          << u"first.osis.xml"_s;
+    QTest::newRow("USFX") << SourceFormat::Usfx << QStringList{u"usfx/first.usfx.xml"_s}
+                          << u"first.usfx.xml"_s;
+    QTest::newRow("USFM") << SourceFormat::Usfm
+                          << QStringList{u"usfm/01-GEN.usfm"_s, u"usfm/02-EXO.usfm"_s}
+                          << u"source"_s;
+}
+
+void tst_ImportJob::confirmConvertsTheMarkupBibleShown() {
+    QFETCH(SourceFormat, format);
+    QFETCH(QStringList, fixtures);
+    QFETCH(QString, entry);
+    const JobWorld world(fixtures);
+    const ImportJob job = world.job(format);
+    QCOMPARE(job.bibleFiles(), QStringList{entry});
+    const QString path =
+        format->folderIsTheBible() ? world.source() : QDir(world.source()).filePath(entry);
+
+    const LoadedBible shown = job.look(entry);
+    QCOMPARE(shown.path, path);
+    QVERIFY(shown.markup);
+    const LoadedBible confirmed = job.confirm(entry, &shown);
+    QCOMPARE(confirmed.path, path);
+    QCOMPARE(confirmed.markup, shown.markup);
+    // none shown: read now
+    const LoadedBible unshown = job.confirm(entry);
+    QVERIFY(unshown.markup && unshown.markup != shown.markup);
+    QCOMPARE(unshown.markup->verses().size(), shown.markup->verses().size());
 }
 
 void tst_ImportJob::unusableBibleKeyRefusedBeforeTheFileIsRead() {
