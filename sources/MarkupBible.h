@@ -65,6 +65,7 @@ public:
 private:
     QString sourceName_;
     std::vector<Book> books_;
+    int lastFound_ = -1; // the book bookFor found by its code last
     std::vector<Verse> verses_;
     QStringList notes_;
 };

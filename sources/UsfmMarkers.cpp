@@ -1,6 +1,7 @@
 #include "sources/UsfmMarkers.h"
 
-#include <QLatin1StringView>
+#include <QHash>
+#include <QString>
 
 #include <initializer_list>
 
@@ -8,12 +9,28 @@ namespace korv {
 
 namespace {
 
-bool oneOf(QStringView base, std::initializer_list<const char*> names) {
-    for (const char* name : names) {
-        if (base == QLatin1StringView(name))
-            return true;
-    }
-    return false;
+// The markers known by their base name (the name without its level), built once.
+const QHash<QString, UsfmMarker>& markersByBase() {
+    static const QHash<QString, UsfmMarker> table = [] {
+        QHash<QString, UsfmMarker> t;
+        const auto add = [&t](UsfmMarker kind, std::initializer_list<const char*> names) {
+            for (const char* name : names)
+                t.insert(QString::fromLatin1(name), kind);
+        };
+        add(UsfmMarker::Paragraph,
+            {"p",  "m",  "po", "pr", "cls", "pmo", "pm",  "pmc", "pmr", "pi",
+             "mi", "nb", "pc", "ph", "li",  "lim", "lh",  "lf",  "q",   "qr",
+             "qc", "qm", "b",  "pb", "tr",  "tc",  "tcr", "th",  "thr", "pe"});
+        add(UsfmMarker::LeftOutParagraph,
+            {"usfm", "sts", "rem", "toca", "mte", "ms",  "mr",  "s",      "sr",      "r",
+             "d",    "sp",  "sd",  "qa",   "qd",  "cl",  "cp",  "periph", "restore", "imt",
+             "imte", "is",  "ip",  "ipi",  "im",  "imi", "ipq", "imq",    "ipr",     "iq",
+             "ib",   "ili", "iot", "io",   "iex", "ie",  "lit", "esb",    "esbe",    "cd"});
+        add(UsfmMarker::Note, {"f", "fe", "x", "ef", "ex"});
+        add(UsfmMarker::LeftOutCharacter, {"va", "vp", "ca", "fig", "rq", "cat", "ior", "iqt"});
+        return t;
+    }();
+    return table;
 }
 
 } // namespace
@@ -43,19 +60,10 @@ UsfmMarkerInfo classifyUsfmMarker(QStringView name) {
         return {UsfmMarker::LeftOutParagraph, level.isEmpty() || level == u"1"
                                                   ? UsfmNameSource::MainTitle
                                                   : UsfmNameSource::None};
-    if (oneOf(base, {"p",  "m",  "po", "pr", "cls", "pmo", "pm",  "pmc", "pmr", "pi",
-                     "mi", "nb", "pc", "ph", "li",  "lim", "lh",  "lf",  "q",   "qr",
-                     "qc", "qm", "b",  "pb", "tr",  "tc",  "tcr", "th",  "thr", "pe"}))
-        return {UsfmMarker::Paragraph};
-    if (oneOf(base, {"usfm", "sts", "rem", "toca", "mte", "ms",  "mr",  "s",      "sr",      "r",
-                     "d",    "sp",  "sd",  "qa",   "qd",  "cl",  "cp",  "periph", "restore", "imt",
-                     "imte", "is",  "ip",  "ipi",  "im",  "imi", "ipq", "imq",    "ipr",     "iq",
-                     "ib",   "ili", "iot", "io",   "iex", "ie",  "lit", "esb",    "esbe",    "cd"}))
-        return {UsfmMarker::LeftOutParagraph};
-    if (oneOf(base, {"f", "fe", "x", "ef", "ex"}))
-        return {UsfmMarker::Note};
-    if (oneOf(base, {"va", "vp", "ca", "fig", "rq", "cat", "ior", "iqt"}))
-        return {UsfmMarker::LeftOutCharacter};
+    // the view's characters looked up in place, without a copy
+    const auto found = markersByBase().constFind(QString::fromRawData(base.data(), base.size()));
+    if (found != markersByBase().constEnd())
+        return {*found};
     return {UsfmMarker::Character};
 }
 
