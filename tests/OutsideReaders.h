@@ -13,10 +13,15 @@
 // half of a surrogate pair (a character outside the BMP) as "?" (it converts UCS-2, not
 // UTF-16), and no more than the first 199,999 bytes of a text's UTF-8 (its buffer for a
 // value): mdbExportShows() turns an expected row into what mdb-export can show of it.
+//
+// The Windows build's tests run under wine, which starts the build machine's own programs
+// when it is given their path on drive Z: (the root of the Unix file system); they are handed
+// the Unix paths of the files they read.
 
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -31,6 +36,7 @@
 #include <QStandardPaths>
 #include <QString>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QVariant>
 #include <QtDebug>
 
@@ -40,7 +46,61 @@
 #include <memory>
 #include <utility>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 namespace korv::test {
+
+// ---- the readers' programs ---------------------------------------------------------------------
+
+inline bool underWine() {
+#ifdef Q_OS_WIN
+    static const bool wine =
+        GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+    return wine;
+#else
+    return false;
+#endif
+}
+
+// A path of the build machine's file system (the readers' folder, say) as this program reaches
+// it: under wine through drive Z:.
+inline QString buildMachinePath(const QString& unixPath) {
+    return underWine() ? QStringLiteral("Z:") + unixPath : unixPath;
+}
+
+// The program to start for one of the readers' tools: found on the PATH; under wine, the build
+// machine's program in its usual folders.
+inline QString outsideProgram(const QString& name) {
+    if (!underWine())
+        return QStandardPaths::findExecutable(name);
+    for (const char* folder : {"/usr/local/bin", "/usr/bin", "/bin"}) {
+        const QString path = buildMachinePath(QLatin1String(folder) + u'/' + name);
+        if (QFileInfo(path).isFile())
+            return path;
+    }
+    return {};
+}
+
+// The path of an existing file as the tools see it: the path itself, under wine its Unix path.
+inline QString outsideFilePath(const QString& path) {
+#ifdef Q_OS_WIN
+    if (underWine() && QFileInfo::exists(path)) {
+        using ToUnix = char*(__cdecl*)(const wchar_t*);
+        static const auto toUnix = reinterpret_cast<ToUnix>(reinterpret_cast<void*>(
+            GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+        const QString native = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+        if (char* unixPath =
+                toUnix ? toUnix(reinterpret_cast<const wchar_t*>(native.utf16())) : nullptr) {
+            const QString result = QString::fromUtf8(unixPath);
+            HeapFree(GetProcessHeap(), 0, unixPath);
+            return result;
+        }
+    }
+#endif
+    return path;
+}
 
 // One row of table bible; a null QVariant for a null value.
 struct StoredRow {
@@ -85,7 +145,7 @@ inline bool isSqliteFile(const QString& path) {
 // An empty text when mdbtools' programs are installed, else what is missing.
 inline QString mdbToolsMissing() {
     for (const char* program : {"mdb-export", "mdb-count", "mdb-schema", "mdb-tables", "mdb-ver"}) {
-        if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
+        if (outsideProgram(QString::fromLatin1(program)).isEmpty())
             return QStringLiteral("mdbtools' %1 is not installed (Debian's package mdbtools; "
                                   "scripts/install-deps installs it)")
                 .arg(QString::fromLatin1(program));
@@ -93,11 +153,69 @@ inline QString mdbToolsMissing() {
     return {};
 }
 
+#ifdef Q_OS_WIN
+// Under wine a program of the build machine cannot be waited for and does not write into a
+// Windows pipe: a shell runs it with its output sent to files and says at the end that it is
+// done, in a file the test waits for.
+inline QByteArray runUnderWine(const QString& program, const QStringList& arguments, QString* error,
+                               int timeoutMs) {
+    const auto fail = [&](const QString& why) {
+        if (error)
+            *error = why;
+        return QByteArray();
+    };
+    const QString shell = outsideProgram(QStringLiteral("sh"));
+    if (shell.isEmpty())
+        return fail(QStringLiteral("no shell of the build machine to start %1 with").arg(program));
+    QTemporaryDir folder;
+    const QString unixFolder = outsideFilePath(folder.path());
+    const auto quoted = [](QString text) {
+        return u'\'' + text.replace(QStringLiteral("'"), QStringLiteral("'\\''")) + u'\'';
+    };
+    QString command = quoted(program.mid(2)); // the Unix path of the Z: path
+    for (const QString& argument : arguments)
+        command += u' ' + quoted(argument);
+    const QString out = quoted(unixFolder + QStringLiteral("/out"));
+    const QString status = quoted(unixFolder + QStringLiteral("/status"));
+    const QString script =
+        QStringLiteral("%1 >%2 2>%3; echo $? >%4.part && mv %4.part %4")
+            .arg(command, out, quoted(unixFolder + QStringLiteral("/err")), status);
+    if (!QProcess::startDetached(shell, {QStringLiteral("-c"), script}))
+        return fail(program + QStringLiteral(" did not start"));
+    QElapsedTimer waited;
+    waited.start();
+    const QString done = folder.filePath(QStringLiteral("status"));
+    while (!QFileInfo::exists(done)) {
+        if (waited.elapsed() > timeoutMs)
+            return fail(program + QStringLiteral(" did not finish in time"));
+        QThread::msleep(20);
+    }
+    const auto contents = [&](const char* name) {
+        QFile file(folder.filePath(QLatin1String(name)));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    if (const int code = contents("status").trimmed().toInt(); code != 0)
+        return fail(QStringLiteral("%1 %2 failed (%3): %4")
+                        .arg(program, arguments.join(u' '))
+                        .arg(code)
+                        .arg(QString::fromUtf8(contents("err"))));
+    return contents("out");
+}
+#endif
+
 // What program prints on stdout, or an empty array and error set.
 inline QByteArray runTool(const QString& program, const QStringList& arguments, QString* error,
                           int timeoutMs = 600000) {
+    QStringList passed;
+    for (const QString& argument : arguments)
+        passed << outsideFilePath(argument);
+    const QString found = outsideProgram(program);
+#ifdef Q_OS_WIN
+    if (underWine() && !found.isEmpty())
+        return runUnderWine(found, passed, error, timeoutMs);
+#endif
     QProcess process;
-    process.start(program, arguments);
+    process.start(found.isEmpty() ? program : found, passed);
     if (!process.waitForStarted(60000)) {
         if (error)
             *error = program + QStringLiteral(" did not start");
@@ -215,10 +333,10 @@ inline QString mdbReaderFolder() {
 }
 
 inline QString mdbReaderMissing() {
-    if (QStandardPaths::findExecutable(QStringLiteral("node")).isEmpty())
+    if (outsideProgram(QStringLiteral("node")).isEmpty())
         return QStringLiteral("node is not installed (Debian's package nodejs)");
     const QString module = mdbReaderFolder() + QStringLiteral("/node_modules/mdb-reader");
-    if (!QFileInfo(module + QStringLiteral("/package.json")).isFile())
+    if (!QFileInfo(buildMachinePath(module) + QStringLiteral("/package.json")).isFile())
         return QStringLiteral("mdb-reader is not installed at %1 (scripts/install-deps "
                               "installs it)")
             .arg(module);

@@ -180,7 +180,7 @@ QString jetFileFaults(const QString& path) {
     else if (table.columns !=
              QStringList{u"BOOK long"_s, u"CHAPTER long"_s, u"VERSE long"_s, u"BIBLETEXT memo"_s})
         faults << u"mdb-reader sees the columns %1"_s.arg(table.columns.join(u", "_s));
-    if (!QStandardPaths::findExecutable(u"file"_s).isEmpty()) {
+    if (!outsideProgram(u"file"_s).isEmpty()) {
         const QString kind = toolOutput(u"file"_s, {u"-b"_s, path}).trimmed();
         if (kind != u"Microsoft Access Database"_s)
             faults << u"file says %1"_s.arg(kind);
