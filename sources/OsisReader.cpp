@@ -47,11 +47,13 @@ struct OsisRef {
 bool numberIn(QStringView text, int& number) {
     if (text.isEmpty() || text.size() > 9)
         return false;
+    int value = 0; // at most nine digits: no overflow
     for (QChar c : text) {
         if (c < u'0' || c > u'9')
             return false;
+        value = value * 10 + (c.unicode() - u'0');
     }
-    number = text.toInt();
+    number = value;
     return true;
 }
 

@@ -46,9 +46,14 @@ bool xmlAttribute(int count, const xmlChar** attributes, const char* name, QStri
         const xmlChar** a = attributes + 5 * i;
         if (!xmlNameIs(a[0], name) || (prefix ? !xmlNameIs(a[1], prefix) : a[1] != nullptr))
             continue;
-        QByteArray value(reinterpret_cast<const char*>(a[3]), qsizetype(a[4] - a[3]));
-        value.replace("&#38;", "&");
-        out = QString::fromUtf8(value).trimmed();
+        const QByteArrayView value(reinterpret_cast<const char*>(a[3]), qsizetype(a[4] - a[3]));
+        if (value.contains("&#38;")) {
+            QByteArray decoded = value.toByteArray();
+            decoded.replace("&#38;", "&");
+            out = QString::fromUtf8(decoded).trimmed();
+        } else {
+            out = QString::fromUtf8(value).trimmed(); // no copy of the bytes first
+        }
         return true;
     }
     return false;
