@@ -235,7 +235,7 @@ void BookFileReader::marker() {
     while (pos_ < text_.size() &&
            (text_[pos_].isLetterOrNumber() || text_[pos_] == u'-' || text_[pos_] == u'_'))
         ++pos_;
-    const QString name = text_.mid(nameStart, pos_ - nameStart);
+    const QStringView name = QStringView(text_).sliced(nameStart, pos_ - nameStart);
     const bool closing = pos_ < text_.size() && text_[pos_] == u'*';
     if (closing)
         ++pos_;
@@ -377,7 +377,7 @@ void BookFileReader::marker() {
         return;
     case UsfmMarker::LeftOutCharacter:
         if (noteDepth_ == 0 && skippedUntil_.isEmpty()) {
-            skippedUntil_ = name;
+            skippedUntil_ = name.toString();
             if (verseOpen_ && !leftOutParagraph_)
                 verseText_.leftOut();
         }
