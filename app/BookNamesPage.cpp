@@ -27,6 +27,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 using korv::SourceFormat;
 using namespace Qt::StringLiterals;
 
@@ -154,6 +156,7 @@ QListWidget* bookList(const char* name, QWidget* parent) {
 BookNamesPage::BookNamesPage(PageContext& context, QWidget* parent)
     : QWidget(parent), context_(context) {
     setObjectName(u"TabSheet2"_s);
+    look::showsText(this, "BookNamesTab");
     build();
     showBibleDetails(false);
     namesProposal_->hide();
@@ -167,8 +170,10 @@ void BookNamesPage::build() {
     // The book names: the source's and the user's side by side.
     auto* books = new QGridLayout;
     auto* sourceHeading = look::boldLabel("Label6", this);
+    look::showsText(sourceHeading, "BookNamesSourceHeading");
     sourceHeading->setText(u"Bijbelboeken"_s);
     auto* namesHeading = look::boldLabel("Label7", this);
+    look::showsText(namesHeading, "BookNamesUserHeading");
     namesHeading->setText(u"Uw vertaling"_s);
     available_ = bookList("ListBox2", this);
     names_ = bookList("ListBox1", this);
@@ -202,6 +207,7 @@ void BookNamesPage::build() {
     namesProposal_->setWordWrap(true);
     books->addWidget(namesProposal_, 3, 0, 1, 2);
     auto* hint = look::boldLabel("Label9", this);
+    look::showsText(hint, "BookNamesEditHint");
     hint->setWordWrap(true);
     hint->setText(u"BijbelboekenBijbelboekenBijbelboekenBijbelboeken"_s);
     books->addWidget(hint, 4, 0, 1, 2);
@@ -215,6 +221,7 @@ void BookNamesPage::build() {
     // The bible files and the chosen one's details.
     auto* bible = new QVBoxLayout;
     auto* filesHeading = look::boldLabel("Label10", this);
+    look::showsText(filesHeading, "BookNamesFilesPrompt");
     filesHeading->setWordWrap(true);
     filesHeading->setText(u"Bijbel om te importeren: Bijbel om te importeren: "_s);
     files_ = bookList("ListBox4", this);
@@ -240,6 +247,7 @@ void BookNamesPage::build() {
     buttons->addStretch(1);
     next_ = new QPushButton(u"Volgende"_s, this);
     next_->setObjectName(u"Button2"_s);
+    look::showsText(next_, "BookNamesNext");
     buttons->addWidget(next_);
     outer->addLayout(buttons);
     look::purpleLabels(this);
@@ -357,13 +365,19 @@ bool BookNamesPage::eventFilter(QObject* watched, QEvent* event) {
 
 void BookNamesPage::speak() {
     busyText_->setText(context_.ownText("ReadingBible"));
-    for (const char* name :
-         {"Button5", "LabelBibleName", "LabelBibleLanguage", "NamesInLabel", "FillNamesButton"}) {
+    // object name, text
+    const std::pair<const char*, const char*> texts[] = {
+        {"Button5", "BookNamesCopyList"},
+        {"LabelBibleName", "BookNamesTitle"},
+        {"LabelBibleLanguage", "BookNamesLanguage"},
+        {"NamesInLabel", "NamesInLabel"},
+        {"FillNamesButton", "FillNamesButton"}};
+    for (const auto& [name, key] : texts) {
         QWidget* target = findChild<QWidget*>(QString::fromLatin1(name));
         if (auto* label = qobject_cast<QLabel*>(target))
-            label->setText(context_.ownText(name));
+            label->setText(context_.ownText(key));
         else if (auto* button = qobject_cast<QPushButton*>(target))
-            button->setText(context_.ownText(name));
+            button->setText(context_.ownText(key));
     }
     updateNamesProposal();
     showBookListNotes();

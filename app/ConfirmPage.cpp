@@ -42,6 +42,7 @@ QLabel* checkLabel(const char* name, QWidget* parent, bool wrap) {
 ConfirmPage::ConfirmPage(PageContext& context, QWidget* parent)
     : QWidget(parent), context_(context) {
     setObjectName(u"TabSheet3"_s);
+    look::showsText(this, "ConfirmTab");
     build();
     resetFields();
     showCheck();
@@ -49,26 +50,31 @@ ConfirmPage::ConfirmPage(PageContext& context, QWidget* parent)
 
 void ConfirmPage::build() {
     auto* page = new QVBoxLayout(this);
-    const auto prompt = [&](const char* name, const QString& text) {
+    const auto prompt = [&](const char* name, const char* textKey, const QString& text) {
         QLabel* label = look::boldLabel(name, this);
+        look::showsText(label, textKey);
         label->setWordWrap(true);
         label->setText(text);
         page->addWidget(label);
     };
-    prompt("Label11", u"Welke afkorting wilt u gebruiken? Bijv. SV'77 voor de Statenvertaling "
-                      u"Welke afkorting wilt u gebruiken? Bijv. SV'77 voor de Statenvertaling "_s);
+    prompt("Label11", "ConfirmAbbreviationPrompt",
+           u"Welke afkorting wilt u gebruiken? Bijv. SV'77 voor de Statenvertaling "
+           u"Welke afkorting wilt u gebruiken? Bijv. SV'77 voor de Statenvertaling "_s);
     abbreviation_ = field("BoekAfko", this);
     page->addWidget(abbreviation_);
-    prompt("Label21", u"Wat is de taal van de te importeren bijbel (bijv nederlands)?Wat is de "
-                      u"taal van de te importeren bijbel (bijv nederlands)?"_s);
+    prompt("Label21", "ConfirmLanguagePrompt",
+           u"Wat is de taal van de te importeren bijbel (bijv nederlands)?Wat is de "
+           u"taal van de te importeren bijbel (bijv nederlands)?"_s);
     language_ = field("Taalkeus", this);
     page->addWidget(language_);
-    prompt("Label12", u"Vervolgens de juiste copyright informatie opgevenVervolgens de juiste "
-                      u"copyright informatie opgeven"_s);
+    prompt("Label12", "ConfirmCopyrightPrompt",
+           u"Vervolgens de juiste copyright informatie opgevenVervolgens de juiste "
+           u"copyright informatie opgeven"_s);
     copyright_ = field("Edit2", this);
     page->addWidget(copyright_);
     noSpaces_ = new QCheckBox(this);
     noSpaces_->setObjectName(u"CheckBox1"_s);
+    look::showsText(noSpaces_, "ConfirmNoSpaces");
     noSpaces_->setText(u"Het is normaal dat in deze tekst geen spaties voorkomen , zoals bij "
                        u"chinese bijbelsHet is normaal dat in deze tekst geen spaties voorkomen "
                        u", zoals "_s);
@@ -97,6 +103,7 @@ void ConfirmPage::build() {
     bottom->addStretch(1);
     auto* next = new QPushButton(u"Volgende"_s, this);
     next->setObjectName(u"Button4"_s);
+    look::showsText(next, "ConfirmNext");
     bottom->addWidget(next);
     page->addLayout(bottom);
     look::purpleLabels(this);

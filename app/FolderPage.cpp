@@ -56,6 +56,9 @@ QString buttonName(std::size_t i, SourceFormat format) {
     return i < 3 ? u"LMDRadioButton%1"_s.arg(i + 1) : u"FormatButton_"_s + format->optionName();
 }
 const char* const firstLabelNames[] = {"Label2", "Label23", "Label24"};
+// their texts
+const char* const firstLabelTexts[] = {"FolderUnboundFormat", "FolderXmlFormat",
+                                       "FolderBibleDbFormat"};
 QString labelName(std::size_t i, SourceFormat format) {
     return i < 3 ? QString::fromLatin1(firstLabelNames[i])
                  : u"FormatLabel_"_s + format->optionName();
@@ -71,6 +74,7 @@ const auto startText = u"Als het goed is staan er in bovenstaande directory mins
 
 FolderPage::FolderPage(PageContext& context, QWidget* parent) : QWidget(parent), context_(context) {
     setObjectName(u"TabSheet1"_s);
+    look::showsText(this, "FolderTab");
     build();
     const QString settings = context_.settingsFile();
     const QList<SourceFormat>& formats = SourceFormat::all();
@@ -101,6 +105,7 @@ FolderPage::FolderPage(PageContext& context, QWidget* parent) : QWidget(parent),
 void FolderPage::build() {
     auto* page = new QVBoxLayout(this);
     auto* intro = look::boldLabel("Label1", this);
+    look::showsText(intro, "FolderIntro");
     intro->setWordWrap(true);
     intro->setText(
         u"Als eerste moet u de bijbel in Unbound formaat downloaden, bijvoorbeeld bij:"_s);
@@ -141,6 +146,7 @@ void FolderPage::build() {
     auto* folderRow = new QHBoxLayout;
     folderRow->setSpacing(5);
     auto* prompt = look::boldLabel("Label3", this);
+    look::showsText(prompt, "FolderPrompt");
     prompt->setText(u"U download hier een ZIP file, die u vervolgens uitpakt in:"_s);
     prompt->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     folder_ = new QLineEdit(u"Edit1"_s, this);
@@ -183,6 +189,7 @@ void FolderPage::build() {
     buttons->addStretch(1);
     next_ = new QPushButton(u"Volgende"_s, this);
     next_->setObjectName(u"Button1"_s);
+    look::showsText(next_, "FolderNext");
     next_->setEnabled(false);
     buttons->addWidget(next_);
     page->addLayout(buttons);
@@ -235,7 +242,7 @@ void FolderPage::showFolderLine() {
 void FolderPage::speak() {
     for (std::size_t i = 0; i < formatLabels_.size(); ++i)
         formatLabels_[i]->setText(
-            i < 3 ? context_.ownText(firstLabelNames[i])
+            i < 3 ? context_.ownText(firstLabelTexts[i])
                   : context_.ownText(SourceFormat::all()[qsizetype(i)]->nameText()) + u':');
     formatButtons_[0]->setToolTip(context_.ownText("LinkToolTip"));
     formatButtons_[1]->setToolTip(context_.ownText("LinkToolTip"));
@@ -276,7 +283,7 @@ void FolderPage::showInstructions() {
     const auto format = chosenFormat();
     if (!format) {
         if (context_.language()) // else the initial text stays
-            instructions_->setText(context_.ownText("Label4"));
+            instructions_->setText(context_.ownText("FolderChooseFormat"));
         return;
     }
     const auto index = indexOf(*format);

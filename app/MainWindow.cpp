@@ -5,6 +5,7 @@
 #include "app/ClickGuard.h"
 #include "app/ConfirmPage.h"
 #include "app/FolderPage.h"
+#include "app/PageLook.h"
 #include "app/RunPage.h"
 #include "app/ToolkitTexts.h"
 #include "base/DataLayout.h"
@@ -376,27 +377,34 @@ void MainWindow::applyLanguage(korv::UiLanguageCode language) {
     const auto text = [language](const char* key) { return korv::ownText(language, key); };
     context_.modalUi().setButtonTexts(
         {text("ButtonYes"), text("ButtonNo"), text("ButtonOk"), text("ButtonCancel")});
-    options_->setTitle(text("Options1"));
-    about_->setText(text("About2"));
-    findChild<QAbstractButton*>(u"BitBtn1"_s)->setText(text("BitBtn1"));
+    options_->setTitle(text("MenuOptions"));
+    about_->setText(text("MenuAbout"));
+    findChild<QAbstractButton*>(u"BitBtn1"_s)->setText(text("RunClose"));
     folderPage_->speak();
     bookNamesPage_->speak();
     confirmPage_->speak();
     runPage_->speak();
 }
 
-void MainWindow::setControlText(const char* objectName, const QString& text) {
-    const QString name = QString::fromLatin1(objectName);
-    // The tab texts of the pages.
-    if (name.startsWith(u"TabSheet"_s)) {
-        const int page = name.mid(8).toInt() - 1;
-        if (page >= 0 && page < pages_->count())
-            pages_->setTabText(page, text);
+void MainWindow::setControlText(const char* textKey, const QString& text) {
+    QWidget* target = nullptr;
+    for (QWidget* widget : findChildren<QWidget*>()) {
+        if (look::textKeyOf(widget) == textKey) {
+            target = widget;
+            break;
+        }
+    }
+    if (target == nullptr) {
+        qWarning("No control shows the language text %s", textKey);
         return;
     }
-    QWidget* target = findChild<QWidget*>(name);
-    if (target == nullptr) {
-        qWarning("No control named %s for a language text", objectName);
+    // A page shows its text on its tab.
+    if (target == folderPage_ || target == bookNamesPage_ || target == confirmPage_ ||
+        target == runPage_) {
+        for (int i = 0; i < pages_->count(); ++i) {
+            if (pages_->widget(i) == target || pages_->widget(i)->isAncestorOf(target))
+                pages_->setTabText(i, text);
+        }
         return;
     }
     if (auto* label = qobject_cast<QLabel*>(target))
@@ -406,7 +414,7 @@ void MainWindow::setControlText(const char* objectName, const QString& text) {
     else if (auto* edit = qobject_cast<QLineEdit*>(target))
         edit->setText(text);
     else
-        qWarning("The control %s takes no language text", objectName);
+        qWarning("The control showing %s takes no language text", textKey);
 }
 
 // ---- About --------------------------------------------------------------------------------

@@ -72,7 +72,7 @@ private:
     void start();
     void applyLanguage(korv::UiLanguageCode language);
     void tickLanguage(std::optional<korv::UiLanguageCode> language);
-    void setControlText(const char* objectName, const QString& text);
+    void setControlText(const char* textKey, const QString& text);
     void showAbout();
     // The one forward path: what the user changed on page `page` (0-based) forgets what the
     // later pages made of it, and their tabs wait for that page's Next.

@@ -6,12 +6,15 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QStyle>
+#include <QVariant>
 
 using namespace Qt::StringLiterals;
 
 namespace look {
 
 namespace {
+
+const char* const textKeyProperty = "textKey";
 
 // Paints a list's frame in the selection colour while it has the focus, cream otherwise.
 class FocusFrame : public QObject {
@@ -69,6 +72,14 @@ void showFocusFrame(QAbstractItemView* list) {
     list->setFrameShadow(QFrame::Plain);
     list->setLineWidth(2);
     new FocusFrame(list);
+}
+
+void showsText(QWidget* widget, const char* textKey) {
+    widget->setProperty(textKeyProperty, QByteArray(textKey));
+}
+
+QByteArray textKeyOf(const QWidget* widget) {
+    return widget->property(textKeyProperty).toByteArray();
 }
 
 QLabel* boldLabel(const char* objectName, QWidget* parent) {

@@ -2,6 +2,7 @@
 // The look the pages share: purple labels, cream borderless fields, lists that show the
 // keyboard focus by a frame, and labels that break lines at a carriage return alone.
 
+#include <QByteArray>
 #include <QColor>
 #include <QLabel>
 
@@ -24,6 +25,10 @@ void creamAndBorderless(QWidget* widget);
 void showFocusFrame(QAbstractItemView* list);
 // A bold label with the page's look.
 QLabel* boldLabel(const char* objectName, QWidget* parent);
+// The key of the language-routine text the widget shows ("FolderNext"; a page's is its tab's
+// text): the routine finds the widget by it (texts/LanguageTexts).
+void showsText(QWidget* widget, const char* textKey);
+QByteArray textKeyOf(const QWidget* widget); // empty for a widget that shows none
 
 } // namespace look
 

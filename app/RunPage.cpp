@@ -98,6 +98,7 @@ QLabel* bigLabel(const char* name, const QString& text, QWidget* parent) {
 
 RunPage::RunPage(PageContext& context, QWidget* parent) : QWidget(parent), context_(context) {
     setObjectName(u"TabSheet4"_s);
+    look::showsText(this, "RunTab");
     build();
 }
 
@@ -107,6 +108,7 @@ void RunPage::build() {
                       u"Conversion ready. Please start Korvinelle, goto options, the tab "
                       u"'Bibles'and add your new bible."_s,
                       this);
+    look::showsText(ready_, "RunReady");
     ready_->setWordWrap(true);
     ready_->hide();
     page->addWidget(ready_);
@@ -125,11 +127,14 @@ void RunPage::build() {
     panel_->setFrameShadow(QFrame::Raised);
     auto* values = new QGridLayout(panel_);
     const char* captions[] = {"Label14", "Label15", "Label16"};
+    const char* captionKeys[] = {"RunBookCaption", "RunChapterCaption", "RunVerseCaption"};
     const QString captionTexts[] = {u"Book"_s, u"Chapter :"_s, u"Verse "_s};
     QLabel** shown[] = {&book_, &chapter_, &verse_};
     const char* valueNames[] = {"Label17", "Label18", "Label19"};
     for (int i = 0; i < 3; ++i) {
-        values->addWidget(bigLabel(captions[i], captionTexts[i], panel_), i, 0);
+        QLabel* caption = bigLabel(captions[i], captionTexts[i], panel_);
+        look::showsText(caption, captionKeys[i]);
+        values->addWidget(caption, i, 0);
         *shown[i] = bigLabel(valueNames[i], u"1"_s, panel_);
         (*shown[i])->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         (*shown[i])->setMinimumWidth((*shown[i])->fontMetrics().horizontalAdvance(u"8888"_s));

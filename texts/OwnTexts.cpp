@@ -12,25 +12,25 @@ namespace {
 
 std::vector<OwnText> buildTexts() {
     return {
-        // ---- controls of the main window (by object name) ----------------------------------
-        {"Label2", u"Unbound format:"_s, u"Unbound-formaat:"_s, u"Unbound-Format:"_s},
-        {"Label23", u"XML format:"_s, u"XML-formaat:"_s, u"XML-Format:"_s},
-        {"Label24", u"Bible database format:"_s, u"Bible database-formaat:"_s,
+        // ---- controls of the main window ------------------------------------------------
+        {"FolderUnboundFormat", u"Unbound format:"_s, u"Unbound-formaat:"_s, u"Unbound-Format:"_s},
+        {"FolderXmlFormat", u"XML format:"_s, u"XML-formaat:"_s, u"XML-Format:"_s},
+        {"FolderBibleDbFormat", u"Bible database format:"_s, u"Bible database-formaat:"_s,
          u"Bible-Database-Format:"_s},
         {"LinkToolTip", u"Click me!"_s, u"Klik hier!"_s, u"Klicken Sie hier!"_s},
-        {"Label4",
+        {"FolderChooseFormat",
          u"Choose the format of the bible you downloaded above: the files its folder must hold "
          u"are then listed here."_s,
          u"Kies hierboven het formaat van de gedownloade bijbel: hier staat dan welke bestanden "
          u"de map moet bevatten."_s,
          u"W\u00E4hlen Sie oben das Format der heruntergeladenen Bibel: hier steht dann, welche "
          u"Dateien der Ordner enthalten muss."_s},
-        {"Button5", u"Copy List"_s, u"Lijst kopi\u00EBren"_s, u"Liste kopieren"_s},
-        {"LabelBibleName", u"Title:"_s, u"Titel:"_s, u"Titel:"_s},
-        {"LabelBibleLanguage", u"Language:"_s, u"Taal:"_s, u"Sprache:"_s},
-        {"BitBtn1", u"&Close"_s, u"&Sluiten"_s, u"&Schlie\u00DFen"_s},
-        {"Options1", u"Options"_s, u"Opties"_s, u"Optionen"_s},
-        {"About2", u"About"_s, u"Info"_s, u"\u00DCber"_s},
+        {"BookNamesCopyList", u"Copy List"_s, u"Lijst kopi\u00EBren"_s, u"Liste kopieren"_s},
+        {"BookNamesTitle", u"Title:"_s, u"Titel:"_s, u"Titel:"_s},
+        {"BookNamesLanguage", u"Language:"_s, u"Taal:"_s, u"Sprache:"_s},
+        {"RunClose", u"&Close"_s, u"&Sluiten"_s, u"&Schlie\u00DFen"_s},
+        {"MenuOptions", u"Options"_s, u"Opties"_s, u"Optionen"_s},
+        {"MenuAbout", u"About"_s, u"Info"_s, u"\u00DCber"_s},
         // ---- the About window -----------------------------------------------------------
         {"AboutBox", u"About"_s, u"Info"_s, u"\u00DCber"_s},
         {"AboutVersion", u"Version: %1"_s, u"Versie: %1"_s, u"Version: %1"_s},

@@ -30,24 +30,26 @@ private slots:
     void unknownTargetGivesEmptyText();
     void ownTextsInThreeLanguages();
     void ownTextLookUp();
+    void keysSayWhatTheTextIs();
 };
 
 void TestLanguageTexts::everyTextAsQuoted_data() {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QByteArray>("target");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("UK TabSheet1") << u"UK"_s << QByteArray("TabSheet1") << u"Step 1"_s;
-    QTest::newRow("UK TabSheet2") << u"UK"_s << QByteArray("TabSheet2") << u"Step 2"_s;
-    QTest::newRow("UK TabSheet3") << u"UK"_s << QByteArray("TabSheet3") << u"Step 3"_s;
-    QTest::newRow("UK TabSheet4") << u"UK"_s << QByteArray("TabSheet4") << u"Step 4"_s;
-    QTest::newRow("UK Button1") << u"UK"_s << QByteArray("Button1") << u"&Next"_s;
-    QTest::newRow("UK Button2") << u"UK"_s << QByteArray("Button2") << u"&Next"_s;
-    QTest::newRow("UK Button4") << u"UK"_s << QByteArray("Button4") << u"&Next"_s;
-    QTest::newRow("UK Label1")
-        << u"UK"_s << QByteArray("Label1")
+    QTest::newRow("UK FolderTab") << u"UK"_s << QByteArray("FolderTab") << u"Step 1"_s;
+    QTest::newRow("UK BookNamesTab") << u"UK"_s << QByteArray("BookNamesTab") << u"Step 2"_s;
+    QTest::newRow("UK ConfirmTab") << u"UK"_s << QByteArray("ConfirmTab") << u"Step 3"_s;
+    QTest::newRow("UK RunTab") << u"UK"_s << QByteArray("RunTab") << u"Step 4"_s;
+    QTest::newRow("UK FolderNext") << u"UK"_s << QByteArray("FolderNext") << u"&Next"_s;
+    QTest::newRow("UK BookNamesNext") << u"UK"_s << QByteArray("BookNamesNext") << u"&Next"_s;
+    QTest::newRow("UK ConfirmNext") << u"UK"_s << QByteArray("ConfirmNext") << u"&Next"_s;
+    QTest::newRow("UK FolderIntro")
+        << u"UK"_s << QByteArray("FolderIntro")
         << u"First, you need to download the required bible in Unbound or XML format, for example from:"_s;
-    QTest::newRow("UK Label3") << u"UK"_s << QByteArray("Label3")
-                               << u"You will download a ZIP file, which you have extracted to:"_s;
+    QTest::newRow("UK FolderPrompt")
+        << u"UK"_s << QByteArray("FolderPrompt")
+        << u"You will download a ZIP file, which you have extracted to:"_s;
     QTest::newRow("UK MsgFollowInstructions")
         << u"UK"_s << QByteArray("MsgFollowInstructions")
         << u"Please execute the above listed instructions, before you can proceed"_s;
@@ -58,47 +60,49 @@ void TestLanguageTexts::everyTextAsQuoted_data() {
         << u"You have to enter an abbreviation for this bible"_s;
     QTest::newRow("UK MsgNeedBibleToConvert") << u"UK"_s << QByteArray("MsgNeedBibleToConvert")
                                               << u"You have to select a bible to convert"_s;
-    QTest::newRow("UK Label6") << u"UK"_s << QByteArray("Label6") << u"Available biblebooks"_s;
-    QTest::newRow("UK Label7") << u"UK"_s << QByteArray("Label7")
-                               << u"Correct translation in your language"_s;
+    QTest::newRow("UK BookNamesSourceHeading")
+        << u"UK"_s << QByteArray("BookNamesSourceHeading") << u"Available biblebooks"_s;
+    QTest::newRow("UK BookNamesUserHeading") << u"UK"_s << QByteArray("BookNamesUserHeading")
+                                             << u"Correct translation in your language"_s;
     QTest::newRow("UK TxtAvailableFilesIn")
         << u"UK"_s << QByteArray("TxtAvailableFilesIn") << u"Available files in "_s;
-    QTest::newRow("UK Label9") << u"UK"_s << QByteArray("Label9")
-                               << u"Press <ENTER> after editing each line!"_s;
-    QTest::newRow("UK Label10") << u"UK"_s << QByteArray("Label10")
-                                << u"Select the bible to import: "_s;
-    QTest::newRow("UK Label11")
-        << u"UK"_s << QByteArray("Label11")
+    QTest::newRow("UK BookNamesEditHint") << u"UK"_s << QByteArray("BookNamesEditHint")
+                                          << u"Press <ENTER> after editing each line!"_s;
+    QTest::newRow("UK BookNamesFilesPrompt")
+        << u"UK"_s << QByteArray("BookNamesFilesPrompt") << u"Select the bible to import: "_s;
+    QTest::newRow("UK ConfirmAbbreviationPrompt")
+        << u"UK"_s << QByteArray("ConfirmAbbreviationPrompt")
         << u"Which abbreviation do you want to use for this bible? like KJV for King James Version"_s;
-    QTest::newRow("UK Label12") << u"UK"_s << QByteArray("Label12")
-                                << u"Next, enter the copyright information"_s;
-    QTest::newRow("UK Label14") << u"UK"_s << QByteArray("Label14") << u"Book:"_s;
-    QTest::newRow("UK Label15") << u"UK"_s << QByteArray("Label15") << u"Chapter:"_s;
-    QTest::newRow("UK Label16") << u"UK"_s << QByteArray("Label16") << u"Verse:"_s;
-    QTest::newRow("UK Label20")
-        << u"UK"_s << QByteArray("Label20")
+    QTest::newRow("UK ConfirmCopyrightPrompt") << u"UK"_s << QByteArray("ConfirmCopyrightPrompt")
+                                               << u"Next, enter the copyright information"_s;
+    QTest::newRow("UK RunBookCaption") << u"UK"_s << QByteArray("RunBookCaption") << u"Book:"_s;
+    QTest::newRow("UK RunChapterCaption")
+        << u"UK"_s << QByteArray("RunChapterCaption") << u"Chapter:"_s;
+    QTest::newRow("UK RunVerseCaption") << u"UK"_s << QByteArray("RunVerseCaption") << u"Verse:"_s;
+    QTest::newRow("UK RunReady")
+        << u"UK"_s << QByteArray("RunReady")
         << u"Conversion ready. Please start Korvanelle, go to Options, the tab \"Bibles\", and add your new bible."_s;
-    QTest::newRow("UK Label21")
-        << u"UK"_s << QByteArray("Label21")
+    QTest::newRow("UK ConfirmLanguagePrompt")
+        << u"UK"_s << QByteArray("ConfirmLanguagePrompt")
         << u"What is the language of the bible to be imported? (e.g. English)"_s;
-    QTest::newRow("UK CheckBox1")
-        << u"UK"_s << QByteArray("CheckBox1")
+    QTest::newRow("UK ConfirmNoSpaces")
+        << u"UK"_s << QByteArray("ConfirmNoSpaces")
         << u"It's normal that the imported text does not contain any spaces (like chinese bibles)"_s;
     QTest::newRow("UK MsgNoInstallation") << u"UK"_s << QByteArray("MsgNoInstallation")
                                           << u"No Korvanelle installation found on this PC"_s;
 
-    QTest::newRow("NL TabSheet1") << u"NL"_s << QByteArray("TabSheet1") << u"Stap 1"_s;
-    QTest::newRow("NL TabSheet2") << u"NL"_s << QByteArray("TabSheet2") << u"Stap 2"_s;
-    QTest::newRow("NL TabSheet3") << u"NL"_s << QByteArray("TabSheet3") << u"Stap 3"_s;
-    QTest::newRow("NL TabSheet4") << u"NL"_s << QByteArray("TabSheet4") << u"Stap 4"_s;
-    QTest::newRow("NL Button1") << u"NL"_s << QByteArray("Button1") << u"&Volgende"_s;
-    QTest::newRow("NL Button2") << u"NL"_s << QByteArray("Button2") << u"&Volgende"_s;
-    QTest::newRow("NL Button4") << u"NL"_s << QByteArray("Button4") << u"&Volgende"_s;
-    QTest::newRow("NL Label1")
-        << u"NL"_s << QByteArray("Label1")
+    QTest::newRow("NL FolderTab") << u"NL"_s << QByteArray("FolderTab") << u"Stap 1"_s;
+    QTest::newRow("NL BookNamesTab") << u"NL"_s << QByteArray("BookNamesTab") << u"Stap 2"_s;
+    QTest::newRow("NL ConfirmTab") << u"NL"_s << QByteArray("ConfirmTab") << u"Stap 3"_s;
+    QTest::newRow("NL RunTab") << u"NL"_s << QByteArray("RunTab") << u"Stap 4"_s;
+    QTest::newRow("NL FolderNext") << u"NL"_s << QByteArray("FolderNext") << u"&Volgende"_s;
+    QTest::newRow("NL BookNamesNext") << u"NL"_s << QByteArray("BookNamesNext") << u"&Volgende"_s;
+    QTest::newRow("NL ConfirmNext") << u"NL"_s << QByteArray("ConfirmNext") << u"&Volgende"_s;
+    QTest::newRow("NL FolderIntro")
+        << u"NL"_s << QByteArray("FolderIntro")
         << u"Als eerste moet u de bijbel in Unbound of XML formaat downloaden, bijvoorbeeld bij:"_s;
-    QTest::newRow("NL Label3")
-        << u"NL"_s << QByteArray("Label3")
+    QTest::newRow("NL FolderPrompt")
+        << u"NL"_s << QByteArray("FolderPrompt")
         << u"U download hier een ZIP file, die u vervolgens heeft uitgepakt in:"_s;
     QTest::newRow("NL MsgFollowInstructions")
         << u"NL"_s << QByteArray("MsgFollowInstructions")
@@ -110,47 +114,52 @@ void TestLanguageTexts::everyTextAsQuoted_data() {
     QTest::newRow("NL MsgNeedBibleToConvert")
         << u"NL"_s << QByteArray("MsgNeedBibleToConvert")
         << u"U moet een bijbel selecteren om te converteren"_s;
-    QTest::newRow("NL Label6") << u"NL"_s << QByteArray("Label6") << u"Beschikbare bijbelboeken"_s;
-    QTest::newRow("NL Label7") << u"NL"_s << QByteArray("Label7") << u"naam vertaald in uw taal"_s;
+    QTest::newRow("NL BookNamesSourceHeading")
+        << u"NL"_s << QByteArray("BookNamesSourceHeading") << u"Beschikbare bijbelboeken"_s;
+    QTest::newRow("NL BookNamesUserHeading")
+        << u"NL"_s << QByteArray("BookNamesUserHeading") << u"naam vertaald in uw taal"_s;
     QTest::newRow("NL TxtAvailableFilesIn")
         << u"NL"_s << QByteArray("TxtAvailableFilesIn") << u"Aanwezige bestanden in: "_s;
-    QTest::newRow("NL Label9") << u"NL"_s << QByteArray("Label9")
-                               << u"Na het bewerken van een regel steeds op <ENTER> drukken!"_s;
-    QTest::newRow("NL Label10") << u"NL"_s << QByteArray("Label10")
-                                << u"Selecteer de bijbel om te importeren: "_s;
-    QTest::newRow("NL Label11")
-        << u"NL"_s << QByteArray("Label11")
+    QTest::newRow("NL BookNamesEditHint")
+        << u"NL"_s << QByteArray("BookNamesEditHint")
+        << u"Na het bewerken van een regel steeds op <ENTER> drukken!"_s;
+    QTest::newRow("NL BookNamesFilesPrompt") << u"NL"_s << QByteArray("BookNamesFilesPrompt")
+                                             << u"Selecteer de bijbel om te importeren: "_s;
+    QTest::newRow("NL ConfirmAbbreviationPrompt")
+        << u"NL"_s << QByteArray("ConfirmAbbreviationPrompt")
         << u"Welke afkorting wilt u gebruiken? Bijv. SV'77 voor de Statenvertaling "_s;
-    QTest::newRow("NL Label12") << u"NL"_s << QByteArray("Label12")
-                                << u"Vervolgens de juiste copyright informatie opgeven"_s;
-    QTest::newRow("NL Label14") << u"NL"_s << QByteArray("Label14") << u"Boek:"_s;
-    QTest::newRow("NL Label15") << u"NL"_s << QByteArray("Label15") << u"Hoofdstuk:"_s;
-    QTest::newRow("NL Label16") << u"NL"_s << QByteArray("Label16") << u"Vers:"_s;
-    QTest::newRow("NL Label20")
-        << u"NL"_s << QByteArray("Label20")
+    QTest::newRow("NL ConfirmCopyrightPrompt")
+        << u"NL"_s << QByteArray("ConfirmCopyrightPrompt")
+        << u"Vervolgens de juiste copyright informatie opgeven"_s;
+    QTest::newRow("NL RunBookCaption") << u"NL"_s << QByteArray("RunBookCaption") << u"Boek:"_s;
+    QTest::newRow("NL RunChapterCaption")
+        << u"NL"_s << QByteArray("RunChapterCaption") << u"Hoofdstuk:"_s;
+    QTest::newRow("NL RunVerseCaption") << u"NL"_s << QByteArray("RunVerseCaption") << u"Vers:"_s;
+    QTest::newRow("NL RunReady")
+        << u"NL"_s << QByteArray("RunReady")
         << u"Conversie geslaagd. Start svp nu Korvanelle, ga naar Opties, tabblad \"Bibles\", en voeg uw nieuwe bijbel toe."_s;
-    QTest::newRow("NL Label21")
-        << u"NL"_s << QByteArray("Label21")
+    QTest::newRow("NL ConfirmLanguagePrompt")
+        << u"NL"_s << QByteArray("ConfirmLanguagePrompt")
         << u"Wat is de taal van de te importeren bijbel (bijv nederlands)?"_s;
-    QTest::newRow("NL CheckBox1")
-        << u"NL"_s << QByteArray("CheckBox1")
+    QTest::newRow("NL ConfirmNoSpaces")
+        << u"NL"_s << QByteArray("ConfirmNoSpaces")
         << u"Het is normaal dat in deze tekst geen spaties voorkomen (zoals bij Chinese bijbels)"_s;
     QTest::newRow("NL MsgNoInstallation")
         << u"NL"_s << QByteArray("MsgNoInstallation")
         << u"Op deze PC staat geen Korvanelle ge\u00EFnstalleerd"_s;
 
-    QTest::newRow("DE TabSheet1") << u"DE"_s << QByteArray("TabSheet1") << u"Schritt 1"_s;
-    QTest::newRow("DE TabSheet2") << u"DE"_s << QByteArray("TabSheet2") << u"Schritt 2"_s;
-    QTest::newRow("DE TabSheet3") << u"DE"_s << QByteArray("TabSheet3") << u"Schritt 3"_s;
-    QTest::newRow("DE TabSheet4") << u"DE"_s << QByteArray("TabSheet4") << u"Schritt 4"_s;
-    QTest::newRow("DE Button1") << u"DE"_s << QByteArray("Button1") << u"&Weiter"_s;
-    QTest::newRow("DE Button2") << u"DE"_s << QByteArray("Button2") << u"&Weiter"_s;
-    QTest::newRow("DE Button4") << u"DE"_s << QByteArray("Button4") << u"&Weiter"_s;
-    QTest::newRow("DE Label1")
-        << u"DE"_s << QByteArray("Label1")
+    QTest::newRow("DE FolderTab") << u"DE"_s << QByteArray("FolderTab") << u"Schritt 1"_s;
+    QTest::newRow("DE BookNamesTab") << u"DE"_s << QByteArray("BookNamesTab") << u"Schritt 2"_s;
+    QTest::newRow("DE ConfirmTab") << u"DE"_s << QByteArray("ConfirmTab") << u"Schritt 3"_s;
+    QTest::newRow("DE RunTab") << u"DE"_s << QByteArray("RunTab") << u"Schritt 4"_s;
+    QTest::newRow("DE FolderNext") << u"DE"_s << QByteArray("FolderNext") << u"&Weiter"_s;
+    QTest::newRow("DE BookNamesNext") << u"DE"_s << QByteArray("BookNamesNext") << u"&Weiter"_s;
+    QTest::newRow("DE ConfirmNext") << u"DE"_s << QByteArray("ConfirmNext") << u"&Weiter"_s;
+    QTest::newRow("DE FolderIntro")
+        << u"DE"_s << QByteArray("FolderIntro")
         << u"Sie m\u00FCssen zun\u00E4chst die entsprechende Bibel\u00FCbersetzung im Unbound-Format oder XML-Format herunterladen, z.B. von:"_s;
-    QTest::newRow("DE Label3")
-        << u"DE"_s << QByteArray("Label3")
+    QTest::newRow("DE FolderPrompt")
+        << u"DE"_s << QByteArray("FolderPrompt")
         << u"Sie werden ein ZIP-Archiv herunterladen, das Sie in folgenden Ordner entpacken m\u00FCssen:"_s;
     QTest::newRow("DE MsgFollowInstructions")
         << u"DE"_s << QByteArray("MsgFollowInstructions")
@@ -164,32 +173,36 @@ void TestLanguageTexts::everyTextAsQuoted_data() {
     QTest::newRow("DE MsgNeedBibleToConvert")
         << u"DE"_s << QByteArray("MsgNeedBibleToConvert")
         << u"Sie m\u00FCssen eine Bibel zum Umwandeln ausw\u00E4hlen."_s;
-    QTest::newRow("DE Label6") << u"DE"_s << QByteArray("Label6")
-                               << u"Verf\u00FCgbare Bibelb\u00FCcher"_s;
-    QTest::newRow("DE Label7") << u"DE"_s << QByteArray("Label7") << u"Namen in Ihrer Sprache"_s;
+    QTest::newRow("DE BookNamesSourceHeading")
+        << u"DE"_s << QByteArray("BookNamesSourceHeading") << u"Verf\u00FCgbare Bibelb\u00FCcher"_s;
+    QTest::newRow("DE BookNamesUserHeading")
+        << u"DE"_s << QByteArray("BookNamesUserHeading") << u"Namen in Ihrer Sprache"_s;
     QTest::newRow("DE TxtAvailableFilesIn") << u"DE"_s << QByteArray("TxtAvailableFilesIn")
                                             << u"Zur Verf\u00FCgung stehende Dateien in "_s;
-    QTest::newRow("DE Label9") << u"DE"_s << QByteArray("Label9")
-                               << u"Best\u00E4tigen Sie die Bearbeitung jeder Zeile mit <ENTER>!"_s;
-    QTest::newRow("DE Label10")
-        << u"DE"_s << QByteArray("Label10")
+    QTest::newRow("DE BookNamesEditHint")
+        << u"DE"_s << QByteArray("BookNamesEditHint")
+        << u"Best\u00E4tigen Sie die Bearbeitung jeder Zeile mit <ENTER>!"_s;
+    QTest::newRow("DE BookNamesFilesPrompt")
+        << u"DE"_s << QByteArray("BookNamesFilesPrompt")
         << u"W\u00E4hlen Sie eine \u00DCbersetzung f\u00FCr den Import aus: "_s;
-    QTest::newRow("DE Label11")
-        << u"DE"_s << QByteArray("Label11")
+    QTest::newRow("DE ConfirmAbbreviationPrompt")
+        << u"DE"_s << QByteArray("ConfirmAbbreviationPrompt")
         << u"Welche Abk\u00FCrzung wollen Sie f\u00FCr diese \u00DCbersetzung verwenden? (z.B. LUT f\u00FCr Luther \u00DCbersetzung)"_s;
-    QTest::newRow("DE Label12") << u"DE"_s << QByteArray("Label12")
-                                << u"Geben Sie bitte nun die Urheberrechts-Informationen ein"_s;
-    QTest::newRow("DE Label14") << u"DE"_s << QByteArray("Label14") << u"Buch:"_s;
-    QTest::newRow("DE Label15") << u"DE"_s << QByteArray("Label15") << u"Kapitel:"_s;
-    QTest::newRow("DE Label16") << u"DE"_s << QByteArray("Label16") << u"Vers:"_s;
-    QTest::newRow("DE Label20")
-        << u"DE"_s << QByteArray("Label20")
+    QTest::newRow("DE ConfirmCopyrightPrompt")
+        << u"DE"_s << QByteArray("ConfirmCopyrightPrompt")
+        << u"Geben Sie bitte nun die Urheberrechts-Informationen ein"_s;
+    QTest::newRow("DE RunBookCaption") << u"DE"_s << QByteArray("RunBookCaption") << u"Buch:"_s;
+    QTest::newRow("DE RunChapterCaption")
+        << u"DE"_s << QByteArray("RunChapterCaption") << u"Kapitel:"_s;
+    QTest::newRow("DE RunVerseCaption") << u"DE"_s << QByteArray("RunVerseCaption") << u"Vers:"_s;
+    QTest::newRow("DE RunReady")
+        << u"DE"_s << QByteArray("RunReady")
         << u"Umwandlung abgeschlossen. Bitte starten Sie Korvanelle, gehen Sie zu \"Optionen\", w\u00E4hlen Sie den Tab \"Bibel\u00FCbersetzungen\" aus und f\u00FCgen Sie die neue \u00DCbersetzung hinzu."_s;
-    QTest::newRow("DE Label21")
-        << u"DE"_s << QByteArray("Label21")
+    QTest::newRow("DE ConfirmLanguagePrompt")
+        << u"DE"_s << QByteArray("ConfirmLanguagePrompt")
         << u"In welcher Sprache ist die \u00DCbersetzung, die Sie importieren? (z.B. Deutsch)"_s;
-    QTest::newRow("DE CheckBox1")
-        << u"DE"_s << QByteArray("CheckBox1")
+    QTest::newRow("DE ConfirmNoSpaces")
+        << u"DE"_s << QByteArray("ConfirmNoSpaces")
         << u"Es ist normal, dass der importierte Text unter Umst\u00E4nden keine Leerzeichen enth\u00E4lt (z.B. bei chinesischen \u00DCbersetzungen)"_s;
     QTest::newRow("DE MsgNoInstallation")
         << u"DE"_s << QByteArray("MsgNoInstallation")
@@ -252,15 +265,15 @@ void TestLanguageTexts::expectedFilesTexts() {
 
 void TestLanguageTexts::rowsInRoutineOrder() {
     const QList<QByteArray> order = {
-        "TabSheet1",
-        "TabSheet2",
-        "TabSheet3",
-        "TabSheet4",
-        "Button1",
-        "Button2",
-        "Button4",
-        "Label1",
-        "Label3",
+        "FolderTab",
+        "BookNamesTab",
+        "ConfirmTab",
+        "RunTab",
+        "FolderNext",
+        "BookNamesNext",
+        "ConfirmNext",
+        "FolderIntro",
+        "FolderPrompt",
         "TxtExpectedFilesUnbound",
         "TxtExpectedFilesXml",
         "TxtExpectedFilesBibleDb",
@@ -271,20 +284,20 @@ void TestLanguageTexts::rowsInRoutineOrder() {
         "MsgSelectBible",
         "MsgNeedAbbreviation",
         "MsgNeedBibleToConvert",
-        "Label6",
-        "Label7",
+        "BookNamesSourceHeading",
+        "BookNamesUserHeading",
         "TxtAvailableFilesIn",
         // Label8 is recomposed here
-        "Label9",
-        "Label10",
-        "Label11",
-        "Label12",
-        "Label14",
-        "Label15",
-        "Label16",
-        "Label20",
-        "Label21",
-        "CheckBox1",
+        "BookNamesEditHint",
+        "BookNamesFilesPrompt",
+        "ConfirmAbbreviationPrompt",
+        "ConfirmCopyrightPrompt",
+        "RunBookCaption",
+        "RunChapterCaption",
+        "RunVerseCaption",
+        "RunReady",
+        "ConfirmLanguagePrompt",
+        "ConfirmNoSpaces",
         // Edit1 and Button3 are placed here
         "MsgNoInstallation",
     };
@@ -304,7 +317,7 @@ void TestLanguageTexts::rowsInRoutineOrder() {
             QVERIFY2(!row.text(language).isEmpty(), row.target.name);
     }
     QCOMPARE(korv::languageRowsBeforeLabel8(), order.indexOf("TxtAvailableFilesIn") + 1);
-    QCOMPARE(korv::languageRowsBeforeLayout(), order.indexOf("CheckBox1") + 1);
+    QCOMPARE(korv::languageRowsBeforeLayout(), order.indexOf("ConfirmNoSpaces") + 1);
 }
 
 void TestLanguageTexts::routineRunsStepsInOrder_data() {
@@ -337,14 +350,14 @@ void TestLanguageTexts::routineRunsStepsInOrder() {
     QCOMPARE(events.size(), qsizetype(korv::languageRows().size()) + 2);
     const qsizetype label8 = events.indexOf(u"Label8"_s);
     QCOMPARE(events.at(label8 - 1), u"message TxtAvailableFilesIn"_s);
-    QCOMPARE(events.at(label8 + 1), u"control Label9"_s);
-    QCOMPARE(events.indexOf(u"control Label3"_s) + 1,
+    QCOMPARE(events.at(label8 + 1), u"control BookNamesEditHint"_s);
+    QCOMPARE(events.indexOf(u"control FolderPrompt"_s) + 1,
              events.indexOf(u"message TxtExpectedFilesUnbound"_s));
     const qsizetype layout = events.indexOf(u"layout"_s);
-    QCOMPARE(events.at(layout - 1), u"control CheckBox1"_s);
+    QCOMPARE(events.at(layout - 1), u"control ConfirmNoSpaces"_s);
     QCOMPARE(events.at(layout + 1), u"message MsgNoInstallation"_s);
     QCOMPARE(events.constLast(), u"message MsgNoInstallation"_s);
-    QCOMPARE(events.constFirst(), u"control TabSheet1"_s);
+    QCOMPARE(events.constFirst(), u"control FolderTab"_s);
     QCOMPARE(txtAvailableAtLabel8, korv::languageText(language, "TxtAvailableFilesIn"));
 
     // Steps left empty are skipped without harm.
@@ -382,7 +395,7 @@ void TestLanguageTexts::languageCodes() {
 
 void TestLanguageTexts::unknownTargetGivesEmptyText() {
     QCOMPARE(korv::languageText(UiLanguageCode::UK, "Label8"), QString());
-    QCOMPARE(korv::languageText(UiLanguageCode::NL, "Label4"), QString());
+    QCOMPARE(korv::languageText(UiLanguageCode::NL, "FolderChooseFormat"), QString());
     QCOMPARE(korv::languageText(UiLanguageCode::DE, "label1"), QString());
     QCOMPARE(korv::languageText(UiLanguageCode::DE, nullptr), QString());
 }
@@ -409,12 +422,40 @@ void TestLanguageTexts::ownTextsInThreeLanguages() {
 }
 
 void TestLanguageTexts::ownTextLookUp() {
-    QCOMPARE(korv::ownText(UiLanguageCode::NL, "Button5"), u"Lijst kopi\u00EBren"_s);
+    QCOMPARE(korv::ownText(UiLanguageCode::NL, "BookNamesCopyList"), u"Lijst kopi\u00EBren"_s);
     QCOMPARE(korv::ownText(UiLanguageCode::DE, "FolderMissing").arg(u"C:\\Bibles"_s),
              u"Der Ordner \"C:\\Bibles\" existiert nicht."_s);
     // No language in force: English. An unknown key shows itself.
-    QCOMPARE(korv::ownText(std::nullopt, "Button5"), u"Copy List"_s);
+    QCOMPARE(korv::ownText(std::nullopt, "BookNamesCopyList"), u"Copy List"_s);
     QCOMPARE(korv::ownText(UiLanguageCode::UK, "NoSuchText"), u"NoSuchText"_s);
+}
+
+// Every key of both tables names what its text is, not the control that shows it (a control
+// may be renamed or show another text), is used once over both tables, and has its three forms.
+void TestLanguageTexts::keysSayWhatTheTextIs() {
+    static const QRegularExpression controlName(
+        u"^(Label|Button|BitBtn|TabSheet|ListBox|Edit|Memo|CheckBox|RadioButton|LMDRadioButton|"
+        u"LMDSimplePanel|Panel|PageControl|MainMenu|Options|About|UK|NL|DE)[0-9]+$|^Label[A-Z]"_s);
+    std::set<QByteArray> keys;
+    const auto check = [&](const char* key, const QString& uk, const QString& nl,
+                           const QString& de) {
+        QVERIFY2(!controlName.match(QString::fromLatin1(key)).hasMatch(), key);
+        QVERIFY2(keys.insert(QByteArray(key)).second, key);
+        QVERIFY2(!uk.isEmpty() && !nl.isEmpty() && !de.isEmpty(), key);
+    };
+    for (const korv::LanguageRow& row : korv::languageRows()) {
+        check(row.target.name, row.uk, row.nl, row.de);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    for (const korv::OwnText& row : korv::ownTexts()) {
+        check(row.key, row.uk, row.nl, row.de);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    // The pattern catches what it is meant to.
+    for (const char* name : {"Label23", "Button1", "TabSheet4", "CheckBox1", "LabelBibleName"})
+        QVERIFY2(controlName.match(QString::fromLatin1(name)).hasMatch(), name);
 }
 
 QTEST_GUILESS_MAIN(TestLanguageTexts)

@@ -194,11 +194,19 @@ void LanguageTest::everyRowReachesItsTarget() {
             QVERIFY2(index >= 0, qPrintable(name));
             actual = messages.at(index);
         } else {
-            QWidget* target = window->findChild<QWidget*>(name);
-            QVERIFY2(target != nullptr, qPrintable(name));
-            // A page's text is its tab's ("TabSheet1" is the first page).
-            actual = name.startsWith(u"TabSheet"_s) ? pages->tabText(name.mid(8).toInt() - 1)
-                                                    : target->property("text").toString();
+            // The one control that shows the text; a page's text is its tab's.
+            QList<QWidget*> targets;
+            for (QWidget* widget : window->findChildren<QWidget*>())
+                if (widget->property("textKey").toByteArray() == row.target.name)
+                    targets << widget;
+            QVERIFY2(targets.size() == 1, qPrintable(name));
+            QWidget* target = targets.constFirst();
+            const int page = target->objectName().startsWith(u"TabSheet"_s)
+                                 ? target->objectName().mid(8).toInt() - 1
+                                 : -1;
+            if (page >= 0)
+                QCOMPARE(pages->widget(page)->findChild<QWidget*>(target->objectName()), target);
+            actual = page >= 0 ? pages->tabText(page) : target->property("text").toString();
         }
         QVERIFY2(actual == expected, qPrintable(name + u": "_s + actual));
         ++rows;
