@@ -3,6 +3,7 @@
 #include "app/PageLook.h"
 #include "base/DataLayout.h"
 #include "host/Settings.h"
+#include "texts/ErrorTranslations.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -319,16 +320,7 @@ QString RunPage::failedRunText(const FailedRun& failed) const {
     QStringList paragraphs{korv::errorBoxText(failed.reason())};
     if (failed.fileChanged)
         paragraphs << context_.ownText("RunFileChanged");
-    const korv::StoppedImport& stopped = failed.stopped;
-    QString stands = stopped.earlierBible
-                         ? context_.ownText("RunEarlierBibleKept").arg(stopped.target)
-                         : context_.ownText("RunNoBibleWritten").arg(stopped.target);
-    const QStringList& saved = stopped.savedBefore;
-    if (saved.size() == 1)
-        stands += u' ' + context_.ownText("RunNamesSavedBefore").arg(saved[0]);
-    else if (saved.size() >= 2)
-        stands += u' ' + context_.ownText("RunNamesSavedBeforeTwo").arg(saved[0], saved[1]);
-    paragraphs << stands;
+    paragraphs << korv::errorText(context_.language(), failed.stopped.whatStands());
     return paragraphs.join(u"\n\n"_s);
 }
 

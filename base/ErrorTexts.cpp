@@ -22,6 +22,7 @@ std::vector<ErrorTemplate> buildTemplates() {
         {"FileLineAt", u"%1, line %2: %3"_s},
         {"PositionLine", u"%1 (line %2)"_s},
         {"Paragraphs", u"%1\n\n%2"_s},
+        {"Sentences", u"%1 %2"_s},
 
         // ---- why a file cannot be read or written ---------------------------------------------
         {"ReasonIsFolder", u"it is a folder"_s},
@@ -400,6 +401,15 @@ std::vector<ErrorTemplate> buildTemplates() {
         {"JetBibleColumnType", u"has the column %1 of type %2, where %3 is needed"_s},
         {"JetBibleIndex", u"has an index (%1)"_s},
         {"JetBibleRows", u"already holds %1 rows"_s},
+        // ---- what stands after an import that ended before its bible was written --------------
+        {"StoppedNothingWritten", u"No bible was written."_s},
+        {"StoppedEarlierBibleKept",
+         u"No bible was written: the earlier bible \"%1\" is as it was."_s},
+        {"StoppedNoBibleWritten", u"No bible was written to \"%1\"."_s},
+        {"StoppedNamesSavedBefore",
+         u"The book names had been saved to \"%1\" before the conversion started."_s},
+        {"StoppedNamesSavedBeforeTwo",
+         u"The book names had been saved to \"%1\" and \"%2\" before the conversion started."_s},
         {"JetTooLarge",
          u"Cannot write \"%1\": the bible would make it larger than the 2 GB an Access database "
          u"may hold."_s},

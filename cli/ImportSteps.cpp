@@ -221,31 +221,9 @@ QString sentence(const QString& text) {
     return !text.isEmpty() && text.back() > u'.' ? text + u'.' : text;
 }
 
-// "a", "a" and "b", "a", "b" and "c": the files quoted.
-QString quotedList(const QStringList& files) {
-    QStringList quoted;
-    for (const QString& file : files)
-        quoted << u'"' + file + u'"';
-    if (quoted.size() < 2)
-        return quoted.join(QString());
-    const QString last = quoted.takeLast();
-    return quoted.join(u", "_s) + u" and "_s + last;
-}
-
-// What stands after an import that ended before its bible was written.
-QString stoppedText(const StoppedImport& stopped, bool runStarted) {
-    QString text =
-        stopped.target.isEmpty() ? u"No bible was written."_s
-        : stopped.earlierBible
-            ? u"No bible was written; the earlier \"%1\" is as it was."_s.arg(stopped.target)
-            : u"No bible was written to \"%1\"."_s.arg(stopped.target);
-    if (!stopped.savedBefore.isEmpty())
-        text +=
-            runStarted
-                ? u" The book names had been saved to %1 before the conversion "
-                  "started."_s.arg(quotedList(stopped.savedBefore))
-                : u" The book names have been saved to %1."_s.arg(quotedList(stopped.savedBefore));
-    return text;
+// What stands after an import that ended before its bible was written, as the window says it.
+QString stoppedText(const StoppedImport& stopped) {
+    return stopped.whatStands().english();
 }
 
 } // namespace
@@ -280,8 +258,7 @@ ConversionResult runImport(const ImportOptions& options, ProgressSink& progress)
     // The reason, then what stands: once the user's names were saved for the run, a message
     // must not leave the user thinking that nothing changed.
     const auto stoppedError = [&](ErrorKind kind, const QString& reason) {
-        return Error(kind, sentence(reason) + u'\n' +
-                               stoppedText(job.stopped(bibleKey, saved), runStarted));
+        return Error(kind, sentence(reason) + u'\n' + stoppedText(job.stopped(bibleKey, saved)));
     };
     try {
         // Every refusal comes before the first write: the steps read, the checks of the run
@@ -336,7 +313,7 @@ ConversionResult runImport(const ImportOptions& options, ProgressSink& progress)
     } catch (const Error& e) {
         if (e.kind() == ErrorKind::Cancelled)
             throw Error(ErrorKind::Cancelled,
-                        u"stopped. "_s + stoppedText(job.stopped(bibleKey, saved), runStarted));
+                        u"stopped. "_s + stoppedText(job.stopped(bibleKey, saved)));
         if (!namesSaved)
             throw; // a refusal of the folder or the file: the reason says it all
         if (runStarted && !QFileInfo::exists(templatePath))

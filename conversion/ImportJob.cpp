@@ -181,6 +181,22 @@ BibleCheckResult ImportJob::check(const LoadedBible& bible, const ImportFields& 
     return checkBible(*source, {fields.noSpaces, fields.books.user});
 }
 
+ErrorText StoppedImport::whatStands() const {
+    const ErrorText bible = target.isEmpty() ? ErrorText("StoppedNothingWritten")
+                            : earlierBible   ? ErrorText("StoppedEarlierBibleKept", {target})
+                                             : ErrorText("StoppedNoBibleWritten", {target});
+    if (savedBefore.isEmpty())
+        return bible;
+    // One file, or the last after the others ("a", "b" and "c").
+    QStringList others = savedBefore;
+    const QString last = others.takeLast();
+    const ErrorText names = others.isEmpty()
+                                ? ErrorText("StoppedNamesSavedBefore", {last})
+                                : ErrorText("StoppedNamesSavedBeforeTwo",
+                                            {others.join(QStringLiteral("\", \"")), last});
+    return ErrorText("Sentences", {bible, names});
+}
+
 StoppedImport ImportJob::stopped(const QString& bibleKey, const QStringList& saved) const {
     StoppedImport stopped;
     if (!bibleKey.isEmpty()) {

@@ -5,6 +5,7 @@
 // confirmed. The front ends only show, ask and pass on; every rule of the steps is here.
 
 #include "base/DataLayout.h"
+#include "base/ErrorTexts.h"
 #include "conversion/BibleCheck.h"
 #include "conversion/ConvertBible.h"
 #include "conversion/SourceFormat.h"
@@ -83,12 +84,17 @@ struct ImportFields {
 // What stands when an import ends before its bible is written: a run that failed or was
 // stopped, or a failure in the steps after they had saved something. An earlier bible of that
 // name is as it was (a run replaces it only when it succeeds); the book-name files the steps
-// saved before the run stay saved. Each front end says this after the reason, in its words.
+// saved before the run stay saved. Both front ends say this after the reason, in the words of
+// whatStands().
 struct StoppedImport {
     QString target;            // HolyBibles/<bible key>.mdb, native; empty when not known yet
     bool earlierBible = false; // an earlier bible is there under that name
     QStringList savedBefore;   // the book-name files saved before the run, UserBooknames.txt
                                // first; native paths
+
+    // "No bible was written to "...kjv.mdb"." or "No bible was written: the earlier bible "..."
+    // is as it was.", then the book-name files saved before the run, if any.
+    ErrorText whatStands() const;
 };
 
 // What the run takes from outside the import: the template database, what the settings file

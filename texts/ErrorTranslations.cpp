@@ -18,6 +18,7 @@ std::vector<ErrorTranslation> buildTranslations() {
         {"FileLineAt", u"%1, regel %2: %3"_s, u"%1, Zeile %2: %3"_s},
         {"PositionLine", u"%1 (regel %2)"_s, u"%1 (Zeile %2)"_s},
         {"Paragraphs", u"%1\n\n%2"_s, u"%1\n\n%2"_s},
+        {"Sentences", u"%1 %2"_s, u"%1 %2"_s},
 
         // ---- why a file cannot be read or written ---------------------------------------------
         {"ReasonIsFolder", u"het is een map"_s, u"es ist ein Ordner"_s},
@@ -691,6 +692,22 @@ std::vector<ErrorTranslation> buildTranslations() {
          u"hat die Spalte %1 vom Typ %2, wo %3 n\u00F6tig ist"_s},
         {"JetBibleIndex", u"heeft een index (%1)"_s, u"hat einen Index (%1)"_s},
         {"JetBibleRows", u"bevat al %1 rijen"_s, u"enth\u00E4lt schon %1 Zeilen"_s},
+        // ---- what stands after an import that ended before its bible was written --------------
+        {"StoppedNothingWritten", u"Er is geen bijbel geschreven."_s,
+         u"Es wurde keine Bibel geschrieben."_s},
+        {"StoppedEarlierBibleKept",
+         u"Er is geen bijbel geschreven: de eerdere bijbel \"%1\" is ongewijzigd."_s,
+         u"Es wurde keine Bibel geschrieben: die bisherige Bibel \"%1\" ist unver\u00E4ndert."_s},
+        {"StoppedNoBibleWritten", u"Er is geen bijbel geschreven naar \"%1\"."_s,
+         u"Es wurde keine Bibel in \"%1\" geschrieben."_s},
+        {"StoppedNamesSavedBefore",
+         u"De boeknamen waren al v\u00F3\u00F3r het begin van de conversie opgeslagen in \"%1\"."_s,
+         u"Die Buchnamen waren schon vor Beginn der Umwandlung in \"%1\" gespeichert worden."_s},
+        {"StoppedNamesSavedBeforeTwo",
+         u"De boeknamen waren al v\u00F3\u00F3r het begin van de conversie opgeslagen in \"%1\" "
+         u"en \"%2\"."_s,
+         u"Die Buchnamen waren schon vor Beginn der Umwandlung in \"%1\" und \"%2\" gespeichert "
+         u"worden."_s},
         {"JetTooLarge",
          u"\"%1\" kan niet worden geschreven: de bijbel zou hem groter maken dan de 2 GB die een "
          u"Access-database mag bevatten."_s,

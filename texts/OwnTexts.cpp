@@ -126,23 +126,7 @@ std::vector<OwnText> buildTexts() {
          u"Die Einstellungen k\u00F6nnen nicht gespeichert werden. %1 Das Programm arbeitet "
          u"trotzdem, merkt sich aber die Sprache und den Datenordner nicht f\u00FCr den "
          u"n\u00E4chsten Start."_s},
-        // ---- page 4: what stands after a run that failed -------------------------------------
-        {"RunEarlierBibleKept", u"No bible was written: the earlier bible \"%1\" is as it was."_s,
-         u"Er is geen bijbel geschreven: de eerdere bijbel \"%1\" is ongewijzigd."_s,
-         u"Es wurde keine Bibel geschrieben: die bisherige Bibel \"%1\" ist unver\u00E4ndert."_s},
-        {"RunNoBibleWritten", u"No bible was written to \"%1\"."_s,
-         u"Er is geen bijbel geschreven naar \"%1\"."_s,
-         u"Es wurde keine Bibel in \"%1\" geschrieben."_s},
-        {"RunNamesSavedBefore",
-         u"The book names had been saved to \"%1\" before the conversion started."_s,
-         u"De boeknamen waren al v\u00F3\u00F3r het begin van de conversie opgeslagen in \"%1\"."_s,
-         u"Die Buchnamen waren schon vor Beginn der Umwandlung in \"%1\" gespeichert worden."_s},
-        {"RunNamesSavedBeforeTwo",
-         u"The book names had been saved to \"%1\" and \"%2\" before the conversion started."_s,
-         u"De boeknamen waren al v\u00F3\u00F3r het begin van de conversie opgeslagen in \"%1\" "
-         u"en \"%2\"."_s,
-         u"Die Buchnamen waren schon vor Beginn der Umwandlung in \"%1\" und \"%2\" gespeichert "
-         u"worden."_s},
+        // ---- page 4: after a run that failed (what stands: StoppedImport::whatStands) ----
         {"RunFileChanged", u"Choose the bible file again in step 2 to convert it as it is now."_s,
          u"Kies het bijbelbestand opnieuw in stap 2 om het te converteren zoals het nu is."_s,
          u"W\u00E4hlen Sie die Bibeldatei in Schritt 2 erneut, um sie so umzuwandeln, wie sie "

@@ -641,8 +641,8 @@ void BibleImportTest::stoppedByTheUser() {
     // A true message: no bible written, the book names saved before the run.
     const QString err = QString::fromUtf8(process.readAllStandardError());
     QVERIFY2(
-        err.endsWith(u"bible-import: stopped. No bible was written; the earlier \"%1\" is as "
-                     "it was. The book names had been saved to \"%2\" before the "
+        err.endsWith(u"bible-import: stopped. No bible was written: the earlier bible \"%1\" "
+                     "is as it was. The book names had been saved to \"%2\" before the "
                      "conversion started.\n"_s.arg(
                          QDir::toNativeSeparators(setup.target(u"long"_s)),
                          QDir::toNativeSeparators(setup.data + u"HolyBibles/UserBooknames.txt"_s))),

@@ -43,7 +43,7 @@ Snapshot bibles(const ImportWorld& world) {
 
 // The second line of every such message, as bible-import words it.
 QString earlierKept(const QString& target) {
-    return u"No bible was written; the earlier \"%1\" is as it was."_s.arg(native(target));
+    return u"No bible was written: the earlier bible \"%1\" is as it was."_s.arg(native(target));
 }
 QString noneWritten(const QString& target) {
     return u"No bible was written to \"%1\"."_s.arg(native(target));

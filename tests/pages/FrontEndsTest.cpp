@@ -27,6 +27,8 @@ class FrontEndsTest : public QObject {
 private slots:
     void sameRows_data();
     void sameRows();
+    void sameWordsAfterAFailure_data();
+    void sameWordsAfterAFailure();
 };
 
 void FrontEndsTest::sameRows_data() {
@@ -156,6 +158,71 @@ void FrontEndsTest::sameRows() {
     QCOMPARE(fromCommandLine.rows, fromWindow.rows);
     QCOMPARE(PagesWorld::contents(QDir(data).filePath(u"HolyBibles/UserBooknames.txt"_s)),
              PagesWorld::contents(world.holyBibles(u"UserBooknames.txt"_s)));
+}
+
+void FrontEndsTest::sameWordsAfterAFailure_data() {
+    QTest::addColumn<bool>("earlier");       // an earlier bible of that name is there
+    QTest::addColumn<bool>("bookListThere"); // book_names.txt is in the source folder
+    QTest::newRow("earlier bible kept, one file saved") << true << true;
+    QTest::newRow("nothing written, two files saved") << false << false;
+}
+
+// A run that fails the same way in both front ends ends with the same sentences about what
+// stands: the bible not written or the earlier one kept, the book-name files saved before.
+void FrontEndsTest::sameWordsAfterAFailure() {
+    QFETCH(bool, earlier);
+    QFETCH(bool, bookListThere);
+    QVERIFY2(QFileInfo::exists(program), "bible-import has not been built");
+    PagesWorld world;
+    world.start();
+    const QStringList fixtures =
+        bookListThere ? QStringList{u"unbound/book_names.txt"_s} : QStringList{};
+    // Each front end has its own installation and source folder; their paths are put as
+    // markers before the texts are compared.
+    struct Side {
+        QString source, holyBibles;
+    };
+    const Side window{world.sourceFolder(u"window"_s, fixtures),
+                      QDir::toNativeSeparators(QDir::cleanPath(world.holyBibles()))};
+    const QString data = secondDataFolder(world);
+    const Side commandLine{world.sourceFolder(u"command-line"_s, fixtures),
+                           QDir::toNativeSeparators(QDir(data).filePath(u"HolyBibles"_s))};
+    for (const Side& side : {window, commandLine}) {
+        PagesWorld::touch(QDir(side.source).filePath(u"b_one.txt"_s), "\r\n\r\n"); // no verses
+        if (earlier)
+            PagesWorld::touch(QDir(side.holyBibles).filePath(u"b_one.mdb"_s), "earlier");
+    }
+    const auto marked = [](QString text, const Side& side) {
+        return text.replace(QDir::toNativeSeparators(side.source), u"<source>"_s)
+            .replace(QDir::toNativeSeparators(side.holyBibles), u"<HolyBibles>"_s);
+    };
+
+    world.passPageOne(3, window.source);
+    world.click("Button2");
+    QCOMPARE(world.currentPage(), 2);
+    world.typeInto("BoekAfko", u"ONE"_s);
+    world.click("Button4");
+    QCOMPARE(world.user.errors.size(), 1);
+    const QString shown = world.user.errors.constFirst();
+    const QString fromWindow = marked(shown.section(u"\n\n"_s, -1), window);
+
+    korvtest::ImportRunOptions options;
+    options.program = program;
+    options.workingFolder = world.path(u"start"_s);
+    const korvtest::ImportRun run =
+        korvtest::runBibleImport({u"--format"_s, u"bibledb"_s, u"--source"_s, commandLine.source,
+                                  u"--file"_s, u"b_one.txt"_s, u"--data-folder"_s, data,
+                                  u"--book-names"_s, u"saved"_s, u"--abbreviation"_s, u"ONE"_s},
+                                 options);
+    QVERIFY2(run.exitCode != 0, qPrintable(run.describe()));
+    const QString fromCommandLine = marked(run.err.trimmed().section(u'\n', -1), commandLine);
+
+    QVERIFY2(fromWindow.startsWith(earlier ? u"No bible was written: the earlier bible"_s
+                                           : u"No bible was written to"_s),
+             qPrintable(shown));
+    QVERIFY2(fromWindow.contains(u"<HolyBibles>"_s), qPrintable(fromWindow));
+    QCOMPARE(fromWindow.count(u"<source>"_s), bookListThere ? 0 : 1);
+    QCOMPARE(fromCommandLine, fromWindow);
 }
 
 QTEST_MAIN(FrontEndsTest)
