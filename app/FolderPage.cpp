@@ -326,21 +326,22 @@ void FolderPage::browse() {
 }
 
 // Why Next refuses the folder: the second paragraph of its message.
-QString FolderPage::whatTheFolderLacks(SourceFormat format, const QString& folder) const {
-    if (folder.isEmpty())
+QString FolderPage::whatTheFolderLacks(const korv::ImportJob& job) const {
+    const korv::FolderLack lack = job.folderLack();
+    switch (lack.kind) {
+    case korv::FolderLack::Kind::NoFolder:
         return context_.ownText("NoFolderGiven");
-    if (!QFileInfo(folder).isDir())
-        return context_.ownText("FolderMissing").arg(folder);
-    const korv::FormatDescriptor::Lack lack = format->folderLacks(folder);
+    case korv::FolderLack::Kind::NoSuchFolder:
+        return context_.ownText("FolderMissing").arg(lack.folder);
+    case korv::FolderLack::Kind::NoFile:
+        break;
+    }
     const QString sentence = context_.ownText(lack.text);
-    QString lacks =
-        sentence.contains(u"%2"_s) ? sentence.arg(folder, lack.file) : sentence.arg(folder);
-    // A download unpacked with a folder of its own: the bible is one level down.
-    const QString subFolder =
-        korv::firstSubFolder(folder, [&](const QString& sub) { return format->folderHolds(sub); });
-    if (!subFolder.isEmpty())
+    QString lacks = sentence.contains(u"%2"_s) ? sentence.arg(lack.folder, lack.file)
+                                               : sentence.arg(lack.folder);
+    if (!lack.subFolder.isEmpty())
         lacks += u' ' + context_.ownText("FolderHoldsSubFolder")
-                            .arg(subFolder, context_.ownText(format->kindText()));
+                            .arg(lack.subFolder, context_.ownText(job.format()->kindText()));
     return lacks;
 }
 
@@ -410,8 +411,7 @@ void FolderPage::next() {
     }
     const korv::ImportJob job(*format, folder_->text(), context_.dataFolder);
     if (!job.folderHoldsFormat()) {
-        QStringList paragraphs{context_.texts.MsgFollowInstructions,
-                               whatTheFolderLacks(*format, job.sourceFolder()),
+        QStringList paragraphs{context_.texts.MsgFollowInstructions, whatTheFolderLacks(job),
                                whatTheFolderHolds(*format, job.sourceFolder())};
         paragraphs.removeAll(QString());
         ui.showMessage(this, paragraphs.join(u"\n\n"_s));

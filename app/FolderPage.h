@@ -53,7 +53,7 @@ private:
     void showHoverLook(korv::SourceFormat format, bool hovered);
     void browse();
     void next();
-    QString whatTheFolderLacks(korv::SourceFormat format, const QString& folder) const;
+    QString whatTheFolderLacks(const korv::ImportJob& job) const;
     QString whatTheFolderHolds(korv::SourceFormat format, const QString& folder) const;
     void takeUnpackedZip(const QString& zipPath);
     FormatRadioButton* button(korv::SourceFormat format) const;

@@ -91,15 +91,18 @@ QString chooseFile(const ImportOptions& options, const ImportJob& job) {
 
 // What the folder lacks for the format.
 QString folderRefusal(const ImportJob& job) {
-    const QString& folder = job.sourceFolder();
-    if (!QFileInfo(folder).isDir())
-        return u"the folder \"%1\" does not exist."_s.arg(folder);
+    const FolderLack lack = job.folderLack();
+    if (lack.kind != FolderLack::Kind::NoFile)
+        return u"the folder \"%1\" does not exist."_s.arg(lack.folder);
     // a pattern is a file "named" so; a file of its own name is a file
-    const QString file = job.format()->folderLacks(folder).file;
     const QString needed =
-        u"no file %1%2"_s.arg(file.contains(u'*') ? u"named "_s : QString(), file);
-    return u"the folder \"%1\" holds %2, which the %3 format needs."_s.arg(
-        folder, needed, formatName(job.format()));
+        u"no file %1%2"_s.arg(lack.file.contains(u'*') ? u"named "_s : QString(), lack.file);
+    QString refusal = u"the folder \"%1\" holds %2, which the %3 format needs."_s.arg(
+        lack.folder, needed, formatName(job.format()));
+    if (!lack.subFolder.isEmpty())
+        refusal += u" The folder \"%1\" in it holds %2: give that folder with --source."_s.arg(
+            lack.subFolder, downloadCheckText(UiLanguageCode::UK, job.format()->kindText()));
+    return refusal;
 }
 
 // A template that is not there, said with where it was looked for and how to name another.

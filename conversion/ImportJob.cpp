@@ -7,6 +7,7 @@
 #include "sources/BookNameFiles.h"
 #include "sources/BookNameLists.h"
 #include "sources/BookNames.h"
+#include "sources/SourceFolder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -47,6 +48,26 @@ ImportJob::ImportJob(SourceFormat format, QString sourceFolder, QString dataFold
 
 bool ImportJob::folderHoldsFormat() const {
     return format_->folderHolds(sourceFolder_);
+}
+
+FolderLack ImportJob::folderLack() const {
+    FolderLack lack;
+    lack.folder = sourceFolder_;
+    if (sourceFolder_.isEmpty()) {
+        lack.kind = FolderLack::Kind::NoFolder;
+        return lack;
+    }
+    if (!QFileInfo(sourceFolder_).isDir()) {
+        lack.kind = FolderLack::Kind::NoSuchFolder;
+        return lack;
+    }
+    const FormatDescriptor::Lack file = format_->folderLacks(sourceFolder_);
+    lack.text = file.text;
+    lack.file = file.file;
+    // A download unpacked with a folder of its own: the bible is one level down.
+    lack.subFolder = firstSubFolder(
+        sourceFolder_, [this](const QString& sub) { return format_->folderHolds(sub); });
+    return lack;
 }
 
 QStringList ImportJob::bibleFiles() const {

@@ -97,6 +97,25 @@ struct StoppedImport {
     ErrorText whatStands() const;
 };
 
+// Why a source folder does not hold its format's bible: what page 1 and bible-import say,
+// each in its words, when the folder is refused.
+struct FolderLack {
+    enum class Kind {
+        NoFolder,     // none was given
+        NoSuchFolder, // it is not there, or not a folder
+        NoFile,       // it lacks the file the format needs
+    };
+    Kind kind = Kind::NoFile;
+    QString folder;
+    // NoFile: the text that says it ("FolderNeedsBookNames", "FolderNeedsFiles") and the file
+    // or the pattern ("*_utf8.txt") the format needs.
+    const char* text = nullptr;
+    QString file;
+    // A folder inside (its bare name) that holds the format's bible: a download unpacked with
+    // a folder of its own. Empty when there is none.
+    QString subFolder;
+};
+
 // What the run takes from outside the import: the template database, what the settings file
 // says, and the title the previous run left (the log's name when this file gives none).
 struct RunSettings {
@@ -118,6 +137,8 @@ public:
     // ---- the source folder --------------------------------------------------------------
     // True when the folder holds what the format needs (see FormatDescriptor::folderHolds).
     bool folderHoldsFormat() const;
+    // Why the folder does not (when folderHoldsFormat() is false).
+    FolderLack folderLack() const;
     // The bible files of the format in the folder, bare names in directory order.
     QStringList bibleFiles() const;
     // The listed bible file of this name (the letters compared as the file system does);

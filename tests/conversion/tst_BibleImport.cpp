@@ -373,6 +373,12 @@ void BibleImportTest::refusals_data() {
         << u"bible-import: the folder \"%1\" holds no file named b_*.txt, which the bibledb "
            "format needs.\nThis folder holds an Unbound bible (sample_utf8.txt): choose Unbound "
            "format. Use --format unbound.\n"_s;
+    // a download unpacked with a folder of its own, given one level up
+    QTest::newRow("bible one folder down")
+        << u"down"_s << QStringList{u"--format"_s, u"xml"_s, u"--file"_s, u"sample.xml"_s} << 1
+        << u"bible-import: the folder \"%1\" holds no file named *.xml, which the xml format "
+           "needs. The folder \"source\" in it holds an XML bible: give that folder with "
+           "--source.\n"_s;
     QTest::newRow("no such folder")
         << u"gone"_s << QStringList{u"--format"_s, u"xml"_s, u"--file"_s, u"sample.xml"_s} << 1
         << u"bible-import: the folder \"%1\" does not exist.\n"_s;
@@ -436,8 +442,11 @@ void BibleImportTest::refusals() {
     QFETCH(int, exitCode);
     QFETCH(QString, message);
     const bool gone = fixture == u"gone"_s;
-    Setup setup(gone ? u"xml"_s : fixture);
-    const QString source = gone ? setup.dir.path() + u"/gone"_s : setup.source;
+    const bool down = fixture == u"down"_s; // the folder that holds the source folder
+    Setup setup(gone || down ? u"xml"_s : fixture);
+    const QString source = gone   ? setup.dir.path() + u"/gone"_s
+                           : down ? setup.dir.path()
+                                  : setup.source;
     QStringList all{u"--source"_s, source, u"--data-folder"_s, setup.data};
     if (!arguments.contains(u"--template"_s))
         all << u"--template"_s << setup.templ;
