@@ -120,9 +120,8 @@ QString ConfirmPage::bibleKey() const {
     return confirmed_ ? confirmed_->bible.bibleKey : QString();
 }
 
-const korv::UnboundLineStore& ConfirmPage::unboundLines() const {
-    static const korv::UnboundLineStore none;
-    return confirmed_ && confirmed_->bible.lines ? *confirmed_->bible.lines : none;
+const korv::UnboundFileFacts* ConfirmPage::unboundFile() const {
+    return confirmed_ ? confirmed_->bible.unbound.get() : nullptr;
 }
 
 void ConfirmPage::resetFields() {

@@ -33,8 +33,12 @@ public:
 
     // ---- for the tests ------------------------------------------------------------------
     QString bibleKey() const; // of the bible confirmed; empty when none is
-    // The lines of the confirmed Unbound verse file (an empty store when there is none).
-    const korv::UnboundLineStore& unboundLines() const;
+    // What page 2 found in the confirmed Unbound verse file (nullptr when there is none).
+    const korv::UnboundFileFacts* unboundFile() const;
+    // The check of the confirmed bible (nullptr before one, or when it failed).
+    const korv::BibleCheckResult* checkResult() const {
+        return checkResult_ ? &*checkResult_ : nullptr;
+    }
 
 signals:
     // A field changed: what page 4 made of them is gone.

@@ -27,15 +27,15 @@ int main(int argc, char* argv[]) {
     const QString path = QFileInfo(args[2]).absoluteFilePath();
     const int runs = args.size() > 3 ? std::max(1, args[3].toInt()) : 5;
 
-    korv::UnboundLineStore lines;
+    std::shared_ptr<const korv::UnboundFileFacts> unbound;
     std::shared_ptr<TXMLXMLBIBLEType> xml;
     if (format == QStringLiteral("unbound"))
-        lines = korv::UnboundLineStore::load(path);
+        unbound = std::make_shared<korv::UnboundFileFacts>(korv::readUnboundFileFacts(path));
     else if (format == QStringLiteral("xml"))
         xml = BindXMLBIBLE(LoadXmlBibleDocument(path));
     const auto source = [&]() -> std::unique_ptr<korv::VerseSource> {
         if (format == QStringLiteral("unbound"))
-            return korv::unboundVerseSource(lines, path);
+            return korv::unboundFileVerseSource(unbound, path, std::nullopt);
         if (xml)
             return korv::xmlVerseSource(*xml);
         return korv::bibleDbVerseSource(path, QFileInfo(path).fileName());

@@ -18,7 +18,7 @@ class TXMLXMLBIBLEType;
 namespace korv {
 
 class MarkupBible;
-class UnboundLineStore;
+struct UnboundFileFacts;
 
 // What a bible file was like when it was chosen: a run that reads the file itself refuses
 // a file that has changed since (cut short, replaced, emptied).
@@ -40,15 +40,15 @@ struct ConversionInput {
     bool noSpaces = false;      // no spaces between words in this translation (row 20)
     QStringList userBookNames;  // the translation's names of the books, book b is entry b - 1
     QStringList availableBooks; // the books the source offers
-    const UnboundLineStore* unboundLines = nullptr; // Unbound: the verse file's line store
-    std::shared_ptr<TXMLXMLBIBLEType> xmlBible;     // XML: the bible as it was read
-    std::shared_ptr<const MarkupBible> markupBible; // OSIS, USFX, USFM: the bible as read
-    QString bibleDbTitle;                           // bible database: the bible's title
-    std::optional<SourceStamp> chosenSource;        // the file as it was when chosen
-    QString dataFolder;                             // the data folder, ends in a separator
-    QString templatePath;                           // the template database structure.mdb
-    QString hostWebAddress;                         // the host's web address, for the notice
-    QString previousBibleTitle;                     // the title the previous run left
+    std::shared_ptr<const UnboundFileFacts> unboundFile; // Unbound: its header, its decoding
+    std::shared_ptr<TXMLXMLBIBLEType> xmlBible;          // XML: the bible as it was read
+    std::shared_ptr<const MarkupBible> markupBible;      // OSIS, USFX, USFM: the bible as read
+    QString bibleDbTitle;                                // bible database: the bible's title
+    std::optional<SourceStamp> chosenSource;             // the file as it was when chosen
+    QString dataFolder;                                  // the data folder, ends in a separator
+    QString templatePath;                                // the template database structure.mdb
+    QString hostWebAddress;                              // the host's web address, for the notice
+    QString previousBibleTitle;                          // the title the previous run left
     DatabaseSettings database;
 
     // The bible file: the source folder and the file name joined.

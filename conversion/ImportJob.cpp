@@ -185,7 +185,7 @@ ConversionInput ImportJob::input(const LoadedBible& bible, const ImportFields& f
     input.noSpaces = fields.noSpaces;
     input.userBookNames = fields.books.user;
     input.availableBooks = fields.books.available;
-    input.unboundLines = bible.lines.get();
+    input.unboundFile = bible.unbound;
     input.xmlBible = bible.xml;
     input.markupBible = bible.markup;
     input.bibleDbTitle = fields.bibleName;

@@ -22,7 +22,7 @@ class TXMLXMLBIBLEType;
 namespace korv {
 
 class MarkupBible;
-class UnboundLineStore;
+struct UnboundFileFacts;
 struct BookNameList;
 
 // The two book lists: the books the source offers (its book_names.txt, or an XML bible's own
@@ -47,10 +47,11 @@ struct LoadedBible {
     // refuses a file that has changed since.
     std::optional<SourceStamp> stamp;
 
-    // The loaded source: an XML bible (read when the file is looked at), an Unbound line store
-    // (read when the file is confirmed); a bible-database file is read by the run itself.
+    // The loaded source: an XML bible (read when the file is looked at), what an Unbound
+    // verse file's header and decoding are (read when the file is confirmed; the run reads
+    // its verses from the file); a bible-database file is read by the run itself.
     std::shared_ptr<TXMLXMLBIBLEType> xml;
-    std::shared_ptr<const UnboundLineStore> lines;
+    std::shared_ptr<const UnboundFileFacts> unbound;
     std::shared_ptr<const MarkupBible> markup; // an OSIS, USFX or USFM bible, read when looked at
 
     std::optional<QString> name;          // the bible's name, shown with the file

@@ -57,21 +57,23 @@ public:
     void confirm(LoadedBible& bible, const LoadedBible* shown) const override {
         Q_UNUSED(shown);
         look(bible);
-        auto lines = std::make_shared<UnboundLineStore>(UnboundLineStore::load(bible.path));
+        // One pass over the file finds how it is decoded, its language, title and columns;
+        // the verses are read from the file again by the run (and the check).
+        auto facts = std::make_shared<UnboundFileFacts>(readUnboundFileFacts(bible.path));
         // A file without a language line leaves both fields as they are.
-        if (const auto code = lines->languageCode(); code && !code->isEmpty()) {
+        if (const auto& code = facts->languageCode; code && !code->isEmpty()) {
             bible.abbreviation = *code;
             bible.language = *code;
         }
-        bible.lines = std::move(lines);
+        bible.unbound = std::move(facts);
     }
 
     std::unique_ptr<VerseSource> verses(const ConversionInput& input) const override {
         const QString path = input.sourcePath();
-        if (!input.unboundLines)
+        if (!input.unboundFile)
             throw Error(ErrorKind::File,
                         ErrorText("VersesNotLoaded", {QDir::toNativeSeparators(path)}));
-        return unboundVerseSource(*input.unboundLines, path);
+        return unboundFileVerseSource(input.unboundFile, path, input.chosenSource);
     }
     std::optional<QString> conversionNotice() const override { return UnboundNotice(); }
 };

@@ -4,6 +4,9 @@
 #include "sources/UnboundReader.h"
 #include "sources/XMlBibleDef.h"
 
+#include "base/Errors.h"
+
+#include <QDir>
 #include <QStringList>
 
 #include <algorithm>
@@ -58,6 +61,50 @@ private:
     QString path_;
     qsizetype count_ = 0;
     qsizetype next_ = 0;
+};
+
+// Read from the file in pieces: only one piece of the file is held at a time.
+class UnboundFileVerses final : public VerseSource {
+public:
+    UnboundFileVerses(std::shared_ptr<const UnboundFileFacts> facts, QString path,
+                      std::optional<SourceStamp> chosen)
+        : facts_(std::move(facts)), path_(std::move(path)), chosen_(std::move(chosen)) {}
+
+    VerseRowRules rules() const override {
+        return {.textMode = RowTextMode::AsLines,
+                .duplicatesLogged = true,
+                .errorsNameLine = true,
+                .readsFileItself = true,
+                .splitVersesJoined = true};
+    }
+    std::optional<QString> title() const override { return facts_->title; }
+
+    // The decoding and the header were found in the file as it was chosen: a file changed
+    // since is refused, for the run and the check alike.
+    void begin() override {
+        if (chosen_ && SourceStamp::of(path_) != *chosen_)
+            throw Error(ErrorKind::File,
+                        ErrorText("SourceChanged", {QDir::toNativeSeparators(path_)}));
+        lines_ = std::make_unique<UnboundFileLines>(path_, *facts_);
+    }
+    Read next(VerseRecord& verse) override {
+        QByteArrayView line;
+        if (!lines_->next(line))
+            return Read::End;
+        if (!isUnboundDataLine(line))
+            return Read::NoVerse;
+        readUnboundUtf8LineInto(line, lines_->lineNumber(), facts_->fileName, verse,
+                                facts_->fieldsNeeded(), facts_->columns);
+        return Read::Verse;
+    }
+    double fractionRead() const override { return lines_ ? lines_->fractionRead() : 0.0; }
+    QStringList notices() const override { return lines_ ? lines_->notices() : QStringList(); }
+
+private:
+    std::shared_ptr<const UnboundFileFacts> facts_;
+    QString path_;
+    std::optional<SourceStamp> chosen_;
+    std::unique_ptr<UnboundFileLines> lines_;
 };
 
 class XmlVerses final : public VerseSource {
@@ -203,6 +250,13 @@ private:
 
 std::unique_ptr<VerseSource> unboundVerseSource(const UnboundLineStore& lines, QString path) {
     return std::make_unique<UnboundVerses>(lines, std::move(path));
+}
+
+std::unique_ptr<VerseSource> unboundFileVerseSource(std::shared_ptr<const UnboundFileFacts> facts,
+                                                    QString path,
+                                                    std::optional<SourceStamp> chosen) {
+    return std::make_unique<UnboundFileVerses>(std::move(facts), std::move(path),
+                                               std::move(chosen));
 }
 
 std::unique_ptr<VerseSource> xmlVerseSource(const TXMLXMLBIBLEType& bible) {

@@ -3,6 +3,7 @@
 // format behind it, and what the run does differently per format written down as data.
 
 #include "base/ErrorTexts.h"
+#include "conversion/ConvertBible.h"
 #include "conversion/TargetDatabase.h"
 #include "sources/VerseRecord.h"
 
@@ -18,6 +19,7 @@ class TXMLXMLBIBLEType;
 namespace korv {
 
 class UnboundLineStore;
+struct UnboundFileFacts;
 
 // How the run stores the verses of one source.
 struct VerseRowRules {
@@ -76,9 +78,15 @@ public:
     virtual QStringList notices() const { return {}; }
 };
 
-// The verse lines of an Unbound verse file, loaded when the file was confirmed; path is the file,
-// whose title line is read again when the title is asked for.
+// The verse lines of an Unbound verse file held in a line store; path is the file, whose
+// title line is read again when the title is asked for.
 std::unique_ptr<VerseSource> unboundVerseSource(const UnboundLineStore& lines, QString path);
+// The verse lines of an Unbound verse file read from the file at path in pieces, decoded as
+// facts (read when the file was confirmed) say; the title is the one facts found. A file
+// that is no longer as chosen (its size and time) is refused when the verses begin.
+std::unique_ptr<VerseSource> unboundFileVerseSource(std::shared_ptr<const UnboundFileFacts> facts,
+                                                    QString path,
+                                                    std::optional<SourceStamp> chosen);
 // The verses of an XML bible, book by book and chapter by chapter, under the book and chapter
 // numbers the binding gives them.
 std::unique_ptr<VerseSource> xmlVerseSource(const TXMLXMLBIBLEType& bible);

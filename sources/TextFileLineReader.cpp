@@ -12,6 +12,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cstring>
 
 namespace korv {
 
@@ -113,6 +114,9 @@ struct TextFileLineReader::Impl {
     QFile file;
     qint64 size = 0;
     qint64 consumed = 0; // bytes handed out as lines
+    qint64 skipped = 0;  // byte-order marks at the start
+    QByteArray utf8;     // nextUtf8's line when it is not the file's own bytes
+    QString decoded;     // and that line decoded
     TextDecoding::Encoding encoding = TextDecoding::Encoding::Utf8;
     QByteArray buffer;
     qsizetype at = 0;
@@ -131,6 +135,10 @@ struct TextFileLineReader::Impl {
     QString wholeNotice;
     std::vector<std::pair<qsizetype, qsizetype>> wholeUnbound; // for unbound rules
     QString wholeText;
+
+    bool nextLine(qsizetype& lineStart, qsizetype& stop, qsizetype& end);
+    QString decodeLine(qsizetype lineStart, qsizetype stop, qsizetype end);
+    bool nextWhole(QString& line);
 
     QString doing() const { return QStringLiteral("reading \"%1\"").arg(nativePath(path)); }
 
@@ -165,8 +173,7 @@ struct TextFileLineReader::Impl {
             QString text = decodeUtf8Repairing(bytes, spots);
             if (!spots.empty()) {
                 replaced += qsizetype(spots.size());
-                if (replacedLines.size() < 1000)
-                    replacedLines.push_back(lineNumber);
+                replacedLines.push_back(lineNumber);
             }
             return text;
         }
@@ -216,8 +223,7 @@ struct TextFileLineReader::Impl {
     }
 };
 
-TextFileLineReader::TextFileLineReader(const QString& path, bool unboundLines)
-    : d(std::make_unique<Impl>()) {
+void TextFileLineReader::open(const QString& path, bool unboundLines) {
     d->path = path;
     d->unbound = unboundLines;
     checkReadableFile(path);
@@ -230,14 +236,21 @@ TextFileLineReader::TextFileLineReader(const QString& path, bool unboundLines)
         TextDecoding how;
         d->whole = true;
         d->wholeText = decodeText(readFileBytes(path), &how);
+        d->encoding = how.encoding;
         d->wholeNotice = replacementNotice(bareFileName(path), d->wholeText, how, unboundLines);
         if (unboundLines) {
             d->wholeUnbound = unboundLineSpans(d->wholeText);
         } else {
             d->wholeLines = TextLineReader(d->wholeText);
         }
-        return;
     }
+}
+
+TextFileLineReader::TextFileLineReader(const QString& path, bool unboundLines)
+    : d(std::make_unique<Impl>()) {
+    open(path, unboundLines);
+    if (d->whole)
+        return;
     // the first pass: which encoding
     Utf8FileSurvey survey;
     qsizetype marks = 0;
@@ -270,68 +283,119 @@ TextFileLineReader::TextFileLineReader(const QString& path, bool unboundLines)
         marks = 0; // not UTF-8 after all: the whole file goes in
     d->file.seek(marks * 3);
     d->consumed = marks * 3;
+    d->skipped = marks * 3;
+}
+
+TextFileLineReader::TextFileLineReader(const QString& path, bool unboundLines,
+                                       const Decision& known)
+    : d(std::make_unique<Impl>()) {
+    open(path, unboundLines);
+    if (d->whole)
+        return;
+    d->encoding = known.encoding;
+    d->file.seek(known.skipped);
+    d->consumed = known.skipped;
+    d->skipped = known.skipped;
+}
+
+TextFileLineReader::Decision TextFileLineReader::decision() const {
+    return {d->encoding, d->skipped};
 }
 
 TextFileLineReader::~TextFileLineReader() = default;
 
-bool TextFileLineReader::next(QString& line) {
-    if (d->whole) {
-        if (!d->unbound) {
-            const bool got = d->wholeLines.next(line);
-            d->lineNumber = d->wholeLines.lineNumber();
-            return got;
-        }
-        if (size_t(d->lineNumber) >= d->wholeUnbound.size())
-            return false;
-        const auto& [start, length] = d->wholeUnbound[size_t(d->lineNumber++)];
-        line = d->wholeText.sliced(start, length);
-        return true;
-    }
-    if (d->ended)
+bool TextFileLineReader::Impl::nextLine(qsizetype& lineStart, qsizetype& stop, qsizetype& end) {
+    if (ended)
         return false;
-    const auto isEnd = [&](char c) { return c == '\n' || (d->unbound && c == '\r'); };
     // the end of the next line: in the buffer, or after more of the file is read
-    qsizetype end = -1;
-    qsizetype from = d->at;
+    end = -1;
+    qsizetype from = at;
     for (;;) {
-        const char* data = d->buffer.constData();
-        if (!d->unbound) {
-            const void* lf = from < d->buffer.size()
-                                 ? std::memchr(data + from, '\n', size_t(d->buffer.size() - from))
-                                 : nullptr;
-            if (lf)
-                end = static_cast<const char*>(lf) - data;
-        } else {
-            for (qsizetype i = from; i < d->buffer.size(); ++i) {
-                if (isEnd(data[i])) {
-                    end = i;
-                    break;
-                }
-            }
+        const char* data = buffer.constData();
+        const qsizetype filled = buffer.size();
+        if (from < filled) {
+            const auto* lf =
+                static_cast<const char*>(std::memchr(data + from, '\n', size_t(filled - from)));
+            const qsizetype lfAt = lf ? lf - data : filled;
+            // by the Unbound rules a CR alone ends a line as well: the first CR before the LF
+            const auto* cr =
+                unbound
+                    ? static_cast<const char*>(std::memchr(data + from, '\r', size_t(lfAt - from)))
+                    : nullptr;
+            if (cr)
+                end = cr - data;
+            else if (lf)
+                end = lfAt;
         }
         if (end >= 0)
             break;
-        const qsizetype scanned = d->buffer.size() - d->at;
-        if (!d->fill())
+        const qsizetype scanned = buffer.size() - at;
+        if (!fill())
             break;
-        from = d->at + scanned; // fill() moved the unread bytes to the start
+        from = at + scanned; // fill() moved the unread bytes to the start
     }
-    if (d->unbound && end >= 0 && d->buffer[end] == '\r' && end + 1 == d->buffer.size()) {
-        const qsizetype relative = end - d->at;
-        d->fill(); // is the CR followed by an LF?
-        end = d->at + relative;
+    if (unbound && end >= 0 && buffer[end] == '\r' && end + 1 == buffer.size()) {
+        const qsizetype relative = end - at;
+        fill(); // is the CR followed by an LF?
+        end = at + relative;
     }
-    const qsizetype stop = end >= 0 ? end : d->buffer.size();
-    if (end < 0 && stop == d->at)
+    stop = end >= 0 ? end : buffer.size();
+    if (end < 0 && stop == at)
         return false; // nothing after the last line end
     qsizetype next = end >= 0 ? end + 1 : stop;
-    if (d->unbound && end >= 0 && d->buffer[end] == '\r' && end + 1 < d->buffer.size() &&
-        d->buffer[end + 1] == '\n')
+    if (unbound && end >= 0 && buffer[end] == '\r' && end + 1 < buffer.size() &&
+        buffer[end + 1] == '\n')
         next = end + 2;
-    ++d->lineNumber;
-    d->consumed += next - d->at;
-    const qsizetype lineStart = d->at;
-    d->at = next;
+    ++lineNumber;
+    consumed += next - at;
+    lineStart = at;
+    at = next;
+    return true;
+}
+
+QString TextFileLineReader::Impl::decodeLine(qsizetype lineStart, qsizetype stop, qsizetype end) {
+    QByteArray bytes = buffer.sliced(lineStart, stop - lineStart);
+    if (!unbound) {
+        if (const qsizetype z = bytes.indexOf('\x1A'); z >= 0) {
+            QByteArray rest = bytes.sliced(z + 1);
+            if (end >= 0)
+                rest += '\n';
+            bytes.truncate(z);
+            ended = true;
+            tellCtrlZ(rest);
+        } else if (end >= 0 && bytes.endsWith('\r')) {
+            bytes.chop(1); // CR LF ends the line
+        }
+        if (bytes.contains('\r')) {
+            const qsizetype before = bytes.size();
+            bytes.replace("\r", ""); // a CR on its own is dropped
+            loneCrs += before - bytes.size();
+            if (loneCrLines.size() < 10)
+                loneCrLines.push_back(lineNumber);
+        }
+    }
+    return decode(bytes);
+}
+
+bool TextFileLineReader::Impl::nextWhole(QString& line) {
+    if (!unbound) {
+        const bool got = wholeLines.next(line);
+        lineNumber = wholeLines.lineNumber();
+        return got;
+    }
+    if (size_t(lineNumber) >= wholeUnbound.size())
+        return false;
+    const auto& [start, length] = wholeUnbound[size_t(lineNumber++)];
+    line = wholeText.sliced(start, length);
+    return true;
+}
+
+bool TextFileLineReader::next(QString& line) {
+    if (d->whole)
+        return d->nextWhole(line);
+    qsizetype lineStart = 0, stop = 0, end = -1;
+    if (!d->nextLine(lineStart, stop, end))
+        return false;
     if (d->encoding == TextDecoding::Encoding::Utf8) {
         // the usual line: UTF-8 without a Ctrl-Z or a CR but the one of its CR LF, decoded
         // straight from the buffer into line's own storage
@@ -344,27 +408,34 @@ bool TextFileLineReader::next(QString& line) {
             return true;
         }
     }
-    QByteArray bytes = d->buffer.sliced(lineStart, stop - lineStart);
-    if (!d->unbound) {
-        if (const qsizetype z = bytes.indexOf('\x1A'); z >= 0) {
-            QByteArray rest = bytes.sliced(z + 1);
-            if (end >= 0)
-                rest += '\n';
-            bytes.truncate(z);
-            d->ended = true;
-            d->tellCtrlZ(rest);
-        } else if (end >= 0 && bytes.endsWith('\r')) {
-            bytes.chop(1); // CR LF ends the line
-        }
-        if (bytes.contains('\r')) {
-            const qsizetype before = bytes.size();
-            bytes.replace("\r", ""); // a CR on its own is dropped
-            d->loneCrs += before - bytes.size();
-            if (d->loneCrLines.size() < 10)
-                d->loneCrLines.push_back(d->lineNumber);
+    line = d->decodeLine(lineStart, stop, end);
+    return true;
+}
+
+bool TextFileLineReader::nextUtf8(QByteArrayView& line) {
+    if (d->whole) {
+        if (!d->nextWhole(d->decoded))
+            return false;
+        d->utf8 = d->decoded.toUtf8();
+        line = d->utf8;
+        return true;
+    }
+    qsizetype lineStart = 0, stop = 0, end = -1;
+    if (!d->nextLine(lineStart, stop, end))
+        return false;
+    if (d->encoding == TextDecoding::Encoding::Utf8) {
+        // the file's own bytes, valid UTF-8 (the first pass found no others)
+        QByteArrayView plain = QByteArrayView(d->buffer).sliced(lineStart, stop - lineStart);
+        if (!d->unbound && end >= 0 && plain.endsWith('\r'))
+            plain.chop(1);
+        if (d->unbound || (!std::memchr(plain.data(), '\x1A', size_t(plain.size())) &&
+                           !std::memchr(plain.data(), '\r', size_t(plain.size())))) {
+            line = plain;
+            return true;
         }
     }
-    line = d->decode(bytes);
+    d->utf8 = d->decodeLine(lineStart, stop, end).toUtf8();
+    line = d->utf8;
     return true;
 }
 
@@ -373,6 +444,9 @@ qsizetype TextFileLineReader::lineNumber() const {
 }
 
 double TextFileLineReader::fractionRead() const {
+    if (d->whole && d->unbound)
+        return d->wholeUnbound.empty() ? 1.0
+                                       : double(d->lineNumber) / double(d->wholeUnbound.size());
     if (d->whole)
         return d->wholeText.isEmpty() ? 1.0
                                       : double(d->wholeLines.position()) /

@@ -19,13 +19,29 @@ namespace korv {
 // byte-order mark is decoded whole. Both passes may be stopped by the user (Cancelled).
 class TextFileLineReader {
 public:
+    // How the first pass decided to decode a file: its encoding and the byte-order marks
+    // skipped at its start. Handed to a later reader of the same, unchanged file, it spares
+    // that reader the first pass.
+    struct Decision {
+        TextDecoding::Encoding encoding = TextDecoding::Encoding::Utf8;
+        qint64 skipped = 0; // bytes of byte-order marks at the start
+    };
+
     // Throws Error(File) naming the file when it cannot be read.
     explicit TextFileLineReader(const QString& path, bool unboundLines = false);
+    // The same without the first pass: decoded as known says (a file with a UTF-16
+    // byte-order mark is still decoded whole).
+    TextFileLineReader(const QString& path, bool unboundLines, const Decision& known);
     ~TextFileLineReader();
     TextFileLineReader(const TextFileLineReader&) = delete;
     TextFileLineReader& operator=(const TextFileLineReader&) = delete;
 
     bool next(QString& line);
+    // The next line as valid UTF-8: in a UTF-8 file the bytes themselves, else the decoded
+    // line encoded again. The view holds until the next call.
+    bool nextUtf8(QByteArrayView& line);
+    // How the file is decoded (see Decision).
+    Decision decision() const;
     qsizetype lineNumber() const;
     double fractionRead() const;
     // The decoding's notice (lines that hold U+FFFD), then the line rules' (dropped CRs, a
@@ -33,6 +49,7 @@ public:
     QStringList notices(const QString& fileName) const;
 
 private:
+    void open(const QString& path, bool unboundLines);
     struct Impl;
     std::unique_ptr<Impl> d;
 };

@@ -176,6 +176,48 @@ std::optional<QString> readUnboundTitle(const QString& path) {
     return std::nullopt;
 }
 
+qsizetype UnboundFileFacts::fieldsNeeded() const {
+    return std::max<qsizetype>(4, columns.size());
+}
+
+UnboundFileFacts readUnboundFileFacts(const QString& path) {
+    UnboundFileFacts facts;
+    facts.fileName = bareFileName(path);
+    TextFileLineReader lines(path, true); // its first pass decides the decoding
+    facts.decoding = lines.decision();
+    // Only header lines ("#...") are decoded; the reading stops once the language line, the
+    // title line and the columns are found, which in a usual file is in its first lines.
+    bool languageSeen = false;
+    bool titleSeen = false;
+    bool headerEnded = false; // the first verse line after the first line has come
+    QByteArrayView bytes;
+    while ((!languageSeen || !titleSeen || !headerEnded) && lines.nextUtf8(bytes)) {
+        if (isUnboundDataLine(bytes)) {
+            headerEnded = headerEnded || lines.lineNumber() > 1;
+            continue;
+        }
+        if (bytes.isEmpty())
+            continue;
+        const QString line = QString::fromUtf8(bytes);
+        if (!languageSeen && startsWithAsciiWord(line, QLatin1StringView("#LANGUAGE"))) {
+            languageSeen = true;
+            const qsizetype tab = line.indexOf(u'\t');
+            facts.languageCode =
+                tab < 0 ? QString() : oneLine(asciiUpperCased(line.sliced(tab + 1)));
+        }
+        if (!titleSeen && isTitleLine(line)) {
+            titleSeen = true;
+            facts.title = titleOfTitleLine(line);
+        }
+        if (!headerEnded && startsWithAsciiWord(line, QLatin1StringView("#COLUMNS")) &&
+            line.contains(u'\t')) {
+            facts.columns = line.sliced(line.indexOf(u'\t') + 1).split(u'\t');
+            headerEnded = true; // the first such line counts
+        }
+    }
+    return facts;
+}
+
 std::optional<QString> readUnboundHeaderLanguageCode(const QString& path) {
     QFile file;
     if (const QString why = openForReading(file, path); !why.isEmpty())

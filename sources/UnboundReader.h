@@ -1,6 +1,7 @@
 #pragma once
 // The Unbound Bible text format: a verse file "*_utf8.txt" beside its book_names.txt.
 
+#include "sources/TextFileLineReader.h"
 #include "sources/VerseRecord.h"
 
 #include <QString>
@@ -63,6 +64,44 @@ private:
     QString fileName_;
     QStringList columns_;                            // the names of the "#columns" line
     std::vector<std::pair<quint32, quint32>> lines_; // start, length (a file is below 4 GiB)
+};
+
+// What the run needs to know of an Unbound verse file before its verses, found in one pass
+// over the file when it is confirmed: how it is decoded (the rule of UnboundLineStore), its
+// language code and title (as UnboundLineStore gives them) and its "#columns" header. The run
+// then reads the verse lines again from the file, in pieces (UnboundFileLines), never holding
+// the file whole.
+struct UnboundFileFacts {
+    QString fileName; // bare file name, for messages
+    TextFileLineReader::Decision decoding;
+    std::optional<QString> languageCode;
+    std::optional<QString> title;
+    QStringList columns;
+    // See UnboundLineStore::fieldsNeeded.
+    qsizetype fieldsNeeded() const;
+};
+
+// Throws Error(File) naming the file when it cannot be read, Error(Cancelled) when the user
+// stops it.
+UnboundFileFacts readUnboundFileFacts(const QString& path);
+
+// The lines of an Unbound verse file read in pieces, decoded as its facts say, each handed
+// out as valid UTF-8 (a view that holds until the next line is asked for), with the line
+// rules of UnboundLineStore.
+class UnboundFileLines {
+public:
+    // Throws Error(File) naming the file when it cannot be read.
+    UnboundFileLines(const QString& path, const UnboundFileFacts& facts)
+        : reader_(path, true, facts.decoding), fileName_(facts.fileName) {}
+    bool next(QByteArrayView& line) { return reader_.nextUtf8(line); }
+    qsizetype lineNumber() const { return reader_.lineNumber(); } // 1-based, of the last line
+    double fractionRead() const { return reader_.fractionRead(); }
+    // As UnboundLineStore::notices, for the lines read so far.
+    QStringList notices() const { return reader_.notices(fileName_); }
+
+private:
+    TextFileLineReader reader_;
+    QString fileName_;
 };
 
 // The title of an Unbound verse file (see UnboundLineStore::title), read from the file with

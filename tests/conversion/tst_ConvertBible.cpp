@@ -88,7 +88,6 @@ struct World {
     QTemporaryDir dir;
     QString source;
     QString data;
-    korv::UnboundLineStore lines;
     ConversionInput input;
 
     // The sample bible of a format.
@@ -117,8 +116,8 @@ struct World {
     void load() {
         const QString path = source + u'/' + input.fileName;
         if (input.format == SourceFormat::Unbound) {
-            lines = korv::UnboundLineStore::load(path);
-            input.unboundLines = &lines;
+            input.unboundFile =
+                std::make_shared<korv::UnboundFileFacts>(korv::readUnboundFileFacts(path));
         } else if (input.format == SourceFormat::Xml) {
             input.xmlBible = BindXMLBIBLE(LoadXmlBibleDocument(path));
         } else {

@@ -103,7 +103,7 @@ void tst_ImportJob::proposals() {
     QCOMPARE(shown.bibleKey, bibleKey);
     QCOMPARE(shown.name, name);
     QCOMPARE(shown.shownLanguage, shownLanguage);
-    QVERIFY(!shown.lines);
+    QVERIFY(!shown.unbound);
     QVERIFY(!shown.stamp);
     QCOMPARE(bool(shown.xml), format == SourceFormat::Xml);
     QCOMPARE(shown.availableBooks ? int(shown.availableBooks->size()) : -1, books);
@@ -113,7 +113,7 @@ void tst_ImportJob::proposals() {
     QCOMPARE(confirmed.path, QDir(world.source()).filePath(entry));
     QVERIFY(confirmed.stamp);
     QCOMPARE(*confirmed.stamp, korv::SourceStamp::of(confirmed.path));
-    QCOMPARE(bool(confirmed.lines), format == SourceFormat::Unbound);
+    QCOMPARE(bool(confirmed.unbound), format == SourceFormat::Unbound);
 
     // What both steps propose, as the fields take it over.
     korv::ImportFields fields;
@@ -230,7 +230,7 @@ void tst_ImportJob::inputFromConfirmedFields() {
     QCOMPARE(input.bibleDbTitle, u"Name"_s);
     QCOMPARE(input.availableBooks, fields.books.available);
     QCOMPARE(input.userBookNames, fields.books.user);
-    QCOMPARE(input.unboundLines, bible.lines.get());
+    QCOMPARE(input.unboundFile, bible.unbound);
     QCOMPARE(input.dataFolder, world.data());
     QCOMPARE(input.templatePath, settings.templatePath);
     QCOMPARE(input.hostWebAddress, settings.hostWebAddress);

@@ -5,7 +5,9 @@
 #include "ImportWorld.h"
 
 #include "base/Errors.h"
+#include "conversion/BibleCheck.h"
 #include "conversion/ConvertBible.h"
+#include "conversion/VerseSource.h"
 #include "sources/BookNameFiles.h"
 #include "sources/SourceFolder.h"
 #include "sources/UnboundReader.h"
@@ -16,6 +18,7 @@
 #include <QTest>
 
 using namespace korv;
+using namespace Qt::StringLiterals;
 using namespace korv::faults;
 
 Q_DECLARE_METATYPE(korv::SourceFormat)
@@ -30,7 +33,6 @@ public:
 // What pages 1 to 3 hand to the run, taken as the wizard takes them.
 struct ChosenBible {
     ConversionInput input;
-    UnboundLineStore lines;
 };
 
 void choose(const ImportWorld& world, SourceFormat format, const QString& file,
@@ -53,8 +55,7 @@ void choose(const ImportWorld& world, SourceFormat format, const QString& file,
     }
     SaveUserBookNames(right, world.data);
     if (format == SourceFormat::Unbound) {
-        chosen.lines = UnboundLineStore::load(path);
-        in.unboundLines = &chosen.lines;
+        in.unboundFile = std::make_shared<UnboundFileFacts>(readUnboundFileFacts(path));
     }
     in.bibleKey = format->bibleKey(file);
     in.abbreviation = QStringLiteral("TST");
@@ -74,6 +75,8 @@ class SourceChanged : public QObject {
 private slots:
     void afterPageTwo_data();
     void afterPageTwo();
+    void aStreamedFileChangedIsRefused_data();
+    void aStreamedFileChangedIsRefused();
 };
 
 void SourceChanged::afterPageTwo_data() {
@@ -140,6 +143,77 @@ void SourceChanged::afterPageTwo() {
         QVERIFY2(e.message().contains(file), qPrintable(e.message()));
         QCOMPARE(describeChange(before, snapshotOf(world.holyBibles)), QString());
     }
+}
+
+// The formats whose verses the run reads from the file itself: a file changed after page 2
+// (even one of the same size) is refused by the run, and for the Unbound format, whose
+// decoding page 2 decided, by the check as well, before a verse is stored.
+void SourceChanged::aStreamedFileChangedIsRefused_data() {
+    QTest::addColumn<SourceFormat>("format");
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<bool>("sameSize");
+    const struct {
+        const char* name;
+        SourceFormat format;
+        const char* fixture;
+    } formats[] = {{"unbound", SourceFormat::Unbound, "unbound/tiny_utf8.txt"},
+                   {"bibledb", SourceFormat::BibleDatabase, "bibledb/b_tiny.txt"}};
+    for (const auto& f : formats) {
+        QTest::newRow(qPrintable(QLatin1StringView(f.name) + u" cut short"_s))
+            << f.format << QString::fromLatin1(f.fixture) << false;
+        QTest::newRow(qPrintable(QLatin1StringView(f.name) + u" a letter changed"_s))
+            << f.format << QString::fromLatin1(f.fixture) << true;
+    }
+}
+
+void SourceChanged::aStreamedFileChangedIsRefused() {
+    QFETCH(SourceFormat, format);
+    QFETCH(QString, fixture);
+    QFETCH(bool, sameSize);
+    ImportWorld world;
+    QVERIFY(world.isValid());
+    QVERIFY(world.addFixture(fixture));
+    QVERIFY(world.addFixture(QStringLiteral("unbound/book_names.txt")));
+    const QString file = QFileInfo(fixture).fileName();
+    const QString path = world.source + u'/' + file;
+    ChosenBible chosen;
+    choose(world, format, file, chosen);
+    const Snapshot before = snapshotOf(world.holyBibles);
+
+    QByteArray bytes = readBytes(path);
+    const QDateTime chosenTime = QFileInfo(path).lastModified();
+    if (sameSize) {
+        const qsizetype at = bytes.lastIndexOf('e');
+        QVERIFY(at > 0);
+        bytes[at] = 'a';
+    } else {
+        bytes.truncate(bytes.lastIndexOf('\n', bytes.size() - 2) + 1);
+    }
+    QVERIFY(writeBytes(path, bytes));
+    {
+        QFile touched(path);
+        QVERIFY(touched.open(QIODevice::ReadWrite));
+        QVERIFY(touched.setFileTime(chosenTime.addSecs(60), QFileDevice::FileModificationTime));
+    }
+    const QString expected = u"The bible file \"%1\" has changed since it was chosen."_s.arg(
+        QDir::toNativeSeparators(QDir::cleanPath(path)));
+
+    if (format == SourceFormat::Unbound) {
+        try {
+            checkBible(*verseSourceFor(chosen.input), {});
+            QFAIL("the check read a file that changed since it was chosen");
+        } catch (const Error& e) {
+            QCOMPARE(e.message(), expected);
+        }
+    }
+    QuietProgress progress;
+    try {
+        ConvertBible(chosen.input, progress);
+        QFAIL("the run converted a file that changed since it was chosen");
+    } catch (const Error& e) {
+        QCOMPARE(e.message(), expected);
+    }
+    QCOMPARE(describeChange(before, snapshotOf(world.holyBibles)), QString());
 }
 
 QTEST_GUILESS_MAIN(SourceChanged)

@@ -232,7 +232,9 @@ void CloseWhileReadingTest::readingWithoutCloseEndsAsBefore() {
     QCOMPARE(world.currentPage(), 2);
     QVERIFY(window.isVisible());
     QVERIFY(!window.bookNamesPage().bookNameEdit()->isVisible());
-    QCOMPARE(window.confirmPage().unboundLines().lineCount(), 60002);
+    QVERIFY(window.confirmPage().unboundFile());
+    QVERIFY(window.confirmPage().checkResult());
+    QCOMPARE(window.confirmPage().checkResult()->verses, 60000);
     QVERIFY(!ServedReading::inProgress());
 }
 

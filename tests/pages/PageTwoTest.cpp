@@ -117,10 +117,12 @@ void PageTwoTest::unboundNextProposesTheLanguage() {
     QCOMPARE(world.get<QLineEdit>("BoekAfko")->text(), proposed);
     QCOMPARE(world.get<QLineEdit>("Taalkeus")->text(), proposed);
     QVERIFY(world.get<QAbstractButton>("Button2")->isEnabled());
-    QCOMPARE(window.confirmPage().unboundLines().lineCount(), 3 + header.count('\n') - 1);
-    QCOMPARE(window.confirmPage().unboundLines().line(
-                 window.confirmPage().unboundLines().lineCount() - 1),
-             u"01O\t1\t1\t\t10\tIn the beginning."_s);
+    // Page 2 keeps what the file's header says; the check on page 3 has read its one verse.
+    QVERIFY(window.confirmPage().unboundFile());
+    QCOMPARE(window.confirmPage().unboundFile()->title, u"King James"_s);
+    QVERIFY(window.confirmPage().checkResult());
+    QCOMPARE(window.confirmPage().checkResult()->verses, 1);
+    QCOMPARE(window.confirmPage().checkResult()->preview.at(0).text, u"In the beginning."_s);
 }
 
 void PageTwoTest::unboundFileThatCannotBeReadStopsNext() {
@@ -714,7 +716,7 @@ void PageTwoTest::formatChangedWithoutNextKeepsPageTwoAsListed() {
     QVERIFY2(world.user.errors.isEmpty(), qPrintable(world.user.errors.join(u'\n')));
     QVERIFY(world.user.messages.isEmpty());
     QCOMPARE(window.confirmPage().bibleKey(), QString());
-    QVERIFY(window.confirmPage().unboundLines().isEmpty());
+    QVERIFY(!window.confirmPage().unboundFile());
 }
 
 QTEST_MAIN(PageTwoTest)

@@ -49,10 +49,9 @@ double coreAlone(const Case& c, PagesWorld& world, const QString& folder) {
         input.userBookNames << korv::nameOfEntry(entry);
     }
     const QString path = QDir(folder).filePath(input.fileName);
-    korv::UnboundLineStore lines;
     if (c.format == 1) {
-        lines = korv::UnboundLineStore::load(path);
-        input.unboundLines = &lines;
+        input.unboundFile =
+            std::make_shared<korv::UnboundFileFacts>(korv::readUnboundFileFacts(path));
     } else if (c.format == 2) {
         input.xmlBible = BindXMLBIBLE(LoadXmlBibleDocument(path));
     }

@@ -55,6 +55,8 @@ private slots:
     void fieldsTheColumnsLineNames();
     void firstLineCanBeData();
     void missingFileFails();
+    void fileReadInPiecesAsTheStoreHoldsIt_data();
+    void fileReadInPiecesAsTheStoreHoldsIt();
 };
 
 void TestUnboundReader::storesLines_data() {
@@ -424,6 +426,63 @@ void TestUnboundReader::missingFileFails() {
         QVERIFY2(e.message().contains(u"gone_utf8.txt"_qs), qPrintable(e.message()));
     }
     QVERIFY_THROWS_EXCEPTION(Error, readUnboundTitle(path));
+}
+
+// The run reads the verse file in pieces with what page 2 found in it: the same lines, title,
+// language, columns and notices as the whole file loaded into the line store gives, whatever
+// the file's encoding and line ends, and lines longer than a piece of the file.
+void TestUnboundReader::fileReadInPiecesAsTheStoreHoldsIt_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray verses = "01O\t1\t1\t\t10\tIn the beginning\r\n01O\t1\t2\t\t20\tAnd\r\n";
+    QTest::newRow("header, CR LF") << "#name\tKing James\r\n#language\teng\r\n" + verses;
+    QTest::newRow("byte-order mark")
+        << "\xEF\xBB\xBF#name\tK\n#columns\ta\tb\tc\td\te\tf\n" + verses;
+    QTest::newRow("lone CRs, no last line end")
+        << QByteArray("#name\tA\r01O\t1\t1\t\t1\tx\r\r01O\t1\t2\t\t2\ty");
+    QTest::newRow("title and language after the verses")
+        << verses + "#language\tnld\n#NAME\tLate\n#name\tLater\n";
+    QTest::newRow("title line without a tab") << "#name King\n" + verses;
+    QTest::newRow("no header") << verses;
+    QTest::newRow("a few bad bytes")
+        << "#name\tT\xC3\xA9\n" + verses + "01O\t1\t3\t\t30\tbad \xFF byte\n" + verses;
+    QTest::newRow("ANSI") << QByteArray("#name\tT\xE9l\xE9\n01O\t1\t1\t\t1\tna\xEFve\n");
+    QTest::newRow("UTF-16") << QByteArray("\xFF\xFE#\0n\0a\0m\0e\0\t\0X\0\n\0"
+                                          "0\0"
+                                          "1\0O\0\t\0"
+                                          "1\0\t\0"
+                                          "1\0\t\0\t\0t\0",
+                                          44);
+    QByteArray longLine = "#name\tLong\n01O\t1\t1\t\t1\t";
+    for (int i = 0; i < 30000; ++i)
+        longLine += "w\xC3\xA9rd ";
+    QTest::newRow("a line longer than a piece") << longLine + "\r\n01O\t1\t2\t\t2\tend\r";
+}
+
+void TestUnboundReader::fileReadInPiecesAsTheStoreHoldsIt() {
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"test_utf8.txt"_qs);
+    korvtest::writeBytes(path, bytes);
+    const UnboundLineStore store = UnboundLineStore::load(path);
+    const UnboundFileFacts facts = readUnboundFileFacts(path);
+    QCOMPARE(facts.fileName, store.fileName());
+    QCOMPARE(facts.title, store.title());
+    QCOMPARE(facts.languageCode, store.languageCode());
+    QCOMPARE(facts.columns, store.columns());
+    QCOMPARE(facts.fieldsNeeded(), store.fieldsNeeded());
+
+    UnboundFileLines lines(path, facts);
+    QByteArrayView line;
+    qsizetype count = 0;
+    while (lines.next(line)) {
+        QVERIFY(count < store.lineCount());
+        QCOMPARE(line.toByteArray(), store.lineBytes(count).toByteArray());
+        ++count;
+        QCOMPARE(lines.lineNumber(), count);
+    }
+    QCOMPARE(count, store.lineCount());
+    QCOMPARE(lines.fractionRead(), 1.0);
+    QCOMPARE(lines.notices(), store.notices());
 }
 
 QTEST_GUILESS_MAIN(TestUnboundReader)
