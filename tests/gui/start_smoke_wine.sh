@@ -36,5 +36,6 @@ fail() {
 contents=$(tr -d '\r' <"$settings")
 grep -qixF "KorvanelleDataFolder=$data\\" <<<"$contents" || fail "data folder not written with its backslash"
 grep -qxF "Taal=NL" <<<"$contents" || fail "language not written back at close"
-[ -d "$work/data/utils" ] || fail "utils folder not made"
+# found, not made: utils is made only when the folder browser needs it
+[ ! -e "$work/data/utils" ] || fail "utils folder made at the start"
 echo "PASS: the program started under wine, closed with exit code 0 and wrote its settings"

@@ -138,7 +138,9 @@ void TestWindowsPlatform::registryEntryComesFirst() {
     korv::DiscoveryEnvironment env; // the real registry
     env.fixedFolderRoot = QDir::toNativeSeparators(dir.path() + u"/root"_s);
     QCOMPARE(korv::discoverDataFolder(settingsFolder, env), fromRegistry + u'\\');
-    QVERIFY(QFileInfo(dir.path() + u"/Daten Ü/utils"_s).isDir());
+    // Found, not made: neither the folder the registry names nor its utils.
+    QVERIFY(!QFileInfo::exists(dir.path() + u"/Daten Ü"_s));
+    QVERIFY(!QFileInfo::exists(dir.path() + u"/Old"_s));
 
     // The key gone, the settings file's folder holds.
     deleteHostKey();
@@ -182,6 +184,9 @@ void TestWindowsPlatform::fixedFoldersOnDriveC() {
     korv::DiscoveryEnvironment env;
     env.registry = &noRegistry;
     QCOMPARE(korv::discoverDataFolder(QString(), env), u"C:\\"_s + folder + u'\\');
+    // Found, not made: utils comes only when the folder browser asks for it, with backslashes.
+    QVERIFY(!QFileInfo::exists(root + u"/utils"_s));
+    QVERIFY(korv::makeUtilsFolder(u"C:\\"_s + folder + u'\\'));
     QVERIFY(QFileInfo(root + u"/utils"_s).isDir());
 }
 
@@ -237,7 +242,8 @@ void TestWindowsPlatform::settingsFolderGetsItsBackslash() {
     env.registry = &noRegistry;
     env.fixedFolderRoot = QDir::toNativeSeparators(dir.path() + u"/root"_s);
     QCOMPARE(korv::discoverDataFolder(old, env), old + u'\\');
-    QVERIFY(QFileInfo(dir.path() + u"/Old/utils"_s).isDir());
+    // Found, not made: the folder the settings name is passed on as it is.
+    QVERIFY(!QFileInfo::exists(dir.path() + u"/Old"_s));
 }
 
 // bible-import with a source folder, a file and a data folder whose names hold letters of
