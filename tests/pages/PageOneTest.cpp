@@ -243,7 +243,8 @@ void PageOneTest::browserMakesUtilsOnlyInADataFolder() {
                         QDirIterator::Subdirectories);
         while (it.hasNext())
             seen << it.next();
-        seen.removeAll(world.executablePath() + u".INI"_s); // the settings file is the program's
+        // the settings file is the program's (the iterator spells paths with "/")
+        seen.removeAll(QDir::fromNativeSeparators(world.executablePath() + u".INI"_s));
         seen.sort();
         return seen;
     };
