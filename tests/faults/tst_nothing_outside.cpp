@@ -12,10 +12,15 @@
 #include <QProcessEnvironment>
 #include <QTest>
 
+#include <utility>
+
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
+#endif
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
 #endif
 
 using namespace Qt::StringLiterals;
@@ -95,6 +100,23 @@ bool setTime(const QString& path, int days) {
     const timeval now{QDateTime::currentSecsSinceEpoch() + qint64(days) * 86400, 0};
     const timeval times[2] = {now, now};
     return utimes(QFile::encodeName(path).constData(), times) == 0;
+#elif defined(Q_OS_WIN)
+    // A folder opens only with backup semantics; its times are written through that handle.
+    const HANDLE folder =
+        CreateFileW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(path).utf16()),
+                    FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (folder == INVALID_HANDLE_VALUE)
+        return false;
+    // FILETIME counts 100 ns steps from 1601-01-01, 11,644,473,600 s before the Unix epoch.
+    const qint64 seconds = QDateTime::currentSecsSinceEpoch() + qint64(days) * 86400;
+    const auto steps = quint64(seconds + 11644473600LL) * 10000000ULL;
+    FILETIME time;
+    time.dwLowDateTime = DWORD(steps & 0xFFFFFFFFULL);
+    time.dwHighDateTime = DWORD(steps >> 32);
+    const bool set = SetFileTime(folder, nullptr, &time, &time) != 0;
+    CloseHandle(folder);
+    return set;
 #else
     Q_UNUSED(path);
     Q_UNUSED(days);
@@ -106,18 +128,58 @@ bool setOld(const QString& path) {
     return setTime(path, -1);
 }
 
+#ifdef Q_OS_WIN
+const QString hostKey = u"HKCU\\Software\\Korvanelle\\config"_s;
+
+// reg.exe with the arguments, as an installer or a user would run it; true when it succeeded.
+bool reg(const QStringList& arguments) {
+    QProcess process;
+    process.start(u"reg"_s, arguments);
+    return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit &&
+           process.exitCode() == 0;
+}
+#endif
+
+// Each path of the message written below a mark ("<holy>/b_tiny.mdb", "<root>/structure.mdb",
+// up to its closing quote) replaced by the whole path as this system spells it.
+QString withPaths(QString message, const QList<std::pair<QString, QString>>& folders) {
+    for (const auto& [mark, folder] : folders) {
+        for (qsizetype at = message.indexOf(mark); at >= 0; at = message.indexOf(mark, at)) {
+            const qsizetype end = message.indexOf(u'"', at);
+            const qsizetype length = (end < 0 ? message.size() : end) - at;
+            const QString path = QDir::toNativeSeparators(
+                folder + message.sliced(at + mark.size(), length - mark.size()));
+            message.replace(at, length, path);
+            at += path.size();
+        }
+    }
+    return message;
+}
+
 } // namespace
 
 class NothingOutsideTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void cleanup();
     void dataFolderNeverMade_data();
     void dataFolderNeverMade();
     void refusedBeforeAnyWrite_data();
     void refusedBeforeAnyWrite();
     void unpackingLeftoversGo();
+
+private:
+    bool registryKeyMade_ = false; // the host's registry key on Windows, removed after the test
 };
+
+void NothingOutsideTest::cleanup() {
+#ifdef Q_OS_WIN
+    if (registryKeyMade_)
+        (void)reg({u"delete"_s, hostKey, u"/f"_s});
+#endif
+    registryKeyMade_ = false;
+}
 
 void NothingOutsideTest::dataFolderNeverMade_data() {
     QTest::addColumn<QString>("via");  // --data-folder, settings, registry
@@ -169,9 +231,19 @@ void NothingOutsideTest::dataFolderNeverMade() {
             "\r\n";
         QVERIFY(writeBytes(world.settingsFile, settings));
         if (via == u"registry"_s) {
+#ifdef Q_OS_WIN
+            // The registry is the system's own (one for every test of the run, so this test
+            // runs alone); an entry a Korvanelle installation wrote is left alone.
+            if (reg({u"query"_s, hostKey}))
+                QSKIP("Korvanelle's registry key is there already: it is left alone");
+            registryKeyMade_ = true;
+            QVERIFY(reg({u"add"_s, hostKey, u"/v"_s, u"root_directory"_s, u"/d"_s,
+                         QDir::toNativeSeparators(named), u"/f"_s}));
+#else
             QVERIFY(QDir().mkpath(world.root + u"/home/.config/Korvanelle"_s));
             QVERIFY(writeBytes(world.root + u"/home/.config/Korvanelle/config.conf"_s,
                                "[General]\nroot_directory=" + named.toUtf8() + "\n"));
+#endif
         }
     }
     const auto before = treeOf(world.root);
@@ -190,7 +262,7 @@ void NothingOutsideTest::refusedBeforeAnyWrite_data() {
     QTest::addColumn<QString>("file");      // the bible file, made from the format's fixture
     QTest::addColumn<QString>("change");    // what is done to the world first
     QTest::addColumn<QStringList>("extra"); // options after the usual ones
-    QTest::addColumn<QString>("message");   // <holy>: HolyBibles, <root>: the world
+    QTest::addColumn<QString>("message");   // <holy>: HolyBibles, <root>: the world (paths)
     QTest::newRow("device name") << u"xml"_s << u"CON.xml"_s << QString() << QStringList()
                                  << u"bible-import: The bible \"CON\" cannot be saved as "
                                     "\"CON.mdb\": \"CON\" is the name of a device on Windows. "
@@ -240,6 +312,11 @@ void NothingOutsideTest::refusedBeforeAnyWrite() {
     QFETCH(QString, change);
     QFETCH(QStringList, extra);
     QFETCH(QString, message);
+#ifdef Q_OS_WIN
+    if (QByteArray(QTest::currentDataTag()).startsWith("device name"))
+        QSKIP("Windows makes no file of a device's name (CON.xml, lpt1.sample.xml): such a "
+              "bible file cannot reach bible-import here");
+#endif
     ImportWorld world;
     QVERIFY(world.isValid());
     const QString fixture = format == u"unbound"_s ? u"unbound/tiny_utf8.txt"_s
@@ -267,9 +344,8 @@ void NothingOutsideTest::refusedBeforeAnyWrite() {
         args = korv::faults::replacedOption(args, extra[0], extra[1]);
     const ImportRun run = world.run(args);
     QCOMPARE(run.exitCode, 1);
-    const QString expected = QString(message)
-                                 .replace(u"<holy>"_s, QDir::toNativeSeparators(world.holyBibles))
-                                 .replace(u"<root>"_s, QDir::toNativeSeparators(world.root));
+    const QString expected =
+        withPaths(message, {{u"<holy>"_s, world.holyBibles}, {u"<root>"_s, world.root}});
     QCOMPARE(run.err, expected);
     const auto after = treeOf(world.root);
     QVERIFY2(after == before, qPrintable(changes(before, after)));
