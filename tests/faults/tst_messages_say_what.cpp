@@ -205,8 +205,13 @@ void MessagesSayWhatTest::twoFilesOneBible() {
             u"bible-import: The bible files \"%1\" and \"%2\" would both be saved as "
             "\"b_\u00FC.mdb\": their names differ only in how their letters are encoded (or in "
             "capitals) and look the same. Rename one of them and choose it again."_s;
-        QVERIFY2(run.err == expected.arg(composed, decomposed) ||
-                     run.err == expected.arg(decomposed, composed),
+        // as the output carries it: on Windows, redirected, in the ANSI code page, which has no
+        // combining diaeresis (U+0308 comes out as the spacing one, U+00A8); UTF-8 elsewhere
+        const auto carried = [](const QString& text) {
+            return korvtest::consoleText(text.toLocal8Bit());
+        };
+        QVERIFY2(run.err == carried(expected.arg(composed, decomposed)) ||
+                     run.err == carried(expected.arg(decomposed, composed)),
                  qPrintable(run.err));
         QCOMPARE(readBytes(world.holyBibles + u"/b_\u00FC.mdb"_s), QByteArray("the earlier bible"));
         QVERIFY(!QFileInfo::exists(world.holyBibles + u"/UserBooknames.txt"_s));
