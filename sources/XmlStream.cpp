@@ -21,7 +21,7 @@
 #include <mutex>
 #include <optional>
 
-#if defined(Q_OS_UNIX) && __has_include(<iconv.h>)
+#if __has_include(<iconv.h>)
 #include <iconv.h>
 #endif
 
@@ -138,9 +138,10 @@ struct ContextDeleter {
 };
 
 // The first byte of the file that the declared encoding cannot decode: the byte, its offset
-// (from 0) and its line. Decoded as libxml2 decodes (iconv) where the system has it; elsewhere
-// the bytes windows-1252 leaves undefined, and for other encodings the first byte outside ASCII
-// on the line where the parser stopped.
+// (from 0) and its line. Decoded as libxml2 decodes, with iconv (the system's; on Windows the
+// small one built with libxml2) where there is one; elsewhere the bytes windows-1252 leaves
+// undefined, and for other encodings the first byte outside ASCII on the line where the parser
+// stopped.
 struct Misfit {
     uchar byte = 0;
     qint64 offset = -1;
@@ -153,7 +154,7 @@ std::optional<Misfit> firstMisfit(const QString& path, const QString& declared, 
         return std::nullopt;
     const QString upper = declared.toUpper();
     const bool windows1252 = upper == u"WINDOWS-1252" || upper == u"CP1252";
-#if defined(Q_OS_UNIX) && __has_include(<iconv.h>)
+#if __has_include(<iconv.h>)
     iconv_t cd = iconv_open("UTF-8", declared.toLatin1().constData());
     if (cd != iconv_t(-1)) {
         const auto closer = qScopeGuard([&] { iconv_close(cd); });

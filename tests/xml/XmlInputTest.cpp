@@ -92,6 +92,12 @@ void XmlInputTest::malformedFileNamesLineAndReason_data() {
         << 3
         << QStringLiteral("the byte 0x81 at offset 67 (line 3) cannot be read in the encoding "
                           "\"windows-1252\"");
+    QTest::newRow("a byte windows-1250 leaves undefined")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"windows-1250\"?>\n<XMLBIBLE>\n<x>In the "
+                      "\x98 beginning</x>\n</XMLBIBLE>\n")
+        << 3
+        << QStringLiteral("the byte 0x98 at offset 67 (line 3) cannot be read in the encoding "
+                          "\"windows-1250\"");
     QTest::newRow("huge input lookup")
         << QByteArray("<XMLBIBLE>\n<!--" + QByteArray(11000000, 'x') + "--></XMLBIBLE>") << 2
         << QStringLiteral("longer than the 10,000,000 characters");

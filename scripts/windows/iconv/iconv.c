@@ -89,12 +89,15 @@ static UINT codePageOf(const char* name) {
     return cp;
 }
 
-/* Windows' ANSI code pages (874, 1250 to 1258) leave a few bytes of 0x80..0x9F undefined, and
- * MultiByteToWideChar hands such a byte back as the C1 control of the same value (0x81 of
- * windows-1252 as U+0081) instead of failing. Those bytes are refused here, as iconv refuses
- * them elsewhere, so a document holding one is reported on every system alike. */
-static int undefinedInAnsiCodePage(UINT codePage, unsigned char byte, WCHAR decoded) {
+/* Bytes a code page leaves undefined that MultiByteToWideChar decodes instead of failing: the
+ * ANSI code pages (874, 1250 to 1258) hand a few bytes of 0x80..0x9F back as the C1 control of
+ * the same value (0x81 of windows-1252 as U+0081), and US-ASCII (20127) drops the top bit of a
+ * byte over 0x7F. Those bytes are refused here, as iconv refuses them elsewhere, so a document
+ * holding one is reported on every system alike. */
+static int undefinedInCodePage(UINT codePage, unsigned char byte, WCHAR decoded) {
     const int ansi = codePage == 874 || (codePage >= 1250 && codePage <= 1258);
+    if (codePage == 20127)
+        return byte >= 0x80;
     return ansi && byte >= 0x80 && byte <= 0x9F && decoded == (WCHAR)byte;
 }
 
@@ -123,7 +126,7 @@ iconv_t iconv_open(const char* tocode, const char* fromcode) {
                 char byte = (char)b;
                 WCHAR w[2];
                 int nw = MultiByteToWideChar(from, MB_ERR_INVALID_CHARS, &byte, 1, w, 2);
-                if (nw == 1 && undefinedInAnsiCodePage(from, (unsigned char)b, w[0]))
+                if (nw == 1 && undefinedInCodePage(from, (unsigned char)b, w[0]))
                     continue;
                 if (nw > 0)
                     c->tableLen[b] = (unsigned char)WideCharToMultiByte(
