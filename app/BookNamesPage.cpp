@@ -6,7 +6,7 @@
 #include "sources/BookNameLists.h"
 #include "sources/BookNames.h"
 #include "sources/UnboundReader.h"
-#include "sources/XMlBibleDef.h"
+#include "sources/XmlBibleBinding.h"
 #include "texts/DownloadCheckTexts.h"
 
 #include <QApplication>
@@ -313,7 +313,7 @@ void BookNamesPage::build() {
     connect(next_, &QPushButton::clicked, this, guarded([this] { next(); }));
 }
 
-std::shared_ptr<TXMLXMLBIBLEType> BookNamesPage::xmlBible() const {
+std::shared_ptr<BoundXmlBible> BookNamesPage::xmlBible() const {
     return shownXml_ ? shownXml_->xml : nullptr;
 }
 

@@ -18,7 +18,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
-class TXMLXMLBIBLEType;
+class BoundXmlBible;
 
 class BookNamesPage : public QWidget {
     Q_OBJECT
@@ -39,7 +39,7 @@ public:
     // ---- for the tests ------------------------------------------------------------------
     QLineEdit* bookNameEdit() const { return bookNameEdit_; }
     int editIndex() const { return editIndex_; }
-    std::shared_ptr<TXMLXMLBIBLEType> xmlBible() const;
+    std::shared_ptr<BoundXmlBible> xmlBible() const;
     bool xmlFilesListed() const { return xmlFilesListed_; }
     bool bibleDbFilesListed() const { return bibleDbFilesListed_; }
 

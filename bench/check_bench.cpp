@@ -5,7 +5,7 @@
 #include "conversion/BibleCheck.h"
 #include "conversion/VerseSource.h"
 #include "sources/UnboundReader.h"
-#include "sources/XMlBibleDef.h"
+#include "sources/XmlBibleBinding.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -28,11 +28,11 @@ int main(int argc, char* argv[]) {
     const int runs = args.size() > 3 ? std::max(1, args[3].toInt()) : 5;
 
     std::shared_ptr<const korv::UnboundFileFacts> unbound;
-    std::shared_ptr<TXMLXMLBIBLEType> xml;
+    std::shared_ptr<BoundXmlBible> xml;
     if (format == QStringLiteral("unbound"))
         unbound = std::make_shared<korv::UnboundFileFacts>(korv::readUnboundFileFacts(path));
     else if (format == QStringLiteral("xml"))
-        xml = BindXMLBIBLE(LoadXmlBibleDocument(path));
+        xml = BindXmlBible(LoadXmlBibleDocument(path));
     const auto source = [&]() -> std::unique_ptr<korv::VerseSource> {
         if (format == QStringLiteral("unbound"))
             return korv::unboundFileVerseSource(unbound, path, std::nullopt);

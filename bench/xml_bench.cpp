@@ -3,7 +3,7 @@
 // peak resident memory of the process so far (VmHWM) and the verse count. Asserts nothing.
 
 #include "base/Errors.h"
-#include "sources/XMlBibleDef.h"
+#include "sources/XmlBibleBinding.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -37,7 +37,7 @@ void benchFile(const QString& path) {
     const qint64 before = statusKiB("VmRSS");
     QElapsedTimer timer;
     timer.start();
-    auto bible = BindXMLBIBLE(LoadXmlBibleDocument(path));
+    auto bible = BindXmlBible(LoadXmlBibleDocument(path));
     const auto& info = bible->INFORMATION();
     qint64 fieldChars = info.title().size() + info.language().size() + info.rights().size() +
                         info.identifier().size();

@@ -13,7 +13,7 @@
 #include <memory>
 #include <optional>
 
-class TXMLXMLBIBLEType;
+class BoundXmlBible;
 
 namespace korv {
 
@@ -41,7 +41,7 @@ struct ConversionInput {
     QStringList userBookNames;  // the translation's names of the books, book b is entry b - 1
     QStringList availableBooks; // the books the source offers
     std::shared_ptr<const UnboundFileFacts> unboundFile; // Unbound: its header, its decoding
-    std::shared_ptr<TXMLXMLBIBLEType> xmlBible;          // XML: the bible as it was read
+    std::shared_ptr<BoundXmlBible> xmlBible;             // XML: the bible as it was read
     std::shared_ptr<const MarkupBible> markupBible;      // OSIS, USFX, USFM: the bible as read
     QString bibleDbTitle;                                // bible database: the bible's title
     std::optional<SourceStamp> chosenSource;             // the file as it was when chosen

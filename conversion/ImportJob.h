@@ -17,7 +17,7 @@
 #include <optional>
 #include <vector>
 
-class TXMLXMLBIBLEType;
+class BoundXmlBible;
 
 namespace korv {
 
@@ -50,7 +50,7 @@ struct LoadedBible {
     // The loaded source: an XML bible (read when the file is looked at), what an Unbound
     // verse file's header and decoding are (read when the file is confirmed; the run reads
     // its verses from the file); a bible-database file is read by the run itself.
-    std::shared_ptr<TXMLXMLBIBLEType> xml;
+    std::shared_ptr<BoundXmlBible> xml;
     std::shared_ptr<const UnboundFileFacts> unbound;
     std::shared_ptr<const MarkupBible> markup; // an OSIS, USFX or USFM bible, read when looked at
 

@@ -2,7 +2,7 @@
 
 #include "sources/BibleDbReader.h"
 #include "sources/UnboundReader.h"
-#include "sources/XMlBibleDef.h"
+#include "sources/XmlBibleBinding.h"
 
 #include "base/Errors.h"
 
@@ -109,7 +109,7 @@ private:
 
 class XmlVerses final : public VerseSource {
 public:
-    explicit XmlVerses(const TXMLXMLBIBLEType& bible)
+    explicit XmlVerses(const BoundXmlBible& bible)
         : bible_(bible), books_(bible.BIBLEBOOK()), bookCount_(books_.count()) {}
 
     VerseRowRules rules() const override {
@@ -123,7 +123,7 @@ public:
         QStringList notes;
         QList<int> noted;
         for (int b = 0; b < bookCount_; ++b) {
-            const TXMLBIBLEBOOKType& book = books_.item(b);
+            const BoundXmlBook& book = books_.item(b);
             if (!book.numberedAfterStandardList() || noted.contains(book.bookNumber()))
                 continue;
             noted << book.bookNumber();
@@ -147,7 +147,7 @@ public:
     void begin() override {
         total_ = 0;
         for (int b = 0; b < bookCount_; ++b) {
-            const TXMLBIBLEBOOKType& book = books_.item(b);
+            const BoundXmlBook& book = books_.item(b);
             for (int c = 0; c < book.count(); ++c)
                 total_ += book.CHAPTER(c).count();
         }
@@ -156,17 +156,17 @@ public:
 
     Read next(VerseRecord& verse) override {
         while (book_ < bookCount_) {
-            const TXMLBIBLEBOOKType& book = books_.item(book_);
+            const BoundXmlBook& book = books_.item(book_);
             if (chapter_ >= book.count()) {
                 startBook(book_ + 1);
                 continue;
             }
-            const TXMLCHAPTERType& chapter = book.CHAPTER(chapter_);
+            const BoundXmlChapter& chapter = book.CHAPTER(chapter_);
             if (verse_ >= chapter.count()) {
                 startChapter(chapter_ + 1);
                 continue;
             }
-            const TXMLVERSType& vers = chapter.VERS(verse_++);
+            const BoundXmlVerse& vers = chapter.VERS(verse_++);
             verse.book = bookText_;
             verse.chapter = chapterText_;
             verse.verse = numberText(vers.vnumber());
@@ -208,8 +208,8 @@ private:
             chapterText_ = QString::number(books_.item(book_).CHAPTER(chapter_).chapterNumber());
     }
 
-    const TXMLXMLBIBLEType& bible_;
-    const TXMLBIBLEBOOKTypeList& books_;
+    const BoundXmlBible& bible_;
+    const BoundXmlBooks& books_;
     int bookCount_ = 0;
     int book_ = 0;
     int chapter_ = 0;
@@ -259,7 +259,7 @@ std::unique_ptr<VerseSource> unboundFileVerseSource(std::shared_ptr<const Unboun
                                                std::move(chosen));
 }
 
-std::unique_ptr<VerseSource> xmlVerseSource(const TXMLXMLBIBLEType& bible) {
+std::unique_ptr<VerseSource> xmlVerseSource(const BoundXmlBible& bible) {
     return std::make_unique<XmlVerses>(bible);
 }
 

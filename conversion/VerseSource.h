@@ -14,7 +14,7 @@
 #include <optional>
 #include <vector>
 
-class TXMLXMLBIBLEType;
+class BoundXmlBible;
 
 namespace korv {
 
@@ -89,7 +89,7 @@ std::unique_ptr<VerseSource> unboundFileVerseSource(std::shared_ptr<const Unboun
                                                     std::optional<SourceStamp> chosen);
 // The verses of an XML bible, book by book and chapter by chapter, under the book and chapter
 // numbers the binding gives them.
-std::unique_ptr<VerseSource> xmlVerseSource(const TXMLXMLBIBLEType& bible);
+std::unique_ptr<VerseSource> xmlVerseSource(const BoundXmlBible& bible);
 // The verse lines of a bible database text file, read during the run.
 std::unique_ptr<VerseSource> bibleDbVerseSource(QString path, QString title);
 

@@ -5,7 +5,7 @@
 #include "conversion/VerseSource.h"
 
 #include "base/Errors.h"
-#include "sources/XMlBibleDef.h"
+#include "sources/XmlBibleBinding.h"
 
 #include <QDir>
 
@@ -32,8 +32,8 @@ public:
     // The bible is read whole when it is selected and proposes its title, language, rights,
     // identifier and books.
     void look(LoadedBible& bible) const override {
-        bible.xml = BindXMLBIBLE(LoadXmlBibleDocument(bible.path));
-        const TXMLINFORMATIONType& information = bible.xml->INFORMATION();
+        bible.xml = BindXmlBible(LoadXmlBibleDocument(bible.path));
+        const BoundXmlInformation& information = bible.xml->INFORMATION();
         bible.name = information.title();
         bible.shownLanguage = information.language();
         bible.copyright = information.rights();

@@ -9,7 +9,7 @@
 #include "sources/UnboundReader.h"
 #include "sources/UsfmReader.h"
 #include "sources/UsfxReader.h"
-#include "sources/XMlBibleDef.h"
+#include "sources/XmlBibleBinding.h"
 
 #include <QDir>
 #include <QFile>
@@ -160,9 +160,8 @@ void usfmBookFile(const std::uint8_t* data, std::size_t size) {
     Scratch& scratch = Scratch::instance();
     QDir().mkpath(scratch.path(QStringLiteral("usfm")));
     scratch.write(name, data, size);
-    attempt(QStringLiteral("fuzz.usfm"), [&] {
-        checkMarkupBible(*readUsfmFolder(scratch.path(QStringLiteral("usfm"))), size);
-    });
+    attempt(QStringLiteral("fuzz.usfm"),
+            [&] { checkMarkupBible(*readUsfmFolder(scratch.path(QStringLiteral("usfm"))), size); });
 }
 
 void bibleDbFile(const std::uint8_t* data, std::size_t size) {
@@ -190,10 +189,10 @@ void xmlBibleFile(const std::uint8_t* data, std::size_t size) {
     scratch.write(name, data, size);
 
     attempt(name, [&] {
-        const auto bible = BindXMLBIBLE(LoadXmlBibleDocument(scratch.path(name)));
+        const auto bible = BindXmlBible(LoadXmlBibleDocument(scratch.path(name)));
         // What page 2 shows.
         attempt(name, [&] {
-            const TXMLINFORMATIONType& info = bible->INFORMATION();
+            const BoundXmlInformation& info = bible->INFORMATION();
             attempt(name, [&] { (void)info.title(); });
             attempt(name, [&] { (void)info.language(); });
             attempt(name, [&] { (void)info.rights(); });
@@ -201,13 +200,13 @@ void xmlBibleFile(const std::uint8_t* data, std::size_t size) {
         });
         attempt(name, [&] { (void)bible->biblename(); });
         // The walk of a run, one position at a time so that one bad verse hides nothing else.
-        const TXMLBIBLEBOOKTypeList& books = bible->BIBLEBOOK();
+        const BoundXmlBooks& books = bible->BIBLEBOOK();
         const int bookCount = books.count();
         if (bookCount < 0 || std::size_t(bookCount) > size)
             fail(QStringLiteral("a book count the document cannot hold"));
         for (int b = 0; b < bookCount; ++b) {
             attempt(name, [&] {
-                const TXMLBIBLEBOOKType& book = books.item(b);
+                const BoundXmlBook& book = books.item(b);
                 attempt(name, [&] { (void)book.bname(); });
                 attempt(name, [&] { (void)book.bnumber(); });
                 // the number it is stored under: a standard one, or one after the list per
@@ -219,7 +218,7 @@ void xmlBibleFile(const std::uint8_t* data, std::size_t size) {
                     fail(QStringLiteral("a chapter count the document cannot hold"));
                 for (int c = 0; c < chapterCount; ++c) {
                     attempt(name, [&] {
-                        const TXMLCHAPTERType& chapter = book.CHAPTER(c);
+                        const BoundXmlChapter& chapter = book.CHAPTER(c);
                         if (chapter.chapterNumber() < 1)
                             fail(QStringLiteral("a chapter number below 1"));
                         const int verseCount = chapter.count();
@@ -227,7 +226,7 @@ void xmlBibleFile(const std::uint8_t* data, std::size_t size) {
                             fail(QStringLiteral("a verse count the document cannot hold"));
                         for (int v = 0; v < verseCount; ++v) {
                             attempt(name, [&] {
-                                const TXMLVERSType& verse = chapter.VERS(v);
+                                const BoundXmlVerse& verse = chapter.VERS(v);
                                 attempt(name, [&] { (void)verse.vnumber(); });
                                 attempt(name, [&] { (void)verse.text(); });
                             });

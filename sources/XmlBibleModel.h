@@ -1,11 +1,11 @@
 #pragma once
-// The compact model of an XML bible that the binding of XMlBibleDef.h reads: the root's names
+// The compact model of an XML bible that the binding of XmlBibleBinding.h reads: the root's names
 // and attributes, the INFORMATION fields, and books, chapters and verses in flat arrays in
 // document order. Verse texts are kept as UTF-8 in a pool of blocks. Filled by XmlBibleParser.
 // A verse costs its text and 24 bytes, so a large bible takes about its text's size.
 
 #include "base/ErrorTexts.h"
-#include "sources/XMlBibleDef.h"
+#include "sources/XmlBibleBinding.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -144,12 +144,12 @@ public:
     qint32 integerOrThrow(const XmlInteger& number, const ErrorValue& position,
                           const char* attribute, int line) const;
 
-    TXMLINFORMATIONType informationHandle;
-    TXMLBIBLEBOOKTypeList bookListHandle;
-    std::vector<TXMLBIBLEBOOKType> bookHandles;
-    std::vector<TXMLCHAPTERType> chapterHandles;
+    BoundXmlInformation informationHandle;
+    BoundXmlBooks bookListHandle;
+    std::vector<BoundXmlBook> bookHandles;
+    std::vector<BoundXmlChapter> chapterHandles;
     // a verse's handle is made when it is asked for: a stored one would cost 16 bytes a verse
-    TXMLVERSType verseHandle(int verse) const;
+    BoundXmlVerse verseHandle(int verse) const;
 };
 
 // Fills a model from the file at path in one streaming pass (XmlBibleParser.cpp).

@@ -5,7 +5,7 @@
 #include "conversion/VerseSource.h"
 #include "sources/BookNames.h"
 #include "sources/UnboundReader.h"
-#include "sources/XMlBibleDef.h"
+#include "sources/XmlBibleBinding.h"
 #include "texts/DownloadCheckTexts.h"
 
 #include <QFileInfo>
@@ -52,7 +52,7 @@ qsizetype countRule(const korv::BibleCheckResult& result, const char* rule) {
 }
 
 korv::BibleCheckResult checkXml(const QString& name, bool noSpaces = false) {
-    const auto bible = BindXMLBIBLE(LoadXmlBibleDocument(corpus + u"/zefania/"_s + name));
+    const auto bible = BindXmlBible(LoadXmlBibleDocument(corpus + u"/zefania/"_s + name));
     const auto source = korv::xmlVerseSource(*bible);
     return korv::checkBible(*source, {noSpaces, BookNamesByNumber(*bible)});
 }

@@ -9,7 +9,7 @@
 #include "conversion/TargetDatabase.h"
 #include "sources/BookNames.h"
 #include "sources/UnboundReader.h"
-#include "sources/XMlBibleDef.h"
+#include "sources/XmlBibleBinding.h"
 
 #include <QSemaphore>
 #include <QTemporaryDir>
@@ -119,7 +119,7 @@ struct World {
             input.unboundFile =
                 std::make_shared<korv::UnboundFileFacts>(korv::readUnboundFileFacts(path));
         } else if (input.format == SourceFormat::Xml) {
-            input.xmlBible = BindXMLBIBLE(LoadXmlBibleDocument(path));
+            input.xmlBible = BindXmlBible(LoadXmlBibleDocument(path));
         } else {
             input.bibleDbTitle = input.fileName;
         }

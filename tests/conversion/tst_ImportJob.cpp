@@ -5,7 +5,7 @@
 #include "base/Errors.h"
 #include "sources/MarkupBible.h"
 #include "sources/UnboundReader.h"
-#include "sources/XMlBibleDef.h"
+#include "sources/XmlBibleBinding.h"
 
 #include <QDir>
 #include <QFile>

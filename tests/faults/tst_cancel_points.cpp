@@ -10,7 +10,7 @@
 #include "cli/ImportSteps.h"
 #include "cli/TerminalProgress.h"
 #include "sources/TextFile.h"
-#include "sources/XMlBibleDef.h"
+#include "sources/XmlBibleBinding.h"
 
 #include <QTest>
 

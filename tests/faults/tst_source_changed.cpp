@@ -11,7 +11,7 @@
 #include "sources/BookNameFiles.h"
 #include "sources/SourceFolder.h"
 #include "sources/UnboundReader.h"
-#include "sources/XMlBibleDef.h"
+#include "sources/XmlBibleBinding.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -46,7 +46,7 @@ void choose(const ImportWorld& world, SourceFormat format, const QString& file,
     in.fileName = file;
     in.chosenSource = SourceStamp::of(path);
     if (format == SourceFormat::Xml) {
-        in.xmlBible = BindXMLBIBLE(LoadXmlBibleDocument(path));
+        in.xmlBible = BindXmlBible(LoadXmlBibleDocument(path));
         left.clear();
         for (int b = 0; b < in.xmlBible->BIBLEBOOK().count(); ++b)
             left << in.xmlBible->BIBLEBOOK().item(b).bname();

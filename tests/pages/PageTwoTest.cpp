@@ -8,7 +8,7 @@
 #include <QFocusEvent>
 
 #include "sources/BookNames.h"
-#include "sources/XMlBibleDef.h"
+#include "sources/XmlBibleBinding.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

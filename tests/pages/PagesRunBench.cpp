@@ -9,7 +9,7 @@
 #include "conversion/ConvertBible.h"
 #include "sources/BookNames.h"
 #include "sources/UnboundReader.h"
-#include "sources/XMlBibleDef.h"
+#include "sources/XmlBibleBinding.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -53,7 +53,7 @@ double coreAlone(const Case& c, PagesWorld& world, const QString& folder) {
         input.unboundFile =
             std::make_shared<korv::UnboundFileFacts>(korv::readUnboundFileFacts(path));
     } else if (c.format == 2) {
-        input.xmlBible = BindXMLBIBLE(LoadXmlBibleDocument(path));
+        input.xmlBible = BindXmlBible(LoadXmlBibleDocument(path));
     }
     input.bibleDbTitle = input.fileName;
     input.dataFolder = world.dataFolder();

@@ -11,7 +11,7 @@
 #include "sources/SourceFolder.h"
 #include "sources/TextFile.h"
 #include "sources/UnboundReader.h"
-#include "sources/XMlBibleDef.h"
+#include "sources/XmlBibleBinding.h"
 
 #include <QDir>
 #include <QScopeGuard>
@@ -86,7 +86,7 @@ void FileNamesTest::ansiNamedFileIsLikeAnyOther() {
     const EntryFacts facts = entryFacts(path);
     QVERIFY(facts.isFile);
     QCOMPARE(facts.size, bible.size());
-    const auto xml = BindXMLBIBLE(LoadXmlBibleDocument(path));
+    const auto xml = BindXmlBible(LoadXmlBibleDocument(path));
     QCOMPARE(xml->INFORMATION().title(), u"Louis Segond"_s);
     QCOMPARE(xml->fileName(), kShownBibleName);
     QCOMPARE(SourceFormat::Xml->bibleKey(kShownBibleName),

@@ -77,9 +77,9 @@ class XmlAllocationTest : public QObject {
         return xml + "</XMLBIBLE>\n";
     }
 
-    static QStringList verseTexts(const TXMLXMLBIBLEType& bible) {
+    static QStringList verseTexts(const BoundXmlBible& bible) {
         QStringList texts;
-        const TXMLBIBLEBOOKTypeList& books = bible.BIBLEBOOK();
+        const BoundXmlBooks& books = bible.BIBLEBOOK();
         for (int b = 0; b < books.count(); ++b)
             for (int c = 0; c < books.item(b).count(); ++c)
                 for (int v = 0; v < books.item(b).CHAPTER(c).count(); ++v)
@@ -120,7 +120,7 @@ private slots:
             const QString where = QStringLiteral("allocation %1 of %2: ").arg(n).arg(perLoad);
             QVERIFY2(!bare, qPrintable(where + QStringLiteral("a bare std::bad_alloc")));
             if (document) // the failure came after the last allocation of this load
-                QCOMPARE(verseTexts(*BindXMLBIBLE(document)), laterTexts);
+                QCOMPARE(verseTexts(*BindXmlBible(document)), laterTexts);
             else
                 QVERIFY2(message == QStringLiteral("later.xml: there is not enough memory to "
                                                    "read this XML bible"),

@@ -107,11 +107,11 @@ void XmlBindingTest::rootElementIsChecked() {
     const QString path = writeFile(dir_, QStringLiteral("root.xml"), document);
     auto doc = LoadXmlBibleDocument(path); // a well-formed document always loads
     if (accepted) {
-        QCOMPARE(BindXMLBIBLE(doc)->BIBLEBOOK().count(), books);
+        QCOMPARE(BindXmlBible(doc)->BIBLEBOOK().count(), books);
     } else {
         QString message;
         QVERIFY(
-            throwsError([&] { BindXMLBIBLE(doc); }, ErrorKind::InterfaceNotSupported, &message));
+            throwsError([&] { BindXmlBible(doc); }, ErrorKind::InterfaceNotSupported, &message));
         // the fixed text first, then what the file is and what its root is
         QVERIFY2(message.startsWith(QStringLiteral("Interface not supported. ")),
                  qPrintable(message));
@@ -319,12 +319,12 @@ void XmlBindingTest::indexOutsideCollectionRaisesListIndex() {
 }
 
 void XmlBindingTest::bindingOutlivesItsCallersDocumentPointer() {
-    std::shared_ptr<TXMLXMLBIBLEType> bible;
+    std::shared_ptr<BoundXmlBible> bible;
     {
         auto doc = LoadXmlBibleDocument(copyFixture(dir_, QStringLiteral("structure.xml")));
-        bible = BindXMLBIBLE(doc);
+        bible = BindXmlBible(doc);
     }
-    const TXMLVERSType& verse = bible->BIBLEBOOK().item(0).CHAPTER(1).VERS(0);
+    const BoundXmlVerse& verse = bible->BIBLEBOOK().item(0).CHAPTER(1).VERS(0);
     QCOMPARE(verse.vnumber(), 1);
     QCOMPARE(verse.text(), QStringLiteral("Chapter two, verse one."));
 }

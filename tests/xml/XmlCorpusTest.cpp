@@ -32,7 +32,7 @@ struct Verse {
 };
 
 // Every verse of the bible in document order, with its chapter position.
-QList<Verse> walk(const TXMLXMLBIBLEType& bible) {
+QList<Verse> walk(const BoundXmlBible& bible) {
     QList<Verse> verses;
     const auto& books = bible.BIBLEBOOK();
     for (int b = 0; b < books.count(); ++b) {

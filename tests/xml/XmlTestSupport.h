@@ -3,7 +3,7 @@
 // they are read, and small documents can be written there from a test's own table.
 
 #include "base/Errors.h"
-#include "sources/XMlBibleDef.h"
+#include "sources/XmlBibleBinding.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -45,8 +45,8 @@ inline QByteArray bibleWithVerses(const QByteArray& verses) {
            verses + "</CHAPTER></BIBLEBOOK></XMLBIBLE>\n";
 }
 
-inline std::shared_ptr<TXMLXMLBIBLEType> load(const QString& path) {
-    return BindXMLBIBLE(LoadXmlBibleDocument(path));
+inline std::shared_ptr<BoundXmlBible> load(const QString& path) {
+    return BindXmlBible(LoadXmlBibleDocument(path));
 }
 
 // Runs call and returns the korv::Error it throws; fails the test when it throws nothing.

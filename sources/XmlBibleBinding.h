@@ -43,13 +43,13 @@ struct XmlBibleDecision {
     int line = 0; // the line of the element in the file
 };
 
-class TXMLBRType;
-class TXMLVERSType;
-class TXMLCHAPTERType;
-class TXMLBIBLEBOOKType;
-class TXMLBIBLEBOOKTypeList;
-class TXMLINFORMATIONType;
-class TXMLXMLBIBLEType;
+class BoundXmlBreak;
+class BoundXmlVerse;
+class BoundXmlChapter;
+class BoundXmlBook;
+class BoundXmlBooks;
+class BoundXmlInformation;
+class BoundXmlBible;
 
 // A parsed XML bible file. Throws Error(Xml) with the parser's message, file and line, or
 // Error(File) when the file cannot be read. No DTD, no external entity, no network.
@@ -58,13 +58,13 @@ std::shared_ptr<korv::XmlBibleModel> LoadXmlBibleDocument(const QString& path);
 // The available books of page 2 aligned by book number: entry n - 1 holds the bname of the
 // first book numbered n and is empty where the bible has no book of that number; as many
 // entries as the highest book number.
-QStringList BookNamesByNumber(const TXMLXMLBIBLEType& bible);
+QStringList BookNamesByNumber(const BoundXmlBible& bible);
 
 // The root binding; throws Error(InterfaceNotSupported, "Interface not supported") when the
 // document element is not XMLBIBLE (qualified or local name, exact case).
-std::shared_ptr<TXMLXMLBIBLEType> BindXMLBIBLE(std::shared_ptr<korv::XmlBibleModel> document);
+std::shared_ptr<BoundXmlBible> BindXmlBible(std::shared_ptr<korv::XmlBibleModel> document);
 
-class TXMLINFORMATIONType {
+class BoundXmlInformation {
 public:
     QString title() const;
     QString creator() const;
@@ -81,7 +81,7 @@ public:
     QString source() const;
     QString coverage() const;
 
-    TXMLINFORMATIONType() = default; // detached; the document hands out bound ones
+    BoundXmlInformation() = default; // detached; the document hands out bound ones
 
 private:
     friend class korv::XmlBibleModel;
@@ -89,14 +89,14 @@ private:
     const korv::XmlBibleModel* model_ = nullptr;
 };
 
-class TXMLVERSType {
+class BoundXmlVerse {
 public:
     int vnumber() const; // a missing vnumber: the verse after the one before it
     // The e attribute (the verse stands for vnumber to e), 0 when it has none.
     int lastVerse() const;
     QString text() const; // the verse text, see above
 
-    TXMLVERSType() = default;
+    BoundXmlVerse() = default;
 
 private:
     friend class korv::XmlBibleModel;
@@ -104,16 +104,16 @@ private:
     int index_ = 0; // among all verses of the document
 };
 
-class TXMLCHAPTERType {
+class BoundXmlChapter {
 public:
     int count() const; // verses
     int cnumber() const;
     // The number the chapter is stored under: cnumber when it is a whole number of 1 or more,
     // else the chapter's position (from 1) within its BIBLEBOOK element.
     int chapterNumber() const;
-    TXMLVERSType VERS(int index) const;
+    BoundXmlVerse VERS(int index) const;
 
-    TXMLCHAPTERType() = default;
+    BoundXmlChapter() = default;
 
 private:
     friend class korv::XmlBibleModel;
@@ -121,7 +121,7 @@ private:
     int index_ = 0; // among all chapters of the document
 };
 
-class TXMLBIBLEBOOKType {
+class BoundXmlBook {
 public:
     int count() const; // chapters
     int bnumber() const;
@@ -136,9 +136,9 @@ public:
     QString bnumberText() const;
     QString bname() const;
     QString bsname() const;
-    const TXMLCHAPTERType& CHAPTER(int index) const;
+    const BoundXmlChapter& CHAPTER(int index) const;
 
-    TXMLBIBLEBOOKType() = default;
+    BoundXmlBook() = default;
 
 private:
     friend class korv::XmlBibleModel;
@@ -146,19 +146,19 @@ private:
     int index_ = 0;
 };
 
-class TXMLBIBLEBOOKTypeList {
+class BoundXmlBooks {
 public:
     int count() const;
-    const TXMLBIBLEBOOKType& item(int index) const;
+    const BoundXmlBook& item(int index) const;
 
-    TXMLBIBLEBOOKTypeList() = default;
+    BoundXmlBooks() = default;
 
 private:
     friend class korv::XmlBibleModel;
     const korv::XmlBibleModel* model_ = nullptr;
 };
 
-class TXMLBRType {
+class BoundXmlBreak {
 public:
     QString art() const { return art_; }
 
@@ -166,22 +166,22 @@ private:
     QString art_;
 };
 
-class TXMLXMLBIBLEType {
+class BoundXmlBible {
 public:
     QString version() const;
     QString status() const;
     QString biblename() const;
     QString type() const;
     int revision() const;
-    const TXMLINFORMATIONType& INFORMATION() const;
-    const TXMLBIBLEBOOKTypeList& BIBLEBOOK() const;
+    const BoundXmlInformation& INFORMATION() const;
+    const BoundXmlBooks& BIBLEBOOK() const;
     QString fileName() const; // bare name of the file it was loaded from
     // Books found by their names, numbers two books claim, chapters given twice.
     const std::vector<XmlBibleDecision>& decisions() const;
 
 private:
-    friend std::shared_ptr<TXMLXMLBIBLEType> BindXMLBIBLE(std::shared_ptr<korv::XmlBibleModel>);
-    explicit TXMLXMLBIBLEType(std::shared_ptr<const korv::XmlBibleModel> document)
+    friend std::shared_ptr<BoundXmlBible> BindXmlBible(std::shared_ptr<korv::XmlBibleModel>);
+    explicit BoundXmlBible(std::shared_ptr<const korv::XmlBibleModel> document)
         : document_(std::move(document)) {}
     std::shared_ptr<const korv::XmlBibleModel> document_;
 };

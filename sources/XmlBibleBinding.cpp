@@ -1,4 +1,4 @@
-#include "sources/XMlBibleDef.h"
+#include "sources/XmlBibleBinding.h"
 
 #include "sources/TextFile.h"
 
@@ -116,8 +116,8 @@ int XmlBibleModel::chapterOfVerse(int verse) const {
     return int(after - chapters.begin()) - 1;
 }
 
-TXMLVERSType XmlBibleModel::verseHandle(int verse) const {
-    TXMLVERSType handle;
+BoundXmlVerse XmlBibleModel::verseHandle(int verse) const {
+    BoundXmlVerse handle;
     handle.model_ = this;
     handle.index_ = verse;
     return handle;
@@ -491,7 +491,7 @@ std::shared_ptr<korv::XmlBibleModel> LoadXmlBibleDocument(const QString& path) {
     }
 }
 
-std::shared_ptr<TXMLXMLBIBLEType> BindXMLBIBLE(std::shared_ptr<korv::XmlBibleModel> document) {
+std::shared_ptr<BoundXmlBible> BindXmlBible(std::shared_ptr<korv::XmlBibleModel> document) {
     if (!document)
         throw Error(ErrorKind::InterfaceNotSupported, ErrorText("XmlInterfaceNotSupported"));
     if (!document->rootIsXmlBible)
@@ -499,49 +499,49 @@ std::shared_ptr<TXMLXMLBIBLEType> BindXMLBIBLE(std::shared_ptr<korv::XmlBibleMod
             ErrorKind::InterfaceNotSupported,
             ErrorText("XmlNotXmlBible",
                       {document->fileName, korv::quotedForMessage(document->rootQualifiedName)}));
-    return std::shared_ptr<TXMLXMLBIBLEType>(new TXMLXMLBIBLEType(std::move(document)));
+    return std::shared_ptr<BoundXmlBible>(new BoundXmlBible(std::move(document)));
 }
 
 // The root
 
-QString TXMLXMLBIBLEType::version() const {
+QString BoundXmlBible::version() const {
     return document_->version;
 }
-QString TXMLXMLBIBLEType::status() const {
+QString BoundXmlBible::status() const {
     return document_->status;
 }
-QString TXMLXMLBIBLEType::biblename() const {
+QString BoundXmlBible::biblename() const {
     return document_->biblename;
 }
-QString TXMLXMLBIBLEType::type() const {
+QString BoundXmlBible::type() const {
     return document_->type;
 }
 
-int TXMLXMLBIBLEType::revision() const {
+int BoundXmlBible::revision() const {
     return document_->integerOrThrow(document_->revision,
                                      QStringLiteral("%1, XMLBIBLE").arg(document_->fileName),
                                      "revision", 0);
 }
 
-const TXMLINFORMATIONType& TXMLXMLBIBLEType::INFORMATION() const {
+const BoundXmlInformation& BoundXmlBible::INFORMATION() const {
     return document_->informationHandle;
 }
 
-const std::vector<XmlBibleDecision>& TXMLXMLBIBLEType::decisions() const {
+const std::vector<XmlBibleDecision>& BoundXmlBible::decisions() const {
     return document_->decisions;
 }
 
-const TXMLBIBLEBOOKTypeList& TXMLXMLBIBLEType::BIBLEBOOK() const {
+const BoundXmlBooks& BoundXmlBible::BIBLEBOOK() const {
     return document_->bookListHandle;
 }
 
-QString TXMLXMLBIBLEType::fileName() const {
+QString BoundXmlBible::fileName() const {
     return document_->fileName;
 }
 
 // INFORMATION
 
-QString TXMLINFORMATIONType::field(int which) const {
+QString BoundXmlInformation::field(int which) const {
     if (!model_ || !model_->hasInformation)
         return {};
     const korv::XmlInfoField& f = model_->information[size_t(which)];
@@ -553,56 +553,56 @@ QString TXMLINFORMATIONType::field(int which) const {
     return f.text;
 }
 
-QString TXMLINFORMATIONType::title() const {
+QString BoundXmlInformation::title() const {
     return field(0);
 }
-QString TXMLINFORMATIONType::creator() const {
+QString BoundXmlInformation::creator() const {
     return field(1);
 }
-QString TXMLINFORMATIONType::subject() const {
+QString BoundXmlInformation::subject() const {
     return field(2);
 }
-QString TXMLINFORMATIONType::description() const {
+QString BoundXmlInformation::description() const {
     return field(3);
 }
-QString TXMLINFORMATIONType::format() const {
+QString BoundXmlInformation::format() const {
     return field(4);
 }
-QString TXMLINFORMATIONType::identifier() const {
+QString BoundXmlInformation::identifier() const {
     return field(5);
 }
-QString TXMLINFORMATIONType::language() const {
+QString BoundXmlInformation::language() const {
     return field(6);
 }
-QString TXMLINFORMATIONType::rights() const {
+QString BoundXmlInformation::rights() const {
     return field(7);
 }
-QString TXMLINFORMATIONType::contributors() const {
+QString BoundXmlInformation::contributors() const {
     return field(8);
 }
-QString TXMLINFORMATIONType::publisher() const {
+QString BoundXmlInformation::publisher() const {
     return field(9);
 }
-QString TXMLINFORMATIONType::date() const {
+QString BoundXmlInformation::date() const {
     return field(10);
 }
-QString TXMLINFORMATIONType::type() const {
+QString BoundXmlInformation::type() const {
     return field(11);
 }
-QString TXMLINFORMATIONType::source() const {
+QString BoundXmlInformation::source() const {
     return field(12);
 }
-QString TXMLINFORMATIONType::coverage() const {
+QString BoundXmlInformation::coverage() const {
     return field(13);
 }
 
 // BIBLEBOOK collection
 
-int TXMLBIBLEBOOKTypeList::count() const {
+int BoundXmlBooks::count() const {
     return model_ ? int(model_->books.size()) : 0;
 }
 
-const TXMLBIBLEBOOKType& TXMLBIBLEBOOKTypeList::item(int index) const {
+const BoundXmlBook& BoundXmlBooks::item(int index) const {
     const int n = count();
     if (index < 0 || index >= n)
         throwNoItem(model_ ? model_->fileName : QString(), "XmlNoBook", index, n, "XmlNoBookOfOne");
@@ -611,38 +611,38 @@ const TXMLBIBLEBOOKType& TXMLBIBLEBOOKTypeList::item(int index) const {
 
 // BIBLEBOOK
 
-int TXMLBIBLEBOOKType::count() const {
+int BoundXmlBook::count() const {
     return model_->books[size_t(index_)].chapterCount;
 }
 
-int TXMLBIBLEBOOKType::bnumber() const {
+int BoundXmlBook::bnumber() const {
     const auto& b = model_->books[size_t(index_)];
     if (b.bnumber.state == XmlInteger::State::Ok)
         return b.bnumber.value;
     return model_->integerOrThrow(b.bnumber, model_->bookPosition(index_), "bnumber", b.line);
 }
 
-int TXMLBIBLEBOOKType::bookNumber() const {
+int BoundXmlBook::bookNumber() const {
     return model_->books[size_t(index_)].number;
 }
 
-bool TXMLBIBLEBOOKType::numberedAfterStandardList() const {
+bool BoundXmlBook::numberedAfterStandardList() const {
     return model_->books[size_t(index_)].numberAfterStandardList;
 }
 
-QString TXMLBIBLEBOOKType::bnumberText() const {
+QString BoundXmlBook::bnumberText() const {
     const XmlInteger& n = model_->books[size_t(index_)].bnumber;
     return model_->numberText(n);
 }
 
-QString TXMLBIBLEBOOKType::bname() const {
+QString BoundXmlBook::bname() const {
     return model_->books[size_t(index_)].bname;
 }
-QString TXMLBIBLEBOOKType::bsname() const {
+QString BoundXmlBook::bsname() const {
     return model_->books[size_t(index_)].bsname;
 }
 
-const TXMLCHAPTERType& TXMLBIBLEBOOKType::CHAPTER(int index) const {
+const BoundXmlChapter& BoundXmlBook::CHAPTER(int index) const {
     const auto& b = model_->books[size_t(index_)];
     if (index < 0 || index >= b.chapterCount)
         throwNoItem(model_->bookPosition(index_), "XmlNoChapter", index, b.chapterCount,
@@ -652,22 +652,22 @@ const TXMLCHAPTERType& TXMLBIBLEBOOKType::CHAPTER(int index) const {
 
 // CHAPTER
 
-int TXMLCHAPTERType::count() const {
+int BoundXmlChapter::count() const {
     return model_->chapters[size_t(index_)].verseCount;
 }
 
-int TXMLCHAPTERType::cnumber() const {
+int BoundXmlChapter::cnumber() const {
     const auto& c = model_->chapters[size_t(index_)];
     if (c.cnumber.state == XmlInteger::State::Ok)
         return c.cnumber.value;
     return model_->integerOrThrow(c.cnumber, model_->chapterPosition(index_), "cnumber", c.line);
 }
 
-int TXMLCHAPTERType::chapterNumber() const {
+int BoundXmlChapter::chapterNumber() const {
     return model_->chapters[size_t(index_)].number;
 }
 
-TXMLVERSType TXMLCHAPTERType::VERS(int index) const {
+BoundXmlVerse BoundXmlChapter::VERS(int index) const {
     const auto& c = model_->chapters[size_t(index_)];
     if (index < 0 || index >= c.verseCount)
         throwNoItem(model_->chapterPosition(index_), "XmlNoVerse", index, c.verseCount,
@@ -677,7 +677,7 @@ TXMLVERSType TXMLCHAPTERType::VERS(int index) const {
 
 // VERS
 
-int TXMLVERSType::vnumber() const {
+int BoundXmlVerse::vnumber() const {
     const auto& v = model_->verses[size_t(index_)];
     if ((v.vnumber.state == XmlInteger::State::Ok && v.vnumber.value >= 0) ||
         v.vnumber.state == XmlInteger::State::Implied) // the position text is made for a message
@@ -686,23 +686,23 @@ int TXMLVERSType::vnumber() const {
     return model_->integerOrThrow(v.vnumber, model_->versePosition(index_), "vnumber", v.line);
 }
 
-int TXMLVERSType::lastVerse() const {
+int BoundXmlVerse::lastVerse() const {
     const auto& v = model_->verses[size_t(index_)];
     return v.lastVerse;
 }
 
-QString TXMLVERSType::text() const {
+QString BoundXmlVerse::text() const {
     const auto& v = model_->verses[size_t(index_)];
     const std::string_view text = model_->texts.view(v.text);
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
-QStringList BookNamesByNumber(const TXMLXMLBIBLEType& bible) {
-    const TXMLBIBLEBOOKTypeList& books = bible.BIBLEBOOK();
+QStringList BookNamesByNumber(const BoundXmlBible& bible) {
+    const BoundXmlBooks& books = bible.BIBLEBOOK();
     QStringList names;
     std::vector<bool> named;
     for (int b = 0; b < books.count(); ++b) {
-        const TXMLBIBLEBOOKType& book = books.item(b);
+        const BoundXmlBook& book = books.item(b);
         const qsizetype index = book.bookNumber() - 1;
         if (index >= names.size()) {
             names.resize(index + 1);
