@@ -931,11 +931,12 @@ void ConvertBibleTest::manyRows_data() {
     QTest::addColumn<bool>("templateHoldsARow"); // refused: the bible would keep the row
     for (const QString& driver : {u"JET"_s, u"QSQLITE"_s}) {
         const auto name = [&](const char* what) {
-            return qPrintable(QLatin1StringView(what) + u", "_s + driver);
+            return (QLatin1StringView(what) + u", "_s + driver).toLocal8Bit();
         };
-        QTest::newRow(name("unbound")) << SourceFormat::Unbound << driver << false;
-        QTest::newRow(name("xml")) << SourceFormat::Xml << driver << false;
-        QTest::newRow(name("bible database")) << SourceFormat::BibleDatabase << driver << false;
+        QTest::newRow(name("unbound").constData()) << SourceFormat::Unbound << driver << false;
+        QTest::newRow(name("xml").constData()) << SourceFormat::Xml << driver << false;
+        QTest::newRow(name("bible database").constData())
+            << SourceFormat::BibleDatabase << driver << false;
     }
     QTest::newRow("unbound, template with a row") << SourceFormat::Unbound << u"QSQLITE"_s << true;
     QTest::newRow("bible database, template with a row")

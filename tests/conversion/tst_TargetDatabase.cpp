@@ -503,17 +503,22 @@ void TargetDatabaseTest::templateFaults_data() {
     QTest::addColumn<int>("errorKind");
     for (const QString& driver : {u"JET"_s, u"QSQLITE"_s}) {
         const auto name = [&](const char* what) {
-            return qPrintable(driver + u", "_s + QLatin1StringView(what));
+            return (driver + u", "_s + QLatin1StringView(what)).toLocal8Bit();
         };
-        QTest::newRow(name("missing")) << driver << u"missing"_s << int(ErrorKind::File);
-        QTest::newRow(name("a folder")) << driver << u"folder"_s << int(ErrorKind::File);
-        QTest::newRow(name("a text file")) << driver << u"text"_s << int(ErrorKind::Database);
-        QTest::newRow(name("an empty file")) << driver << u"empty"_s << int(ErrorKind::Database);
-        QTest::newRow(name("no table bible"))
+        QTest::newRow(name("missing").constData())
+            << driver << u"missing"_s << int(ErrorKind::File);
+        QTest::newRow(name("a folder").constData())
+            << driver << u"folder"_s << int(ErrorKind::File);
+        QTest::newRow(name("a text file").constData())
+            << driver << u"text"_s << int(ErrorKind::Database);
+        QTest::newRow(name("an empty file").constData())
+            << driver << u"empty"_s << int(ErrorKind::Database);
+        QTest::newRow(name("no table bible").constData())
             << driver << u"other table"_s << int(ErrorKind::Database);
-        QTest::newRow(name("columns missing"))
+        QTest::newRow(name("columns missing").constData())
             << driver << u"few columns"_s << int(ErrorKind::Database);
-        QTest::newRow(name("cut short")) << driver << u"truncated"_s << int(ErrorKind::Database);
+        QTest::newRow(name("cut short").constData())
+            << driver << u"truncated"_s << int(ErrorKind::Database);
     }
 }
 

@@ -446,12 +446,12 @@ void TestUnboundReader::fileReadInPiecesAsTheStoreHoldsIt_data() {
     QTest::newRow("a few bad bytes")
         << "#name\tT\xC3\xA9\n" + verses + "01O\t1\t3\t\t30\tbad \xFF byte\n" + verses;
     QTest::newRow("ANSI") << QByteArray("#name\tT\xE9l\xE9\n01O\t1\t1\t\t1\tna\xEFve\n");
-    QTest::newRow("UTF-16") << QByteArray("\xFF\xFE#\0n\0a\0m\0e\0\t\0X\0\n\0"
-                                          "0\0"
-                                          "1\0O\0\t\0"
-                                          "1\0\t\0"
-                                          "1\0\t\0\t\0t\0",
-                                          44);
+    static const char utf16[] = "\xFF\xFE#\0n\0a\0m\0e\0\t\0X\0\n\0"
+                                "0\0"
+                                "1\0O\0\t\0"
+                                "1\0\t\0"
+                                "1\0\t\0\t\0t\0";
+    QTest::newRow("UTF-16") << QByteArray(utf16, sizeof utf16 - 1);
     QByteArray longLine = "#name\tLong\n01O\t1\t1\t\t1\t";
     for (int i = 0; i < 30000; ++i)
         longLine += "w\xC3\xA9rd ";
