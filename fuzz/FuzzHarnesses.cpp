@@ -219,8 +219,10 @@ void xmlBibleFile(const std::uint8_t* data, std::size_t size) {
                 for (int c = 0; c < chapterCount; ++c) {
                     attempt(name, [&] {
                         const BoundXmlChapter& chapter = book.CHAPTER(c);
-                        if (chapter.chapterNumber() < 1)
-                            fail(QStringLiteral("a chapter number below 1"));
+                        // cnumber="0" (an introduction) stays chapter 0; a negative one
+                        // is refused
+                        if (chapter.chapterNumber() < 0)
+                            fail(QStringLiteral("a negative chapter number"));
                         const int verseCount = chapter.count();
                         if (verseCount < 0 || std::size_t(verseCount) > size)
                             fail(QStringLiteral("a verse count the document cannot hold"));
