@@ -108,7 +108,12 @@ void checkMarkupBible(const MarkupBible& bible, std::size_t size) {
             fail(QStringLiteral("a verse in a book that does not exist"));
         if (verse.chapter < 0 || verse.verse < 0 || verse.lastVerse < verse.verse)
             fail(QStringLiteral("a negative number or a range that ends before it begins"));
-        if (verse.text != verse.text.trimmed())
+        // folded: no blank, tab, CR or LF at either end (other controls stay for the run,
+        // which stores each run of them as a blank and counts them)
+        const auto folds = [](QChar c) {
+            return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
+        };
+        if (!verse.text.isEmpty() && (folds(verse.text.front()) || folds(verse.text.back())))
             fail(QStringLiteral("a verse text that is not folded"));
     }
     const QStringList names = bible.bookNamesByNumber();
