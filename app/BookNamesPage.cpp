@@ -244,6 +244,7 @@ void BookNamesPage::build() {
     page->addLayout(bible, 1);
     // Next where every page has it.
     auto* buttons = new QHBoxLayout;
+    buttons->setObjectName(u"buttonRow"_s); // kept in view below the page
     buttons->addStretch(1);
     next_ = new QPushButton(u"Volgende"_s, this);
     next_->setObjectName(u"Button2"_s);

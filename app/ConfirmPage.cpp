@@ -100,6 +100,7 @@ void ConfirmPage::build() {
     page->addWidget(preview_, 1);
     // Next where every page has it.
     auto* bottom = new QHBoxLayout;
+    bottom->setObjectName(u"buttonRow"_s); // kept in view below the page
     bottom->addStretch(1);
     auto* next = new QPushButton(u"Volgende"_s, this);
     next->setObjectName(u"Button4"_s);

@@ -186,6 +186,7 @@ void FolderPage::build() {
     page->addWidget(entries_, 1);
 
     auto* buttons = new QHBoxLayout;
+    buttons->setObjectName(u"buttonRow"_s); // kept in view below the page
     buttons->addStretch(1);
     next_ = new QPushButton(u"Volgende"_s, this);
     next_->setObjectName(u"Button1"_s);

@@ -30,6 +30,7 @@
 #include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -47,15 +48,36 @@ QTabBar::tab:selected { border-color: palette(dark); background: palette(button)
 QTabBar::tab:disabled { color: palette(mid); }
 )"_s;
 
-// A page in a scroll area: it takes the room the window gives it, and scrolls where the
-// window is smaller than the page can be.
-QScrollArea* scrolled(QWidget* page) {
+// A page as its tab shows it: the page in a scroll area that takes the room the window gives
+// it and scrolls where the window is smaller than the page can be, and below it the page's
+// button row (the layout it names "buttonRow", its last), which stays in view however small
+// the window is, so Next is never scrolled away.
+QWidget* scrolled(QWidget* page) {
+    auto* holder = new QWidget;
+    holder->setObjectName(page->objectName() + u"Holder"_s);
+    auto* column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
     auto* area = new QScrollArea;
     area->setObjectName(page->objectName() + u"Scroll"_s);
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
+    column->addWidget(area, 1);
+
+    QLayout* own = page->layout();
+    const int last = own ? own->count() - 1 : -1;
+    QLayout* buttons = last >= 0 ? own->itemAt(last)->layout() : nullptr;
+    if (buttons && buttons->objectName() == u"buttonRow"_s) {
+        own->takeAt(last);
+        const QMargins margins = own->contentsMargins();
+        // The row keeps the page's side and bottom margins; the page's own bottom margin
+        // becomes the gap above the row.
+        buttons->setContentsMargins(margins.left(), 0, margins.right(), margins.bottom());
+        column->addLayout(buttons); // its buttons become the holder's children
+    }
     area->setWidget(page);
-    return area;
+    return holder;
 }
 
 // Why a settings file was set aside: the key of the text that says it.

@@ -167,6 +167,7 @@ void RunPage::build() {
     page->addWidget(failure_);
 
     auto* buttons = new QHBoxLayout;
+    buttons->setObjectName(u"buttonRow"_s); // kept in view below the page
     buttons->addStretch(1);
     auto* close = new QPushButton(u"&Close"_s, this);
     close->setObjectName(u"BitBtn1"_s);

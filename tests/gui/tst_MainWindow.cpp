@@ -179,8 +179,8 @@ void MainWindowTest::lookAndFixedLayout() {
     QVERIFY(form.Button1->geometry().right() > 1100);
 }
 
-// The window never opens larger than the screen's available area, and at 800 x 600 every
-// page still reaches its Next: a page that cannot shrink scrolls.
+// The window never opens larger than the screen's available area, and at 800 x 600 (and
+// smaller still) every page shows its Next without scrolling: the page above it scrolls.
 void MainWindowTest::windowFitsTheScreen() {
     WindowFixture world;
     auto window = world.startInstalled();
@@ -190,21 +190,28 @@ void MainWindowTest::windowFitsTheScreen() {
     QVERIFY(window->width() <= available.width());
     QVERIFY(window->height() <= available.height());
 
-    window->resize(800 - 16, 600 - 40);
     const WindowControls form(*window);
     QTabWidget* pages = form.PageControl1;
     const char* nextOf[] = {"Button1", "Button2", "Button4", "BitBtn1"};
-    for (int page = 0; page < pages->count(); ++page) {
-        pages->setTabVisible(page, true);
-        pages->setCurrentIndex(page);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        QCoreApplication::processEvents();
-        auto* area = qobject_cast<QScrollArea*>(pages->widget(page));
-        QVERIFY(area != nullptr);
-        auto* next = window->findChild<QWidget*>(QString::fromLatin1(nextOf[page]));
-        area->ensureWidgetVisible(next);
-        const QRect shown(next->mapTo(area->viewport(), QPoint()), next->size());
-        QVERIFY2(area->viewport()->rect().contains(shown), nextOf[page]);
+    for (const QSize size : {QSize(800 - 16, 600 - 40), QSize(480, 300)}) {
+        window->resize(size);
+        for (int page = 0; page < pages->count(); ++page) {
+            pages->setTabVisible(page, true);
+            pages->setCurrentIndex(page);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::processEvents();
+            QWidget* tab = pages->widget(page);
+            auto* area = tab->findChild<QScrollArea*>();
+            QVERIFY(area != nullptr);
+            auto* next = window->findChild<QWidget*>(QString::fromLatin1(nextOf[page]));
+            QVERIFY2(next->isVisible(), nextOf[page]);
+            QVERIFY2(!area->isAncestorOf(next), nextOf[page]);
+            const QRect shown(next->mapTo(tab, QPoint()), next->size());
+            QVERIFY2(tab->rect().contains(shown), nextOf[page]);
+            // What does not fit scrolls: the page's last control can be brought into view.
+            QWidget* content = area->widget();
+            QVERIFY(content->height() >= area->viewport()->height());
+        }
     }
 }
 
