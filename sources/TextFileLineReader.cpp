@@ -137,6 +137,7 @@ struct TextFileLineReader::Impl {
     QString wholeText;
 
     bool nextLine(qsizetype& lineStart, qsizetype& stop, qsizetype& end);
+    bool plainUtf8Line(qsizetype lineStart, qsizetype stop, qsizetype end, QByteArrayView& plain);
     QString decodeLine(qsizetype lineStart, qsizetype stop, qsizetype end);
     bool nextWhole(QString& line);
 
@@ -353,6 +354,19 @@ bool TextFileLineReader::Impl::nextLine(qsizetype& lineStart, qsizetype& stop, q
     return true;
 }
 
+// A line of a UTF-8 file that needs no decoding rule but UTF-8's own: its bytes without a
+// Ctrl-Z or a CR but the one of its CR LF; under the Unbound rules the line as it stands.
+bool TextFileLineReader::Impl::plainUtf8Line(qsizetype lineStart, qsizetype stop, qsizetype end,
+                                             QByteArrayView& plain) {
+    if (encoding != TextDecoding::Encoding::Utf8)
+        return false;
+    plain = QByteArrayView(buffer).sliced(lineStart, stop - lineStart);
+    if (!unbound && end >= 0 && plain.endsWith('\r'))
+        plain.chop(1);
+    return unbound || (!std::memchr(plain.data(), '\x1A', size_t(plain.size())) &&
+                       !std::memchr(plain.data(), '\r', size_t(plain.size())));
+}
+
 QString TextFileLineReader::Impl::decodeLine(qsizetype lineStart, qsizetype stop, qsizetype end) {
     QByteArray bytes = buffer.sliced(lineStart, stop - lineStart);
     if (!unbound) {
@@ -396,17 +410,10 @@ bool TextFileLineReader::next(QString& line) {
     qsizetype lineStart = 0, stop = 0, end = -1;
     if (!d->nextLine(lineStart, stop, end))
         return false;
-    if (d->encoding == TextDecoding::Encoding::Utf8) {
-        // the usual line: UTF-8 without a Ctrl-Z or a CR but the one of its CR LF, decoded
-        // straight from the buffer into line's own storage
-        QByteArrayView plain = QByteArrayView(d->buffer).sliced(lineStart, stop - lineStart);
-        if (!d->unbound && end >= 0 && plain.endsWith('\r'))
-            plain.chop(1);
-        if (d->unbound || (!std::memchr(plain.data(), '\x1A', size_t(plain.size())) &&
-                           !std::memchr(plain.data(), '\r', size_t(plain.size())))) {
-            decodeUtf8Into(plain, line);
-            return true;
-        }
+    // the usual line, decoded straight from the buffer into line's own storage
+    if (QByteArrayView plain; d->plainUtf8Line(lineStart, stop, end, plain)) {
+        decodeUtf8Into(plain, line);
+        return true;
     }
     line = d->decodeLine(lineStart, stop, end);
     return true;
@@ -423,16 +430,10 @@ bool TextFileLineReader::nextUtf8(QByteArrayView& line) {
     qsizetype lineStart = 0, stop = 0, end = -1;
     if (!d->nextLine(lineStart, stop, end))
         return false;
-    if (d->encoding == TextDecoding::Encoding::Utf8) {
-        // the file's own bytes, valid UTF-8 (the first pass found no others)
-        QByteArrayView plain = QByteArrayView(d->buffer).sliced(lineStart, stop - lineStart);
-        if (!d->unbound && end >= 0 && plain.endsWith('\r'))
-            plain.chop(1);
-        if (d->unbound || (!std::memchr(plain.data(), '\x1A', size_t(plain.size())) &&
-                           !std::memchr(plain.data(), '\r', size_t(plain.size())))) {
-            line = plain;
-            return true;
-        }
+    // the usual line: the file's own bytes, valid UTF-8 (the first pass found no others)
+    if (QByteArrayView plain; d->plainUtf8Line(lineStart, stop, end, plain)) {
+        line = plain;
+        return true;
     }
     d->utf8 = d->decodeLine(lineStart, stop, end).toUtf8();
     line = d->utf8;
