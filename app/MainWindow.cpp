@@ -64,6 +64,7 @@ QWidget* scrolled(QWidget* page) {
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
     column->addWidget(area, 1);
+    area->setWidget(page);
 
     QLayout* own = page->layout();
     const int last = own ? own->count() - 1 : -1;
@@ -75,8 +76,17 @@ QWidget* scrolled(QWidget* page) {
         // becomes the gap above the row.
         buttons->setContentsMargins(margins.left(), 0, margins.right(), margins.bottom());
         column->addLayout(buttons); // its buttons become the holder's children
+        // Tab reaches them after the page's own controls, as it did before they moved.
+        QWidget* before = page;
+        for (QWidget* w = page->nextInFocusChain(); page->isAncestorOf(w);
+             w = w->nextInFocusChain())
+            before = w;
+        for (int i = 0; i < buttons->count(); ++i)
+            if (QWidget* button = buttons->itemAt(i)->widget()) {
+                QWidget::setTabOrder(before, button);
+                before = button;
+            }
     }
-    area->setWidget(page);
     return holder;
 }
 

@@ -40,6 +40,7 @@ private slots:
     void initialStateOfControls();
     void lookAndFixedLayout();
     void windowFitsTheScreen();
+    void tabReachesNextLast();
     void menu();
     void folderListingShowsEveryEntry();
     void folderListingOfMissingFolder();
@@ -212,6 +213,31 @@ void MainWindowTest::windowFitsTheScreen() {
             QWidget* content = area->widget();
             QVERIFY(content->height() >= area->viewport()->height());
         }
+    }
+}
+
+// Tab walks a page's controls in their order on the page and reaches its Next last, although
+// the button row stands outside the part that scrolls.
+void MainWindowTest::tabReachesNextLast() {
+    WindowFixture world;
+    auto window = world.startInstalled();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    const WindowControls form(*window);
+    QTabWidget* pages = form.PageControl1;
+    const char* nextOf[] = {"Button1", "Button2", "Button4", "BitBtn1"};
+    for (int page = 0; page < pages->count(); ++page) {
+        pages->setTabVisible(page, true);
+        pages->setCurrentIndex(page);
+        QCoreApplication::processEvents();
+        QWidget* tab = pages->widget(page);
+        QList<QWidget*> walked; // the page's controls Tab can stop at, in the focus chain's order
+        for (QWidget* w = window->nextInFocusChain(); w != window.get(); w = w->nextInFocusChain())
+            if (tab->isAncestorOf(w) && w->isVisible() && (w->focusPolicy() & Qt::TabFocus) &&
+                !qobject_cast<QScrollArea*>(w))
+                walked << w;
+        QVERIFY2(walked.size() > 1, nextOf[page]);
+        QCOMPARE(walked.last()->objectName(), QString::fromLatin1(nextOf[page]));
     }
 }
 
