@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <stdexcept>
 
 using namespace Qt::Literals::StringLiterals;
@@ -52,7 +53,9 @@ struct BibleTableAppender::Impl {
 
     std::uint32_t firstNewPage = 0;
     std::uint32_t nextPage = 0;
-    std::vector<std::uint8_t> staging;
+    // Not cleared when made: a slot is written to the file only once a whole page was copied
+    // into it, so a run of a few pages touches only those.
+    std::unique_ptr<std::uint8_t[]> staging;
     std::vector<bool> staged;
     std::uint32_t stagingFirst = 0;
 
@@ -93,7 +96,8 @@ struct BibleTableAppender::Impl {
             reader.damaged(u"the definition of its table bible does not add up"_s);
         firstNewPage = nextPage = file.pageCount();
         stagingFirst = nextPage;
-        staging.assign(std::size_t(kStagingPages) * kPageSize, 0);
+        staging =
+            std::make_unique_for_overwrite<std::uint8_t[]>(std::size_t(kStagingPages) * kPageSize);
         staged.assign(kStagingPages, false);
     }
 
@@ -117,7 +121,7 @@ struct BibleTableAppender::Impl {
             std::uint32_t j = i;
             while (j < kStagingPages && staged[j])
                 ++j;
-            file.writePages(stagingFirst + i, staging.data() + std::size_t(i) * kPageSize, j - i);
+            file.writePages(stagingFirst + i, staging.get() + std::size_t(i) * kPageSize, j - i);
             i = j;
         }
         std::fill(staged.begin(), staged.end(), false);
@@ -132,7 +136,7 @@ struct BibleTableAppender::Impl {
             return;
         }
         const std::uint32_t slot = number - stagingFirst;
-        std::copy(bytes, bytes + kPageSize, staging.begin() + std::ptrdiff_t(slot) * kPageSize);
+        std::copy(bytes, bytes + kPageSize, staging.get() + std::ptrdiff_t(slot) * kPageSize);
         staged[slot] = true;
     }
 

@@ -4,22 +4,130 @@
 
 #include <QString>
 
+#include <bit>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace korv::jet {
 
 namespace {
 
-bool compressible(char16_t c) {
-    return c >= 0x01 && c <= 0xff;
-}
-
 void appendUtf16(QStringView text, std::vector<std::uint8_t>& out) {
     const std::size_t at = out.size();
-    out.resize(at + std::size_t(text.size()) * 2);
+    const std::size_t size = std::size_t(text.size()) * 2;
+    out.resize(at + size);
     std::uint8_t* p = out.data() + at;
+    if constexpr (std::endian::native == std::endian::little) {
+        if (size > 0)
+            std::memcpy(p, text.utf16(), size);
+        return;
+    }
     for (const QChar c : text) {
         const char16_t u = c.unicode();
         *p++ = std::uint8_t(u);
         *p++ = std::uint8_t(u >> 8);
+    }
+}
+
+// A character of 0x01 to 0xff takes one byte in the compressed form ("small"), any other two
+// ("wide"); one whose low byte is zero cannot be stored compressed at all.
+struct CharacterMix {
+    bool lowByteZero = false;
+    bool wide = false;
+};
+
+CharacterMix mixOf(const char16_t* units, qsizetype n) {
+    qsizetype i = 0;
+    CharacterMix mix;
+#if defined(__SSE2__)
+    const __m128i lowMask = _mm_set1_epi16(0x00ff);
+    const __m128i highMask = _mm_set1_epi16(std::int16_t(0xff00));
+    const __m128i zero = _mm_setzero_si128();
+    __m128i lowZero = zero;
+    __m128i highSet = zero;
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+        lowZero = _mm_or_si128(lowZero, _mm_cmpeq_epi16(_mm_and_si128(v, lowMask), zero));
+        highSet = _mm_or_si128(highSet, _mm_and_si128(v, highMask));
+    }
+    mix.lowByteZero = _mm_movemask_epi8(lowZero) != 0;
+    mix.wide = _mm_movemask_epi8(_mm_cmpeq_epi16(highSet, zero)) != 0xffff;
+#endif
+    for (; i < n; ++i) {
+        mix.lowByteZero |= (units[i] & 0xff) == 0;
+        mix.wide |= units[i] > 0xff;
+    }
+    return mix;
+}
+
+// The first small character from i on (n when there is none), or with wide, the first wide one.
+qsizetype nextOfKind(const char16_t* units, qsizetype i, qsizetype n, bool wide) {
+#if defined(__SSE2__)
+    const __m128i highMask = _mm_set1_epi16(std::int16_t(0xff00));
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+        // two bits per character, set for a small one
+        int small = _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, highMask), zero));
+        if (wide)
+            small ^= 0xffff;
+        if (small != 0)
+            return i + std::countr_zero(unsigned(small)) / 2;
+    }
+#endif
+    while (i < n && (units[i] > 0xff) != wide)
+        ++i;
+    return i;
+}
+
+// Writes the low bytes of n small characters.
+std::uint8_t* putNarrow(std::uint8_t* p, const char16_t* units, qsizetype n) {
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= n; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i + 8));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), _mm_packus_epi16(a, b));
+    }
+#endif
+    for (; i < n; ++i)
+        p[i] = std::uint8_t(units[i]);
+    return p + n;
+}
+
+std::uint8_t* putWide(std::uint8_t* p, const char16_t* units, qsizetype n) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(p, units, std::size_t(n) * 2);
+        return p + n * 2;
+    }
+    for (qsizetype i = 0; i < n; ++i) {
+        *p++ = std::uint8_t(units[i]);
+        *p++ = std::uint8_t(units[i] >> 8);
+    }
+    return p;
+}
+
+// The modes of a text with both kinds of characters, at the least size: wide characters in
+// two-byte mode; a run of small ones in compressed mode when it opens or closes the text or
+// is at least three long, else (one or two between wide ones) in two-byte mode, where the
+// switches would cost as much as they save. Where two choices cost the same, this is the one
+// taken: staying in the mode of the wide characters for a run of two, switching for a run at
+// either end. Calls run(from, to, wide) for each stretch of one mode, in order.
+template <typename Run> void forEachModeRun(const char16_t* units, qsizetype n, Run&& run) {
+    qsizetype i = 0;
+    while (i < n) {
+        const qsizetype wideAt = nextOfKind(units, i, n, true);
+        const qsizetype small = wideAt - i;
+        if (small > 0)
+            run(i, wideAt, !(i > 0 && wideAt < n && small < 3));
+        if (wideAt == n)
+            break;
+        const qsizetype smallAt = nextOfKind(units, wideAt, n, false);
+        run(wideAt, smallAt, false);
+        i = smallAt;
     }
 }
 
@@ -29,71 +137,45 @@ bool appendCompressed(QStringView text, std::vector<std::uint8_t>& out, bool for
     const qsizetype n = text.size();
     if (!forced && (n < 3 || n > kMaxCompressedChars))
         return false;
-    bool allCompressible = true;
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if ((u & 0xff) == 0)
-            return false; // its low byte would read as a switch
-        if (!compressible(u))
-            allCompressible = false;
-    }
-    if (allCompressible) {
-        out.reserve(out.size() + std::size_t(n) + 2);
-        out.push_back(0xff);
-        out.push_back(0xfe);
-        for (const QChar c : text)
-            out.push_back(std::uint8_t(c.unicode()));
+    const char16_t* const units = text.utf16();
+    const CharacterMix mix = mixOf(units, n);
+    if (mix.lowByteZero)
+        return false; // its low byte would read as a switch
+    if (!mix.wide) {
+        const std::size_t at = out.size();
+        out.resize(at + std::size_t(n) + 2);
+        std::uint8_t* p = out.data() + at;
+        *p++ = 0xff;
+        *p++ = 0xfe;
+        putNarrow(p, units, n);
         return true;
     }
-    // The cheapest choice of modes: cost[m] is the size so far ending in mode m
-    // (0 compressed, 1 two bytes); the string starts in compressed mode.
-    constexpr int kNone = 1 << 30;
-    std::vector<std::uint8_t> from(static_cast<std::size_t>(n) * 2);
-    int cost[2] = {0, 1};
-    for (qsizetype i = 0; i < n; ++i) {
-        const bool small = compressible(text[i].unicode());
-        int next[2];
-        std::uint8_t came[2];
-        // ending in compressed mode
-        if (small) {
-            const int stay = cost[0], change = cost[1] + 1;
-            next[0] = (stay <= change ? stay : change) + 1;
-            came[0] = stay <= change ? 0 : 1;
-        } else {
-            next[0] = kNone;
-            came[0] = 0;
+    // The form starts in compressed mode; each switch costs a zero byte.
+    qsizetype total = 2;
+    bool twoBytes = false;
+    forEachModeRun(units, n, [&](qsizetype from, qsizetype to, bool compressed) {
+        if (compressed == twoBytes) {
+            ++total;
+            twoBytes = !compressed;
         }
-        const int stay = cost[1], change = cost[0] + 1;
-        next[1] = (stay <= change ? stay : change) + 2;
-        came[1] = stay <= change ? 1 : 0;
-        cost[0] = next[0];
-        cost[1] = next[1];
-        from[std::size_t(i) * 2] = came[0];
-        from[std::size_t(i) * 2 + 1] = came[1];
-    }
-    int mode = cost[0] <= cost[1] ? 0 : 1;
-    const int total = 2 + (cost[0] <= cost[1] ? cost[0] : cost[1]);
+        total += (to - from) * (compressed ? 1 : 2);
+    });
     if (total >= n * 2 && !forced)
         return false;
-    std::vector<std::uint8_t> modes(static_cast<std::size_t>(n));
-    for (qsizetype i = n - 1; i >= 0; --i) {
-        modes[std::size_t(i)] = std::uint8_t(mode);
-        mode = from[std::size_t(i) * 2 + std::size_t(mode)];
-    }
-    out.reserve(out.size() + std::size_t(total));
-    out.push_back(0xff);
-    out.push_back(0xfe);
-    int current = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t u = text[i].unicode();
-        if (modes[std::size_t(i)] != current) {
-            out.push_back(0x00);
-            current = modes[std::size_t(i)];
+    const std::size_t at = out.size();
+    out.resize(at + std::size_t(total));
+    std::uint8_t* p = out.data() + at;
+    *p++ = 0xff;
+    *p++ = 0xfe;
+    twoBytes = false;
+    forEachModeRun(units, n, [&](qsizetype from, qsizetype to, bool compressed) {
+        if (compressed == twoBytes) {
+            *p++ = 0x00;
+            twoBytes = !compressed;
         }
-        out.push_back(std::uint8_t(u));
-        if (current == 1)
-            out.push_back(std::uint8_t(u >> 8));
-    }
+        p = compressed ? putNarrow(p, units + from, to - from)
+                       : putWide(p, units + from, to - from);
+    });
     return true;
 }
 
