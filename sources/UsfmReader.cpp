@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 
 using namespace Qt::StringLiterals;
 
@@ -128,7 +129,7 @@ private:
 
     MarkupBible& bible_;
     QString fileName_;
-    QString text_;
+    const QString text_; // read only: no look at a character asks whether it must be copied
     qsizetype pos_ = 0;
     qsizetype counted_ = 0;
     int line_ = 1;
@@ -143,6 +144,7 @@ private:
     bool versePart_ = false;
     MarkupBible::Verse verse_;
     VerseTextFolding verseText_;
+    std::string pieceUtf8_; // the piece of verse text being added, as UTF-8
 
     bool leftOutParagraph_ = false;
     UsfmNameSource capturing_ = UsfmNameSource::None;
@@ -223,7 +225,24 @@ void BookFileReader::text(qsizetype end) {
         if (const qsizetype bar = piece.indexOf(u'|'); bar >= 0)
             piece = piece.first(bar);
     }
-    verseText_.text(piece.toUtf8().toStdString());
+    // ASCII as it is; the other runs as toUtf8 makes them (a run ends at an ASCII character,
+    // so no pair of surrogates is cut)
+    pieceUtf8_.clear();
+    const char16_t* const units = piece.utf16();
+    const qsizetype n = piece.size();
+    for (qsizetype i = 0; i < n;) {
+        if (units[i] < 0x80) {
+            pieceUtf8_.push_back(char(units[i++]));
+            continue;
+        }
+        qsizetype j = i;
+        while (j < n && units[j] >= 0x80)
+            ++j;
+        const QByteArray run = piece.sliced(i, j - i).toUtf8();
+        pieceUtf8_.append(run.constData(), size_t(run.size()));
+        i = j;
+    }
+    verseText_.text(pieceUtf8_);
 }
 
 void BookFileReader::marker() {

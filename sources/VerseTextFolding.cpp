@@ -3,7 +3,12 @@
 #include <QChar>
 
 #include <array>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace korv {
 
@@ -86,18 +91,55 @@ const std::string& VerseTextFolding::finish() {
 }
 
 namespace {
+
 bool isVerseControl(char16_t u) {
     return (u < 0x20 && u != u'\t') || u == 0x7F;
 }
+
+// The index of the first control character of the text from i on, n when it has none.
+qsizetype firstVerseControl(const char16_t* p, qsizetype i, qsizetype n) {
+#if defined(__SSE2__)
+    const __m128i belowBlank = _mm_set1_epi16(0x1f);
+    const __m128i tab = _mm_set1_epi16(u'\t');
+    const __m128i del = _mm_set1_epi16(0x7f);
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        // below U+0020: nothing is left when 0x1f is taken away (unsigned, saturating)
+        const __m128i low = _mm_cmpeq_epi16(_mm_subs_epu16(v, belowBlank), zero);
+        const __m128i control =
+            _mm_or_si128(_mm_andnot_si128(_mm_cmpeq_epi16(v, tab), low), _mm_cmpeq_epi16(v, del));
+        if (const int mask = _mm_movemask_epi8(control); mask != 0)
+            return i + std::countr_zero(unsigned(mask)) / 2;
+    }
+#endif
+    while (i < n && !isVerseControl(p[i]))
+        ++i;
+    return i;
+}
+
+#if defined(__SSE2__)
+// Where 16 bytes hold a blank, and where a tab, CR or LF: a bit per byte.
+struct BlankMasks {
+    unsigned spaces = 0;
+    unsigned others = 0;
+};
+BlankMasks blankMasks(__m128i v) {
+    const __m128i others = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t')),
+                                                     _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))),
+                                        _mm_cmpeq_epi8(v, _mm_set1_epi8('\r')));
+    return {unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')))),
+            unsigned(_mm_movemask_epi8(others))};
+}
+#endif
+
 } // namespace
 
 QList<char16_t> blankControlCharacters(QString& text) {
     QList<char16_t> codes;
     const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
-    qsizetype i = 0;
     const qsizetype n = text.size();
-    while (i < n && !isVerseControl(p[i]))
-        ++i;
+    qsizetype i = firstVerseControl(p, 0, n);
     if (i == n)
         return codes; // the common case: nothing copied
     QString out = text.first(i);
@@ -120,27 +162,45 @@ QList<char16_t> blankControlCharacters(QString& text) {
 }
 
 void foldXmlWhiteSpace(std::string& text) {
-    // The text only shrinks, so it is folded where it stands, a run of other characters at a
-    // time.
+    // The text only shrinks, so it is folded where it stands: every run of blanks becomes one
+    // blank, and the one left at the end goes (those at the start are skipped). Sixteen bytes
+    // at a time where they hold no tab, CR or LF and no two blanks in a row (most of a verse):
+    // they stay as they are.
     char* const d = text.data();
     const size_t n = text.size();
     size_t in = 0;
     size_t out = 0;
     while (in < n && isBlank(d[in]))
         ++in;
-    while (in < n) {
-        const size_t start = in;
-        while (in < n && !isBlank(d[in]))
-            ++in;
-        if (out != start)
-            std::memmove(d + out, d + start, in - start);
-        out += in - start;
-        const size_t blanks = in;
-        while (in < n && isBlank(d[in]))
-            ++in;
-        if (in < n && in > blanks)
-            d[out++] = ' ';
+    bool afterBlank = false; // the byte written last is a blank
+    auto fold = [&](size_t end) {
+        for (; in < end; ++in) {
+            const bool blank = isBlank(d[in]);
+            if (!blank)
+                d[out++] = d[in];
+            else if (!afterBlank)
+                d[out++] = ' ';
+            afterBlank = blank;
+        }
+    };
+#if defined(__SSE2__)
+    while (in + 16 <= n) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + in));
+        const BlankMasks m = blankMasks(v);
+        if (m.others != 0 || (m.spaces & (m.spaces >> 1)) != 0 || (afterBlank && (m.spaces & 1))) {
+            fold(in + 16);
+            continue;
+        }
+        if (out != in)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + out), v);
+        afterBlank = (m.spaces >> 15) & 1;
+        in += 16;
+        out += 16;
     }
+#endif
+    fold(n);
+    if (afterBlank)
+        --out; // the blank that ended the text
     text.resize(out);
 }
 
