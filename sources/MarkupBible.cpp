@@ -60,8 +60,11 @@ bool isPeripheralBookCode(QStringView code) {
 }
 
 int MarkupBible::bookFor(QStringView code, const QString& file, int line) {
-    // verse after verse names the same book: the one found last is tried first
-    if (lastFound_ >= 0 && books_[size_t(lastFound_)].code.compare(code, Qt::CaseInsensitive) == 0)
+    // verse after verse names the same book: the one found last is tried first, and as a rule
+    // it is written the same way
+    if (lastFound_ >= 0 &&
+        (books_[size_t(lastFound_)].code == code ||
+         books_[size_t(lastFound_)].code.compare(code, Qt::CaseInsensitive) == 0))
         return lastFound_;
     for (size_t i = 0; i < books_.size(); ++i) {
         if (books_[i].code.compare(code, Qt::CaseInsensitive) == 0)

@@ -37,9 +37,9 @@ struct Frame {
 };
 
 // A verse reference as an osisID gives it: "Gen.1.1", maybe after a work ("Bible:") and with
-// a part ("!a") that is left aside.
+// a part ("!a") that is left aside. The book is a part of the osisID read.
 struct OsisRef {
-    QString book;
+    QStringView book;
     int chapter = 0;
     int verse = 0;
 };
@@ -57,16 +57,26 @@ bool numberIn(QStringView text, int& number) {
     return true;
 }
 
+// The first place of c in text from from on, -1 when there is none.
+qsizetype placeOf(QStringView text, char16_t c, qsizetype from = 0) {
+    const char16_t* const units = text.utf16();
+    for (qsizetype i = from; i < text.size(); ++i) {
+        if (units[i] == c)
+            return i;
+    }
+    return -1;
+}
+
 bool parseRef(QStringView id, OsisRef& ref) {
-    if (const qsizetype colon = id.indexOf(u':'); colon >= 0)
+    if (const qsizetype colon = placeOf(id, u':'); colon >= 0)
         id = id.sliced(colon + 1);
-    if (const qsizetype part = id.indexOf(u'!'); part >= 0)
+    if (const qsizetype part = placeOf(id, u'!'); part >= 0)
         id = id.first(part);
-    const qsizetype first = id.indexOf(u'.');
-    const qsizetype second = first < 0 ? -1 : id.indexOf(u'.', first + 1);
-    if (first <= 0 || second < 0 || id.indexOf(u'.', second + 1) >= 0)
+    const qsizetype first = placeOf(id, u'.');
+    const qsizetype second = first < 0 ? -1 : placeOf(id, u'.', first + 1);
+    if (first <= 0 || second < 0 || placeOf(id, u'.', second + 1) >= 0)
         return false;
-    ref.book = id.first(first).toString();
+    ref.book = id.first(first);
     return numberIn(id.sliced(first + 1, second - first - 1), ref.chapter) &&
            numberIn(id.sliced(second + 1), ref.verse);
 }
@@ -74,41 +84,101 @@ bool parseRef(QStringView id, OsisRef& ref) {
 // The first verse an osisID names and the last verse of that chapter it stands for: a range
 // "Gen.1.1-Gen.1.3" or a list "Gen.1.1 Gen.1.2" ends at its last verse.
 bool parseVerseId(QStringView id, OsisRef& first, int& lastVerse) {
-    const QList<QStringView> items = id.split(u' ', Qt::SkipEmptyParts);
-    if (items.isEmpty())
+    // the items between blanks, one after the other
+    qsizetype at = 0;
+    auto nextItem = [&](QStringView& item) {
+        while (at < id.size() && id[at] == u' ')
+            ++at;
+        if (at == id.size())
+            return false;
+        const qsizetype end = placeOf(id, u' ', at);
+        const qsizetype to = end < 0 ? id.size() : end;
+        item = id.sliced(at, to - at);
+        at = to;
+        return true;
+    };
+    QStringView item;
+    if (!nextItem(item))
         return false;
-    QStringView head = items.front();
-    if (const qsizetype dash = head.indexOf(u'-'); dash >= 0)
+    QStringView head = item;
+    if (const qsizetype dash = placeOf(head, u'-'); dash >= 0)
         head = head.first(dash);
     if (!parseRef(head, first))
         return false;
     lastVerse = first.verse;
-    for (QStringView item : items) {
-        const qsizetype dash = item.indexOf(u'-');
+    do {
+        const qsizetype dash = placeOf(item, u'-');
         OsisRef end;
         if (!parseRef(dash >= 0 ? item.sliced(dash + 1) : item, end))
             return false;
         if (end.book.compare(first.book, Qt::CaseInsensitive) == 0 &&
             end.chapter == first.chapter && end.verse > lastVerse)
             lastVerse = end.verse;
-    }
+    } while (nextItem(item));
     return true;
 }
 
-// The blocks of text a verse may run through: each gives a blank at its start and end.
-bool isBlock(const xmlChar* name) {
-    static constexpr const char* kBlocks[] = {"p",    "l",      "lg",     "lb",    "list",
-                                              "item", "div",    "table",  "row",   "cell",
-                                              "head", "closer", "salute", "signed"};
-    for (const char* block : kBlocks) {
-        if (xmlNameIs(name, block))
-            return true;
-    }
-    return false;
-}
+// The element names the reader tells apart.
+enum class Name : quint8 {
+    Other,
+    Osis,
+    Header,
+    Work,
+    Title,
+    Language,
+    Rights,
+    Identifier,
+    OsisText,
+    Verse,
+    Chapter,
+    Div,
+    Note,
+    Rdg,
+    Block, // the blocks of text a verse may run through: each gives a blank at its start and end
+};
 
-bool isLeftOut(const xmlChar* name) {
-    return xmlNameIs(name, "note") || xmlNameIs(name, "title") || xmlNameIs(name, "rdg");
+Name nameOf(const xmlChar* localname) {
+    if (!localname)
+        return Name::Other;
+    const auto* name = reinterpret_cast<const char*>(localname);
+    auto is = [&](const char* text) { return std::strcmp(name, text) == 0; };
+    switch (name[0]) {
+    case 'c':
+        return is("chapter")                ? Name::Chapter
+               : is("cell") || is("closer") ? Name::Block
+                                            : Name::Other;
+    case 'd':
+        return is("div") ? Name::Div : Name::Other;
+    case 'h':
+        return is("header") ? Name::Header : is("head") ? Name::Block : Name::Other;
+    case 'i':
+        return is("identifier") ? Name::Identifier : is("item") ? Name::Block : Name::Other;
+    case 'l':
+        return is("language")                                  ? Name::Language
+               : is("l") || is("lg") || is("lb") || is("list") ? Name::Block
+                                                               : Name::Other;
+    case 'n':
+        return is("note") ? Name::Note : Name::Other;
+    case 'o':
+        return is("osis") ? Name::Osis : is("osisText") ? Name::OsisText : Name::Other;
+    case 'p':
+        return is("p") ? Name::Block : Name::Other;
+    case 'r':
+        return is("rights") ? Name::Rights
+               : is("rdg")  ? Name::Rdg
+               : is("row")  ? Name::Block
+                            : Name::Other;
+    case 's':
+        return is("salute") || is("signed") ? Name::Block : Name::Other;
+    case 't':
+        return is("title") ? Name::Title : is("table") ? Name::Block : Name::Other;
+    case 'v':
+        return is("verse") ? Name::Verse : Name::Other;
+    case 'w':
+        return is("work") ? Name::Work : Name::Other;
+    default:
+        return Name::Other;
+    }
 }
 
 struct OsisState final : XmlStreamState {
@@ -151,11 +221,9 @@ void finishVerse(OsisState& s) {
 
 void startVerse(OsisState& s, int count, const xmlChar** attributes) {
     QString id;
-    QString sID;
-    QString eID;
     xmlAttribute(count, attributes, "osisID", id);
-    const bool milestone = xmlAttribute(count, attributes, "sID", sID);
-    if (xmlAttribute(count, attributes, "eID", eID)) {
+    const bool milestone = xmlHasAttribute(count, attributes, "sID");
+    if (xmlHasAttribute(count, attributes, "eID")) {
         if (!s.container)
             finishVerse(s);
         s.stack.push_back({Kind::Other});
@@ -163,7 +231,7 @@ void startVerse(OsisState& s, int count, const xmlChar** attributes) {
     }
     finishVerse(s); // a verse begins where the one before had no end
     if (id.isEmpty())
-        id = sID;
+        xmlAttribute(count, attributes, "sID", id);
     OsisRef ref;
     int lastVerse = 0;
     if (!parseVerseId(id, ref, lastVerse))
@@ -183,9 +251,10 @@ void startVerse(OsisState& s, int count, const xmlChar** attributes) {
 }
 
 void startElement(OsisState& s, const xmlChar* localname, int count, const xmlChar** attributes) {
+    const Name name = nameOf(localname);
     if (!s.rootSeen) {
         s.rootSeen = true;
-        if (!xmlNameIs(localname, "osis"))
+        if (name != Name::Osis)
             throw Error(ErrorKind::Xml,
                         ErrorText("OsisNotOsis",
                                   {s.fileName,
@@ -201,7 +270,7 @@ void startElement(OsisState& s, const xmlChar* localname, int count, const xmlCh
         return;
     }
     if (parent == Kind::Header) {
-        if (!s.workSeen && xmlNameIs(localname, "work")) {
+        if (!s.workSeen && name == Name::Work) {
             s.workSeen = true;
             s.stack.push_back({Kind::Work});
         } else {
@@ -212,13 +281,13 @@ void startElement(OsisState& s, const xmlChar* localname, int count, const xmlCh
     if (parent == Kind::Work) {
         MarkupBible& b = *s.bible;
         QString* field = nullptr;
-        if (xmlNameIs(localname, "title"))
+        if (name == Name::Title)
             field = &b.title;
-        else if (xmlNameIs(localname, "language"))
+        else if (name == Name::Language)
             field = &b.language;
-        else if (xmlNameIs(localname, "rights"))
+        else if (name == Name::Rights)
             field = &b.rights;
-        else if (xmlNameIs(localname, "identifier"))
+        else if (name == Name::Identifier)
             field = &b.identifier;
         if (field && field->isEmpty()) {
             s.field = field;
@@ -229,11 +298,11 @@ void startElement(OsisState& s, const xmlChar* localname, int count, const xmlCh
         }
         return;
     }
-    if (xmlNameIs(localname, "header")) {
+    if (name == Name::Header) {
         s.stack.push_back({Kind::Header});
         return;
     }
-    if (xmlNameIs(localname, "osisText")) {
+    if (name == Name::OsisText) {
         QString language;
         if (xmlAttribute(count, attributes, "lang", language, "xml") &&
             language.compare(u"und"_s, Qt::CaseInsensitive) != 0)
@@ -241,17 +310,17 @@ void startElement(OsisState& s, const xmlChar* localname, int count, const xmlCh
         s.stack.push_back({Kind::Other});
         return;
     }
-    if (xmlNameIs(localname, "verse")) {
+    if (name == Name::Verse) {
         startVerse(s, count, attributes);
         return;
     }
-    if (xmlNameIs(localname, "chapter")) {
+    if (name == Name::Chapter) {
         finishVerse(s);
         s.chapterSeen = true;
         s.stack.push_back({Kind::Other});
         return;
     }
-    if (xmlNameIs(localname, "div")) {
+    if (name == Name::Div) {
         QString type;
         xmlAttribute(count, attributes, "type", type);
         if (type == u"book"_s) {
@@ -265,8 +334,9 @@ void startElement(OsisState& s, const xmlChar* localname, int count, const xmlCh
             return;
         }
     }
-    if (isLeftOut(localname)) {
-        if (xmlNameIs(localname, "title") && s.book >= 0 && !s.bookTitleTaken && !s.chapterSeen &&
+    // a note, a title, a variant reading
+    if (name == Name::Note || name == Name::Title || name == Name::Rdg) {
+        if (name == Name::Title && s.book >= 0 && !s.bookTitleTaken && !s.chapterSeen &&
             !s.verseOpen && s.leftOutDepth == 0) {
             QString type;
             QString level;
@@ -287,7 +357,7 @@ void startElement(OsisState& s, const xmlChar* localname, int count, const xmlCh
         s.stack.push_back({Kind::LeftOut});
         return;
     }
-    if (isBlock(localname)) {
+    if (name == Name::Block || name == Name::Div) {
         s.text.lineBreak();
         s.stack.push_back({Kind::Block});
         return;

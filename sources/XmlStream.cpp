@@ -40,23 +40,48 @@ void XmlStreamState::refuse(ErrorText message) {
     xmlStopParser(ctxt);
 }
 
-bool xmlAttribute(int count, const xmlChar** attributes, const char* name, QString& out,
-                  const char* prefix) {
+namespace {
+
+// The attribute entry (five pointers, as startElementNs gives them) of that name, or null.
+const xmlChar** attributeEntry(int count, const xmlChar** attributes, const char* name,
+                               const char* prefix) {
     for (int i = 0; i < count; ++i) {
         const xmlChar** a = attributes + 5 * i;
-        if (!xmlNameIs(a[0], name) || (prefix ? !xmlNameIs(a[1], prefix) : a[1] != nullptr))
-            continue;
-        const QByteArrayView value(reinterpret_cast<const char*>(a[3]), qsizetype(a[4] - a[3]));
-        if (value.contains("&#38;")) {
-            QByteArray decoded = value.toByteArray();
-            decoded.replace("&#38;", "&");
-            out = QString::fromUtf8(decoded).trimmed();
-        } else {
-            out = QString::fromUtf8(value).trimmed(); // no copy of the bytes first
-        }
-        return true;
+        if (xmlNameIs(a[0], name) && (prefix ? xmlNameIs(a[1], prefix) : a[1] == nullptr))
+            return a;
     }
-    return false;
+    return nullptr;
+}
+
+// True for a byte that QString::trimmed might take away when it ends a value: an ASCII blank
+// or control character, or any byte of a character outside ASCII (some of them are spaces).
+bool mayTrim(char byte) {
+    const auto b = uchar(byte);
+    return b <= 0x20 || b >= 0x7f;
+}
+
+} // namespace
+
+bool xmlAttribute(int count, const xmlChar** attributes, const char* name, QString& out,
+                  const char* prefix) {
+    const xmlChar** a = attributeEntry(count, attributes, name, prefix);
+    if (!a)
+        return false;
+    const QByteArrayView value(reinterpret_cast<const char*>(a[3]), qsizetype(a[4] - a[3]));
+    if (value.contains('&') && value.contains("&#38;")) {
+        QByteArray decoded = value.toByteArray();
+        decoded.replace("&#38;", "&");
+        out = QString::fromUtf8(decoded).trimmed();
+    } else if (value.isEmpty() || mayTrim(value.front()) || mayTrim(value.back())) {
+        out = QString::fromUtf8(value).trimmed(); // no copy of the bytes first
+    } else {
+        out = QString::fromUtf8(value); // nothing at either end to trim
+    }
+    return true;
+}
+
+bool xmlHasAttribute(int count, const xmlChar** attributes, const char* name, const char* prefix) {
+    return attributeEntry(count, attributes, name, prefix) != nullptr;
 }
 
 namespace {

@@ -69,6 +69,9 @@ template <typename State, typename Body> void xmlGuarded(State* s, Body&& body) 
 // "&#38;" is decoded. False when the tag has no such attribute.
 bool xmlAttribute(int count, const xmlChar** attributes, const char* name, QString& out,
                   const char* prefix = nullptr);
+// True when the start tag has the attribute, whatever its value.
+bool xmlHasAttribute(int count, const xmlChar** attributes, const char* name,
+                     const char* prefix = nullptr);
 
 // True when the parser's name is that text.
 inline bool xmlNameIs(const xmlChar* name, const char* text) {
