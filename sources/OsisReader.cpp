@@ -2,6 +2,7 @@
 
 #include "base/Errors.h"
 #include "base/PlainText.h"
+#include "sources/Utf8Bytes.h"
 #include "sources/VerseTextFolding.h"
 #include "sources/XmlStream.h"
 
@@ -213,7 +214,7 @@ void finishVerse(OsisState& s) {
         return;
     s.verseOpen = false;
     const std::string& folded = s.text.finish();
-    s.verse.text = QString::fromUtf8(folded.data(), qsizetype(folded.size()));
+    s.verse.text = fromUtf8Text(QByteArrayView(folded.data(), qsizetype(folded.size())));
     s.text.clear();
     s.bible->addVerse(std::move(s.verse));
     s.verse = {};

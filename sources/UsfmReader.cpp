@@ -1,5 +1,6 @@
 #include "sources/UsfmReader.h"
 #include "sources/UsfmMarkers.h"
+#include "sources/Utf8Bytes.h"
 #include "sources/VerseTextFolding.h"
 
 #include "base/Cancellation.h"
@@ -160,7 +161,7 @@ void BookFileReader::finishVerse() {
         return;
     verseOpen_ = false;
     const std::string& folded = verseText_.finish();
-    verse_.text = QString::fromUtf8(folded.data(), qsizetype(folded.size()));
+    verse_.text = fromUtf8Text(QByteArrayView(folded.data(), qsizetype(folded.size())));
     bible_.addVerse(std::move(verse_), versePart_);
     verse_ = {};
     verseText_.clear();

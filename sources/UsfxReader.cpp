@@ -4,6 +4,7 @@
 #include "base/PlainText.h"
 #include "sources/TextFile.h"
 #include "sources/UsfmMarkers.h"
+#include "sources/Utf8Bytes.h"
 #include "sources/VerseTextFolding.h"
 #include "sources/XmlStream.h"
 
@@ -54,7 +55,7 @@ void finishVerse(UsfxState& s) {
         return;
     s.verseOpen = false;
     const std::string& folded = s.text.finish();
-    s.verse.text = QString::fromUtf8(folded.data(), qsizetype(folded.size()));
+    s.verse.text = fromUtf8Text(QByteArrayView(folded.data(), qsizetype(folded.size())));
     s.text.clear();
     s.bible->addVerse(std::move(s.verse), s.versePart);
     s.verse = {};

@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace korv {
 
 const uchar* skipAsciiWords(const uchar* p, const uchar* end) {
@@ -13,6 +17,67 @@ const uchar* skipAsciiWords(const uchar* p, const uchar* end) {
         p += 8;
     }
     return p;
+}
+
+QString fromUtf8Text(QByteArrayView bytes) {
+    const auto* p = reinterpret_cast<const uchar*>(bytes.data());
+    const qsizetype n = bytes.size();
+    if (n == 0)
+        return QString::fromUtf8(bytes);
+    QString text(n, Qt::Uninitialized); // never more UTF-16 units than bytes
+    auto* out = reinterpret_cast<char16_t*>(text.data());
+    qsizetype i = 0;
+    qsizetype o = 0;
+    while (i < n) {
+        const uchar c = p[i];
+        if (c < 0x80) {
+#if defined(__SSE2__)
+            // a run of ASCII, sixteen bytes at a time
+            while (i + 16 <= n) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+                if (_mm_movemask_epi8(v) != 0)
+                    break;
+                const __m128i zero = _mm_setzero_si128();
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + o), _mm_unpacklo_epi8(v, zero));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + o + 8),
+                                 _mm_unpackhi_epi8(v, zero));
+                i += 16;
+                o += 16;
+            }
+#endif
+            while (i < n && p[i] < 0x80)
+                out[o++] = p[i++];
+            continue;
+        }
+        if ((c & 0xF0) == 0xE0) {
+            if (n - i < 3 || ((p[i + 1] ^ 0x80) | (p[i + 2] ^ 0x80)) & 0xC0)
+                return QString::fromUtf8(bytes); // cut short, or not followed by two continuations
+            const auto u = char16_t((c & 0x0F) << 12 | (p[i + 1] & 0x3F) << 6 | (p[i + 2] & 0x3F));
+            // overlong forms (E0), surrogates (ED), the byte-order mark and noncharacters (EF):
+            // Qt's to judge
+            if ((c == 0xE0 && u < 0x800) || (c == 0xED && u >= 0xD800) ||
+                (c == 0xEF && (u == 0xFEFF || (u >= 0xFDD0 && u <= 0xFDEF) || u >= 0xFFFE)))
+                return QString::fromUtf8(bytes);
+            out[o++] = u;
+            i += 3;
+            // the letters of a script of three bytes a letter come in runs
+            while (n - i >= 3 && (p[i] & 0xF0) == 0xE0 && p[i] != 0xE0 && p[i] != 0xED &&
+                   p[i] != 0xEF && (((p[i + 1] ^ 0x80) | (p[i + 2] ^ 0x80)) & 0xC0) == 0) {
+                out[o++] =
+                    char16_t((p[i] & 0x0F) << 12 | (p[i + 1] & 0x3F) << 6 | (p[i + 2] & 0x3F));
+                i += 3;
+            }
+            continue;
+        }
+        if (c >= 0xC2 && c <= 0xDF && n - i >= 2 && (p[i + 1] & 0xC0) == 0x80) {
+            out[o++] = char16_t((c & 0x1F) << 6 | (p[i + 1] & 0x3F));
+            i += 2;
+            continue;
+        }
+        return QString::fromUtf8(bytes); // four bytes, or not well-formed
+    }
+    text.truncate(o);
+    return text;
 }
 
 qsizetype utf8SequenceLength(const uchar* p, const uchar* end) {

@@ -33,6 +33,11 @@ inline bool mostlyUtf8(const Utf8Census& census) {
     return census.multiByte >= 10 && census.invalid * 100 <= census.nonAscii;
 }
 
+// The text of those bytes exactly as QString::fromUtf8 gives it. Text of one- to three-byte
+// sequences that are well-formed, with no byte-order mark and no noncharacter, is decoded here,
+// several times faster for scripts outside Latin; any other is left to Qt.
+QString fromUtf8Text(QByteArrayView bytes);
+
 // UTF-8 with each byte that starts no well-formed sequence as U+FFFD; replacements receives
 // where each U+FFFD stands in the text.
 QString decodeUtf8Repairing(QByteArrayView bytes, std::vector<qsizetype>& replacements);
