@@ -53,7 +53,6 @@ constexpr OtherCode kOtherCodes[] = {
 
 struct Lookup {
     QHash<QString, QList<int>> names; // key -> standard books
-    QHash<QString, int> codes;        // code, case folded -> standard book
 };
 
 void addName(Lookup& lookup, const QString& name, int book) {
@@ -67,21 +66,33 @@ void addName(Lookup& lookup, const QString& name, int book) {
     }
 }
 
+// Code, case folded -> standard book. Made apart from the names: a reader that finds its
+// books by their codes never needs the names of every built-in list.
+QHash<QString, int> buildCodes() {
+    QHash<QString, int> codes;
+    for (size_t i = 0; i < kCodes.size(); ++i) {
+        for (const char16_t* code : {kCodes[i].usfm, kCodes[i].osis})
+            codes.insert(QString::fromUtf16(code).toCaseFolded(), int(i) + 1);
+    }
+    for (const OtherCode& other : kOtherCodes)
+        codes.insert(QString::fromUtf16(other.code).toCaseFolded(), other.book);
+    return codes;
+}
+
+const QHash<QString, int>& codeTable() {
+    static const QHash<QString, int> table = buildCodes();
+    return table;
+}
+
 Lookup buildLookup() {
     Lookup lookup;
     for (size_t i = 0; i < kCodes.size(); ++i) {
         const int book = int(i) + 1;
-        for (const char16_t* code : {kCodes[i].usfm, kCodes[i].osis}) {
-            const QString text = QString::fromUtf16(code);
-            lookup.codes.insert(text.toCaseFolded(), book);
-            addName(lookup, text, book);
-        }
+        for (const char16_t* code : {kCodes[i].usfm, kCodes[i].osis})
+            addName(lookup, QString::fromUtf16(code), book);
     }
-    for (const OtherCode& other : kOtherCodes) {
-        const QString text = QString::fromUtf16(other.code);
-        lookup.codes.insert(text.toCaseFolded(), other.book);
-        addName(lookup, text, other.book);
-    }
+    for (const OtherCode& other : kOtherCodes)
+        addName(lookup, QString::fromUtf16(other.code), other.book);
     const QStringList& standard = standardBookEntries();
     for (qsizetype i = 0; i < standard.size(); ++i)
         addName(lookup, nameOfEntry(standard[i]), int(i) + 1);
@@ -130,7 +141,7 @@ int standardBookNamed(QStringView name) {
 }
 
 int standardBookOfCode(QStringView code) {
-    return lookup().codes.value(code.toString().toCaseFolded(), 0);
+    return codeTable().value(code.toString().toCaseFolded(), 0);
 }
 
 QString usfmCodeOfBook(int number) {
