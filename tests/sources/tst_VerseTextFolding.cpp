@@ -1,6 +1,8 @@
 // The verse-text rules every reader shares: XML white space folded, control characters as
-// blanks.
+// blanks, the folded UTF-8 decoded as Qt decodes it. Long texts too: they are looked at many
+// bytes at a time, and what stands at the edges of those pieces must come out the same.
 
+#include "sources/Utf8Bytes.h"
 #include "sources/VerseTextFolding.h"
 
 #include <QTest>
@@ -15,7 +17,17 @@ private slots:
     void controlCharacters();
     void folding_data();
     void folding();
+    void decoding_data();
+    void decoding();
 };
+
+namespace {
+// 31 letters, then the text: what follows stands past the first pieces of 16 bytes or 8
+// characters.
+QString afterLetters(const QString& text) {
+    return u"abcdefghijklmnopqrstuvwxyzabcde"_s + text;
+}
+} // namespace
 
 void VerseTextFoldingTest::controlCharacters_data() {
     QTest::addColumn<QString>("text");
@@ -29,6 +41,20 @@ void VerseTextFoldingTest::controlCharacters_data() {
     QTest::newRow("DEL") << u"a\u007Fb"_s << u"a b"_s << 1;
     QTest::newRow("CR and LF") << u"a\r\nb"_s << u"a b"_s << 2;
     QTest::newRow("C1 codes are no C0 codes") << u"a\u0085b"_s << u"a\u0085b"_s << 0;
+    for (int at : {7, 8, 15, 16, 17, 40}) {
+        const QString letters = u"In the beginning God created the heaven and the earth."_s;
+        QString text = letters;
+        text.insert(at, QChar(u'\u000B'));
+        QString stored = letters;
+        stored.insert(at, QChar(u' '));
+        QTest::addRow("vertical tab at %d", at) << text << stored << 1;
+    }
+    QTest::newRow("long, a tab stays") << afterLetters(u"\tend"_s) << afterLetters(u"\tend"_s) << 0;
+    QTest::newRow("long, DEL and a run at the end")
+        << afterLetters(u"\u007F \u0001\u0002"_s) << afterLetters(u"   "_s) << 3;
+    QTest::newRow("long, high characters are none")
+        << afterLetters(u"\u8000\uFFFF\u0100\u2019"_s)
+        << afterLetters(u"\u8000\uFFFF\u0100\u2019"_s) << 0;
 }
 
 void VerseTextFoldingTest::controlCharacters() {
@@ -47,6 +73,22 @@ void VerseTextFoldingTest::folding_data() {
     QTest::newRow("tabs and CR") << u"a\t\r\nb"_s << u"a b"_s;
     QTest::newRow("no-break space stays") << u"a\u00A0 b"_s << u"a\u00A0 b"_s;
     QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("only blanks") << u" \t\r\n                   \n"_s << QString();
+    QTest::newRow("long, single blanks")
+        << afterLetters(u" a b c d e f g h i j"_s) << afterLetters(u" a b c d e f g h i j"_s);
+    // bytes 15 and 16 of the text: the end of one piece and the start of the next
+    QTest::newRow("two blanks across a piece's edge")
+        << u"abcdefghijklmno  qrstuvwxyzabcdefgh"_s << u"abcdefghijklmno qrstuvwxyzabcdefgh"_s;
+    QTest::newRow("a blank at a piece's end, a letter next")
+        << u"abcdefghijklmno qrstuvwxyz abcdefgh"_s << u"abcdefghijklmno qrstuvwxyz abcdefgh"_s;
+    QTest::newRow("long, a line break in the middle")
+        << afterLetters(u"\n      next line"_s) << afterLetters(u" next line"_s);
+    QTest::newRow("long, blanks at both ends")
+        << (u"   \n"_s + afterLetters(u"abcdefghijklmnop   \n "_s))
+        << afterLetters(u"abcdefghijklmnop"_s);
+    QTest::newRow("long, Latin letters")
+        << afterLetters(u"\u00e9\u00e9\u00e9  \u00e9\u00e9\u00e9\u00e9 \u00e9"_s)
+        << afterLetters(u"\u00e9\u00e9\u00e9 \u00e9\u00e9\u00e9\u00e9 \u00e9"_s);
 }
 
 void VerseTextFoldingTest::folding() {
@@ -56,6 +98,33 @@ void VerseTextFoldingTest::folding() {
     std::string utf8 = text.toStdString();
     korv::foldXmlWhiteSpace(utf8);
     QCOMPARE(QString::fromStdString(utf8), folded);
+}
+
+void VerseTextFoldingTest::decoding_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray letters = "In the beginning God created the heaven"; // more than 16
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("ASCII") << letters;
+    QTest::newRow("NUL") << QByteArray("a\0b", 3);
+    QTest::newRow("two bytes") << letters + "\xc3\xa9t\xc3\xa9 \xdf\xbf";
+    QTest::newRow("Cherokee") << "\xe1\x8e\xa0\xe1\x8e\xa1\xe1\x8e\xa2 " + letters + "\xe1\x8e\xa3";
+    QTest::newRow("four bytes") << letters + "\xf0\x9f\x98\x80";
+    QTest::newRow("byte-order mark") << "\xef\xbb\xbf" + letters;
+    QTest::newRow("noncharacters") << letters + "\xef\xbf\xbe\xef\xb7\x90";
+    QTest::newRow("surrogate") << letters + "\xed\xa0\x80";
+    QTest::newRow("overlong") << letters + "\xe0\x80\xaf\xc0\xaf";
+    QTest::newRow("cut short") << letters + "\xe1\x8e";
+    QTest::newRow("lone continuation") << letters + "\x80\xff";
+    QTest::newRow("three bytes then a bad one") << "\xe1\x8e\xa0\xe1\x8e" + letters;
+}
+
+// The text is Qt's, whatever the bytes.
+void VerseTextFoldingTest::decoding() {
+    QFETCH(QByteArray, bytes);
+    const QString expected = QString::fromUtf8(bytes);
+    const QString decoded = korv::fromUtf8Text(bytes);
+    QCOMPARE(decoded, expected);
+    QCOMPARE(decoded.size(), expected.size());
 }
 
 QTEST_GUILESS_MAIN(VerseTextFoldingTest)
