@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -14,6 +15,14 @@
 namespace korv::jet {
 
 namespace {
+
+// The helpers of the compressed form run once for every stretch of a text: a call each would
+// cost more than the work for the short ones.
+#if defined(__GNUC__)
+#define KORV_INLINE [[gnu::always_inline]] inline
+#else
+#define KORV_INLINE inline
+#endif
 
 void appendUtf16(QStringView text, std::vector<std::uint8_t>& out) {
     const std::size_t at = out.size();
@@ -64,7 +73,12 @@ CharacterMix mixOf(const char16_t* units, qsizetype n) {
 }
 
 // The first small character from i on (n when there is none), or with wide, the first wide one.
-qsizetype nextOfKind(const char16_t* units, qsizetype i, qsizetype n, bool wide) {
+KORV_INLINE qsizetype nextOfKind(const char16_t* units, qsizetype i, qsizetype n, bool wide) {
+    // runs are often short (a letter with a caron among Latin ones): the next few first
+    for (const qsizetype near = std::min(n, i + 8); i < near; ++i) {
+        if ((units[i] > 0xff) == wide)
+            return i;
+    }
 #if defined(__SSE2__)
     const __m128i highMask = _mm_set1_epi16(std::int16_t(0xff00));
     const __m128i zero = _mm_setzero_si128();
@@ -84,7 +98,7 @@ qsizetype nextOfKind(const char16_t* units, qsizetype i, qsizetype n, bool wide)
 }
 
 // Writes the low bytes of n small characters.
-std::uint8_t* putNarrow(std::uint8_t* p, const char16_t* units, qsizetype n) {
+KORV_INLINE std::uint8_t* putNarrow(std::uint8_t* p, const char16_t* units, qsizetype n) {
     qsizetype i = 0;
 #if defined(__SSE2__)
     for (; i + 16 <= n; i += 16) {
@@ -98,10 +112,12 @@ std::uint8_t* putNarrow(std::uint8_t* p, const char16_t* units, qsizetype n) {
     return p + n;
 }
 
-std::uint8_t* putWide(std::uint8_t* p, const char16_t* units, qsizetype n) {
+KORV_INLINE std::uint8_t* putWide(std::uint8_t* p, const char16_t* units, qsizetype n) {
     if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(p, units, std::size_t(n) * 2);
-        return p + n * 2;
+        if (n > 4) {
+            std::memcpy(p, units, std::size_t(n) * 2);
+            return p + n * 2;
+        }
     }
     for (qsizetype i = 0; i < n; ++i) {
         *p++ = std::uint8_t(units[i]);
@@ -150,24 +166,22 @@ bool appendCompressed(QStringView text, std::vector<std::uint8_t>& out, bool for
         putNarrow(p, units, n);
         return true;
     }
-    // The form starts in compressed mode; each switch costs a zero byte.
-    qsizetype total = 2;
-    bool twoBytes = false;
-    forEachModeRun(units, n, [&](qsizetype from, qsizetype to, bool compressed) {
-        if (compressed == twoBytes) {
-            ++total;
-            twoBytes = !compressed;
-        }
-        total += (to - from) * (compressed ? 1 : 2);
-    });
-    if (total >= n * 2 && !forced)
-        return false;
-    const std::size_t at = out.size();
-    out.resize(at + std::size_t(total));
-    std::uint8_t* p = out.data() + at;
+    // Written once into a buffer of the most it can take (two bytes a character and a switch
+    // before each run), then kept when it is the shorter form. The form starts in compressed
+    // mode; each switch costs a zero byte.
+    constexpr qsizetype kOnStack = 3 * kMaxCompressedChars + 2;
+    std::uint8_t onStack[kOnStack]; // not cleared: only what is written is read
+    std::vector<std::uint8_t> onHeap;
+    std::uint8_t* const buffer = 3 * n + 2 <= kOnStack ? onStack : nullptr;
+    std::uint8_t* p = buffer;
+    if (!p) { // only a forced text may be this long
+        onHeap.resize(std::size_t(3 * n + 2));
+        p = onHeap.data();
+    }
+    std::uint8_t* const start = p;
     *p++ = 0xff;
     *p++ = 0xfe;
-    twoBytes = false;
+    bool twoBytes = false;
     forEachModeRun(units, n, [&](qsizetype from, qsizetype to, bool compressed) {
         if (compressed == twoBytes) {
             *p++ = 0x00;
@@ -176,6 +190,10 @@ bool appendCompressed(QStringView text, std::vector<std::uint8_t>& out, bool for
         p = compressed ? putNarrow(p, units + from, to - from)
                        : putWide(p, units + from, to - from);
     });
+    const qsizetype total = p - start;
+    if (total >= n * 2 && !forced)
+        return false;
+    out.insert(out.end(), start, p);
     return true;
 }
 
