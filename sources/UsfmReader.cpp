@@ -19,7 +19,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <string>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -85,6 +91,41 @@ QString initialsOf(const QString& title) {
     return initials.size() >= 2 ? initials : QString();
 }
 
+// The LFs among n characters.
+qsizetype lineBreaksIn(const char16_t* p, qsizetype n) {
+    qsizetype count = 0;
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi16(u'\n');
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        count += std::popcount(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(v, lf)))) / 2;
+    }
+#endif
+    for (; i < n; ++i)
+        count += p[i] == u'\n' ? 1 : 0;
+    return count;
+}
+
+// Writes the ASCII characters from units on as bytes, as many as come before the first other
+// one (at most n); returns how many.
+qsizetype putAscii(char* d, const char16_t* units, qsizetype n) {
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i high = _mm_set1_epi16(std::int16_t(0xff80));
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, high), zero)) != 0xffff)
+            break;
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(v, v));
+    }
+#endif
+    for (; i < n && units[i] < 0x80; ++i)
+        d[i] = char(units[i]);
+    return i;
+}
+
 class BookFileReader {
 public:
     BookFileReader(MarkupBible& bible, QString fileName, QString text)
@@ -101,10 +142,11 @@ private:
         throw Error(ErrorKind::File, ErrorText(key, std::move(values)));
     }
     int lineAt(qsizetype pos) {
-        while (counted_ < pos && counted_ < text_.size()) {
-            if (text_[counted_] == u'\n')
-                ++line_;
-            ++counted_;
+        const qsizetype to = std::min(pos, text_.size());
+        if (counted_ < to) {
+            line_ += int(lineBreaksIn(reinterpret_cast<const char16_t*>(text_.utf16()) + counted_,
+                                      to - counted_));
+            counted_ = to;
         }
         return line_;
     }
@@ -227,22 +269,28 @@ void BookFileReader::text(qsizetype end) {
             piece = piece.first(bar);
     }
     // ASCII as it is; the other runs as toUtf8 makes them (a run ends at an ASCII character,
-    // so no pair of surrogates is cut)
-    pieceUtf8_.clear();
+    // so no pair of surrogates is cut), at most three bytes a UTF-16 unit
+    pieceUtf8_.resize(size_t(piece.size()) * 3);
+    char* const start = pieceUtf8_.data();
+    char* d = start;
     const char16_t* const units = piece.utf16();
     const qsizetype n = piece.size();
     for (qsizetype i = 0; i < n;) {
         if (units[i] < 0x80) {
-            pieceUtf8_.push_back(char(units[i++]));
+            const qsizetype ascii = putAscii(d, units + i, n - i);
+            d += ascii;
+            i += ascii;
             continue;
         }
         qsizetype j = i;
         while (j < n && units[j] >= 0x80)
             ++j;
         const QByteArray run = piece.sliced(i, j - i).toUtf8();
-        pieceUtf8_.append(run.constData(), size_t(run.size()));
+        std::memcpy(d, run.constData(), size_t(run.size()));
+        d += run.size();
         i = j;
     }
+    pieceUtf8_.resize(size_t(d - start));
     verseText_.text(pieceUtf8_);
 }
 
