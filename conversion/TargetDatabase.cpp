@@ -179,6 +179,19 @@ QVariant TargetDatabase::columnInteger(const QString& text, const char* column) 
 }
 
 ColumnValue TargetDatabase::columnNumber(QStringView text, const char* column) {
+    // the usual text: a few digits, nothing to trim and no sign
+    if (text.size() > 0 && text.size() <= 9) {
+        int value = 0;
+        qsizetype i = 0;
+        for (; i < text.size(); ++i) {
+            const char16_t c = text[i].unicode();
+            if (c < u'0' || c > u'9')
+                break;
+            value = value * 10 + (c - u'0');
+        }
+        if (i == text.size())
+            return value;
+    }
     qsizetype first = 0, end = text.size();
     while (first < end && text[first].isSpace())
         ++first;
