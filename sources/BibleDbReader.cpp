@@ -76,6 +76,16 @@ bool blank(QStringView field) {
     return field.trimmed().isEmpty();
 }
 
+// Whether the line holds at least that many tabs: looked for from its start, so the verse text
+// after the fourth is not read again.
+bool hasTabs(QStringView line, int wanted) {
+    qsizetype at = -1;
+    for (int found = 0; found < wanted; ++found)
+        if ((at = line.indexOf(u'\t', at + 1)) < 0)
+            return false;
+    return true;
+}
+
 } // namespace
 
 void checkBibleDbLine(QStringView line, const VerseRecord& split, qsizetype lineNumber,
@@ -84,7 +94,7 @@ void checkBibleDbLine(QStringView line, const VerseRecord& split, qsizetype line
         throw Error(ErrorKind::Conversion,
                     ErrorText("FileLineAt", {fileName, lineNumber, std::move(what)}));
     };
-    if (line.count(u'\t') < 4) {
+    if (!hasTabs(line, 4)) {
         // cut short: it ends after the last of its fields that holds something
         qsizetype fields = line.count(u'\t') + 1;
         while (fields > 1 && blank(line.split(u'\t')[fields - 1]))
