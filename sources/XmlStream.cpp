@@ -68,7 +68,7 @@ bool xmlAttribute(int count, const xmlChar** attributes, const char* name, QStri
     if (!a)
         return false;
     const QByteArrayView value(reinterpret_cast<const char*>(a[3]), qsizetype(a[4] - a[3]));
-    if (value.contains('&') && value.contains("&#38;")) {
+    if (value.contains("&#38;")) {
         QByteArray decoded = value.toByteArray();
         decoded.replace("&#38;", "&");
         out = QString::fromUtf8(decoded).trimmed();
