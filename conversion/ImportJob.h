@@ -46,6 +46,9 @@ struct LoadedBible {
     // The file's size and time when it was confirmed; a run that reads the file itself
     // refuses a file that has changed since.
     std::optional<SourceStamp> stamp;
+    // The file's size and time when it was looked at, for a source whose verses are read
+    // from the file again: a file changed since is read again when it is confirmed.
+    std::optional<SourceStamp> lookedAt;
 
     // The loaded source: an XML bible (read when the file is looked at), what an Unbound
     // verse file's header and decoding are (read when the file is confirmed; the run reads

@@ -3,6 +3,7 @@
 #include "sources/BibleDbReader.h"
 #include "sources/UnboundReader.h"
 #include "sources/XmlBibleBinding.h"
+#include "sources/XmlBibleModel.h"
 
 #include "base/Errors.h"
 
@@ -107,9 +108,10 @@ private:
     std::unique_ptr<UnboundFileLines> lines_;
 };
 
-class XmlVerses final : public VerseSource {
+// What the XML bible's verses share, held or read again from the file.
+class XmlBibleVerses : public VerseSource {
 public:
-    explicit XmlVerses(const BoundXmlBible& bible)
+    explicit XmlBibleVerses(const BoundXmlBible& bible)
         : bible_(bible), books_(bible.BIBLEBOOK()), bookCount_(books_.count()) {}
 
     VerseRowRules rules() const override {
@@ -143,6 +145,32 @@ public:
             notes.push_back({decision.text, decision.book, decision.line});
         return notes;
     }
+
+protected:
+    // The text of a number, made once for the usual ones and then shared.
+    QString numberText(int number) {
+        if (number < 0 || number >= 1000)
+            return QString::number(number);
+        if (qsizetype(number) >= numberTexts_.size())
+            numberTexts_.resize(number + 1);
+        QString& text = numberTexts_[number];
+        if (text.isEmpty())
+            text = QString::number(number);
+        return text;
+    }
+
+    const BoundXmlBible& bible_;
+    const BoundXmlBooks& books_;
+    int bookCount_ = 0;
+
+private:
+    QStringList numberTexts_;
+};
+
+// The verses of an XML bible held in memory, book by book and chapter by chapter.
+class XmlVerses final : public XmlBibleVerses {
+public:
+    using XmlBibleVerses::XmlBibleVerses;
 
     void begin() override {
         total_ = 0;
@@ -183,18 +211,6 @@ public:
     }
 
 private:
-    // The text of a verse number, made once for the usual ones and then shared.
-    QString numberText(int number) {
-        if (number < 0 || number >= 1000)
-            return QString::number(number);
-        if (qsizetype(number) >= numberTexts_.size())
-            numberTexts_.resize(number + 1);
-        QString& text = numberTexts_[number];
-        if (text.isEmpty())
-            text = QString::number(number);
-        return text;
-    }
-
     void startBook(int book) {
         book_ = book;
         if (book_ < bookCount_)
@@ -208,17 +224,63 @@ private:
             chapterText_ = QString::number(books_.item(book_).CHAPTER(chapter_).chapterNumber());
     }
 
-    const BoundXmlBible& bible_;
-    const BoundXmlBooks& books_;
-    int bookCount_ = 0;
     int book_ = 0;
     int chapter_ = 0;
     int verse_ = 0;
     QString bookText_;
     QString chapterText_;
-    QStringList numberTexts_;
     qint64 total_ = 0;
     qint64 done_ = 0;
+};
+
+// The verses of an XML bible too large to hold, read again from its file a piece at a time,
+// in the same order and under the same numbers as a held one.
+class StreamedXmlVerses final : public XmlBibleVerses {
+public:
+    StreamedXmlVerses(std::shared_ptr<const BoundXmlBible> bible, QString path)
+        : XmlBibleVerses(*bible), keep_(std::move(bible)), path_(std::move(path)) {}
+
+    VerseRowRules rules() const override {
+        VerseRowRules rules = XmlBibleVerses::rules();
+        rules.readsFileItself = true;
+        return rules;
+    }
+
+    void begin() override {
+        stream_ = std::make_unique<XmlVerseStream>(path_, keep_->document());
+        chapter_ = -1;
+    }
+
+    Read next(VerseRecord& verse) override {
+        if (!stream_ || !stream_->next(read_))
+            return Read::End;
+        if (read_.chapter != chapter_) {
+            // the model's numbers: the book and chapter a verse of that chapter is stored under
+            chapter_ = read_.chapter;
+            const korv::XmlBibleModel& model = *keep_->document();
+            const auto& chapter = model.chapters[size_t(chapter_)];
+            bookText_ = numberText(model.books[size_t(chapter.book)].number);
+            chapterText_ = numberText(chapter.number);
+        }
+        const korv::XmlBibleModel& model = *keep_->document();
+        verse.book = bookText_;
+        verse.chapter = chapterText_;
+        verse.verse = numberText(model.verseNumber(read_.verse, read_.chapter, read_.inChapter));
+        verse.text = QString::fromUtf8(read_.text.data(), qsizetype(read_.text.size()));
+        verse.lastVerse = read_.verse.lastVerse;
+        verse.line = 0;
+        return Read::Verse;
+    }
+    double fractionRead() const override { return stream_ ? stream_->fractionRead() : 0.0; }
+
+private:
+    std::shared_ptr<const BoundXmlBible> keep_;
+    QString path_;
+    std::unique_ptr<XmlVerseStream> stream_;
+    XmlVerseStream::Verse read_;
+    int chapter_ = -1;
+    QString bookText_;
+    QString chapterText_;
 };
 
 class BibleDbVerses final : public VerseSource {
@@ -261,6 +323,11 @@ std::unique_ptr<VerseSource> unboundFileVerseSource(std::shared_ptr<const Unboun
 
 std::unique_ptr<VerseSource> xmlVerseSource(const BoundXmlBible& bible) {
     return std::make_unique<XmlVerses>(bible);
+}
+
+std::unique_ptr<VerseSource> streamedXmlVerseSource(std::shared_ptr<const BoundXmlBible> bible,
+                                                    QString path) {
+    return std::make_unique<StreamedXmlVerses>(std::move(bible), std::move(path));
 }
 
 std::unique_ptr<VerseSource> bibleDbVerseSource(QString path, QString title) {

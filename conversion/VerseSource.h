@@ -90,6 +90,10 @@ std::unique_ptr<VerseSource> unboundFileVerseSource(std::shared_ptr<const Unboun
 // The verses of an XML bible, book by book and chapter by chapter, under the book and chapter
 // numbers the binding gives them.
 std::unique_ptr<VerseSource> xmlVerseSource(const BoundXmlBible& bible);
+// The same for a bible too large to hold (its versesHeld() false): its verses read again from
+// the file at path in pieces; a file that no longer holds the verses counted is refused.
+std::unique_ptr<VerseSource> streamedXmlVerseSource(std::shared_ptr<const BoundXmlBible> bible,
+                                                    QString path);
 // The verse lines of a bible database text file, read during the run.
 std::unique_ptr<VerseSource> bibleDbVerseSource(QString path, QString title);
 

@@ -15,6 +15,10 @@ namespace korv {
 
 namespace {
 
+// The verse texts a bible may take and still be held in memory from its look to the end of
+// the run: a few times those of the largest bibles in use.
+constexpr qsizetype kHeldVerseText = qsizetype(16) << 20;
+
 class XmlFormat final : public FormatDescriptor {
 public:
     QString optionName() const override { return u"xml"_s; }
@@ -30,9 +34,11 @@ public:
     SourceKind kind() const override { return SourceKind::XmlBible; }
 
     // The bible is read whole when it is selected and proposes its title, language, rights,
-    // identifier and books.
+    // identifier and books. Its verses are kept for the check and the run unless their texts
+    // pass kHeldVerseText; those of a larger bible are read from the file again.
     void look(LoadedBible& bible) const override {
-        bible.xml = BindXmlBible(LoadXmlBibleDocument(bible.path));
+        bible.lookedAt = SourceStamp::of(bible.path);
+        bible.xml = BindXmlBible(LoadXmlBibleDocument(bible.path, kHeldVerseText));
         const BoundXmlInformation& information = bible.xml->INFORMATION();
         bible.name = information.title();
         bible.shownLanguage = information.language();
@@ -45,9 +51,11 @@ public:
     }
     // The file shown may have failed to load when it was selected: it is read now, so the
     // run converts exactly the file confirmed here, with its own details; a file shown whole
-    // is converted as it was shown.
+    // is converted as it was shown, unless its verses are read again and the file has changed
+    // since it was shown.
     void confirm(LoadedBible& bible, const LoadedBible* shown) const override {
-        if (shown && shown->xml)
+        if (shown && shown->xml &&
+            (shown->xml->versesHeld() || shown->lookedAt == SourceStamp::of(bible.path)))
             bible.xml = shown->xml;
         else
             look(bible);
@@ -57,6 +65,8 @@ public:
         if (!input.xmlBible)
             throw Error(ErrorKind::Xml,
                         ErrorText("XmlNotLoaded", {QDir::toNativeSeparators(input.sourcePath())}));
+        if (!input.xmlBible->versesHeld())
+            return streamedXmlVerseSource(input.xmlBible, input.sourcePath());
         return xmlVerseSource(*input.xmlBible);
     }
     std::optional<QString> conversionNotice() const override { return XmlNotice(); }

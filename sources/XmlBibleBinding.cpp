@@ -88,6 +88,7 @@ XmlTextPool::Ref XmlTextPool::add(std::string_view text) {
             throw std::bad_alloc();
         blocks_.emplace_back();
         blocks_.back().reserve(std::max(kBlock, text.size()));
+        held_ += qsizetype(blocks_.back().capacity());
     }
     std::string& block = blocks_.back();
     const Ref ref{quint32(blocks_.size() - 1), quint32(block.size()), quint32(text.size())};
@@ -428,8 +429,20 @@ ErrorText XmlBibleModel::chapterPosition(int chapter) const {
 
 ErrorText XmlBibleModel::versePosition(int verse) const {
     const int chapter = chapterOfVerse(verse);
-    const int inChapter = verse - chapters[size_t(chapter)].firstVerse;
+    return versePositionIn(chapter, verse - chapters[size_t(chapter)].firstVerse);
+}
+
+ErrorText XmlBibleModel::versePositionIn(int chapter, int inChapter) const {
     return ErrorText("XmlVerseAt", {chapterPosition(chapter), inChapter + 1});
+}
+
+qint32 XmlBibleModel::verseNumber(const Verse& v, int chapter, int inChapter) const {
+    if ((v.vnumber.state == XmlInteger::State::Ok && v.vnumber.value >= 0) ||
+        v.vnumber.state == XmlInteger::State::Implied) // the position text is made for a message
+        return v.vnumber.value;
+    const ErrorText position = versePositionIn(chapter, inChapter);
+    refuseNegative(v.vnumber, position, "vnumber", v.line);
+    return integerOrThrow(v.vnumber, position, "vnumber", v.line);
 }
 
 qint32 XmlBibleModel::integerOrThrow(const XmlInteger& number, const ErrorValue& position,
@@ -477,8 +490,14 @@ namespace {
 } // namespace
 
 std::shared_ptr<korv::XmlBibleModel> LoadXmlBibleDocument(const QString& path) {
+    return LoadXmlBibleDocument(path, std::numeric_limits<qsizetype>::max());
+}
+
+std::shared_ptr<korv::XmlBibleModel> LoadXmlBibleDocument(const QString& path,
+                                                          qsizetype heldTextLimit) {
     try {
         auto model = std::make_shared<XmlBibleModel>();
+        model->heldTextLimit = heldTextLimit;
         model->fileName = QFileInfo(path).fileName();
         korv::parseXmlBibleFile(path, *model);
         model->numberBooksAndChapters();
@@ -529,6 +548,14 @@ const BoundXmlInformation& BoundXmlBible::INFORMATION() const {
 
 const std::vector<XmlBibleDecision>& BoundXmlBible::decisions() const {
     return document_->decisions;
+}
+
+bool BoundXmlBible::versesHeld() const {
+    return document_->versesHeld;
+}
+
+qint64 BoundXmlBible::verseTotal() const {
+    return document_->verseTotal;
 }
 
 const BoundXmlBooks& BoundXmlBible::BIBLEBOOK() const {
@@ -672,6 +699,8 @@ BoundXmlVerse BoundXmlChapter::VERS(int index) const {
     if (index < 0 || index >= c.verseCount)
         throwNoItem(model_->chapterPosition(index_), "XmlNoVerse", index, c.verseCount,
                     "XmlNoVerseOfOne");
+    if (!model_->versesHeld) // a large bible's verses are read from its file by the run
+        throw Error(ErrorKind::Xml, ErrorText("XmlNotLoaded", {model_->fileName}));
     return model_->verseHandle(c.firstVerse + index);
 }
 
@@ -680,10 +709,10 @@ BoundXmlVerse BoundXmlChapter::VERS(int index) const {
 int BoundXmlVerse::vnumber() const {
     const auto& v = model_->verses[size_t(index_)];
     if ((v.vnumber.state == XmlInteger::State::Ok && v.vnumber.value >= 0) ||
-        v.vnumber.state == XmlInteger::State::Implied) // the position text is made for a message
+        v.vnumber.state == XmlInteger::State::Implied)
         return v.vnumber.value;
-    model_->refuseNegative(v.vnumber, model_->versePosition(index_), "vnumber", v.line);
-    return model_->integerOrThrow(v.vnumber, model_->versePosition(index_), "vnumber", v.line);
+    const int chapter = model_->chapterOfVerse(index_);
+    return model_->verseNumber(v, chapter, index_ - model_->chapters[size_t(chapter)].firstVerse);
 }
 
 int BoundXmlVerse::lastVerse() const {

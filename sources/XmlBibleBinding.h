@@ -54,6 +54,11 @@ class BoundXmlBible;
 // A parsed XML bible file. Throws Error(Xml) with the parser's message, file and line, or
 // Error(File) when the file cannot be read. No DTD, no external entity, no network.
 std::shared_ptr<korv::XmlBibleModel> LoadXmlBibleDocument(const QString& path);
+// The same, holding the verses only while their texts take at most heldTextLimit bytes; a
+// larger bible keeps its books, chapters and the count of their verses, and its verses are
+// read from the file again when they are needed (XmlVerseStream).
+std::shared_ptr<korv::XmlBibleModel> LoadXmlBibleDocument(const QString& path,
+                                                          qsizetype heldTextLimit);
 
 // The available books of page 2 aligned by book number: entry n - 1 holds the bname of the
 // first book numbered n and is empty where the bible has no book of that number; as many
@@ -178,6 +183,13 @@ public:
     QString fileName() const; // bare name of the file it was loaded from
     // Books found by their names, numbers two books claim, chapters given twice.
     const std::vector<XmlBibleDecision>& decisions() const;
+    // False for a bible too large to hold: its verses are read from the file again (VERS
+    // then throws Error(Xml)).
+    bool versesHeld() const;
+    // The verses the document holds (VERS elements in chapters), held or not.
+    qint64 verseTotal() const;
+    // The parsed document, for reading its verses again.
+    std::shared_ptr<const korv::XmlBibleModel> document() const { return document_; }
 
 private:
     friend std::shared_ptr<BoundXmlBible> BindXmlBible(std::shared_ptr<korv::XmlBibleModel>);

@@ -11,6 +11,8 @@
 #include <QtGlobal>
 
 #include <array>
+#include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +43,13 @@ public:
         quint32 length = 0;
     };
     Ref add(std::string_view text); // throws std::bad_alloc
+    // The bytes its blocks take.
+    qsizetype heldBytes() const { return held_; }
+    // Lets go of every text and block.
+    void clear() {
+        std::vector<std::string>().swap(blocks_);
+        held_ = 0;
+    }
     std::string_view view(Ref ref) const {
         if (ref.length == 0)
             return std::string_view("", 0); // empty, not null: an empty verse is no NULL text
@@ -49,6 +58,7 @@ public:
 
 private:
     std::vector<std::string> blocks_;
+    qsizetype held_ = 0;
 };
 
 // One of the fourteen INFORMATION children.
@@ -110,6 +120,13 @@ public:
     std::vector<Chapter> chapters;
     std::vector<Verse> verses;
     XmlTextPool texts;
+    // The verses are held (verses and texts) while their texts take at most this many bytes.
+    // Past it the parse lets them go and keeps counting them (each chapter's verseCount and
+    // firstVerse stay right): versesHeld is then false, and the verses are read again from
+    // the file when they are needed (XmlVerseStream).
+    qsizetype heldTextLimit = std::numeric_limits<qsizetype>::max();
+    bool versesHeld = true;
+    qint64 verseTotal = 0;                // the VERS elements read
     std::vector<QString> unusableNumbers; // see XmlInteger
 
     // The text an attribute that is no usable number holds.
@@ -141,6 +158,10 @@ public:
     ErrorText bookPosition(int book) const;
     ErrorText chapterPosition(int chapter) const;
     ErrorText versePosition(int verse) const;
+    ErrorText versePositionIn(int chapter, int inChapter) const;
+    // A verse's vnumber; throws Error(Conversion) naming its position when it has none that
+    // can be stored (missing, no whole number, negative).
+    qint32 verseNumber(const Verse& verse, int chapter, int inChapter) const;
     qint32 integerOrThrow(const XmlInteger& number, const ErrorValue& position,
                           const char* attribute, int line) const;
 
@@ -154,5 +175,36 @@ public:
 
 // Fills a model from the file at path in one streaming pass (XmlBibleParser.cpp).
 void parseXmlBibleFile(const QString& path, XmlBibleModel& model);
+
+// The verses of an XML bible read again from its file, a piece of the file at a time, for a
+// model whose verses were not held (versesHeld false): the run's memory stays that of a few
+// verses, whatever the size of the bible. The file must still hold the books, chapters and
+// verses the model counted; where it does not, the stream refuses it as changed.
+class XmlVerseStream {
+public:
+    struct Verse {
+        int chapter = 0;            // among the model's chapters
+        int inChapter = 0;          // among the chapter's verses
+        XmlBibleModel::Verse verse; // its text unused
+        std::string text;           // UTF-8, folded as the binding folds it
+    };
+
+    // Opens the file; path is the one the model was read from. Throws Error(File) when the
+    // file cannot be opened.
+    XmlVerseStream(const QString& path, std::shared_ptr<const XmlBibleModel> model);
+    ~XmlVerseStream();
+    XmlVerseStream(const XmlVerseStream&) = delete;
+    XmlVerseStream& operator=(const XmlVerseStream&) = delete;
+
+    // The next verse in document order; false after the last. Throws Error(Xml) as the parse
+    // does, and Error(File) when the file no longer holds what the model counted.
+    bool next(Verse& verse);
+    double fractionRead() const;
+
+    struct State;
+
+private:
+    std::unique_ptr<State> state_;
+};
 
 } // namespace korv

@@ -1,6 +1,7 @@
 // One streaming pass over an XML bible (XmlStream: libxml2's SAX2 push parser with its safety
 // rules), filling the compact model. No tree is built.
 
+#include "base/Errors.h"
 #include "base/PlainText.h"
 #include "sources/VerseTextFolding.h"
 #include "sources/XmlBibleModel.h"
@@ -8,9 +9,14 @@
 
 #include <libxml/parser.h>
 
+#include <QDir>
+
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <deque>
+#include <exception>
+#include <utility>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -221,6 +227,14 @@ struct InfoCollector {
     }
 };
 
+// Takes each verse of a parse whose model does not hold its verses, once its text is read.
+class VerseSink {
+public:
+    virtual ~VerseSink() = default;
+    virtual void verse(int chapter, int inChapter, const XmlBibleModel::Verse& verse,
+                       std::string_view text) = 0;
+};
+
 struct ParseState final : XmlStreamState {
     XmlBibleModel* model = nullptr;
     Names names;
@@ -229,8 +243,12 @@ struct ParseState final : XmlStreamState {
     VerseTextFolding verseText;
     std::string attributeScratch;
     int skippedDepth = 0;
+    XmlBibleModel::Verse verse; // the verse being read
+    VerseSink* sink = nullptr;  // where verses go when the model does not hold them
 
     void started() override { names.lookUp(ctxt->dict); }
+    // Whether the verses' texts are needed: held, or handed to the sink.
+    bool textsWanted() const { return model->versesHeld || sink; }
 };
 
 // An attribute without prefix of that name; its value as the parser gave it. Without entity
@@ -357,7 +375,7 @@ void startElement(ParseState& s, const xmlChar* localname, const xmlChar* prefix
         if (binds(s, parent, localname, uri, Names::CHAPTER)) {
             XmlBibleModel::Chapter chapter;
             chapter.cnumber = integerAttribute(s, attributeCount, attributes, Names::cnumber);
-            chapter.firstVerse = int(m.verses.size());
+            chapter.firstVerse = int(m.verseTotal);
             chapter.book = int(m.books.size()) - 1;
             chapter.line = s.currentLine();
             m.chapters.push_back(chapter);
@@ -378,7 +396,7 @@ void startElement(ParseState& s, const xmlChar* localname, const xmlChar* prefix
                 // the verse after the one before it (after its last, when it spans several)
                 qint32 after = 0;
                 if (chapter.verseCount > 0) {
-                    const XmlBibleModel::Verse& before = m.verses.back();
+                    const XmlBibleModel::Verse& before = s.verse;
                     if (before.vnumber.state == XmlInteger::State::Ok ||
                         before.vnumber.state == XmlInteger::State::Implied)
                         after = std::max(before.vnumber.value, before.lastVerse);
@@ -390,7 +408,10 @@ void startElement(ParseState& s, const xmlChar* localname, const xmlChar* prefix
                     verse.vnumber.value = after + 1;
                 }
             }
-            m.verses.push_back(verse);
+            s.verse = verse;
+            if (m.versesHeld)
+                m.verses.push_back(verse);
+            ++m.verseTotal;
             ++chapter.verseCount;
             s.verseText.clear();
             s.skippedDepth = 0;
@@ -425,7 +446,19 @@ void onStartElement(void* ctx, const xmlChar* localname, const xmlChar* prefix, 
 }
 
 void finishVerse(ParseState& s) {
-    s.model->verses.back().text = s.model->texts.add(s.verseText.finish());
+    XmlBibleModel& m = *s.model;
+    if (m.versesHeld) {
+        m.verses.back().text = m.texts.add(s.verseText.finish());
+        if (m.texts.heldBytes() > m.heldTextLimit) {
+            // too large to hold: only the counts are kept from here on
+            m.versesHeld = false;
+            std::vector<XmlBibleModel::Verse>().swap(m.verses);
+            m.texts.clear();
+        }
+    } else if (s.sink) {
+        const int chapter = int(m.chapters.size()) - 1;
+        s.sink->verse(chapter, m.chapters.back().verseCount - 1, s.verse, s.verseText.finish());
+    }
 }
 
 void onEndElement(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
@@ -461,7 +494,8 @@ void onTextPiece(void* ctx, const xmlChar* text, int length, bool isCdata) {
         switch (s.stack.back().kind) {
         case Kind::Verse:
         case Kind::VerseInner:
-            s.verseText.text(piece);
+            if (s.textsWanted())
+                s.verseText.text(piece);
             break;
         case Kind::InfoField:
             if (isCdata)
@@ -511,13 +545,7 @@ void onReference(void* ctx, const xmlChar* name) {
     });
 }
 
-} // namespace
-
-void parseXmlBibleFile(const QString& path, XmlBibleModel& model) {
-    ParseState state;
-    state.model = &model;
-    state.fileName = model.fileName;
-    state.stack.reserve(32);
+XmlStreamCallbacks bibleCallbacks() {
     XmlStreamCallbacks callbacks;
     callbacks.startElement = onStartElement;
     callbacks.endElement = onEndElement;
@@ -526,7 +554,100 @@ void parseXmlBibleFile(const QString& path, XmlBibleModel& model) {
     callbacks.comment = onComment;
     callbacks.processingInstruction = onProcessingInstruction;
     callbacks.reference = onReference;
-    parseXmlStream(path, callbacks, state);
+    return callbacks;
+}
+
+} // namespace
+
+void parseXmlBibleFile(const QString& path, XmlBibleModel& model) {
+    ParseState state;
+    state.model = &model;
+    state.fileName = model.fileName;
+    state.stack.reserve(32);
+    parseXmlStream(path, bibleCallbacks(), state);
+}
+
+struct XmlVerseStream::State final : VerseSink {
+    QString path;
+    std::shared_ptr<const XmlBibleModel> counted; // the model the verses were counted into
+    XmlBibleModel model;                          // books and chapters as they are read again
+    ParseState parse;
+    XmlStreamCallbacks callbacks = bibleCallbacks();
+    std::unique_ptr<XmlStreamParser> parser;
+    std::deque<Verse> ready; // read from the file, not handed out yet
+    bool ended = false;
+    bool checked = false;
+    std::exception_ptr failure; // raised once the verses read before it are handed out
+
+    [[noreturn]] void changed() const {
+        throw Error(ErrorKind::File, ErrorText("SourceChanged", {QDir::toNativeSeparators(path)}));
+    }
+
+    void verse(int chapter, int inChapter, const XmlBibleModel::Verse& verse,
+               std::string_view text) override {
+        // the file must hold what was counted: no chapter or verse more, each in its book
+        const auto& chapters = counted->chapters;
+        if (size_t(chapter) >= chapters.size() ||
+            inChapter >= chapters[size_t(chapter)].verseCount ||
+            model.chapters[size_t(chapter)].book != chapters[size_t(chapter)].book)
+            changed();
+        ready.push_back({chapter, inChapter, verse, std::string(text)});
+    }
+
+    // At the end: every book, chapter and verse that was counted has been read.
+    void checkComplete() const {
+        if (model.books.size() != counted->books.size() ||
+            model.chapters.size() != counted->chapters.size() ||
+            model.verseTotal != counted->verseTotal)
+            changed();
+    }
+};
+
+XmlVerseStream::XmlVerseStream(const QString& path, std::shared_ptr<const XmlBibleModel> model)
+    : state_(std::make_unique<State>()) {
+    State& s = *state_;
+    s.path = path;
+    s.counted = std::move(model);
+    s.model.fileName = s.counted->fileName;
+    s.model.versesHeld = false;
+    s.parse.model = &s.model;
+    s.parse.sink = &s;
+    s.parse.fileName = s.model.fileName;
+    s.parse.stack.reserve(32);
+    s.parser = std::make_unique<XmlStreamParser>(path, s.callbacks, s.parse);
+}
+
+XmlVerseStream::~XmlVerseStream() = default;
+
+bool XmlVerseStream::next(Verse& verse) {
+    State& s = *state_;
+    // The verses read before the parse failed or ended come first, then the failure, or the
+    // check that the file held all that was counted.
+    while (s.ready.empty()) {
+        if (s.failure) {
+            s.ended = s.checked = true;
+            std::rethrow_exception(std::exchange(s.failure, nullptr));
+        }
+        if (s.ended) {
+            if (!s.checked) {
+                s.checked = true;
+                s.checkComplete();
+            }
+            return false;
+        }
+        try {
+            s.ended = !s.parser->parseNextPiece();
+        } catch (...) {
+            s.failure = std::current_exception();
+        }
+    }
+    verse = std::move(s.ready.front());
+    s.ready.pop_front();
+    return true;
+}
+
+double XmlVerseStream::fractionRead() const {
+    return state_->parser->fractionRead();
 }
 
 } // namespace korv

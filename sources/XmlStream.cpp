@@ -15,6 +15,7 @@
 
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -272,109 +273,113 @@ constexpr int kParseOptions =
 
 } // namespace
 
-namespace {
-void parseChecked(const QString& path, const XmlStreamCallbacks& callbacks, XmlStreamState& state);
-} // namespace
-
-void parseXmlStream(const QString& path, const XmlStreamCallbacks& callbacks,
-                    XmlStreamState& state) {
-    // a named pipe or a device would never end
-    if (ErrorText why = unreadableFileReason(path); !why.isEmpty())
-        throw Error(ErrorKind::File, ErrorText("XmlCannotBeRead", {state.fileName, why}));
-    try {
-        parseChecked(path, callbacks, state);
-    } catch (const std::bad_alloc&) {
-        throw Error(ErrorKind::File, ErrorText("XmlNoMemory", {state.fileName}));
-    }
-}
-
-namespace {
-
-void parseChecked(const QString& path, const XmlStreamCallbacks& callbacks, XmlStreamState& state) {
-    installRefusingLoader();
-    xmlSetGenericErrorFunc(nullptr, ignoreGenericMessage);
-    const QString name = state.fileName;
+struct XmlStreamParser::Parse {
+    QString path;
+    XmlStreamState& state;
+    QString name;
+    QString doing;
     QFile file;
-    if (const QString why = openForReading(file, path); !why.isEmpty())
-        throw Error(ErrorKind::File, ErrorText("XmlCannotOpen", {name, why}));
-
+    qint64 fileSize = 0;
+    qint64 given = 0; // bytes handed to the parser
     xmlSAXHandler sax;
-    std::memset(&sax, 0, sizeof sax);
-    xmlSAXVersion(&sax, 2); // the default handlers keep DTD declarations; elements are ours
-    sax.startElementNs = callbacks.startElement;
-    sax.endElementNs = callbacks.endElement;
-    sax.characters = callbacks.characters;
-    sax.ignorableWhitespace = callbacks.characters;
-    sax.cdataBlock = callbacks.cdata;
-    sax.comment = callbacks.comment;
-    sax.processingInstruction = callbacks.processingInstruction;
-    sax.reference = callbacks.reference;
-    sax.startElement = nullptr;
-    sax.endElement = nullptr;
-    sax.serror = onError;
-    sax.warning = nullptr;
-    sax.error = nullptr;
-    sax.fatalError = nullptr;
-    sax.externalSubset = nullptr; // never fetch the external DTD
-    sax.resolveEntity = nullptr;
-    sax.getEntity = onGetEntity;
+    XmlTagScan scan;
+    QByteArray buffer;
+    qsizetype offset = 0;
+    std::unique_ptr<xmlParserCtxt, ContextDeleter> ctxt;
+    int rc = 0;
+    bool done = false;
 
-    const QString doing = QStringLiteral("reading \"%1\"").arg(name);
-    auto readChunk = [&](QByteArray& buffer) {
+    Parse(const QString& filePath, const XmlStreamCallbacks& callbacks, XmlStreamState& parseState)
+        : path(filePath), state(parseState), name(parseState.fileName),
+          doing(QStringLiteral("reading \"%1\"").arg(parseState.fileName)) {
+        // a named pipe or a device would never end
+        if (ErrorText why = unreadableFileReason(path); !why.isEmpty())
+            throw Error(ErrorKind::File, ErrorText("XmlCannotBeRead", {name, why}));
+        installRefusingLoader();
+        xmlSetGenericErrorFunc(nullptr, ignoreGenericMessage);
+        if (const QString why = openForReading(file, path); !why.isEmpty())
+            throw Error(ErrorKind::File, ErrorText("XmlCannotOpen", {name, why}));
+        fileSize = file.size();
+
+        std::memset(&sax, 0, sizeof sax);
+        xmlSAXVersion(&sax, 2); // the default handlers keep DTD declarations; elements are ours
+        sax.startElementNs = callbacks.startElement;
+        sax.endElementNs = callbacks.endElement;
+        sax.characters = callbacks.characters;
+        sax.ignorableWhitespace = callbacks.characters;
+        sax.cdataBlock = callbacks.cdata;
+        sax.comment = callbacks.comment;
+        sax.processingInstruction = callbacks.processingInstruction;
+        sax.reference = callbacks.reference;
+        sax.startElement = nullptr;
+        sax.endElement = nullptr;
+        sax.serror = onError;
+        sax.warning = nullptr;
+        sax.error = nullptr;
+        sax.fatalError = nullptr;
+        sax.externalSubset = nullptr; // never fetch the external DTD
+        sax.resolveEntity = nullptr;
+        sax.getEntity = onGetEntity;
+
+        readChunk();
+        // The first bytes let libxml2 see a byte-order mark before anything else.
+        const int head = int(qMin<qsizetype>(buffer.size(), 4));
+        ctxt.reset(xmlCreatePushParserCtxt(&sax, nullptr, buffer.constData(), head, nullptr));
+        if (!ctxt)
+            throw Error(ErrorKind::Xml, ErrorText("XmlParserNotStarted", {name}));
+        xmlCtxtUseOptions(ctxt.get(), kParseOptions);
+        ctxt->_private = static_cast<XmlStreamState*>(&state);
+        ctxt->userData = ctxt.get();
+        state.ctxt = ctxt.get();
+        state.started();
+        offset = head;
+    }
+
+    // The next piece of the file, looked at before the parser gets it (see XmlTagScan).
+    void readChunk() {
         throwIfCancelled(doing);
         buffer.resize(kChunkSize);
         const qint64 got = file.read(buffer.data(), kChunkSize);
         if (got < 0)
             throw Error(ErrorKind::File, ErrorText("XmlReadFailed", {name, file.errorString()}));
         buffer.resize(qsizetype(got));
-    };
-
-    // Every piece is looked at before the parser gets it (see XmlTagScan).
-    XmlTagScan scan;
-    auto scanned = [&](QByteArrayView piece) {
-        if (!scan.feed(piece))
+        given += got;
+        if (!scan.feed(buffer))
             throw Error(ErrorKind::Xml,
                         ErrorText("XmlRefused", {name, scan.line(), scan.problemText()}));
-    };
+    }
 
-    QByteArray buffer;
-    readChunk(buffer);
-    scanned(buffer);
-    // The first bytes let libxml2 see a byte-order mark before anything else.
-    const int head = int(qMin<qsizetype>(buffer.size(), 4));
-    std::unique_ptr<xmlParserCtxt, ContextDeleter> ctxt(
-        xmlCreatePushParserCtxt(&sax, nullptr, buffer.constData(), head, nullptr));
-    if (!ctxt)
-        throw Error(ErrorKind::Xml, ErrorText("XmlParserNotStarted", {name}));
-    xmlCtxtUseOptions(ctxt.get(), kParseOptions);
-    ctxt->_private = static_cast<XmlStreamState*>(&state);
-    ctxt->userData = ctxt.get();
-    state.ctxt = ctxt.get();
-    state.started();
+    bool failed() const { return state.thrown || state.haveError || !ctxt->wellFormed; }
 
-    auto failed = [&] { return state.thrown || state.haveError || !ctxt->wellFormed; };
-    int rc = 0;
-    qsizetype offset = head;
-    while (rc == 0 && !failed()) {
-        if (offset < buffer.size()) {
-            rc = xmlParseChunk(ctxt.get(), buffer.constData() + offset, int(buffer.size() - offset),
-                               0);
+    bool step() {
+        if (done)
+            return false;
+        if (rc == 0 && !failed()) {
+            if (offset < buffer.size())
+                rc = xmlParseChunk(ctxt.get(), buffer.constData() + offset,
+                                   int(buffer.size() - offset), 0);
+            if (buffer.size() != 0 && !file.atEnd() && rc == 0 && !failed()) {
+                readChunk();
+                offset = 0;
+                return true;
+            }
         }
-        if (buffer.size() == 0 || file.atEnd())
-            break;
-        readChunk(buffer);
-        scanned(buffer);
-        offset = 0;
-    }
-    bool failedAtEnd = false;
-    if (rc == 0 && !failed()) {
-        rc = xmlParseChunk(ctxt.get(), nullptr, 0, 1);
-        failedAtEnd = rc != 0 || failed();
+        done = true;
+        finish();
+        return false;
     }
 
-    if (state.thrown)
-        std::rethrow_exception(state.thrown);
-    if (rc != 0 || failed()) {
+    void finish() {
+        bool failedAtEnd = false;
+        if (rc == 0 && !failed()) {
+            rc = xmlParseChunk(ctxt.get(), nullptr, 0, 1);
+            failedAtEnd = rc != 0 || failed();
+        }
+
+        if (state.thrown)
+            std::rethrow_exception(state.thrown);
+        if (rc == 0 && !failed())
+            return;
         ErrorText message = state.errorMessage;
         ErrorText ours; // a message of our own instead of the parser's
         int line = state.errorLine;
@@ -410,8 +415,41 @@ void parseChecked(const QString& path, const XmlStreamCallbacks& callbacks, XmlS
                     ErrorText("XmlNotReadable",
                               {where, ours.isEmpty() ? plainParserMessage(message) : ours}));
     }
+};
+
+XmlStreamParser::XmlStreamParser(const QString& path, const XmlStreamCallbacks& callbacks,
+                                 XmlStreamState& state) {
+    try {
+        parse_ = std::make_unique<Parse>(path, callbacks, state);
+    } catch (const std::bad_alloc&) {
+        throw Error(ErrorKind::File, ErrorText("XmlNoMemory", {state.fileName}));
+    }
 }
 
-} // namespace
+XmlStreamParser::~XmlStreamParser() = default;
+
+bool XmlStreamParser::parseNextPiece() {
+    try {
+        return parse_->step();
+    } catch (const std::bad_alloc&) {
+        parse_->done = true;
+        throw Error(ErrorKind::File, ErrorText("XmlNoMemory", {parse_->name}));
+    } catch (...) {
+        parse_->done = true; // a refused document is not parsed any further
+        throw;
+    }
+}
+
+double XmlStreamParser::fractionRead() const {
+    return parse_->fileSize > 0 ? std::min(1.0, double(parse_->given) / double(parse_->fileSize))
+                                : 1.0;
+}
+
+void parseXmlStream(const QString& path, const XmlStreamCallbacks& callbacks,
+                    XmlStreamState& state) {
+    XmlStreamParser parser(path, callbacks, state);
+    while (parser.parseNextPiece()) {
+    }
+}
 
 } // namespace korv

@@ -15,6 +15,7 @@
 
 #include <cstring>
 #include <exception>
+#include <memory>
 
 namespace korv {
 
@@ -96,5 +97,27 @@ struct XmlStreamCallbacks {
 // callback threw (std::bad_alloc as Error(File) "not enough memory").
 void parseXmlStream(const QString& path, const XmlStreamCallbacks& callbacks,
                     XmlStreamState& state);
+
+// The same parse a piece at a time, for a reader that hands out what it found as it goes: each
+// parseNextPiece() gives the parser the next 64 KiB of the file. The callbacks and the state
+// must outlive the parser. Throws as parseXmlStream.
+class XmlStreamParser {
+public:
+    XmlStreamParser(const QString& path, const XmlStreamCallbacks& callbacks,
+                    XmlStreamState& state);
+    ~XmlStreamParser();
+    XmlStreamParser(const XmlStreamParser&) = delete;
+    XmlStreamParser& operator=(const XmlStreamParser&) = delete;
+
+    // Parses the next piece; false once the document has been parsed to its end (then every
+    // callback has been called).
+    bool parseNextPiece();
+    // How much of the file the parser has been given, from 0 to 1.
+    double fractionRead() const;
+
+private:
+    struct Parse;
+    std::unique_ptr<Parse> parse_;
+};
 
 } // namespace korv

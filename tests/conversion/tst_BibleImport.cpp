@@ -122,6 +122,7 @@ private slots:
     void defaultTemplate_data();
     void defaultTemplate();
     void stoppedByTheUser();
+    void largeXmlBibleReadAgainByTheRun();
 };
 
 void BibleImportTest::initTestCase() {
@@ -659,6 +660,41 @@ void BibleImportTest::stoppedByTheUser() {
     // UserBooknames.txt is saved again by the steps before the run, with the same names.
     QCOMPARE(snapshot(setup.data + u"HolyBibles"_s), before);
 #endif
+}
+
+// An XML bible whose verse texts are too large to hold from the look to the end of the run
+// (over 16 MiB) is read from its file again by the check and the run: every verse stored.
+void BibleImportTest::largeXmlBibleReadAgainByTheRun() {
+    Setup setup(u"xml"_s);
+    constexpr int books = 3, chapters = 60, verses = 30;
+    const QByteArray filler(3200, 'w');
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<XMLBIBLE><INFORMATION>"
+                     "<title>Large</title><identifier>LRG</identifier></INFORMATION>\n";
+    for (int b = 1; b <= books; ++b) {
+        xml += "<BIBLEBOOK bnumber=\"" + QByteArray::number(b) + "\">\n";
+        for (int c = 1; c <= chapters; ++c) {
+            xml += "<CHAPTER cnumber=\"" + QByteArray::number(c) + "\">\n";
+            for (int v = 1; v <= verses; ++v)
+                xml += "<VERS vnumber=\"" + QByteArray::number(v) + "\">" +
+                       QByteArray::number(b * 10000 + c * 100 + v) + " " + filler + "</VERS>\n";
+            xml += "</CHAPTER>\n";
+        }
+        xml += "</BIBLEBOOK>\n";
+    }
+    xml += "</XMLBIBLE>\n";
+    QVERIFY(xml.size() > (qsizetype(16) << 20));
+    QVERIFY(writeBytes(setup.source + u"/large.xml"_s, xml));
+
+    const Outcome outcome = run(setup.args(u"xml"_s, u"large.xml"_s));
+    QVERIFY2(outcome.exitCode == 0, qPrintable(outcome.err));
+    QVERIFY2(outcome.out.startsWith(u"bible-import: 5,400 verses"_s), qPrintable(outcome.out));
+    const QList<Row> stored = readRows(setup.target(u"large"_s), u"WHERE BOOK > 0"_s);
+    QCOMPARE(stored.size(), books * chapters * verses);
+    const QString text = u" "_s + QString::fromLatin1(filler) + u"\r\n"_s;
+    QCOMPARE(stored.first().text, u"10101"_s + text);
+    QCOMPARE(rowText(stored, 2, 31, 16), u"23116"_s + text);
+    QCOMPARE(stored.last().text, u"36030"_s + text);
+    QCOMPARE(stored.last().book.toInt(), 3);
 }
 
 QTEST_GUILESS_MAIN(BibleImportTest)
