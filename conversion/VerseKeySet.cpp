@@ -1,5 +1,7 @@
 #include "conversion/VerseKeySet.h"
 
+#include <array>
+#include <new>
 #include <utility>
 
 namespace korv {
@@ -47,14 +49,17 @@ struct SlotHash {
 };
 
 // One open-addressing table: linear probing from the slot the hash names, at most three
-// quarters of the slots used. A slot is free when it equals Slot{}.
+// quarters of the slots used. A slot is free when it equals Slot{}. h is the slot's hash; its
+// low 32 bits name the first slot tried, scaled to the table's size (which need not be a power
+// of two: the table grows by a quarter at a time, so that it never holds much more room than
+// its keys need).
 template <typename Slot> class OpenTable {
 public:
     // Adds slot (not a free one); false when it was there.
-    bool insert(const Slot& slot, SlotHash hash) {
-        if (size_ + 1 > capacity_ / 4 * 3)
+    bool insert(const Slot& slot, quint64 h, SlotHash hash) {
+        if (size_ + 1 > capacity_ - capacity_ / 4)
             grow(hash);
-        for (std::size_t i = hash(slot) & (capacity_ - 1);; i = (i + 1) & (capacity_ - 1)) {
+        for (std::size_t i = first(h, capacity_);; i = next(i)) {
             if (slots_[i] == slot)
                 return false;
             if (slots_[i] == Slot{}) {
@@ -65,10 +70,10 @@ public:
         }
     }
 
-    bool contains(const Slot& slot, SlotHash hash) const {
+    bool contains(const Slot& slot, quint64 h) const {
         if (size_ == 0)
             return false;
-        for (std::size_t i = hash(slot) & (capacity_ - 1);; i = (i + 1) & (capacity_ - 1)) {
+        for (std::size_t i = first(h, capacity_);; i = next(i)) {
             if (slots_[i] == slot)
                 return true;
             if (slots_[i] == Slot{})
@@ -86,19 +91,27 @@ public:
     }
 
 private:
-    static constexpr std::size_t kFirstCapacity = 1024;
+    static constexpr std::size_t kFirstCapacity = 64;
 
-    // Moves every slot into a table of twice the size.
+    static std::size_t first(quint64 h, std::size_t capacity) {
+        return std::size_t((quint64(quint32(h)) * capacity) >> 32);
+    }
+    std::size_t next(std::size_t i) const { return i + 1 == capacity_ ? 0 : i + 1; }
+
+    // Moves every slot into a table a quarter larger.
     void grow(SlotHash hash) {
-        const std::size_t newCapacity = capacity_ == 0 ? kFirstCapacity : capacity_ * 2;
+        const std::size_t newCapacity =
+            capacity_ == 0 ? kFirstCapacity : capacity_ + (capacity_ + 3) / 4;
+        if (newCapacity > (std::size_t(1) << 32))
+            throw std::bad_alloc(); // the first slot is named by 32 bits of the hash
         auto fresh = std::make_unique<Slot[]>(newCapacity); // all free
         for (std::size_t j = 0; j < capacity_; ++j) {
             const Slot& slot = slots_[j];
             if (slot == Slot{})
                 continue;
-            std::size_t i = hash(slot) & (newCapacity - 1);
+            std::size_t i = first(hash(slot), newCapacity);
             while (!(fresh[i] == Slot{}))
-                i = (i + 1) & (newCapacity - 1);
+                i = i + 1 == newCapacity ? 0 : i + 1;
             fresh[i] = slot;
         }
         slots_ = std::move(fresh);
@@ -106,16 +119,57 @@ private:
     }
 
     std::unique_ptr<Slot[]> slots_;
-    std::size_t capacity_ = 0; // a power of two, or 0
+    std::size_t capacity_ = 0;
     std::size_t size_ = 0;
+};
+
+// Tables side by side, a key's table named by the top bits of its hash (the slot within it by
+// the low bits): each doubles on its own, so that a growing set never holds its old and its new
+// slots at once, only those of one table, and the tables stay small enough for the heap.
+template <typename Slot, int Bits> class SplitTable {
+public:
+    bool insert(const Slot& slot, SlotHash hash) {
+        const quint64 h = hash(slot);
+        return tables_[tableOf(h)].insert(slot, h, hash);
+    }
+    bool contains(const Slot& slot, SlotHash hash) const {
+        const quint64 h = hash(slot);
+        return tables_[tableOf(h)].contains(slot, h);
+    }
+    std::size_t size() const {
+        std::size_t n = 0;
+        for (const auto& table : tables_)
+            n += table.size();
+        return n;
+    }
+    std::size_t bytesHeld() const {
+        std::size_t n = 0;
+        for (const auto& table : tables_)
+            n += table.bytesHeld();
+        return n;
+    }
+    void clear() {
+        for (auto& table : tables_)
+            table.clear();
+    }
+
+private:
+    static std::size_t tableOf(quint64 h) {
+        if constexpr (Bits == 0)
+            return 0;
+        else
+            return std::size_t(h >> (64 - Bits));
+    }
+
+    std::array<OpenTable<Slot>, std::size_t(1) << Bits> tables_;
 };
 
 } // namespace
 
 struct VerseKeySet::Tables {
     SlotHash hash;
-    OpenTable<quint64> compact;
-    OpenTable<WideSlot> wide;
+    SplitTable<quint64, 6> compact; // 64 tables
+    SplitTable<WideSlot, 0> wide;   // rare: one table
 };
 
 VerseKeySet::VerseKeySet(Hash hash)

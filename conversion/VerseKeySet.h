@@ -3,11 +3,13 @@
 // duplicate lookup never asks the database: every store answers the same way, one that has
 // no index to ask as well.
 //
-// Two open-addressing tables with linear probing. A key whose book lies in 0..65534 and whose
+// Open-addressing tables with linear probing. A key whose book lies in 0..65534 and whose
 // chapter and verse lie in 0..16,777,215 (every real bible's, and far beyond) is packed into
-// one 8-byte slot; any other key (negative numbers, huge ones) goes into a second table of
-// 16-byte slots. Each table holds at most three quarters of its slots and doubles when it
-// would hold more.
+// one 8-byte slot, in one of 64 tables that the top bits of its hash choose; any other key
+// (negative numbers, huge ones) goes into a table of 16-byte slots. Each table holds at most
+// three quarters of its slots and grows by a quarter on its own when it would hold more: the
+// slots take 11 to 14 bytes a key, and a growing set never holds more than one table's old
+// slots beside the new ones.
 
 #include <QtGlobal>
 

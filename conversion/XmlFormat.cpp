@@ -8,6 +8,7 @@
 #include "sources/XmlBibleBinding.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -38,7 +39,10 @@ public:
     // pass kHeldVerseText; those of a larger bible are read from the file again.
     void look(LoadedBible& bible) const override {
         bible.lookedAt = SourceStamp::of(bible.path);
-        bible.xml = BindXmlBible(LoadXmlBibleDocument(bible.path, kHeldVerseText));
+        // a file four times that size is read for its counts alone from the start: its texts
+        // would pass the limit anyway, and what they took before would stay with the process
+        const bool large = QFileInfo(bible.path).size() > 4 * kHeldVerseText;
+        bible.xml = BindXmlBible(LoadXmlBibleDocument(bible.path, large ? 0 : kHeldVerseText));
         const BoundXmlInformation& information = bible.xml->INFORMATION();
         bible.name = information.title();
         bible.shownLanguage = information.language();

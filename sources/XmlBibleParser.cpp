@@ -16,10 +16,10 @@
 #include <cstring>
 #include <deque>
 #include <exception>
-#include <utility>
 #include <limits>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace korv {
 namespace {
@@ -231,7 +231,8 @@ struct InfoCollector {
 class VerseSink {
 public:
     virtual ~VerseSink() = default;
-    virtual void verse(int chapter, int inChapter, const XmlBibleModel::Verse& verse,
+    // chapter: the chapter's index among all of the document; book: its book's.
+    virtual void verse(int chapter, int book, int inChapter, const XmlBibleModel::Verse& verse,
                        std::string_view text) = 0;
 };
 
@@ -243,8 +244,9 @@ struct ParseState final : XmlStreamState {
     VerseTextFolding verseText;
     std::string attributeScratch;
     int skippedDepth = 0;
-    XmlBibleModel::Verse verse; // the verse being read
-    VerseSink* sink = nullptr;  // where verses go when the model does not hold them
+    XmlBibleModel::Verse verse;  // the verse being read
+    VerseSink* sink = nullptr;   // where verses go when the model does not hold them
+    qsizetype chaptersLetGo = 0; // with a sink: the chapters read before those in the model
 
     void started() override { names.lookUp(ctxt->dict); }
     // Whether the verses' texts are needed: held, or handed to the sink.
@@ -351,7 +353,7 @@ void startElement(ParseState& s, const xmlChar* localname, const xmlChar* prefix
             book.bname = textAttribute(s, attributeCount, attributes, Names::bname);
             book.bsname = textAttribute(s, attributeCount, attributes, Names::bsname);
             book.bnumber = integerAttribute(s, attributeCount, attributes, Names::bnumber);
-            book.firstChapter = int(m.chapters.size());
+            book.firstChapter = int(s.chaptersLetGo + qsizetype(m.chapters.size()));
             book.line = s.currentLine();
             m.books.push_back(std::move(book));
             frame = {Kind::Book, namespaceOf(uri)};
@@ -378,6 +380,11 @@ void startElement(ParseState& s, const xmlChar* localname, const xmlChar* prefix
             chapter.firstVerse = int(m.verseTotal);
             chapter.book = int(m.books.size()) - 1;
             chapter.line = s.currentLine();
+            if (s.sink && !m.chapters.empty()) {
+                // the verses go to the sink: only the chapter being read is kept
+                s.chaptersLetGo += qsizetype(m.chapters.size());
+                m.chapters.clear();
+            }
             m.chapters.push_back(chapter);
             ++m.books.back().chapterCount;
             frame = {Kind::Chapter, namespaceOf(uri)};
@@ -456,8 +463,9 @@ void finishVerse(ParseState& s) {
             m.texts.clear();
         }
     } else if (s.sink) {
-        const int chapter = int(m.chapters.size()) - 1;
-        s.sink->verse(chapter, m.chapters.back().verseCount - 1, s.verse, s.verseText.finish());
+        const int chapter = int(s.chaptersLetGo + qsizetype(m.chapters.size())) - 1;
+        s.sink->verse(chapter, m.chapters.back().book, m.chapters.back().verseCount - 1, s.verse,
+                      s.verseText.finish());
     }
 }
 
@@ -583,13 +591,13 @@ struct XmlVerseStream::State final : VerseSink {
         throw Error(ErrorKind::File, ErrorText("SourceChanged", {QDir::toNativeSeparators(path)}));
     }
 
-    void verse(int chapter, int inChapter, const XmlBibleModel::Verse& verse,
+    void verse(int chapter, int book, int inChapter, const XmlBibleModel::Verse& verse,
                std::string_view text) override {
         // the file must hold what was counted: no chapter or verse more, each in its book
         const auto& chapters = counted->chapters;
         if (size_t(chapter) >= chapters.size() ||
             inChapter >= chapters[size_t(chapter)].verseCount ||
-            model.chapters[size_t(chapter)].book != chapters[size_t(chapter)].book)
+            book != chapters[size_t(chapter)].book)
             changed();
         ready.push_back({chapter, inChapter, verse, std::string(text)});
     }
@@ -597,7 +605,8 @@ struct XmlVerseStream::State final : VerseSink {
     // At the end: every book, chapter and verse that was counted has been read.
     void checkComplete() const {
         if (model.books.size() != counted->books.size() ||
-            model.chapters.size() != counted->chapters.size() ||
+            parse.chaptersLetGo + qsizetype(model.chapters.size()) !=
+                qsizetype(counted->chapters.size()) ||
             model.verseTotal != counted->verseTotal)
             changed();
     }

@@ -160,7 +160,8 @@ void VerseKeySetTest::unusualKeys() {
     QCOMPARE(set.size(), qsizetype(keys.size()));
 }
 
-// The packed keys take 8 bytes a slot, and at least a quarter of the slots are used.
+// The packed keys take 8 bytes a slot, and at least four sevenths of the slots are used once
+// the set has grown past its first slots.
 void VerseKeySetTest::memoryPerKey() {
     VerseKeySet set;
     QCOMPARE(set.bytesHeld(), size_t(0)); // nothing before the first key
@@ -168,7 +169,7 @@ void VerseKeySetTest::memoryPerKey() {
     for (int i = 0; i < count; ++i)
         set.insert(i / 100000, i / 1000 % 100, i % 1000);
     QCOMPARE(set.size(), count);
-    QVERIFY2(set.bytesHeld() >= size_t(count) * 8 && set.bytesHeld() <= size_t(count) * 8 * 4,
+    QVERIFY2(set.bytesHeld() >= size_t(count) * 8 && set.bytesHeld() <= size_t(count) * 8 * 7 / 4,
              qPrintable(QString::number(set.bytesHeld())));
 }
 
