@@ -1,5 +1,6 @@
 // The import job: what a bible file proposes when it is looked at and when it is confirmed,
 // the checks of the confirmation, and the conversion input made from the confirmed fields.
+#include "conversion/BibleCheck.h"
 #include "conversion/ImportJob.h"
 
 #include "base/Errors.h"
@@ -51,6 +52,7 @@ private slots:
     void proposals_data();
     void proposals();
     void confirmConvertsTheXmlBibleShown();
+    void largeXmlBibleReadAgainWhenChangedSinceShown();
     void confirmConvertsTheMarkupBibleShown_data();
     void confirmConvertsTheMarkupBibleShown();
     void unusableBibleKeyRefusedBeforeTheFileIsRead();
@@ -142,6 +144,43 @@ void tst_ImportJob::confirmConvertsTheXmlBibleShown() {
     const LoadedBible unshown = job.confirm(u"first.xml"_s);
     QVERIFY(unshown.xml && unshown.xml != shown.xml);
     QCOMPARE(unshown.name, shown.name);
+}
+
+// An XML bible too large to hold is counted when it is shown and read again by the check and
+// the run: a file changed after it was shown is read again when it is confirmed, so that what
+// the run finds is what was counted, and the check gives the verses of the file as it is.
+void tst_ImportJob::largeXmlBibleReadAgainWhenChangedSinceShown() {
+    const JobWorld world({});
+    const QString path = QDir(world.source()).filePath(u"large.xml"_s);
+    const auto write = [&](int verses) {
+        QByteArray xml = "<?xml version=\"1.0\"?>\n<XMLBIBLE><BIBLEBOOK bnumber=\"1\">"
+                         "<CHAPTER cnumber=\"1\">";
+        for (int v = 1; v <= verses; ++v)
+            xml += "<VERS vnumber=\"" + QByteArray::number(v) + "\">" +
+                   QByteArray(100 * 1024, 'a') + "</VERS>";
+        xml += "</CHAPTER></BIBLEBOOK></XMLBIBLE>\n";
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+               file.write(xml) == xml.size();
+    };
+    QVERIFY(write(170)); // 17 MB of verse text
+    const ImportJob job = world.job(SourceFormat::Xml);
+    const LoadedBible shown = job.look(u"large.xml"_s);
+    QVERIFY(shown.xml && !shown.xml->versesHeld());
+    QCOMPARE(shown.xml->verseTotal(), 170);
+
+    const LoadedBible same = job.confirm(u"large.xml"_s, &shown);
+    QCOMPARE(same.xml, shown.xml);
+
+    QVERIFY(write(171));
+    const LoadedBible again = job.confirm(u"large.xml"_s, &shown);
+    QVERIFY(again.xml && again.xml != shown.xml);
+    QCOMPARE(again.xml->verseTotal(), 171);
+    korv::ImportFields fields;
+    fields.takeProposals(again);
+    const korv::BibleCheckResult check = job.check(again, fields);
+    QCOMPARE(check.verses, 171);
+    QCOMPARE(check.chapters, 1);
 }
 
 // An OSIS, USFX or USFM bible looked at is the one confirmed, not read a second time: a USFM
