@@ -51,8 +51,8 @@ struct SlotHash {
 // One open-addressing table: linear probing from the slot the hash names, at most three
 // quarters of the slots used. A slot is free when it equals Slot{}. h is the slot's hash; its
 // low 32 bits name the first slot tried, scaled to the table's size (which need not be a power
-// of two: the table grows by a quarter at a time, so that it never holds much more room than
-// its keys need).
+// of two: past a small size the table grows by a quarter at a time, so that it never holds
+// much more room than its keys need).
 template <typename Slot> class OpenTable {
 public:
     // Adds slot (not a free one); false when it was there.
@@ -92,16 +92,20 @@ public:
 
 private:
     static constexpr std::size_t kFirstCapacity = 64;
+    static constexpr std::size_t kSmallCapacity = 4096; // 32 KiB of 8-byte slots
 
     static std::size_t first(quint64 h, std::size_t capacity) {
         return std::size_t((quint64(quint32(h)) * capacity) >> 32);
     }
     std::size_t next(std::size_t i) const { return i + 1 == capacity_ ? 0 : i + 1; }
 
-    // Moves every slot into a table a quarter larger.
+    // Moves every slot into a table twice the size while it is small (so that a small bible
+    // moves its keys only a few times), a quarter larger once it is not.
     void grow(SlotHash hash) {
-        const std::size_t newCapacity =
-            capacity_ == 0 ? kFirstCapacity : capacity_ + (capacity_ + 3) / 4;
+        const std::size_t newCapacity = capacity_ == 0 ? kFirstCapacity
+                                        : capacity_ < kSmallCapacity
+                                            ? capacity_ * 2
+                                            : capacity_ + (capacity_ + 3) / 4;
         if (newCapacity > (std::size_t(1) << 32))
             throw std::bad_alloc(); // the first slot is named by 32 bits of the hash
         auto fresh = std::make_unique<Slot[]>(newCapacity); // all free

@@ -7,9 +7,9 @@
 // chapter and verse lie in 0..16,777,215 (every real bible's, and far beyond) is packed into
 // one 8-byte slot, in one of 64 tables that the top bits of its hash choose; any other key
 // (negative numbers, huge ones) goes into a table of 16-byte slots. Each table holds at most
-// three quarters of its slots and grows by a quarter on its own when it would hold more: the
-// slots take 11 to 14 bytes a key, and a growing set never holds more than one table's old
-// slots beside the new ones.
+// three quarters of its slots and grows on its own when it would hold more (by a quarter once it
+// has 4,096 slots): the slots of a large set take 11 to 14 bytes a key, and a growing set
+// never holds more than one table's old slots beside the new ones.
 
 #include <QtGlobal>
 
