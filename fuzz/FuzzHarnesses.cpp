@@ -10,6 +10,7 @@
 #include "sources/UsfmReader.h"
 #include "sources/UsfxReader.h"
 #include "sources/XmlBibleBinding.h"
+#include "sources/XmlBibleModel.h"
 
 #include <QDir>
 #include <QFile>
@@ -188,6 +189,40 @@ void bibleDbFile(const std::uint8_t* data, std::size_t size) {
     });
 }
 
+// A bible too large to hold is counted first and its verses read from the file again: they
+// must be the verses a held reading gives, in the same chapters, with the same numbers.
+void sameVersesReadAgain(const QString& path, const XmlBibleModel& held) {
+    const auto counted = LoadXmlBibleDocument(path, 0);
+    if (counted->versesHeld || !counted->verses.empty() || counted->verseTotal != held.verseTotal ||
+        counted->chapters.size() != held.chapters.size())
+        fail(QStringLiteral("the counted bible differs from the held one"));
+    XmlVerseStream stream(path, counted);
+    XmlVerseStream::Verse read;
+    std::size_t k = 0;
+    try {
+        while (stream.next(read)) {
+            if (k >= held.verses.size())
+                fail(QStringLiteral("a verse more when read again"));
+            const XmlBibleModel::Verse& verse = held.verses[k];
+            const int chapter = held.chapterOfVerse(int(k));
+            const bool numbered = verse.vnumber.state == XmlInteger::State::Ok ||
+                                  verse.vnumber.state == XmlInteger::State::Implied;
+            if (read.chapter != chapter ||
+                read.inChapter != int(k) - held.chapters[size_t(chapter)].firstVerse ||
+                read.verse.vnumber.state != verse.vnumber.state ||
+                (numbered && read.verse.vnumber.value != verse.vnumber.value) ||
+                read.verse.lastVerse != verse.lastVerse || read.verse.line != verse.line ||
+                read.text != held.texts.view(verse.text))
+                fail(QStringLiteral("verse %1 read again differs from the held one").arg(k));
+            ++k;
+        }
+    } catch (const Error& error) {
+        fail(QStringLiteral("reading the unchanged file again failed: ") + error.message());
+    }
+    if (k != held.verses.size())
+        fail(QStringLiteral("verses missing when read again"));
+}
+
 void xmlBibleFile(const std::uint8_t* data, std::size_t size) {
     const QString name = QStringLiteral("fuzz.xml");
     Scratch& scratch = Scratch::instance();
@@ -245,6 +280,7 @@ void xmlBibleFile(const std::uint8_t* data, std::size_t size) {
         // Positions just outside the collections are refused, never read.
         attempt(name, [&] { (void)books.item(bookCount); });
         attempt(name, [&] { (void)books.item(-1); });
+        sameVersesReadAgain(scratch.path(name), *bible->document());
     });
 }
 

@@ -498,6 +498,7 @@ std::shared_ptr<korv::XmlBibleModel> LoadXmlBibleDocument(const QString& path,
     try {
         auto model = std::make_shared<XmlBibleModel>();
         model->heldTextLimit = heldTextLimit;
+        model->versesHeld = heldTextLimit > 0; // 0: none held, not even an empty one
         model->fileName = QFileInfo(path).fileName();
         korv::parseXmlBibleFile(path, *model);
         model->numberBooksAndChapters();

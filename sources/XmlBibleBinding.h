@@ -56,7 +56,8 @@ class BoundXmlBible;
 std::shared_ptr<korv::XmlBibleModel> LoadXmlBibleDocument(const QString& path);
 // The same, holding the verses only while their texts take at most heldTextLimit bytes; a
 // larger bible keeps its books, chapters and the count of their verses, and its verses are
-// read from the file again when they are needed (XmlVerseStream).
+// read from the file again when they are needed (XmlVerseStream). With a limit of 0 no verse
+// is held, whatever the bible.
 std::shared_ptr<korv::XmlBibleModel> LoadXmlBibleDocument(const QString& path,
                                                           qsizetype heldTextLimit);
 
