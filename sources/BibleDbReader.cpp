@@ -14,10 +14,20 @@ namespace korv {
 
 namespace {
 
+// 0-based position of the first tab at or after the 0-based position from; -1 when none.
+// The fields before the text are a few characters each: a plain loop finds their tabs in a
+// fraction of what a general search costs to set up.
+qsizetype indexOfTab(QStringView line, qsizetype from) {
+    const char16_t* begin = line.utf16();
+    const char16_t* end = begin + line.size();
+    const char16_t* found =
+        std::find(begin + std::clamp<qsizetype>(from, 0, line.size()), end, u'\t');
+    return found == end ? -1 : found - begin;
+}
+
 // 1-based position of the first tab at or after the 1-based position from; 0 when none.
 qsizetype tabAtOrAfter(QStringView line, qsizetype from) {
-    const qsizetype found = line.indexOf(u'\t', from - 1);
-    return found < 0 ? 0 : found + 1;
+    return indexOfTab(line, from - 1) + 1;
 }
 
 // The characters from the 1-based position first to last; empty when last lies before first.
@@ -72,8 +82,9 @@ BibleDbReader::~BibleDbReader() = default;
 
 namespace {
 
+// Nothing but white space, as trimming sees it (a field is a digit or two, so no trimmed copy).
 bool blank(QStringView field) {
-    return field.trimmed().isEmpty();
+    return std::all_of(field.begin(), field.end(), [](QChar c) { return c.isSpace(); });
 }
 
 // Whether the line holds at least that many tabs: looked for from its start, so the verse text
@@ -81,7 +92,7 @@ bool blank(QStringView field) {
 bool hasTabs(QStringView line, int wanted) {
     qsizetype at = -1;
     for (int found = 0; found < wanted; ++found)
-        if ((at = line.indexOf(u'\t', at + 1)) < 0)
+        if ((at = indexOfTab(line, at + 1)) < 0)
             return false;
     return true;
 }
