@@ -155,6 +155,8 @@ struct TextFileLineReader::Impl {
     bool nextLine(qsizetype& lineStart, qsizetype& stop, qsizetype& end);
     void decodeAsRead();
     void releaseLongLine();
+    QString takeLongLine(qsizetype lineStart, qsizetype stop, qsizetype end);
+    bool utf8Line(qsizetype lineStart, qsizetype stop, qsizetype end, QByteArrayView& line);
     bool plainUtf8Line(qsizetype lineStart, qsizetype stop, qsizetype end, QByteArrayView& plain);
     QString decodeLine(qsizetype lineStart, qsizetype stop, qsizetype end);
     bool nextWhole(QString& line);
@@ -504,16 +506,7 @@ bool TextFileLineReader::next(QString& line) {
     if (!got)
         return false;
     if (d->longLineBytes > 0) {
-        // a long line: the text decoded while it was read, then the rest; handed over whole
-        QString rest;
-        if (QByteArrayView plain; d->plainUtf8Line(lineStart, stop, end, plain))
-            decodeUtf8Into(plain, rest);
-        else
-            rest = d->decodeLine(lineStart, stop, end);
-        d->longLine += rest;
-        d->longLine.squeeze();
-        line = std::move(d->longLine);
-        d->longLine = QString();
+        line = d->takeLongLine(lineStart, stop, end);
         return true;
     }
     // the usual line, decoded straight from the buffer into line's own storage
@@ -522,6 +515,50 @@ bool TextFileLineReader::next(QString& line) {
         return true;
     }
     line = d->decodeLine(lineStart, stop, end);
+    return true;
+}
+
+// A long line: the text decoded while it was read, then the rest; handed over whole.
+QString TextFileLineReader::Impl::takeLongLine(qsizetype lineStart, qsizetype stop, qsizetype end) {
+    QString rest;
+    if (QByteArrayView plain; plainUtf8Line(lineStart, stop, end, plain))
+        decodeUtf8Into(plain, rest);
+    else
+        rest = decodeLine(lineStart, stop, end);
+    longLine += rest;
+    longLine.squeeze();
+    QString line = std::move(longLine);
+    longLine = QString();
+    return line;
+}
+
+bool TextFileLineReader::nextUtf8OrLong(QByteArrayView& line, QString& longLine) {
+    longLine = QString();
+    if (d->whole)
+        return nextUtf8(line);
+    qsizetype lineStart = 0, stop = 0, end = -1;
+    d->decodingAsRead = true;
+    const bool got = d->nextLine(lineStart, stop, end);
+    d->decodingAsRead = false;
+    if (!got)
+        return false;
+    if (d->longLineBytes > 0) {
+        line = QByteArrayView();
+        longLine = d->takeLongLine(lineStart, stop, end);
+        return true;
+    }
+    return d->utf8Line(lineStart, stop, end, line);
+}
+
+bool TextFileLineReader::Impl::utf8Line(qsizetype lineStart, qsizetype stop, qsizetype end,
+                                        QByteArrayView& line) {
+    // the usual line: the file's own bytes, valid UTF-8 (the first pass found no others)
+    if (QByteArrayView plain; plainUtf8Line(lineStart, stop, end, plain)) {
+        line = plain;
+        return true;
+    }
+    utf8 = decodeLine(lineStart, stop, end).toUtf8();
+    line = utf8;
     return true;
 }
 
@@ -536,14 +573,7 @@ bool TextFileLineReader::nextUtf8(QByteArrayView& line) {
     qsizetype lineStart = 0, stop = 0, end = -1;
     if (!d->nextLine(lineStart, stop, end))
         return false;
-    // the usual line: the file's own bytes, valid UTF-8 (the first pass found no others)
-    if (QByteArrayView plain; d->plainUtf8Line(lineStart, stop, end, plain)) {
-        line = plain;
-        return true;
-    }
-    d->utf8 = d->decodeLine(lineStart, stop, end).toUtf8();
-    line = d->utf8;
-    return true;
+    return d->utf8Line(lineStart, stop, end, line);
 }
 
 qsizetype TextFileLineReader::lineNumber() const {

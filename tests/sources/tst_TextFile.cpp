@@ -321,6 +321,22 @@ void TestTextFile::readsALongLineAsWhole() {
     QCOMPARE(gotUtf8.size(), expected.size());
     for (qsizetype i = 0; i < gotUtf8.size(); ++i)
         QVERIFY2(gotUtf8[i] == expected[i], qPrintable(u"line %1 as UTF-8"_qs.arg(i + 1)));
+
+    // as UTF-8 but for the long line, which comes decoded
+    TextFileLineReader eitherReader(path, unbound);
+    QStringList gotEither;
+    QString longLine;
+    qsizetype decodedLines = 0;
+    while (eitherReader.nextUtf8OrLong(bytesOfLine, longLine)) {
+        decodedLines += longLine.isNull() ? 0 : 1;
+        gotEither << (longLine.isNull() ? QString::fromUtf8(bytesOfLine) : longLine);
+    }
+    // (in the ANSI code page it comes as nextUtf8 gives it)
+    QCOMPARE(decodedLines, how.encoding == TextDecoding::Encoding::Ansi ? 0 : 1);
+    QCOMPARE(gotEither.size(), expected.size());
+    for (qsizetype i = 0; i < gotEither.size(); ++i)
+        QVERIFY2(gotEither[i] == expected[i], qPrintable(u"line %1, either way"_qs.arg(i + 1)));
+    QCOMPARE(eitherReader.notices(u"b_long.txt"_qs), expectedNotices);
 }
 
 void TestTextFile::quotesControlCharacters() {
