@@ -16,8 +16,10 @@ public:
 
     void append(ColumnValue book, ColumnValue chapter, ColumnValue verse, const QString& text,
                 bool lineEnd) override {
-        appender_.append(book, chapter, verse, QStringView(text),
-                         lineEnd ? QStringView(u"\r\n") : QStringView());
+        if (lineEnd)
+            appender_.append(book, chapter, verse, QStringView(text), u"\r\n");
+        else
+            appender_.append(book, chapter, verse, QStringView(text));
     }
 
     // Nothing is held back between rows: the writer's pages go to the file as they fill.

@@ -438,20 +438,27 @@ void BibleTableAppender::append(std::optional<int> book, std::optional<int> chap
 
 void BibleTableAppender::append(std::optional<int> book, std::optional<int> chapter,
                                 std::optional<int> verse, QStringView text) {
-    append(book, chapter, verse, text, {});
+    if (text.size() > kMaxCompressedChars) {
+        append(book, chapter, verse, text, {});
+        return;
+    }
+    d->text.clear();
+    appendStoredText(text, d->compress, d->text);
+    d->appendRow(book, chapter, verse);
 }
 
 void BibleTableAppender::append(std::optional<int> book, std::optional<int> chapter,
                                 std::optional<int> verse, QStringView text, QStringView suffix) {
     const qsizetype n = text.size() + suffix.size();
-    const QChar first = !text.isEmpty()     ? text.front()
-                        : !suffix.isEmpty() ? suffix.front()
-                                            : QChar();
     d->text.clear();
     // A text too long for the compressed form is stored as its UTF-16 (appendStoredText),
     // unless it starts with U+FEFF; a long one goes from its characters straight into the
     // pages, without a copy of its size in between.
-    if (n > kMaxCompressedChars && n * 2 > kMaxLongValueRow && first.unicode() != 0xfeff) {
+    const auto startsWithMark = [&] {
+        const QStringView first = !text.isEmpty() ? text : suffix;
+        return first.front().unicode() == 0xfeff;
+    };
+    if (n > kMaxCompressedChars && n * 2 > kMaxLongValueRow && !startsWithMark()) {
         d->direct = true;
         d->directText = text;
         d->directSuffix = suffix;

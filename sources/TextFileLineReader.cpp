@@ -151,6 +151,7 @@ struct TextFileLineReader::Impl {
     qsizetype longLineBytes = 0;
     bool decodingAsRead = false; // asked for by next()
     bool keptWhole = false;      // the line holds a Ctrl-Z: its bytes are decoded at its end
+    bool longLineOut = false;    // the line handed out last was a long one
 
     bool nextLine(qsizetype& lineStart, qsizetype& stop, qsizetype& end);
     void decodeAsRead();
@@ -340,7 +341,8 @@ TextFileLineReader::~TextFileLineReader() = default;
 bool TextFileLineReader::Impl::nextLine(qsizetype& lineStart, qsizetype& stop, qsizetype& end) {
     if (ended)
         return false;
-    releaseLongLine();
+    if (longLineOut)
+        releaseLongLine();
     // the end of the next line: in the buffer, or after more of the file is read
     end = -1;
     qsizetype from = at;
@@ -386,6 +388,7 @@ bool TextFileLineReader::Impl::nextLine(qsizetype& lineStart, qsizetype& stop, q
     consumed += next - at;
     lineStart = at;
     at = next;
+    longLineOut = longLineBytes > 0 || stop - lineStart >= kDecodedAsReadBytes;
     return true;
 }
 
@@ -439,6 +442,7 @@ void TextFileLineReader::Impl::decodeAsRead() {
 // After a long line: its text has been handed out, and a buffer it made large is let go (the
 // bytes still to be read are kept).
 void TextFileLineReader::Impl::releaseLongLine() {
+    longLineOut = false;
     longLine = QString();
     longLineBytes = 0;
     keptWhole = false;
@@ -518,6 +522,18 @@ bool TextFileLineReader::next(QString& line) {
     return true;
 }
 
+inline bool TextFileLineReader::Impl::utf8Line(qsizetype lineStart, qsizetype stop, qsizetype end,
+                                               QByteArrayView& line) {
+    // the usual line: the file's own bytes, valid UTF-8 (the first pass found no others)
+    if (QByteArrayView plain; plainUtf8Line(lineStart, stop, end, plain)) {
+        line = plain;
+        return true;
+    }
+    utf8 = decodeLine(lineStart, stop, end).toUtf8();
+    line = utf8;
+    return true;
+}
+
 // A long line: the text decoded while it was read, then the rest; handed over whole.
 QString TextFileLineReader::Impl::takeLongLine(qsizetype lineStart, qsizetype stop, qsizetype end) {
     QString rest;
@@ -533,7 +549,8 @@ QString TextFileLineReader::Impl::takeLongLine(qsizetype lineStart, qsizetype st
 }
 
 bool TextFileLineReader::nextUtf8OrLong(QByteArrayView& line, QString& longLine) {
-    longLine = QString();
+    if (!longLine.isNull())
+        longLine = QString();
     if (d->whole)
         return nextUtf8(line);
     qsizetype lineStart = 0, stop = 0, end = -1;
@@ -548,18 +565,6 @@ bool TextFileLineReader::nextUtf8OrLong(QByteArrayView& line, QString& longLine)
         return true;
     }
     return d->utf8Line(lineStart, stop, end, line);
-}
-
-bool TextFileLineReader::Impl::utf8Line(qsizetype lineStart, qsizetype stop, qsizetype end,
-                                        QByteArrayView& line) {
-    // the usual line: the file's own bytes, valid UTF-8 (the first pass found no others)
-    if (QByteArrayView plain; plainUtf8Line(lineStart, stop, end, plain)) {
-        line = plain;
-        return true;
-    }
-    utf8 = decodeLine(lineStart, stop, end).toUtf8();
-    line = utf8;
-    return true;
 }
 
 bool TextFileLineReader::nextUtf8(QByteArrayView& line) {
