@@ -421,8 +421,12 @@ void TextFileLineReader::Impl::decodeAsRead() {
         dropLoneCrs(withoutCrs, line);
         bytes = withoutCrs;
     }
-    if (longLine.capacity() < longLine.size() + bytes.size())
-        longLine.reserve(longLine.size() + std::max(bytes.size(), longLine.size() / 4));
+    if (const qsizetype needed = longLine.size() + bytes.size(); longLine.capacity() < needed) {
+        // a quarter more each time, but never past the file's end: no byte gives more than
+        // one UTF-16 unit
+        const qsizetype most = longLine.size() + qsizetype(size - consumed);
+        longLine.reserve(std::max(needed, std::min(most, longLine.size() + longLine.size() / 4)));
+    }
     if (encoding == TextDecoding::Encoding::Utf8) {
         const qsizetype old = longLine.size();
         longLine.resize(old + bytes.size()); // a byte never gives more than one UTF-16 unit
