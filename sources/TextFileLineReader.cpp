@@ -35,6 +35,17 @@ bool continuationByte(char c) {
     return (uchar(c) & 0xC0) == 0x80;
 }
 
+// Appends valid UTF-8 to text in its own storage (a byte never gives more than one UTF-16
+// unit); a byte-order mark is kept, as decodeUtf8Into keeps it.
+void appendUtf8(QByteArrayView bytes, QString& text) {
+    const qsizetype old = text.size();
+    text.resize(old + bytes.size());
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless |
+                                                       QStringConverter::Flag::ConvertInitialBom);
+    const QChar* written = decoder.appendToBuffer(text.data() + old, bytes);
+    text.truncate(written - text.constData());
+}
+
 // The census of decodeText over a file read in pieces: a sequence cut by the end of a piece
 // is carried over to the next one.
 class Utf8FileSurvey {
@@ -428,13 +439,7 @@ void TextFileLineReader::Impl::decodeAsRead() {
         longLine.reserve(std::max(needed, std::min(most, longLine.size() + longLine.size() / 4)));
     }
     if (encoding == TextDecoding::Encoding::Utf8) {
-        const qsizetype old = longLine.size();
-        longLine.resize(old + bytes.size()); // a byte never gives more than one UTF-16 unit
-        QStringDecoder decoder(QStringConverter::Utf8,
-                               QStringConverter::Flag::Stateless |
-                                   QStringConverter::Flag::ConvertInitialBom);
-        const QChar* written = decoder.appendToBuffer(longLine.data() + old, bytes);
-        longLine.truncate(written - longLine.constData());
+        appendUtf8(bytes, longLine);
     } else {
         longLine += decode(bytes, line);
     }
@@ -540,12 +545,18 @@ inline bool TextFileLineReader::Impl::utf8Line(qsizetype lineStart, qsizetype st
 
 // A long line: the text decoded while it was read, then the rest; handed over whole.
 QString TextFileLineReader::Impl::takeLongLine(qsizetype lineStart, qsizetype stop, qsizetype end) {
-    QString rest;
-    if (QByteArrayView plain; plainUtf8Line(lineStart, stop, end, plain))
-        decodeUtf8Into(plain, rest);
-    else
-        rest = decodeLine(lineStart, stop, end);
-    longLine += rest;
+    // exactly the room it needs (an append would make room for twice its length), then none
+    // to spare
+    if (QByteArrayView plain; plainUtf8Line(lineStart, stop, end, plain)) {
+        if (longLine.capacity() < longLine.size() + plain.size())
+            longLine.reserve(longLine.size() + plain.size());
+        appendUtf8(plain, longLine);
+    } else {
+        const QString rest = decodeLine(lineStart, stop, end);
+        if (longLine.capacity() < longLine.size() + rest.size())
+            longLine.reserve(longLine.size() + rest.size());
+        longLine += rest;
+    }
     longLine.squeeze();
     QString line = std::move(longLine);
     longLine = QString();
