@@ -160,11 +160,11 @@ struct TextFileLineReader::Impl {
     // next()'s long line: the part decoded while it was read, the bytes that part came from
     QString longLine;
     qsizetype longLineBytes = 0;
-    bool decodingAsRead = false; // asked for by next()
-    bool keptWhole = false;      // the line holds a Ctrl-Z: its bytes are decoded at its end
-    bool longLineOut = false;    // the line handed out last was a long one
+    bool keptWhole = false;   // the line holds a Ctrl-Z: its bytes are decoded at its end
+    bool longLineOut = false; // the line handed out last was a long one
 
-    bool nextLine(qsizetype& lineStart, qsizetype& stop, qsizetype& end);
+    // decodeLong: a long line is decoded while it is read (decodeAsRead)
+    bool nextLine(qsizetype& lineStart, qsizetype& stop, qsizetype& end, bool decodeLong = false);
     void decodeAsRead();
     void releaseLongLine();
     QString takeLongLine(qsizetype lineStart, qsizetype stop, qsizetype end);
@@ -349,7 +349,8 @@ TextFileLineReader::Decision TextFileLineReader::decision() const {
 
 TextFileLineReader::~TextFileLineReader() = default;
 
-bool TextFileLineReader::Impl::nextLine(qsizetype& lineStart, qsizetype& stop, qsizetype& end) {
+bool TextFileLineReader::Impl::nextLine(qsizetype& lineStart, qsizetype& stop, qsizetype& end,
+                                        bool decodeLong) {
     if (ended)
         return false;
     if (longLineOut)
@@ -376,7 +377,7 @@ bool TextFileLineReader::Impl::nextLine(qsizetype& lineStart, qsizetype& stop, q
         }
         if (end >= 0)
             break;
-        if (decodingAsRead && buffer.size() - at >= kDecodedAsReadBytes)
+        if (decodeLong && buffer.size() - at >= kDecodedAsReadBytes)
             decodeAsRead();
         const qsizetype scanned = buffer.size() - at;
         if (!fill())
@@ -513,10 +514,7 @@ bool TextFileLineReader::next(QString& line) {
     if (d->whole)
         return d->nextWhole(line);
     qsizetype lineStart = 0, stop = 0, end = -1;
-    d->decodingAsRead = true;
-    const bool got = d->nextLine(lineStart, stop, end);
-    d->decodingAsRead = false;
-    if (!got)
+    if (!d->nextLine(lineStart, stop, end, true))
         return false;
     if (d->longLineBytes > 0) {
         line = d->takeLongLine(lineStart, stop, end);
@@ -569,10 +567,7 @@ bool TextFileLineReader::nextUtf8OrLong(QByteArrayView& line, QString& longLine)
     if (d->whole)
         return nextUtf8(line);
     qsizetype lineStart = 0, stop = 0, end = -1;
-    d->decodingAsRead = true;
-    const bool got = d->nextLine(lineStart, stop, end);
-    d->decodingAsRead = false;
-    if (!got)
+    if (!d->nextLine(lineStart, stop, end, true))
         return false;
     if (d->longLineBytes > 0) {
         line = QByteArrayView();
