@@ -622,7 +622,7 @@ BibleCheckResult checkBible(VerseSource& source, const CheckOptions& options) {
             if (read != VerseSource::Read::Verse)
                 continue;
             if (joined && held && !verse.subverse.isEmpty() && samePosition(*held, verse)) {
-                held->text += u' ' + verse.text;
+                held->text.append(u' ').append(verse.text);
                 continue;
             }
             if (held)

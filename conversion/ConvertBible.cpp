@@ -220,7 +220,7 @@ private:
             }
             verse.key = keyOf(verse.record, rules);
             if (held && !verse.record.subverse.isEmpty() && sameVerse(held->key, verse.key)) {
-                held->record.text += u' ' + verse.record.text;
+                held->record.text.append(u' ').append(verse.record.text);
                 ++result_.splitVersePartsJoined;
                 checkGoing();
                 continue;
@@ -283,6 +283,9 @@ private:
         db_.AppendBibleRow(verse.key, verse.record.text, rules.textMode);
         ++result_.versesWritten;
         verseWritten(verse.record, verse.fraction);
+        // the next verse would keep a long one's storage to the end of the run
+        if (verse.record.text.capacity() >= kLongTextChars)
+            verse.record.text = QString();
     }
 
     // Control characters in the text become one blank a run, each verse named in the log.

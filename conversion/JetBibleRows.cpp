@@ -16,15 +16,10 @@ public:
 
     void append(ColumnValue book, ColumnValue chapter, ColumnValue verse, const QString& text,
                 bool lineEnd) override {
-        if (!lineEnd) {
+        if (lineEnd)
+            appender_.append(book, chapter, verse, QStringView(text), u"\r\n");
+        else
             appender_.append(book, chapter, verse, QStringView(text));
-            return;
-        }
-        // The text and its line end as one value, in a buffer kept from row to row.
-        withLineEnd_.truncate(0);
-        withLineEnd_.append(text);
-        withLineEnd_.append(u"\r\n"_s);
-        appender_.append(book, chapter, verse, QStringView(withLineEnd_));
     }
 
     // Nothing is held back between rows: the writer's pages go to the file as they fill.
@@ -39,7 +34,6 @@ public:
 
 private:
     jet::BibleTableAppender appender_;
-    QString withLineEnd_;
 };
 
 } // namespace

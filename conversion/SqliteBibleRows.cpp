@@ -90,7 +90,7 @@ public:
         row.chapter = chapter;
         row.verse = verse;
         const qsizetype end = lineEnd ? 2 : 0;
-        row.text.resize(size_t(encoder_.requiredSpace(text.size()) + end));
+        row.text.resize(size_t(utf8Room(text) + end));
         char* out = encoder_.appendToBuffer(row.text.data(), text);
         if (lineEnd) {
             *out++ = '\r';
@@ -107,6 +107,7 @@ public:
         drain();
         for (int i = 0; i < held_; ++i)
             send(single_, &current_->rows[size_t(i)], 1);
+        releaseLongTexts(current_->rows.data(), held_);
         held_ = 0;
     }
 
@@ -136,6 +137,27 @@ public:
     }
 
 private:
+    // Room for text in UTF-8: the encoder's three bytes a character for the usual verse; for a
+    // long one, which would take that room filled with zeros for its whole length, the most its
+    // characters can take (three for a surrogate, so a pair gets six where it takes four).
+    qsizetype utf8Room(const QString& text) {
+        if (text.size() < kLongTextUnits)
+            return encoder_.requiredSpace(text.size());
+        qsizetype room = 0;
+        for (const QChar c : text)
+            room += c.unicode() < 0x80 ? 1 : c.unicode() < 0x800 ? 2 : 3;
+        return room;
+    }
+
+    // A long text's UTF-8 is let go once its row is stored: the group is filled again.
+    static void releaseLongTexts(Row* rows, int count) {
+        for (int i = 0; i < count; ++i)
+            if (rows[i].text.capacity() >= size_t(kLongTextUnits))
+                std::string().swap(rows[i].text);
+    }
+
+    static constexpr qsizetype kLongTextUnits = qsizetype(1) << 16;
+
     // The statements are finalized before Qt closes the connection, which it could not
     // while they are open.
     void finalize() noexcept {
@@ -224,6 +246,7 @@ private:
                 gate();
             QString reason;
             const bool written = !failed_.load() && write(*batch, reason);
+            releaseLongTexts(batch->rows.data(), rowWriterGroupRows);
             lock.lock();
             writing_ = false;
             if (!written && !failed_.load()) {

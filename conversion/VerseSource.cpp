@@ -90,8 +90,16 @@ public:
     }
     Read next(VerseRecord& verse) override {
         QByteArrayView line;
-        if (!lines_->next(line))
+        QString longLine;
+        if (!lines_->next(line, longLine))
             return Read::End;
+        if (!longLine.isNull()) { // decoded as it was read: it becomes the verse's text
+            if (!isUnboundDataLine(longLine))
+                return Read::NoVerse;
+            readUnboundLongLineInto(std::move(longLine), lines_->lineNumber(), facts_->fileName,
+                                    verse, facts_->fieldsNeeded(), facts_->columns);
+            return Read::Verse;
+        }
         if (!isUnboundDataLine(line))
             return Read::NoVerse;
         readUnboundUtf8LineInto(line, lines_->lineNumber(), facts_->fileName, verse,

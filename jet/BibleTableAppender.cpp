@@ -20,6 +20,8 @@
 #include <QString>
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -77,7 +79,53 @@ struct BibleTableAppender::Impl {
     unsigned numbers[4] = {};
 
     std::vector<std::uint8_t> text; // the stored text of the row being appended
+    // or, for a text too long for the compressed form, the text and its suffix themselves:
+    // their UTF-16 is the stored form, copied into the pages straight from them
+    bool direct = false;
+    QStringView directText, directSuffix;
+    QString joined; // a short text and its suffix, kept from row to row
     std::vector<std::uint8_t> row;
+
+    std::size_t storedLength() const {
+        return direct ? std::size_t(directText.size() + directSuffix.size()) * 2 : text.size();
+    }
+
+    // Copies size bytes of the stored text from byte from on to out; in direct form from and
+    // size are even (whole characters).
+    void copyStored(std::size_t from, std::size_t size, std::uint8_t* out) const {
+        if (!direct) {
+            std::copy(text.begin() + std::ptrdiff_t(from),
+                      text.begin() + std::ptrdiff_t(from + size), out);
+            return;
+        }
+        qsizetype at = qsizetype(from / 2);
+        qsizetype count = qsizetype(size / 2);
+        for (const QStringView piece : {directText, directSuffix}) {
+            if (at >= piece.size()) {
+                at -= piece.size();
+                continue;
+            }
+            const qsizetype n = std::min(count, piece.size() - at);
+            out = putUtf16(piece.sliced(at, n), out);
+            count -= n;
+            at = 0;
+            if (count == 0)
+                break;
+        }
+    }
+
+    static std::uint8_t* putUtf16(QStringView units, std::uint8_t* out) {
+        if constexpr (std::endian::native == std::endian::little) {
+            if (!units.isEmpty())
+                std::memcpy(out, units.utf16(), std::size_t(units.size()) * 2);
+            return out + units.size() * 2;
+        }
+        for (const QChar c : units) {
+            *out++ = std::uint8_t(c.unicode());
+            *out++ = std::uint8_t(c.unicode() >> 8);
+        }
+        return out;
+    }
 
     explicit Impl(const QString& path)
         : file(path, true), reader(file), bible(readBibleTemplate(reader, path)) {
@@ -164,10 +212,12 @@ struct BibleTableAppender::Impl {
 
     // Writes the text's field (12 bytes, and the text itself when it stays in the row).
     void appendTextField(std::vector<std::uint8_t>& out) {
-        const std::size_t length = text.size();
+        const std::size_t length = storedLength();
         if (length > 0x3fffffff)
             tooLarge();
         const std::size_t at = out.size();
+        if (direct && length <= std::size_t(kMaxLongValueRow))
+            throw std::logic_error("a text short enough for one page stored from its characters");
         if (length <= std::size_t(kMaxInlineLongValue)) {
             out.resize(at + kLongValueFieldSize, 0);
             put32(out.data() + at, std::uint32_t(length) | std::uint32_t(kLongValueInline) << 24);
@@ -200,8 +250,7 @@ struct BibleTableAppender::Impl {
                 putLongValuePointer(rowAt, pages[k + 1], 0);
             else
                 put32(rowAt, 0);
-            std::copy(text.begin() + std::ptrdiff_t(k * part),
-                      text.begin() + std::ptrdiff_t(k * part + size), rowAt + 4);
+            copyStored(k * part, size, rowAt + 4);
             lvalPages.push_back(pages[k]);
             if (k + 1 < parts) {
                 complete(pages[k], page.bytes());
@@ -389,8 +438,46 @@ void BibleTableAppender::append(std::optional<int> book, std::optional<int> chap
 
 void BibleTableAppender::append(std::optional<int> book, std::optional<int> chapter,
                                 std::optional<int> verse, QStringView text) {
+    if (text.size() > kMaxCompressedChars) {
+        append(book, chapter, verse, text, {});
+        return;
+    }
     d->text.clear();
     appendStoredText(text, d->compress, d->text);
+    d->appendRow(book, chapter, verse);
+}
+
+void BibleTableAppender::append(std::optional<int> book, std::optional<int> chapter,
+                                std::optional<int> verse, QStringView text, QStringView suffix) {
+    const qsizetype n = text.size() + suffix.size();
+    d->text.clear();
+    // A text too long for the compressed form is stored as its UTF-16 (appendStoredText),
+    // unless it starts with U+FEFF; a long one goes from its characters straight into the
+    // pages, without a copy of its size in between.
+    const auto startsWithMark = [&] {
+        const QStringView first = !text.isEmpty() ? text : suffix;
+        return first.front().unicode() == 0xfeff;
+    };
+    if (n > kMaxCompressedChars && n * 2 > kMaxLongValueRow && !startsWithMark()) {
+        d->direct = true;
+        d->directText = text;
+        d->directSuffix = suffix;
+        try {
+            d->appendRow(book, chapter, verse);
+        } catch (...) {
+            d->direct = false;
+            throw;
+        }
+        d->direct = false;
+        return;
+    }
+    if (suffix.isEmpty()) {
+        appendStoredText(text, d->compress, d->text);
+    } else {
+        d->joined.truncate(0);
+        d->joined.append(text).append(suffix);
+        appendStoredText(d->joined, d->compress, d->text); // short, or starting with U+FEFF
+    }
     d->appendRow(book, chapter, verse);
 }
 

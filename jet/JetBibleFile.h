@@ -41,6 +41,9 @@ public:
                 std::string_view utf8Text);
     void append(std::optional<int> book, std::optional<int> chapter, std::optional<int> verse,
                 QStringView text);
+    // The text followed by suffix (a line end), stored as one value.
+    void append(std::optional<int> book, std::optional<int> chapter, std::optional<int> verse,
+                QStringView text, QStringView suffix);
     qint64 rowCount() const;
     void finish(); // throws korv::Error on a write error
 

@@ -45,7 +45,10 @@ VerseRecord splitBibleDbLine(QStringView line, qsizetype lineNumber) {
     return record;
 }
 
-void splitBibleDbLineInto(QStringView line, qsizetype lineNumber, VerseRecord& out) {
+namespace {
+
+// BOOK, CHAPTER and VERSE of line into out; returns where the text starts.
+qsizetype splitBibleDbFields(QStringView line, qsizetype lineNumber, VerseRecord& out) {
     // Each search starts after the tab found before it; after a search that found nothing
     // (0) the next one starts again at position 1. For a line with fewer than four tabs
     // this gives odd but long-standing results (with three tabs VERSE is empty and the text
@@ -58,9 +61,15 @@ void splitBibleDbLineInto(QStringView line, qsizetype lineNumber, VerseRecord& o
     assignText(out.book, range(line, t1 + 1, t2 - 1));
     assignText(out.chapter, range(line, t2 + 1, t3 - 1));
     assignText(out.verse, range(line, t3 + 1, t4 - 1));
-    assignText(out.text, line.sliced(t4));
     out.subverse.resize(0);
     out.line = lineNumber;
+    return t4;
+}
+
+} // namespace
+
+void splitBibleDbLineInto(QStringView line, qsizetype lineNumber, VerseRecord& out) {
+    assignText(out.text, line.sliced(splitBibleDbFields(line, lineNumber, out)));
 }
 
 struct BibleDbReader::Impl {
@@ -132,8 +141,16 @@ bool BibleDbReader::next(VerseRecord& out) {
     while (d->lines->next(d->line)) {
         if (d->line.isEmpty())
             continue; // a blank line (often the last one) is no verse
-        splitBibleDbLineInto(d->line, d->lines->lineNumber(), out);
+        const qsizetype textAt = splitBibleDbFields(d->line, d->lines->lineNumber(), out);
         checkBibleDbLine(d->line, out, d->lines->lineNumber(), d->fileName);
+        if (d->line.size() < kLongTextChars) {
+            assignText(out.text, QStringView(d->line).sliced(textAt));
+            return true;
+        }
+        // A long line becomes the text itself (the fields before it dropped), not a copy.
+        d->line.remove(0, textAt);
+        out.text = std::move(d->line);
+        d->line = QString();
         return true;
     }
     return false;

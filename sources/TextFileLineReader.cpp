@@ -7,9 +7,11 @@
 #include "sources/TextFile.h"
 #include "sources/TextNotices.h"
 #include "sources/Utf8Bytes.h"
+#include "sources/VerseRecord.h"
 
 #include <QDir>
 #include <QFile>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <cstring>
@@ -23,6 +25,26 @@ QString nativePath(const QString& path) {
 }
 
 constexpr qint64 kPiece = 64 * 1024;
+// A line that has filled this much of the buffer without its end is decoded as it is read,
+// piece by piece (next() only): its bytes and its text are never held whole side by side.
+constexpr qsizetype kDecodedAsReadBytes = qsizetype(1) << 20;
+// A buffer grown past this by a long line is let go once the line has been handed out.
+constexpr qsizetype kKeptBufferBytes = qsizetype(4) << 20;
+
+bool continuationByte(char c) {
+    return (uchar(c) & 0xC0) == 0x80;
+}
+
+// Appends valid UTF-8 to text in its own storage (a byte never gives more than one UTF-16
+// unit); a byte-order mark is kept, as decodeUtf8Into keeps it.
+void appendUtf8(QByteArrayView bytes, QString& text) {
+    const qsizetype old = text.size();
+    text.resize(old + bytes.size());
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless |
+                                                       QStringConverter::Flag::ConvertInitialBom);
+    const QChar* written = decoder.appendToBuffer(text.data() + old, bytes);
+    text.truncate(written - text.constData());
+}
 
 // The census of decodeText over a file read in pieces: a sequence cut by the end of a piece
 // is carried over to the next one.
@@ -135,8 +157,18 @@ struct TextFileLineReader::Impl {
     QString wholeNotice;
     std::vector<std::pair<qsizetype, qsizetype>> wholeUnbound; // for unbound rules
     QString wholeText;
+    // next()'s long line: the part decoded while it was read, the bytes that part came from
+    QString longLine;
+    qsizetype longLineBytes = 0;
+    bool keptWhole = false;   // the line holds a Ctrl-Z: its bytes are decoded at its end
+    bool longLineOut = false; // the line handed out last was a long one
 
-    bool nextLine(qsizetype& lineStart, qsizetype& stop, qsizetype& end);
+    // decodeLong: a long line is decoded while it is read (decodeAsRead)
+    bool nextLine(qsizetype& lineStart, qsizetype& stop, qsizetype& end, bool decodeLong = false);
+    void decodeAsRead();
+    void releaseLongLine();
+    QString takeLongLine(qsizetype lineStart, qsizetype stop, qsizetype end);
+    bool utf8Line(qsizetype lineStart, qsizetype stop, qsizetype end, QByteArrayView& line);
     bool plainUtf8Line(qsizetype lineStart, qsizetype stop, qsizetype end, QByteArrayView& plain);
     QString decodeLine(qsizetype lineStart, qsizetype stop, qsizetype end);
     bool nextWhole(QString& line);
@@ -163,7 +195,7 @@ struct TextFileLineReader::Impl {
         return n > 0;
     }
 
-    QString decode(QByteArrayView bytes) {
+    QString decode(QByteArrayView bytes, qsizetype line) {
         switch (encoding) {
         case TextDecoding::Encoding::Ansi:
             return decodeAnsi(bytes);
@@ -174,11 +206,23 @@ struct TextFileLineReader::Impl {
             QString text = decodeUtf8Repairing(bytes, spots);
             if (!spots.empty()) {
                 replaced += qsizetype(spots.size());
-                replacedLines.push_back(lineNumber);
+                if (replacedLines.empty() || replacedLines.back() != line)
+                    replacedLines.push_back(line); // a long line may tell it piece by piece
             }
             return text;
         }
         }
+    }
+
+    // Drops the CRs on their own from bytes of line (the rule outside the Unbound store).
+    void dropLoneCrs(QByteArray& bytes, qsizetype line) {
+        if (unbound || !bytes.contains('\r'))
+            return;
+        const qsizetype before = bytes.size();
+        bytes.replace("\r", ""); // a CR on its own is dropped
+        loneCrs += before - bytes.size();
+        if (loneCrLines.size() < 10 && (loneCrLines.empty() || loneCrLines.back() != line))
+            loneCrLines.push_back(line);
     }
 
     // The rest of the file after a Ctrl-Z on the current line: further lines and whether any
@@ -305,9 +349,12 @@ TextFileLineReader::Decision TextFileLineReader::decision() const {
 
 TextFileLineReader::~TextFileLineReader() = default;
 
-bool TextFileLineReader::Impl::nextLine(qsizetype& lineStart, qsizetype& stop, qsizetype& end) {
+bool TextFileLineReader::Impl::nextLine(qsizetype& lineStart, qsizetype& stop, qsizetype& end,
+                                        bool decodeLong) {
     if (ended)
         return false;
+    if (longLineOut)
+        releaseLongLine();
     // the end of the next line: in the buffer, or after more of the file is read
     end = -1;
     qsizetype from = at;
@@ -330,6 +377,8 @@ bool TextFileLineReader::Impl::nextLine(qsizetype& lineStart, qsizetype& stop, q
         }
         if (end >= 0)
             break;
+        if (decodeLong && buffer.size() - at >= kDecodedAsReadBytes)
+            decodeAsRead();
         const qsizetype scanned = buffer.size() - at;
         if (!fill())
             break;
@@ -341,7 +390,7 @@ bool TextFileLineReader::Impl::nextLine(qsizetype& lineStart, qsizetype& stop, q
         end = at + relative;
     }
     stop = end >= 0 ? end : buffer.size();
-    if (end < 0 && stop == at)
+    if (end < 0 && stop == at && longLineBytes == 0)
         return false; // nothing after the last line end
     qsizetype next = end >= 0 ? end + 1 : stop;
     if (unbound && end >= 0 && buffer[end] == '\r' && end + 1 < buffer.size() &&
@@ -351,7 +400,70 @@ bool TextFileLineReader::Impl::nextLine(qsizetype& lineStart, qsizetype& stop, q
     consumed += next - at;
     lineStart = at;
     at = next;
+    longLineOut = longLineBytes > 0 || stop - lineStart >= kDecodedAsReadBytes;
     return true;
+}
+
+// Decodes the bytes of the current line read so far into longLine but the last few (a
+// character they may cut, a CR that an LF may follow), and lets them go from the buffer. Not
+// in the ANSI code page, whose characters may take two bytes where no rule tells them apart,
+// nor for a line that holds a Ctrl-Z: that one is decoded as a whole at its end.
+void TextFileLineReader::Impl::decodeAsRead() {
+    if (keptWhole || encoding == TextDecoding::Encoding::Ansi)
+        return;
+    const char* data = buffer.constData();
+    // The cut goes before the first byte of a character: a UTF-8 sequence has at most three
+    // bytes after its first one, so when the three before the last one are all continuation
+    // bytes as well, the last one starts nothing before it either.
+    const qsizetype last = buffer.size() - 4;
+    qsizetype cut = last;
+    while (cut > last - 3 && continuationByte(data[cut]))
+        --cut;
+    if (continuationByte(data[cut]))
+        cut = last;
+    QByteArrayView bytes(data + at, cut - at);
+    if (!unbound && bytes.contains('\x1A')) {
+        keptWhole = true;
+        return;
+    }
+    const qsizetype line = lineNumber + 1;
+    QByteArray withoutCrs;
+    if (!unbound && bytes.contains('\r')) {
+        withoutCrs = bytes.toByteArray();
+        dropLoneCrs(withoutCrs, line);
+        bytes = withoutCrs;
+    }
+    if (const qsizetype needed = longLine.size() + bytes.size(); longLine.capacity() < needed) {
+        // a quarter more each time, but never past the file's end: no byte gives more than
+        // one UTF-16 unit
+        const qsizetype most = longLine.size() + qsizetype(size - consumed);
+        longLine.reserve(std::max(needed, std::min(most, longLine.size() + longLine.size() / 4)));
+    }
+    if (encoding == TextDecoding::Encoding::Utf8) {
+        appendUtf8(bytes, longLine);
+    } else {
+        longLine += decode(bytes, line);
+    }
+    longLineBytes += cut - at;
+    consumed += cut - at;
+    at = cut;
+}
+
+// After a long line: its text has been handed out, and a buffer it made large is let go (the
+// bytes still to be read are kept).
+void TextFileLineReader::Impl::releaseLongLine() {
+    longLineOut = false;
+    longLine = QString();
+    longLineBytes = 0;
+    keptWhole = false;
+    if (buffer.capacity() > kKeptBufferBytes) {
+        buffer = QByteArray(buffer.constData() + at, buffer.size() - at);
+        at = 0;
+    }
+    if (utf8.capacity() > kKeptBufferBytes)
+        utf8 = QByteArray();
+    if (decoded.capacity() > kLongTextChars)
+        decoded = QString();
 }
 
 // A line of a UTF-8 file that needs no decoding rule but UTF-8's own: its bytes without a
@@ -380,15 +492,9 @@ QString TextFileLineReader::Impl::decodeLine(qsizetype lineStart, qsizetype stop
         } else if (end >= 0 && bytes.endsWith('\r')) {
             bytes.chop(1); // CR LF ends the line
         }
-        if (bytes.contains('\r')) {
-            const qsizetype before = bytes.size();
-            bytes.replace("\r", ""); // a CR on its own is dropped
-            loneCrs += before - bytes.size();
-            if (loneCrLines.size() < 10)
-                loneCrLines.push_back(lineNumber);
-        }
+        dropLoneCrs(bytes, lineNumber);
     }
-    return decode(bytes);
+    return decode(bytes, lineNumber);
 }
 
 bool TextFileLineReader::Impl::nextWhole(QString& line) {
@@ -408,8 +514,12 @@ bool TextFileLineReader::next(QString& line) {
     if (d->whole)
         return d->nextWhole(line);
     qsizetype lineStart = 0, stop = 0, end = -1;
-    if (!d->nextLine(lineStart, stop, end))
+    if (!d->nextLine(lineStart, stop, end, true))
         return false;
+    if (d->longLineBytes > 0) {
+        line = d->takeLongLine(lineStart, stop, end);
+        return true;
+    }
     // the usual line, decoded straight from the buffer into line's own storage
     if (QByteArrayView plain; d->plainUtf8Line(lineStart, stop, end, plain)) {
         decodeUtf8Into(plain, line);
@@ -417,6 +527,54 @@ bool TextFileLineReader::next(QString& line) {
     }
     line = d->decodeLine(lineStart, stop, end);
     return true;
+}
+
+inline bool TextFileLineReader::Impl::utf8Line(qsizetype lineStart, qsizetype stop, qsizetype end,
+                                               QByteArrayView& line) {
+    // the usual line: the file's own bytes, valid UTF-8 (the first pass found no others)
+    if (QByteArrayView plain; plainUtf8Line(lineStart, stop, end, plain)) {
+        line = plain;
+        return true;
+    }
+    utf8 = decodeLine(lineStart, stop, end).toUtf8();
+    line = utf8;
+    return true;
+}
+
+// A long line: the text decoded while it was read, then the rest; handed over whole.
+QString TextFileLineReader::Impl::takeLongLine(qsizetype lineStart, qsizetype stop, qsizetype end) {
+    // exactly the room it needs (an append would make room for twice its length), then none
+    // to spare
+    if (QByteArrayView plain; plainUtf8Line(lineStart, stop, end, plain)) {
+        if (longLine.capacity() < longLine.size() + plain.size())
+            longLine.reserve(longLine.size() + plain.size());
+        appendUtf8(plain, longLine);
+    } else {
+        const QString rest = decodeLine(lineStart, stop, end);
+        if (longLine.capacity() < longLine.size() + rest.size())
+            longLine.reserve(longLine.size() + rest.size());
+        longLine += rest;
+    }
+    longLine.squeeze();
+    QString line = std::move(longLine);
+    longLine = QString();
+    return line;
+}
+
+bool TextFileLineReader::nextUtf8OrLong(QByteArrayView& line, QString& longLine) {
+    if (!longLine.isNull())
+        longLine = QString();
+    if (d->whole)
+        return nextUtf8(line);
+    qsizetype lineStart = 0, stop = 0, end = -1;
+    if (!d->nextLine(lineStart, stop, end, true))
+        return false;
+    if (d->longLineBytes > 0) {
+        line = QByteArrayView();
+        longLine = d->takeLongLine(lineStart, stop, end);
+        return true;
+    }
+    return d->utf8Line(lineStart, stop, end, line);
 }
 
 bool TextFileLineReader::nextUtf8(QByteArrayView& line) {
@@ -430,14 +588,7 @@ bool TextFileLineReader::nextUtf8(QByteArrayView& line) {
     qsizetype lineStart = 0, stop = 0, end = -1;
     if (!d->nextLine(lineStart, stop, end))
         return false;
-    // the usual line: the file's own bytes, valid UTF-8 (the first pass found no others)
-    if (QByteArrayView plain; d->plainUtf8Line(lineStart, stop, end, plain)) {
-        line = plain;
-        return true;
-    }
-    d->utf8 = d->decodeLine(lineStart, stop, end).toUtf8();
-    line = d->utf8;
-    return true;
+    return d->utf8Line(lineStart, stop, end, line);
 }
 
 qsizetype TextFileLineReader::lineNumber() const {

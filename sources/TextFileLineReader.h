@@ -40,6 +40,10 @@ public:
     // The next line as valid UTF-8: in a UTF-8 file the bytes themselves, else the decoded
     // line encoded again. The view holds until the next call.
     bool nextUtf8(QByteArrayView& line);
+    // The same, but a line of a MiB or more that next() decodes while it reads it (any but
+    // one in the ANSI code page) is decoded so into longLine, and line is null then; after
+    // any other line longLine is null.
+    bool nextUtf8OrLong(QByteArrayView& line, QString& longLine);
     // How the file is decoded (see Decision).
     Decision decision() const;
     qsizetype lineNumber() const;

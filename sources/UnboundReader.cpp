@@ -425,4 +425,19 @@ void readUnboundUtf8LineInto(QByteArrayView line, qsizetype lineNumber, const QS
     out.line = lineNumber;
 }
 
+void readUnboundLongLineInto(QString&& line, qsizetype lineNumber, const QString& fileName,
+                             VerseRecord& out, qsizetype fieldsNeeded, const QStringList& columns) {
+    const qsizetype lastTab = line.lastIndexOf(u'\t');
+    if (lastTab < 0) { // one field: refused, as its bytes would be
+        readUnboundUtf8LineInto(line.toUtf8(), lineNumber, fileName, out, fieldsNeeded, columns);
+        return;
+    }
+    // The fields up to the last tab in UTF-8, the last one empty there: the same checks and
+    // the same fields as the whole line's bytes give.
+    const QByteArray fields = QStringView(line).first(lastTab + 1).toUtf8();
+    readUnboundUtf8LineInto(fields, lineNumber, fileName, out, fieldsNeeded, columns);
+    line.remove(0, lastTab + 1);
+    out.text = std::move(line);
+}
+
 } // namespace korv

@@ -94,6 +94,11 @@ public:
     UnboundFileLines(const QString& path, const UnboundFileFacts& facts)
         : reader_(path, true, facts.decoding), fileName_(facts.fileName) {}
     bool next(QByteArrayView& line) { return reader_.nextUtf8(line); }
+    // The same, but a line of a MiB or more comes decoded, in longLine (TextFileLineReader::
+    // nextUtf8OrLong).
+    bool next(QByteArrayView& line, QString& longLine) {
+        return reader_.nextUtf8OrLong(line, longLine);
+    }
     qsizetype lineNumber() const { return reader_.lineNumber(); } // 1-based, of the last line
     double fractionRead() const { return reader_.fractionRead(); }
     // As UnboundLineStore::notices, for the lines read so far.
@@ -137,6 +142,13 @@ void readUnboundDataLineInto(QStringView line, qsizetype lineNumber, const QStri
 // The same for a line in valid UTF-8 (UnboundLineStore::lineBytes): only the fields a verse
 // keeps are decoded.
 void readUnboundUtf8LineInto(QByteArrayView line, qsizetype lineNumber, const QString& fileName,
+                             VerseRecord& out, qsizetype fieldsNeeded = 4,
+                             const QStringList& columns = {});
+
+// The same for a long line held decoded (UnboundFileLines::next): the fields before the last
+// are checked and kept as the file's bytes would give them, and the line itself becomes the
+// text, those fields dropped in place, instead of being copied.
+void readUnboundLongLineInto(QString&& line, qsizetype lineNumber, const QString& fileName,
                              VerseRecord& out, qsizetype fieldsNeeded = 4,
                              const QStringList& columns = {});
 

@@ -22,6 +22,11 @@ struct VerseRecord {
     int lastVerse = 0;
 };
 
+// A text at least this long (1 Mi characters, far over any verse of the public bibles) is
+// handed on rather than copied, and its storage is let go once it has been used: a reader
+// that kept it for the next line would hold the longest line's size for the rest of the run.
+inline constexpr qsizetype kLongTextChars = qsizetype(1) << 20;
+
 // Makes to a copy of from, in to's own storage when it has it alone: a reader that fills the
 // same record line after line allocates nothing once its strings are large enough.
 inline void assignText(QString& to, QStringView from) {

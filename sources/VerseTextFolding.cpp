@@ -142,22 +142,23 @@ QList<char16_t> blankControlCharacters(QString& text) {
     qsizetype i = firstVerseControl(p, 0, n);
     if (i == n)
         return codes; // the common case: nothing copied
-    QString out = text.first(i);
-    out.reserve(n);
+    // In place: the text only gets shorter, so what is written never overtakes what is read.
+    char16_t* const units = reinterpret_cast<char16_t*>(text.data());
+    qsizetype kept = i;
     bool inRun = false;
     for (; i < n; ++i) {
-        const QChar c = text[i];
-        if (isVerseControl(c.unicode())) {
-            codes.append(c.unicode());
+        const char16_t c = units[i];
+        if (isVerseControl(c)) {
+            codes.append(c);
             if (!inRun)
-                out.append(u' ');
+                units[kept++] = u' ';
             inRun = true;
         } else {
-            out.append(c);
+            units[kept++] = c;
             inRun = false;
         }
     }
-    text = std::move(out);
+    text.truncate(kept);
     return codes;
 }
 

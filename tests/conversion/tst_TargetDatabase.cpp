@@ -74,6 +74,8 @@ private slots:
     void odbcConnectionString();
     void storedTexts_data();
     void storedTexts();
+    void storedLongTexts_data();
+    void storedLongTexts();
     void conversionErrorStopsNothingElse();
     void verseLookup_data();
     void verseLookup();
@@ -254,6 +256,48 @@ void TargetDatabaseTest::storedTexts() {
                                              describe(rows[i]), describe(expected[i]))));
     QCOMPARE(QDir(data + u"HolyBibles"_s).entryList(QDir::Files | QDir::Hidden),
              QStringList{u"kjv.mdb"_s});
+}
+
+void TargetDatabaseTest::storedLongTexts_data() {
+    storedTexts_data();
+}
+
+// Texts far longer than any verse, with and without a line end, among short ones: in a group
+// of rows stored while the run goes on, and in the last rows, stored at the end; the rows that
+// fill their places again afterwards keep their own texts.
+void TargetDatabaseTest::storedLongTexts() {
+    QFETCH(QString, driver);
+    const auto repeated = [](const QString& piece, qsizetype units) {
+        QString s;
+        while (s.size() < units)
+            s += piece;
+        return s;
+    };
+    const QString mixed = repeated(u"a\u00fc\u4e2d\U0001F600 "_s, 70000); // 1 to 4 bytes each
+    const QString ascii = repeated(u"In the beginning. "_s, 1200000);
+    QTemporaryDir dir;
+    const QString data = makeDataFolder(dir.path());
+    TargetDatabase db(storeNamed(driver));
+    db.CreateTargetDatabase(data, templateFor(driver, dir.path()), u"kjv"_s);
+    QList<Row> expected;
+    db.AppendBibleRow(u"1"_s, u"1"_s, u"1"_s, mixed, RowTextMode::AsLines);
+    expected << row(1, 1, 1, mixed + u"\r\n"_s);
+    for (int i = 0; i < 70; ++i) {
+        db.AppendBibleRow(u"1"_s, u"2"_s, QString::number(i + 1), u"v"_s, RowTextMode::AsLines);
+        expected << row(1, 2, i + 1, u"v\r\n"_s);
+    }
+    db.AppendBibleRow(u"1"_s, u"3"_s, u"1"_s, ascii, RowTextMode::Direct);
+    expected << row(1, 3, 1, ascii);
+    db.AppendBibleRow(u"1"_s, u"3"_s, u"2"_s, mixed, RowTextMode::Direct);
+    expected << row(1, 3, 2, mixed);
+    db.AppendBibleRow(u"1"_s, u"3"_s, u"3"_s, u"after"_s, RowTextMode::Direct);
+    expected << row(1, 3, 3, u"after"_s);
+    db.finish();
+
+    const QList<Row> rows = readRows(TargetDatabase::targetPath(data, u"kjv"_s));
+    QCOMPARE(rows.size(), expected.size());
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        QVERIFY2(rows[i] == expected[i], qPrintable(u"row %1 differs"_s.arg(i)));
 }
 
 void TargetDatabaseTest::conversionErrorStopsNothingElse() {

@@ -144,6 +144,44 @@ private slots:
         compareWithReaders(path, rows);
     }
 
+    // A text and a line end as one value: the same file as the text with the line end joined
+    // to it, for texts kept in their row, on one long-value page, and on chains of pages,
+    // the line end falling in every place of a part.
+    void aTextAndItsLineEndAreStoredAsOne() {
+        constexpr int part = 2036; // characters of UTF-16 a page of a chain holds
+        Rows joined;
+        int v = 1;
+        for (const int n : {0, 1, 60, 1022, 1023, 2036, 2037, part - 1, part, part + 1,
+                            2 * part - 2, 2 * part - 1, 2 * part, 3 * part + 7, 200000}) {
+            joined.push_back(row(1, 1, v++, repeated(u"Selah. "_s, n)));
+            joined.push_back(row(1, 2, v++, repeated(u"\u4e2d\u6587 "_s, n)));
+            joined.push_back(row(1, 3, v++, u"\ufeff"_s + repeated(u"a\u4e2d"_s, n)));
+        }
+        const QString apart = dir.filePath(u"apart.mdb"_s);
+        const QString together = dir.filePath(u"together.mdb"_s);
+        korv::jet::writeBlankBibleDatabase(apart);
+        QFile::remove(together);
+        QVERIFY(QFile::copy(apart, together)); // the same blank file, whatever it records
+        {
+            korv::jet::BibleTableAppender appender(apart);
+            for (const BibleRow& r : joined)
+                appender.append(r.book, r.chapter, r.verse, QStringView(*r.text), u"\r\n");
+            appender.finish();
+        }
+        for (BibleRow& r : joined)
+            *r.text += u"\r\n"_s;
+        {
+            korv::jet::BibleTableAppender appender(together);
+            for (const BibleRow& r : joined)
+                appender.append(r.book, r.chapter, r.verse, QStringView(*r.text));
+            appender.finish();
+        }
+        QFile a(apart), b(together);
+        QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        QVERIFY2(a.readAll() == b.readAll(), "the files differ");
+        compareWithReaders(apart, joined);
+    }
+
     // A text starting with U+FEFF that also holds a character whose low byte is zero has no
     // stored form that reads back; the writer keeps it as U+2060 followed by the rest.
     void aLeadingByteOrderMarkThatCannotBeCompressed() {

@@ -40,6 +40,7 @@ private slots:
     void readsFiles();
     void refusesDamagedLines_data();
     void refusesDamagedLines();
+    void keepsTheFieldsOfALongVerse();
     void skipsEmptyLinesKeepingLineNumbers();
     void reportsProgress();
     void missingFileFails();
@@ -106,6 +107,15 @@ void TestBibleDbReader::readsFiles_data() {
     QTest::newRow("only empty lines") << QByteArray("\r\n\n\r\n") << QStringList{};
     QTest::newRow("same verse twice")
         << QByteArray("1\t1\t1\t1\tA\r\n1\t1\t1\t1\tA\r\n") << QStringList{u"A"_qs, u"A"_qs};
+    // verses of a few MiB, handed on whole rather than copied
+    const QByteArray longText = QByteArray("\xE8\xB5\xB7 words\t").repeated(300000);
+    const QString longDecoded = QString::fromUtf8(longText);
+    QTest::newRow("a long verse between short ones")
+        << QByteArray("1\t1\t1\t1\tA\r\n1\t1\t1\t2\t" + longText + "\r\n1\t1\t1\t3\tB\r\n")
+        << QStringList{u"A"_qs, longDecoded, u"B"_qs};
+    QTest::newRow("two long verses, the last without a line end")
+        << QByteArray("1\t1\t1\t1\t" + longText + "\n1\t1\t1\t2\tx" + longText)
+        << QStringList{longDecoded, u"x"_qs + longDecoded};
 }
 
 void TestBibleDbReader::readsFiles() {
@@ -163,6 +173,38 @@ void TestBibleDbReader::refusesDamagedLines() {
         QCOMPARE(e.kind(), ErrorKind::Conversion);
         QVERIFY2(e.message().startsWith(u"b_cut.txt, line 2: "_qs + message),
                  qPrintable(e.message()));
+    }
+}
+
+void TestBibleDbReader::keepsTheFieldsOfALongVerse() {
+    const QByteArray longText = QByteArray("In the beginning\t").repeated(100000);
+    const std::vector<VerseRecord> records =
+        readAllBytes("x\t40\t5\t3\t" + longText + "\r\n\r\ny\t41\t6\t4\tshort\r\n");
+    QCOMPARE(records.size(), size_t(2));
+    QCOMPARE(records[0].book, u"40"_qs);
+    QCOMPARE(records[0].chapter, u"5"_qs);
+    QCOMPARE(records[0].verse, u"3"_qs);
+    QCOMPARE(records[0].line, 1);
+    QVERIFY(records[0].text == QString::fromLatin1(longText));
+    QCOMPARE(records[1].book, u"41"_qs);
+    QCOMPARE(records[1].chapter, u"6"_qs);
+    QCOMPARE(records[1].verse, u"4"_qs);
+    QCOMPARE(records[1].text, u"short"_qs);
+    QCOMPARE(records[1].line, 3);
+
+    // a long line cut short is refused like a short one
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"b_cut.txt"_qs);
+    korvtest::writeBytes(path, "1\t1\t1\t1\tA\r\n3\t1\t" + QByteArray(3 << 20, 'a'));
+    BibleDbReader reader(path);
+    VerseRecord verse;
+    QVERIFY(reader.next(verse));
+    try {
+        reader.next(verse);
+        QFAIL("no error");
+    } catch (const Error& e) {
+        QVERIFY2(e.message().startsWith(u"b_cut.txt, line 2: the line ends after the chapter"_qs),
+                 qPrintable(e.message().left(200)));
     }
 }
 

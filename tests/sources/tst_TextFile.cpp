@@ -32,6 +32,8 @@ private slots:
     void quotesControlCharacters();
     void readsAFileLineByLineAsWhole_data();
     void readsAFileLineByLineAsWhole();
+    void readsALongLineAsWhole_data();
+    void readsALongLineAsWhole();
     void oneLineTexts_data();
     void oneLineTexts();
     void validatesUtf8Strictly_data();
@@ -223,6 +225,118 @@ void TestTextFile::readsAFileLineByLineAsWhole() {
     QCOMPARE(got, expected);
     QCOMPARE(reader.notices(u"b_lines.txt"_qs), expectedNotices);
     QCOMPARE(reader.fractionRead(), 1.0);
+}
+
+// The lines of text by the Unbound store's rules: CR LF, LF or a CR alone ends a line.
+static QStringList unboundLines(const QString& text) {
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != u'\n' && text[i] != u'\r')
+            continue;
+        lines << text.sliced(start, i - start);
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size())
+        lines << text.sliced(start);
+    return lines;
+}
+
+void TestTextFile::readsALongLineAsWhole_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("unbound");
+    // Lines of a few MiB, which the reader decodes while it reads them: the pieces it
+    // decodes end anywhere in a character, a CR LF or a run of bytes that are no UTF-8.
+    const auto longLine = [](const QByteArray& unit, qsizetype bytes = qsizetype(5) << 19) {
+        return "1\t1\t1\t1\t" + unit.repeated(bytes / unit.size());
+    };
+    const QByteArray before = "1\t1\t1\t0\tfirst\r\n";
+    const QByteArray after = "\r\n1\t1\t1\t2\tnext\r\n1\t1\t1\t3\t\xE8\xB5\xB7\r\n";
+    const auto row = [&](const char* name, const QByteArray& line, bool unbound = false) {
+        QTest::newRow(name) << QByteArray(before + line + after) << unbound;
+    };
+    row("ascii", longLine("In the beginning. "));
+    row("three-byte characters", longLine("\xE8\xB5\xB7\xE5\x88\x9D "));
+    row("four-byte characters", longLine("\xF0\x9F\x98\x80\xF0\x90\x8D\x88"));
+    // mostly UTF-8 (a stray byte to a hundred good ones): the strays become U+FFFD
+    const QByteArray strays = QByteArray("\xE8\xB5\xB7").repeated(400) +
+                              "\xE8\xB5 a\x80\x80\x80\x80\x80\xFF\xF0\x9F\x98\x80\x80\xF0\x9F\x98";
+    row("stray bytes and cut sequences", longLine(strays));
+    row("lone crs", longLine("ab\rcd "));
+    row("ansi", longLine("Gr\xFC\xDF "));
+    QByteArray ctrlZ = longLine("words ");
+    ctrlZ[ctrlZ.size() / 2] = '\x1A';
+    row("a ctrl-z in the line's second MiB", ctrlZ);
+    row("a cr before the line end", longLine("abc\r"));
+    QTest::newRow("the last line, without a line end")
+        << QByteArray(before + longLine("\xE8\xB5\xB7 x")) << false;
+    row("unbound: ascii", longLine("In the beginning. "), true);
+    row("unbound: stray bytes", longLine(strays), true);
+    row("unbound: ending at a lone cr", longLine("\xE8\xB5\xB7\xE5\x88\x9D ") + "\rx", true);
+}
+
+void TestTextFile::readsALongLineAsWhole() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, unbound);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"b_long.txt"_qs);
+    writeBytes(path, bytes);
+
+    TextDecoding how;
+    const QString text = decodeText(bytes, &how);
+    QStringList expected;
+    QStringList expectedNotices;
+    if (const QString n = replacementNotice(u"b_long.txt"_qs, text, how, unbound); !n.isEmpty())
+        expectedNotices << n;
+    QString line;
+    if (unbound) {
+        expected = unboundLines(text);
+    } else {
+        TextLineReader whole(text);
+        while (whole.next(line))
+            expected << line;
+        for (const QString& n : whole.notices())
+            expectedNotices << u"b_long.txt: "_qs + n;
+    }
+    QVERIFY(expected.size() >= 2);
+
+    TextFileLineReader reader(path, unbound);
+    QStringList got;
+    while (reader.next(line))
+        got << line;
+    QCOMPARE(got.size(), expected.size());
+    for (qsizetype i = 0; i < got.size(); ++i)
+        QVERIFY2(got[i] == expected[i], qPrintable(u"line %1"_qs.arg(i + 1)));
+    QCOMPARE(reader.notices(u"b_long.txt"_qs), expectedNotices);
+    QCOMPARE(reader.fractionRead(), 1.0);
+
+    // the same lines as UTF-8, from the file's own bytes where they are valid
+    TextFileLineReader utf8Reader(path, unbound);
+    QStringList gotUtf8;
+    QByteArrayView bytesOfLine;
+    while (utf8Reader.nextUtf8(bytesOfLine))
+        gotUtf8 << QString::fromUtf8(bytesOfLine);
+    QCOMPARE(gotUtf8.size(), expected.size());
+    for (qsizetype i = 0; i < gotUtf8.size(); ++i)
+        QVERIFY2(gotUtf8[i] == expected[i], qPrintable(u"line %1 as UTF-8"_qs.arg(i + 1)));
+
+    // as UTF-8 but for the long line, which comes decoded
+    TextFileLineReader eitherReader(path, unbound);
+    QStringList gotEither;
+    QString longLine;
+    qsizetype decodedLines = 0;
+    while (eitherReader.nextUtf8OrLong(bytesOfLine, longLine)) {
+        decodedLines += longLine.isNull() ? 0 : 1;
+        gotEither << (longLine.isNull() ? QString::fromUtf8(bytesOfLine) : longLine);
+    }
+    // (in the ANSI code page it comes as nextUtf8 gives it)
+    QCOMPARE(decodedLines, how.encoding == TextDecoding::Encoding::Ansi ? 0 : 1);
+    QCOMPARE(gotEither.size(), expected.size());
+    for (qsizetype i = 0; i < gotEither.size(); ++i)
+        QVERIFY2(gotEither[i] == expected[i], qPrintable(u"line %1, either way"_qs.arg(i + 1)));
+    QCOMPARE(eitherReader.notices(u"b_long.txt"_qs), expectedNotices);
 }
 
 void TestTextFile::quotesControlCharacters() {

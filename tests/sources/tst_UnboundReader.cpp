@@ -312,6 +312,17 @@ void TestUnboundReader::readsDataLines() {
     QCOMPARE(reused.text, record.text);
     QCOMPARE(reused.subverse, record.subverse);
     QCOMPARE(reused.line, 42);
+
+    // And as a long line comes, decoded: the same fields, the line itself the text.
+    VerseRecord fromLong =
+        readUnboundDataLine(u"02O\t9\t9\tz\t99\tan older, longer verse"_qs, 1, u"x_utf8.txt"_qs);
+    readUnboundLongLineInto(QString(line), 42, u"x_utf8.txt"_qs, fromLong);
+    QCOMPARE(fromLong.book, record.book);
+    QCOMPARE(fromLong.chapter, record.chapter);
+    QCOMPARE(fromLong.verse, record.verse);
+    QCOMPARE(fromLong.text, record.text);
+    QCOMPARE(fromLong.subverse, record.subverse);
+    QCOMPARE(fromLong.line, 42);
 }
 
 void TestUnboundReader::refusesBadDataLines_data() {
@@ -359,11 +370,13 @@ void TestUnboundReader::refusesBadDataLines() {
     QFETCH(QString, line);
     QFETCH(ErrorKind, kind);
     QFETCH(QString, message);
-    for (const bool utf8 : {false, true}) {
+    for (const int way : {0, 1, 2}) { // decoded, in UTF-8, decoded as a long line
         try {
             VerseRecord record;
-            if (utf8)
+            if (way == 1)
                 readUnboundUtf8LineInto(line.toUtf8(), 1207, u"kjv_utf8.txt"_qs, record);
+            else if (way == 2)
+                readUnboundLongLineInto(QString(line), 1207, u"kjv_utf8.txt"_qs, record);
             else
                 readUnboundDataLine(line, 1207, u"kjv_utf8.txt"_qs);
             QFAIL("no error");
@@ -456,6 +469,10 @@ void TestUnboundReader::fileReadInPiecesAsTheStoreHoldsIt_data() {
     for (int i = 0; i < 30000; ++i)
         longLine += "w\xC3\xA9rd ";
     QTest::newRow("a line longer than a piece") << longLine + "\r\n01O\t1\t2\t\t2\tend\r";
+    const QByteArray words = QByteArray("w\xC3\xA9rd \xE8\xB5\xB7 ").repeated(300000);
+    QTest::newRow("lines of a few MiB") << "#name\tLong\n01O\t1\t1\t\t1\t" + words +
+                                               "\r\n01O\t1\t2\t\t2\tend\r01O\t1\t3\t\t3\t" + words +
+                                               "\t" + words + "\n#note\t" + words;
 }
 
 void TestUnboundReader::fileReadInPiecesAsTheStoreHoldsIt() {
@@ -483,6 +500,22 @@ void TestUnboundReader::fileReadInPiecesAsTheStoreHoldsIt() {
     QCOMPARE(count, store.lineCount());
     QCOMPARE(lines.fractionRead(), 1.0);
     QCOMPARE(lines.notices(), store.notices());
+
+    // the same lines where those of a MiB or more come decoded
+    UnboundFileLines decoding(path, facts);
+    QString longLine;
+    count = 0;
+    while (decoding.next(line, longLine)) {
+        QVERIFY(count < store.lineCount());
+        const QByteArray expected = store.lineBytes(count).toByteArray();
+        if (expected.size() < (1 << 20) || expected.size() >= (2 << 20))
+            QCOMPARE(longLine.isNull(), expected.size() < (1 << 20));
+        QVERIFY2((longLine.isNull() ? line.toByteArray() : longLine.toUtf8()) == expected,
+                 qPrintable(u"line %1"_qs.arg(count + 1)));
+        ++count;
+    }
+    QCOMPARE(count, store.lineCount());
+    QCOMPARE(decoding.notices(), store.notices());
 }
 
 QTEST_GUILESS_MAIN(TestUnboundReader)

@@ -41,6 +41,8 @@ void VerseTextFoldingTest::controlCharacters_data() {
     QTest::newRow("DEL") << u"a\u007Fb"_s << u"a b"_s << 1;
     QTest::newRow("CR and LF") << u"a\r\nb"_s << u"a b"_s << 2;
     QTest::newRow("C1 codes are no C0 codes") << u"a\u0085b"_s << u"a\u0085b"_s << 0;
+    QTest::newRow("runs at both ends") << u"\u0001\u0002a\u0003b\u0004"_s << u" a b "_s << 4;
+    QTest::newRow("only control characters") << u"\r\n\r\n"_s << u" "_s << 4;
     for (int at : {7, 8, 15, 16, 17, 40}) {
         const QString letters = u"In the beginning God created the heaven and the earth."_s;
         QString text = letters;
@@ -61,8 +63,11 @@ void VerseTextFoldingTest::controlCharacters() {
     QFETCH(QString, text);
     QFETCH(QString, stored);
     QFETCH(int, codes);
+    const QString given = text; // shares text's storage: the blanking must leave it as it was
+    const QString original = QString(given.constData(), given.size());
     QCOMPARE(korv::blankControlCharacters(text).size(), codes);
     QCOMPARE(text, stored);
+    QCOMPARE(given, original);
 }
 
 void VerseTextFoldingTest::folding_data() {
