@@ -63,6 +63,10 @@ std::vector<ErrorTemplate> buildTemplates() {
         {"FileNoMemory", u"Cannot read the file \"%1\": there is not enough memory to hold it."_s},
         {"FileGrewTooLarge",
          u"Cannot read the file \"%1\": it holds more than the %2 MiB a bible file may have."_s},
+        {"LineTooLong",
+         u"Line %2 of \"%1\" is longer than %3 MiB, far longer than any verse (the longest take "
+         u"a few KB): it is no verse line of a bible. Check that this is the bible file you "
+         u"meant, then try again."_s},
 
         // ---- Unbound verse files ----------------------------------------------------------------
         {"UnboundBookCode", u"the book code \"%1\" does not start with a two-digit number"_s},

@@ -4,6 +4,7 @@
 #include "base/Errors.h"
 #include "base/FileChecks.h"
 #include "base/FileNames.h"
+#include "base/Limits.h"
 #include "sources/TextFile.h"
 #include "sources/TextNotices.h"
 #include "sources/Utf8Bytes.h"
@@ -174,6 +175,15 @@ struct TextFileLineReader::Impl {
     bool nextWhole(QString& line);
 
     QString doing() const { return QStringLiteral("reading \"%1\"").arg(nativePath(path)); }
+
+    // Refuses the line being read once it holds more than kMaxLineBytes (inBuffer of its
+    // bytes are in the buffer, the rest decoded already): no bible has a verse of even a MiB.
+    void refuseLongerThanAllowed(qsizetype inBuffer) const {
+        if (longLineBytes + inBuffer <= kMaxLineBytes)
+            return;
+        throw Error(ErrorKind::File, ErrorText("LineTooLong", {nativePath(path), lineNumber + 1,
+                                                               kMaxLineBytes >> 20}));
+    }
 
     bool fill() {
         if (eof)
@@ -377,6 +387,7 @@ bool TextFileLineReader::Impl::nextLine(qsizetype& lineStart, qsizetype& stop, q
         }
         if (end >= 0)
             break;
+        refuseLongerThanAllowed(buffer.size() - at);
         if (decodeLong && buffer.size() - at >= kDecodedAsReadBytes)
             decodeAsRead();
         const qsizetype scanned = buffer.size() - at;
@@ -392,6 +403,7 @@ bool TextFileLineReader::Impl::nextLine(qsizetype& lineStart, qsizetype& stop, q
     stop = end >= 0 ? end : buffer.size();
     if (end < 0 && stop == at && longLineBytes == 0)
         return false; // nothing after the last line end
+    refuseLongerThanAllowed(stop - at);
     qsizetype next = end >= 0 ? end + 1 : stop;
     if (unbound && end >= 0 && buffer[end] == '\r' && end + 1 < buffer.size() &&
         buffer[end + 1] == '\n')
@@ -500,12 +512,16 @@ QString TextFileLineReader::Impl::decodeLine(qsizetype lineStart, qsizetype stop
 bool TextFileLineReader::Impl::nextWhole(QString& line) {
     if (!unbound) {
         const bool got = wholeLines.next(line);
+        if (got && 2 * line.size() > kMaxLineBytes) // as its UTF-16 bytes
+            refuseLongerThanAllowed(2 * line.size());
         lineNumber = wholeLines.lineNumber();
         return got;
     }
     if (size_t(lineNumber) >= wholeUnbound.size())
         return false;
-    const auto& [start, length] = wholeUnbound[size_t(lineNumber++)];
+    const auto& [start, length] = wholeUnbound[size_t(lineNumber)];
+    refuseLongerThanAllowed(2 * length); // as its UTF-16 bytes
+    ++lineNumber;
     line = wholeText.sliced(start, length);
     return true;
 }

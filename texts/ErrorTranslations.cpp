@@ -93,6 +93,14 @@ std::vector<ErrorTranslation> buildTranslations() {
          u"bijbelbestand mag hebben."_s,
          u"Die Datei \"%1\" kann nicht gelesen werden: sie enth\u00E4lt mehr als die %2 MiB, die "
          u"eine Bibeldatei haben darf."_s},
+        {"LineTooLong",
+         u"Regel %2 van \"%1\" is langer dan %3 MiB, veel langer dan welk vers ook (de langste "
+         u"nemen enkele KB in): het is geen versregel van een bijbel. Controleer of dit het "
+         u"bijbelbestand is dat u bedoelde en probeer het dan opnieuw."_s,
+         u"Zeile %2 von \"%1\" ist l\u00E4nger als %3 MiB, viel l\u00E4nger als jeder Vers (die "
+         u"l\u00E4ngsten brauchen einige KB): sie ist keine Verszeile einer Bibel. Pr\u00FCfen "
+         u"Sie, "
+         u"ob dies die gemeinte Bibeldatei ist, dann versuchen Sie es erneut."_s},
 
         // ---- Unbound verse files ----------------------------------------------------------------
         {"UnboundBookCode", u"de boekcode \"%1\" begint niet met een getal van twee cijfers"_s,

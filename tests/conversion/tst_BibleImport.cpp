@@ -123,6 +123,8 @@ private slots:
     void defaultTemplate();
     void stoppedByTheUser();
     void largeXmlBibleReadAgainByTheRun();
+    void lineOverTheLimitRefused_data();
+    void lineOverTheLimitRefused();
 };
 
 void BibleImportTest::initTestCase() {
@@ -695,6 +697,51 @@ void BibleImportTest::largeXmlBibleReadAgainByTheRun() {
     QCOMPARE(rowText(stored, 2, 31, 16), u"23116"_s + text);
     QCOMPARE(stored.last().text, u"36030"_s + text);
     QCOMPARE(stored.last().book.toInt(), 3);
+}
+
+// A line of more than 64 MiB is no verse of any bible: refused naming the file and the line,
+// nothing stored, the earlier bible left as it was.
+void BibleImportTest::lineOverTheLimitRefused_data() {
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("before"); // the lines before the long one
+    QTest::addColumn<QByteArray>("start");  // how the long line starts
+    QTest::addColumn<int>("line");          // the long line's number
+    QTest::newRow("bible database")
+        << u"bibledb"_s << u"b_sample.txt"_s << QByteArray("1\t1\t1\t1\tIn the beginning.\r\n")
+        << QByteArray("2\t1\t1\t2\t") << 2;
+    QTest::newRow("Unbound") << u"unbound"_s << u"sample_utf8.txt"_s
+                             << QByteArray("#name\tSample\n01O\t1\t1\t\tIn the beginning.\n")
+                             << QByteArray("01O\t1\t2\t\t") << 3;
+}
+
+void BibleImportTest::lineOverTheLimitRefused() {
+    QFETCH(QString, format);
+    QFETCH(QString, file);
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, start);
+    QFETCH(int, line);
+    Setup setup(format);
+    QByteArray bytes = before + start;
+    bytes += QByteArray((qsizetype(64) << 20) + 1 - start.size(), 'a');
+    bytes += "\n";
+    QVERIFY(writeBytes(setup.source + u"/"_s + file, bytes));
+    bytes.clear();
+    QStringList arguments = setup.args(format, file);
+    if (format == u"bibledb"_s)
+        arguments << u"--abbreviation"_s << u"SMP"_s;
+    const Outcome outcome = run(arguments);
+    QCOMPARE(outcome.exitCode, 1);
+    const QString path = QDir::toNativeSeparators(setup.source + u"/"_s + file);
+    QVERIFY2(outcome.err.contains(
+                 u"Line %1 of \"%2\" is longer than 64 MiB"_s.arg(QString::number(line), path)),
+             qPrintable(outcome.err));
+    QCOMPARE(setup.bibles(), QStringList());
+    // An Unbound file is read through when it is confirmed, before anything is written; a bible
+    // database file only by the run, which says that the book names were saved before it.
+    const QString userNames = setup.data + u"HolyBibles/UserBooknames.txt"_s;
+    QCOMPARE(QFileInfo::exists(userNames), format == u"bibledb"_s);
+    QCOMPARE(outcome.err.contains(QDir::toNativeSeparators(userNames)), format == u"bibledb"_s);
 }
 
 QTEST_GUILESS_MAIN(BibleImportTest)
