@@ -1,5 +1,7 @@
 #include "conversion/VerseSource.h"
 
+#include "conversion/NumberTexts.h"
+
 #include "sources/BibleDbReader.h"
 #include "sources/UnboundReader.h"
 #include "sources/XmlBibleBinding.h"
@@ -155,24 +157,10 @@ public:
     }
 
 protected:
-    // The text of a number, made once for the usual ones and then shared.
-    QString numberText(int number) {
-        if (number < 0 || number >= 1000)
-            return QString::number(number);
-        if (qsizetype(number) >= numberTexts_.size())
-            numberTexts_.resize(number + 1);
-        QString& text = numberTexts_[number];
-        if (text.isEmpty())
-            text = QString::number(number);
-        return text;
-    }
-
+    NumberTexts numberText;
     const BoundXmlBible& bible_;
     const BoundXmlBooks& books_;
     int bookCount_ = 0;
-
-private:
-    QStringList numberTexts_;
 };
 
 // The verses of an XML bible held in memory, book by book and chapter by chapter.

@@ -134,6 +134,9 @@ void TestBibleDbReader::refusesDamagedLines_data() {
                         "remove that line."_qs;
     QTest::newRow("cut after the chapter")
         << QByteArray("3\t1\t1\t") << u"the line ends after the chapter"_qs + cut;
+    QTest::newRow("a line of 3 MiB cut after the chapter")
+        << QByteArray("3\t1\t") + QByteArray(3 << 20, 'a')
+        << u"the line ends after the chapter"_qs + cut;
     QTest::newRow("cut after the verse number")
         << QByteArray("3\t1\t1\t2") << u"the line ends after the verse number"_qs + cut;
     QTest::newRow("cut after the chapter, its tab left")
@@ -191,21 +194,6 @@ void TestBibleDbReader::keepsTheFieldsOfALongVerse() {
     QCOMPARE(records[1].verse, u"4"_qs);
     QCOMPARE(records[1].text, u"short"_qs);
     QCOMPARE(records[1].line, 3);
-
-    // a long line cut short is refused like a short one
-    QTemporaryDir dir;
-    const QString path = dir.filePath(u"b_cut.txt"_qs);
-    korvtest::writeBytes(path, "1\t1\t1\t1\tA\r\n3\t1\t" + QByteArray(3 << 20, 'a'));
-    BibleDbReader reader(path);
-    VerseRecord verse;
-    QVERIFY(reader.next(verse));
-    try {
-        reader.next(verse);
-        QFAIL("no error");
-    } catch (const Error& e) {
-        QVERIFY2(e.message().startsWith(u"b_cut.txt, line 2: the line ends after the chapter"_qs),
-                 qPrintable(e.message().left(200)));
-    }
 }
 
 void TestBibleDbReader::skipsEmptyLinesKeepingLineNumbers() {
