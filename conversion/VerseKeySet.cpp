@@ -1,8 +1,10 @@
 #include "conversion/VerseKeySet.h"
 
+#include <algorithm>
 #include <array>
 #include <new>
 #include <utility>
+#include <vector>
 
 namespace korv {
 
@@ -168,40 +170,103 @@ private:
     std::array<OpenTable<Slot>, std::size_t(1) << Bits> tables_;
 };
 
+// The packed keys that were each larger than every key before them, in order: a bible's keys
+// nearly all come so, and such a key is added and looked up without a probe into the tables.
+// Held in blocks of 8,192 keys (64 KiB), so that it grows without moving what it holds.
+class RisingKeys {
+public:
+    bool empty() const { return size_ == 0; }
+    quint64 last() const { return last_; }
+
+    // key is larger than last() (or the run is empty).
+    void append(quint64 key) {
+        if (size_ % kBlock == 0) {
+            blocks_.push_back(std::make_unique_for_overwrite<quint64[]>(kBlock));
+            firsts_.push_back(key);
+        }
+        blocks_.back()[size_ % kBlock] = key;
+        ++size_;
+        last_ = key;
+    }
+
+    bool contains(quint64 key) const {
+        if (size_ == 0 || key > last_ || key < firsts_.front())
+            return false;
+        // the last block that starts at or before key
+        const auto block = std::upper_bound(firsts_.begin(), firsts_.end(), key) - 1;
+        const std::size_t b = std::size_t(block - firsts_.begin());
+        const std::size_t count = b + 1 == blocks_.size() ? size_ - b * kBlock : kBlock;
+        const quint64* keys = blocks_[b].get();
+        return std::binary_search(keys, keys + count, key);
+    }
+
+    std::size_t size() const { return size_; }
+    std::size_t bytesHeld() const { return blocks_.size() * kBlock * sizeof(quint64); }
+
+    void clear() {
+        std::vector<std::unique_ptr<quint64[]>>().swap(blocks_);
+        std::vector<quint64>().swap(firsts_);
+        size_ = 0;
+        last_ = 0;
+    }
+
+private:
+    static constexpr std::size_t kBlock = 8192;
+    std::vector<std::unique_ptr<quint64[]>> blocks_;
+    std::vector<quint64> firsts_; // the first key of each block
+    std::size_t size_ = 0;
+    quint64 last_ = 0;
+};
+
 } // namespace
 
+// A packed key is in the rising run or in the compact tables, never in both: a key goes into
+// the run when it is larger than every packed key before it, otherwise into the tables, which
+// therefore hold only keys smaller than the run's last.
 struct VerseKeySet::Tables {
     SlotHash hash;
+    RisingKeys rising;
     SplitTable<quint64, 6> compact; // 64 tables
     SplitTable<WideSlot, 0> wide;   // rare: one table
 };
 
 VerseKeySet::VerseKeySet(Hash hash)
-    : d(std::make_unique<Tables>(Tables{SlotHash{hash ? hash : &mixBits}, {}, {}})) {}
+    : d(std::make_unique<Tables>(Tables{SlotHash{hash ? hash : &mixBits}, {}, {}, {}})) {}
 
 VerseKeySet::~VerseKeySet() = default;
 
 bool VerseKeySet::insert(int book, int chapter, int verse) {
-    if (const quint64 key = packed(book, chapter, verse))
+    if (const quint64 key = packed(book, chapter, verse)) {
+        if (d->rising.empty() || key > d->rising.last()) {
+            d->rising.append(key);
+            return true;
+        }
+        if (d->rising.contains(key))
+            return false;
         return d->compact.insert(key, d->hash);
+    }
     return d->wide.insert(WideSlot{book, chapter, verse, 1}, d->hash);
 }
 
 bool VerseKeySet::contains(int book, int chapter, int verse) const {
-    if (const quint64 key = packed(book, chapter, verse))
-        return d->compact.contains(key, d->hash);
+    if (const quint64 key = packed(book, chapter, verse)) {
+        if (d->rising.empty() || key > d->rising.last())
+            return false;
+        return d->rising.contains(key) || d->compact.contains(key, d->hash);
+    }
     return d->wide.contains(WideSlot{book, chapter, verse, 1}, d->hash);
 }
 
 qsizetype VerseKeySet::size() const {
-    return qsizetype(d->compact.size() + d->wide.size());
+    return qsizetype(d->rising.size() + d->compact.size() + d->wide.size());
 }
 
 std::size_t VerseKeySet::bytesHeld() const {
-    return d->compact.bytesHeld() + d->wide.bytesHeld();
+    return d->rising.bytesHeld() + d->compact.bytesHeld() + d->wide.bytesHeld();
 }
 
 void VerseKeySet::clear() {
+    d->rising.clear();
     d->compact.clear();
     d->wide.clear();
 }

@@ -1,8 +1,9 @@
 // Appending rows to table bible. New pages go after the end of the file, in order: data pages
 // for the rows, long-value pages for texts too long to stay in their row, and at finish() the
-// usage map pages. Finished pages wait in a staging area of a few MiB and go to the file in
-// large sequential writes; the table's definition, its usage maps and the database's usage
-// map are written only by finish(), so a reader sees the rows only when all are there.
+// usage map pages. Finished pages wait in a staging area of 256 KiB and go to the file in
+// sequential writes of that size (a larger area saves few writes and costs a page fault for
+// each of its pages); the table's definition, its usage maps and the database's usage map are
+// written only by finish(), so a reader sees the rows only when all are there.
 
 #include "jet/JetBibleFile.h"
 
@@ -32,7 +33,7 @@ namespace korv::jet {
 
 namespace {
 
-constexpr std::uint32_t kStagingPages = 1024; // 4 MiB
+constexpr std::uint32_t kStagingPages = 64; // 256 KiB
 constexpr std::uint32_t kGlobalMapPage = 1;
 // Pages kept free for the usage map pages finish() writes: two maps of the table, two of the
 // long-value column, the database's map, each at most 17 pages.

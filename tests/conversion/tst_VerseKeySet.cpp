@@ -7,6 +7,7 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <algorithm>
 #include <climits>
 #include <set>
 #include <tuple>
@@ -51,6 +52,7 @@ class VerseKeySetTest : public QObject {
 
 private slots:
     void realBible();
+    void booksOutOfOrder();
     void manyRandomKeys_data();
     void manyRandomKeys();
     void unusualKeys_data();
@@ -81,6 +83,40 @@ void VerseKeySetTest::realBible() {
     QVERIFY(!set.contains(1, 0, 1));
     QVERIFY(!set.contains(1, 1, 0));
     QVERIFY(!set.contains(-1, 1, 1));
+}
+
+// A bible with the deuterocanonical books between the testaments (numbered after them), given
+// twice: the keys after the break in their order, and every key of the second copy, are found
+// in the keys stored, wherever these went.
+void VerseKeySetTest::booksOutOfOrder() {
+    std::vector<int> books;
+    for (int book = 1; book <= 39; ++book)
+        books.push_back(book);
+    for (int book = 67; book <= 73; ++book)
+        books.push_back(book);
+    for (int book = 40; book <= 66; ++book)
+        books.push_back(book);
+    VerseKeySet set;
+    std::set<Key> expected;
+    for (int copy = 0; copy < 2; ++copy) {
+        for (const int book : books) {
+            for (int chapter = 1; chapter <= 20; ++chapter) {
+                for (int verse = 1; verse <= 25; ++verse) {
+                    const bool added = expected.emplace(book, chapter, verse).second;
+                    QCOMPARE(set.contains(book, chapter, verse), !added);
+                    QCOMPARE(set.insert(book, chapter, verse), added);
+                    QVERIFY(set.contains(book, chapter, verse));
+                }
+                QVERIFY(!set.contains(book, chapter, 26));
+                QVERIFY(!set.contains(book, chapter, 0));
+            }
+        }
+    }
+    QCOMPARE(set.size(), qsizetype(expected.size()));
+    for (const int book : {0, 74, 100})
+        QVERIFY(!set.contains(book, 1, 1));
+    for (const Key& key : expected)
+        QVERIFY(set.contains(std::get<0>(key), std::get<1>(key), std::get<2>(key)));
 }
 
 void VerseKeySetTest::manyRandomKeys_data() {
@@ -127,17 +163,26 @@ void VerseKeySetTest::manyRandomKeys() {
 
 void VerseKeySetTest::unusualKeys_data() {
     QTest::addColumn<int>("hash"); // 0 the built-in, 1 one slot for all, 2 four slots
-    QTest::newRow("spread") << 0;
-    QTest::newRow("one slot for all") << 1;
-    QTest::newRow("four slots") << 2;
+    // the keys as listed (their packed ones mostly rising) or the other way round (each
+    // packed key smaller than the one before: all but the first in the tables)
+    QTest::addColumn<bool>("reversed");
+    for (const bool reversed : {false, true}) {
+        const char* order = reversed ? ", falling" : ", rising";
+        QTest::addRow("spread%s", order) << 0 << reversed;
+        QTest::addRow("one slot for all%s", order) << 1 << reversed;
+        QTest::addRow("four slots%s", order) << 2 << reversed;
+    }
 }
 
 // Every edge key added one by one: before it, none of the later ones is found.
 void VerseKeySetTest::unusualKeys() {
     QFETCH(int, hash);
+    QFETCH(bool, reversed);
     const VerseKeySet::Hash hashes[] = {nullptr, &sameSlotForAll, &fewSlots};
     VerseKeySet set(hashes[hash]);
-    const std::vector<Key> keys = edgeKeys();
+    std::vector<Key> keys = edgeKeys();
+    if (reversed)
+        std::reverse(keys.begin(), keys.end());
     for (size_t i = 0; i < keys.size(); ++i) {
         const auto [book, chapter, verse] = keys[i];
         for (size_t j = i; j < keys.size(); ++j) {
