@@ -252,6 +252,8 @@ private:
     // BOOK, CHAPTER and VERSE of a verse as the columns store them; a value they refuse ends
     // the run here, as storing the verse would.
     VerseKey keyOf(const VerseRecord& verse, const VerseRowRules& rules) {
+        if (verse.numbersGiven)
+            return {verse.bookNumber, verse.chapterNumber, verse.verseNumber};
         VerseKey key;
         atVerse(verse, rules, [&] {
             if (rules.bookRequired && QStringView(verse.book).trimmed().isEmpty())

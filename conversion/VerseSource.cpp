@@ -4,6 +4,7 @@
 
 #include "sources/BibleDbReader.h"
 #include "sources/UnboundReader.h"
+#include "sources/Utf8Bytes.h"
 #include "sources/XmlBibleBinding.h"
 #include "sources/XmlBibleModel.h"
 
@@ -157,6 +158,12 @@ public:
     }
 
 protected:
+    // The verse's numbers, as texts and as the numbers themselves.
+    void setNumbers(VerseRecord& verse, int book, int chapter, int number) {
+        verse.verse = numberText(number);
+        verse.setNumbers(book, chapter, number);
+    }
+
     NumberTexts numberText;
     const BoundXmlBible& bible_;
     const BoundXmlBooks& books_;
@@ -193,8 +200,8 @@ public:
             const BoundXmlVerse& vers = chapter.VERS(verse_++);
             verse.book = bookText_;
             verse.chapter = chapterText_;
-            verse.verse = numberText(vers.vnumber());
-            verse.text = vers.text();
+            setNumbers(verse, bookNumber_, chapterNumber_, vers.vnumber());
+            vers.textInto(verse.text);
             verse.lastVerse = vers.lastVerse();
             verse.line = 0;
             ++done_;
@@ -209,20 +216,26 @@ public:
 private:
     void startBook(int book) {
         book_ = book;
-        if (book_ < bookCount_)
-            bookText_ = QString::number(books_.item(book_).bookNumber());
+        if (book_ < bookCount_) {
+            bookNumber_ = books_.item(book_).bookNumber();
+            bookText_ = QString::number(bookNumber_);
+        }
         startChapter(0);
     }
     void startChapter(int chapter) {
         chapter_ = chapter;
         verse_ = 0;
-        if (book_ < bookCount_ && chapter_ < books_.item(book_).count())
-            chapterText_ = QString::number(books_.item(book_).CHAPTER(chapter_).chapterNumber());
+        if (book_ < bookCount_ && chapter_ < books_.item(book_).count()) {
+            chapterNumber_ = books_.item(book_).CHAPTER(chapter_).chapterNumber();
+            chapterText_ = QString::number(chapterNumber_);
+        }
     }
 
     int book_ = 0;
     int chapter_ = 0;
     int verse_ = 0;
+    int bookNumber_ = 0;
+    int chapterNumber_ = 0;
     QString bookText_;
     QString chapterText_;
     qint64 total_ = 0;
@@ -255,14 +268,17 @@ public:
             chapter_ = read_.chapter;
             const korv::XmlBibleModel& model = *keep_->document();
             const auto& chapter = model.chapters[size_t(chapter_)];
-            bookText_ = numberText(model.books[size_t(chapter.book)].number);
-            chapterText_ = numberText(chapter.number);
+            bookNumber_ = model.books[size_t(chapter.book)].number;
+            chapterNumber_ = chapter.number;
+            bookText_ = numberText(bookNumber_);
+            chapterText_ = numberText(chapterNumber_);
         }
         const korv::XmlBibleModel& model = *keep_->document();
         verse.book = bookText_;
         verse.chapter = chapterText_;
-        verse.verse = numberText(model.verseNumber(read_.verse, read_.chapter, read_.inChapter));
-        verse.text = QString::fromUtf8(read_.text.data(), qsizetype(read_.text.size()));
+        setNumbers(verse, bookNumber_, chapterNumber_,
+                   model.verseNumber(read_.verse, read_.chapter, read_.inChapter));
+        assignUtf8Text(verse.text, QByteArrayView(read_.text.data(), qsizetype(read_.text.size())));
         verse.lastVerse = read_.verse.lastVerse;
         verse.line = 0;
         return Read::Verse;
@@ -275,6 +291,8 @@ private:
     std::unique_ptr<XmlVerseStream> stream_;
     XmlVerseStream::Verse read_;
     int chapter_ = -1;
+    int bookNumber_ = 0;
+    int chapterNumber_ = 0;
     QString bookText_;
     QString chapterText_;
 };

@@ -20,12 +20,21 @@ const uchar* skipAsciiWords(const uchar* p, const uchar* end) {
 }
 
 QString fromUtf8Text(QByteArrayView bytes) {
+    QString text;
+    assignUtf8Text(text, bytes);
+    return text;
+}
+
+void assignUtf8Text(QString& text, QByteArrayView bytes) {
     const auto* p = reinterpret_cast<const uchar*>(bytes.data());
     const qsizetype n = bytes.size();
-    if (n == 0)
-        return QString::fromUtf8(bytes);
-    QString text(n, Qt::Uninitialized); // never more UTF-16 units than bytes
+    if (n == 0) {
+        text = QString::fromUtf8(bytes);
+        return;
+    }
+    text.resize(n); // never more UTF-16 units than bytes
     auto* out = reinterpret_cast<char16_t*>(text.data());
+    const auto fallBack = [&] { text = QString::fromUtf8(bytes); };
     qsizetype i = 0;
     qsizetype o = 0;
     while (i < n) {
@@ -51,13 +60,13 @@ QString fromUtf8Text(QByteArrayView bytes) {
         }
         if ((c & 0xF0) == 0xE0) {
             if (n - i < 3 || ((p[i + 1] ^ 0x80) | (p[i + 2] ^ 0x80)) & 0xC0)
-                return QString::fromUtf8(bytes); // cut short, or not followed by two continuations
+                return fallBack(); // cut short, or not followed by two continuations
             const auto u = char16_t((c & 0x0F) << 12 | (p[i + 1] & 0x3F) << 6 | (p[i + 2] & 0x3F));
             // overlong forms (E0), surrogates (ED), the byte-order mark and noncharacters (EF):
             // Qt's to judge
             if ((c == 0xE0 && u < 0x800) || (c == 0xED && u >= 0xD800) ||
                 (c == 0xEF && (u == 0xFEFF || (u >= 0xFDD0 && u <= 0xFDEF) || u >= 0xFFFE)))
-                return QString::fromUtf8(bytes);
+                return fallBack();
             out[o++] = u;
             i += 3;
             // the letters of a script of three bytes a letter come in runs
@@ -74,10 +83,9 @@ QString fromUtf8Text(QByteArrayView bytes) {
             i += 2;
             continue;
         }
-        return QString::fromUtf8(bytes); // four bytes, or not well-formed
+        return fallBack(); // four bytes, or not well-formed
     }
     text.truncate(o);
-    return text;
 }
 
 qsizetype utf8SequenceLength(const uchar* p, const uchar* end) {

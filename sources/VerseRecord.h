@@ -20,6 +20,23 @@ struct VerseRecord {
     // A verse that stands for several (an XML verse with vnumber 2 and e 4): the last of them;
     // 0 for a verse that stands for itself.
     int lastVerse = 0;
+    // The numbers book, chapter and verse spell, where the source has them as numbers: the
+    // run takes them as they are rather than reading the texts again. False for a source that
+    // hands out texts only, and for numbers outside 0 to 999,999,999.
+    bool numbersGiven = false;
+    int bookNumber = 0;
+    int chapterNumber = 0;
+    int verseNumber = 0;
+
+    // Gives the numbers whose texts book, chapter and verse hold (QString::number of each).
+    void setNumbers(int b, int c, int v) {
+        constexpr int kLargest = 999999999;
+        numbersGiven =
+            b >= 0 && b <= kLargest && c >= 0 && c <= kLargest && v >= 0 && v <= kLargest;
+        bookNumber = b;
+        chapterNumber = c;
+        verseNumber = v;
+    }
 };
 
 // A text at least this long (1 Mi characters, far over any verse of the public bibles) is

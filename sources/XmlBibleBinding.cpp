@@ -1,5 +1,7 @@
 #include "sources/XmlBibleBinding.h"
 
+#include "sources/Utf8Bytes.h"
+
 #include "sources/TextFile.h"
 
 #include "sources/BookIdentification.h"
@@ -725,6 +727,12 @@ QString BoundXmlVerse::text() const {
     const auto& v = model_->verses[size_t(index_)];
     const std::string_view text = model_->texts.view(v.text);
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+void BoundXmlVerse::textInto(QString& into) const {
+    const auto& v = model_->verses[size_t(index_)];
+    const std::string_view text = model_->texts.view(v.text);
+    korv::assignUtf8Text(into, QByteArrayView(text.data(), qsizetype(text.size())));
 }
 
 QStringList BookNamesByNumber(const BoundXmlBible& bible) {

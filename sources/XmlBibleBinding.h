@@ -101,6 +101,8 @@ public:
     // The e attribute (the verse stands for vnumber to e), 0 when it has none.
     int lastVerse() const;
     QString text() const; // the verse text, see above
+    // The same text made in text's own storage where it has room (see assignUtf8Text).
+    void textInto(QString& text) const;
 
     BoundXmlVerse() = default;
 

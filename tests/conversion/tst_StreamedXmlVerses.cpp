@@ -32,10 +32,18 @@ QString outcome(korv::VerseSource& source) {
     } catch (const korv::Error& e) {
         return u"error: "_s + e.message();
     }
-    return u"%1 %2:%3-%4 line %5 [%6]"_s.arg(verse.book, verse.chapter, verse.verse)
+    // the numbers handed out beside the texts must be the ones the texts spell
+    QString numbers = u" (texts only)"_s;
+    if (verse.numbersGiven) {
+        const bool same = QString::number(verse.bookNumber) == verse.book &&
+                          QString::number(verse.chapterNumber) == verse.chapter &&
+                          QString::number(verse.verseNumber) == verse.verse;
+        numbers = same ? QString() : u" numbers differ from the texts"_s;
+    }
+    return u"%1 %2:%3-%4 line %5 [%6]%7"_s.arg(verse.book, verse.chapter, verse.verse)
         .arg(verse.lastVerse)
         .arg(verse.line)
-        .arg(verse.text);
+        .arg(verse.text, numbers);
 }
 
 // Every verse of the source from its start, as outcome() gives them; a source that fails to
@@ -131,6 +139,8 @@ void StreamedXmlVersesTest::sameVersesAsHeld() {
     const QStringList heldVerses = walk(*heldSource);
     QCOMPARE(walk(*streamedSource), heldVerses);
     QCOMPARE(streamedSource->fractionRead(), 1.0);
+    QCOMPARE(heldVerses.filter(u"numbers differ"_s), QStringList());
+    QCOMPARE(heldVerses.filter(u"(texts only)"_s), QStringList()); // every verse has numbers
 }
 
 // The real bibles, verse for verse (a book given twice, deuterocanonical books, Strong's
@@ -149,6 +159,7 @@ void StreamedXmlVersesTest::corpusSameAsHeld() {
         const QStringList heldVerses = walk(*korv::xmlVerseSource(*held));
         const QStringList streamedVerses = walk(*korv::streamedXmlVerseSource(streamed, path));
         QVERIFY2(streamedVerses == heldVerses, qPrintable(name));
+        QVERIFY2(heldVerses.filter(u"numbers differ"_s).isEmpty(), qPrintable(name));
         QCOMPARE(qint64(heldVerses.size()), held->verseTotal());
     }
 }

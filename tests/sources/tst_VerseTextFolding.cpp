@@ -130,6 +130,17 @@ void VerseTextFoldingTest::decoding() {
     const QString decoded = korv::fromUtf8Text(bytes);
     QCOMPARE(decoded, expected);
     QCOMPARE(decoded.size(), expected.size());
+    // made in a string that held a longer text before, and in one shared with a copy that
+    // keeps its own text
+    QString reused = QString(300, u'x');
+    korv::assignUtf8Text(reused, bytes);
+    QCOMPARE(reused, expected);
+    QCOMPARE(reused.isNull(), expected.isNull());
+    QString shared = QStringLiteral("kept");
+    const QString copy = shared;
+    korv::assignUtf8Text(shared, bytes);
+    QCOMPARE(shared, expected);
+    QCOMPARE(copy, QStringLiteral("kept"));
 }
 
 QTEST_GUILESS_MAIN(VerseTextFoldingTest)
