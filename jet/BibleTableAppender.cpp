@@ -472,9 +472,7 @@ void BibleTableAppender::append(std::optional<int> book, std::optional<int> chap
         d->direct = false;
         return;
     }
-    if (suffix.isEmpty()) {
-        appendStoredText(text, d->compress, d->text);
-    } else {
+    if (!appendStoredTextInParts(text, suffix, d->compress, d->text)) {
         d->joined.truncate(0);
         d->joined.append(text).append(suffix);
         appendStoredText(d->joined, d->compress, d->text); // short, or starting with U+FEFF

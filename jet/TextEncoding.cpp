@@ -217,6 +217,35 @@ void appendStoredText(QStringView text, bool compress, std::vector<std::uint8_t>
     appendUtf16(text, out);
 }
 
+bool appendStoredTextInParts(QStringView text, QStringView suffix, bool compress,
+                             std::vector<std::uint8_t>& out) {
+    if (suffix.isEmpty() || text.isEmpty()) {
+        appendStoredText(text.isEmpty() ? suffix : text, compress, out);
+        return true;
+    }
+    if (text.front().unicode() == 0xfeff)
+        return false; // stored compressed whatever its characters
+    if (!compress) {
+        appendUtf16(text, out);
+        appendUtf16(suffix, out);
+        return true;
+    }
+    const qsizetype n = text.size() + suffix.size();
+    if (n < 3 || n > kMaxCompressedChars)
+        return false;
+    const CharacterMix first = mixOf(text.utf16(), text.size());
+    const CharacterMix second = mixOf(suffix.utf16(), suffix.size());
+    if (first.lowByteZero || second.lowByteZero || first.wide || second.wide)
+        return false;
+    const std::size_t at = out.size();
+    out.resize(at + std::size_t(n) + 2);
+    std::uint8_t* p = out.data() + at;
+    *p++ = 0xff;
+    *p++ = 0xfe;
+    putNarrow(putNarrow(p, text.utf16(), text.size()), suffix.utf16(), suffix.size());
+    return true;
+}
+
 QString decodeStoredText(const std::uint8_t* data, std::size_t size) {
     QString text;
     if (size >= 2 && data[0] == 0xff && data[1] == 0xfe) {

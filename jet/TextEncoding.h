@@ -18,6 +18,11 @@ namespace korv::jet {
 
 // Appends the stored bytes of text to out.
 void appendStoredText(QStringView text, bool compress, std::vector<std::uint8_t>& out);
+// The same for text followed by suffix (a verse and its line end), where that needs no joined
+// copy of the two (a column not compressed, a text of one byte a character in the compressed
+// form); false, with nothing appended, where it does.
+bool appendStoredTextInParts(QStringView text, QStringView suffix, bool compress,
+                             std::vector<std::uint8_t>& out);
 
 // The text back from its stored bytes (both forms).
 QString decodeStoredText(const std::uint8_t* data, std::size_t size);

@@ -22,6 +22,21 @@ QByteArray stored(const QString& text, bool compress) {
     return QByteArray(reinterpret_cast<const char*>(out.data()) + 1, qsizetype(out.size()) - 1);
 }
 
+// The same text given as two parts: the bytes must be those of the text whole, or none when
+// the parts are to be joined first.
+QByteArray storedInParts(const QString& text, qsizetype split, bool compress) {
+    std::vector<std::uint8_t> out = {0xAA};
+    if (!korv::jet::appendStoredTextInParts(QStringView(text).first(split),
+                                            QStringView(text).sliced(split), compress, out)) {
+        if (out.size() != 1)
+            return "(bytes appended although the parts are to be joined)";
+        return stored(text, compress);
+    }
+    if (out.empty() || out.front() != 0xAA)
+        return "(the bytes before were touched)";
+    return QByteArray(reinterpret_cast<const char*>(out.data()) + 1, qsizetype(out.size()) - 1);
+}
+
 QString utf16Hex(const QString& text) {
     QByteArray bytes;
     for (const QChar c : text) {
@@ -97,6 +112,8 @@ private slots:
         const QByteArray out = stored(text, compress);
         const QString expected = bytes == u"utf16"_s ? utf16Hex(text) : bytes;
         QCOMPARE(QString::fromLatin1(out.toHex(' ')), expected);
+        for (qsizetype split = 0; split <= text.size(); ++split)
+            QCOMPARE(storedInParts(text, split, compress), out);
         if (!text.startsWith(u'\ufeff') || out.startsWith("\xff\xfe"))
             QCOMPARE(korv::jet::decodeStoredText(reinterpret_cast<const std::uint8_t*>(out.data()),
                                                  std::size_t(out.size())),
@@ -116,6 +133,12 @@ private slots:
                 text.append(QChar(pool[next() % (round % 2 ? 9 : 6)]));
             const QByteArray out = stored(text, true);
             QVERIFY2(out.size() <= text.size() * 2, qPrintable(utf16Hex(text)));
+            // as a verse and its line end, and cut anywhere
+            const QString line = text + u"\r\n"_s;
+            QCOMPARE(storedInParts(line, text.size(), true), stored(line, true));
+            const qsizetype split = n == 0 ? 0 : qsizetype(next() % quint32(n + 1));
+            QCOMPARE(storedInParts(text, split, true), out);
+            QCOMPARE(storedInParts(text, split, false), stored(text, false));
             QCOMPARE(korv::jet::decodeStoredText(reinterpret_cast<const std::uint8_t*>(out.data()),
                                                  std::size_t(out.size())),
                      text);
