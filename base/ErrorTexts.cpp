@@ -250,6 +250,10 @@ std::vector<ErrorTemplate> buildTemplates() {
         {"ZipUnreadable",
          u"The zip file \"%1\" cannot be read: %2. It may be cut short or damaged; download it "
          u"again, or unpack it yourself."_s},
+        {"ZipSupportMissing",
+         u"The zip file \"%1\" cannot be unpacked: this program's zip support could not be "
+         u"loaded (%2). Unpack the zip yourself and choose the folder it made, or install the "
+         u"program again."_s},
         {"ZipCannotWrite",
          u"The zip file \"%1\" cannot be unpacked into the folder \"%2\": its entry \"%3\" "
          u"cannot be written (%4). Nothing was unpacked; make room on the disk, or move the zip "

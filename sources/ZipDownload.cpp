@@ -8,6 +8,7 @@
 #include "sources/SourceFolder.h"
 #include "sources/TextFile.h"
 #include "sources/ZipEntryNames.h"
+#include "sources/ZipLibrary.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -17,8 +18,6 @@
 #include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryDir>
-
-#include <zip.h>
 
 #include <algorithm>
 #include <array>
@@ -44,6 +43,11 @@ QSet<QString>& ownUnpackingFolders() {
     return folders;
 }
 
+// libzip, once openZip() has loaded it.
+const ZipLibrary& lib() {
+    return zipLibrary(QString());
+}
+
 struct Entry {
     zip_uint64_t index = 0;
     QString shownName; // as the zip names it, decoded, for messages
@@ -53,12 +57,12 @@ struct Entry {
 };
 
 struct ZipCloser {
-    void operator()(zip_t* archive) const { zip_discard(archive); }
+    void operator()(zip_t* archive) const { lib().discard(archive); }
 };
 using ZipHandle = std::unique_ptr<zip_t, ZipCloser>;
 
 struct ZipFileCloser {
-    void operator()(zip_file_t* file) const { zip_fclose(file); }
+    void operator()(zip_file_t* file) const { lib().close(file); }
 };
 using ZipFileHandle = std::unique_ptr<zip_file_t, ZipFileCloser>;
 
@@ -76,8 +80,8 @@ QString shown(const QString& path) {
 // the zip format's rule, the same bytes when the name is flagged as UTF-8 (or came from the
 // Unicode path field) or pure ASCII, but their IBM 437 reading otherwise.
 QString entryName(zip_t* archive, zip_uint64_t index) {
-    const char* raw = zip_get_name(archive, index, ZIP_FL_ENC_RAW);
-    const char* strict = zip_get_name(archive, index, ZIP_FL_ENC_STRICT);
+    const char* raw = lib().getName(archive, index, ZIP_FL_ENC_RAW);
+    const char* strict = lib().getName(archive, index, ZIP_FL_ENC_STRICT);
     const QByteArrayView bytes(raw ? raw : "");
     const bool flaggedUtf8 = strict && bytes == QByteArrayView(strict);
     return zipEntryName(bytes, flaggedUtf8);
@@ -102,14 +106,15 @@ QByteArray nativeZipPath(const QString& path) {
 }
 
 ZipHandle openZip(const QString& zipPath) {
+    zipLibrary(zipPath); // refused here, naming the zip, when it cannot be loaded
     int code = 0;
     zip_t* archive =
-        zip_open(nativeZipPath(zipPath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+        lib().open(nativeZipPath(zipPath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
     if (!archive) {
         zip_error_t error;
-        zip_error_init_with_code(&error, code);
-        const QString why = QString::fromUtf8(zip_error_strerror(&error));
-        zip_error_fini(&error);
+        lib().errorInitWithCode(&error, code);
+        const QString why = QString::fromUtf8(lib().errorText(&error));
+        lib().errorFini(&error);
         throw Error(ErrorKind::File, ErrorText("ZipUnreadable", {shown(zipPath), why}));
     }
     return ZipHandle(archive);
@@ -118,7 +123,7 @@ ZipHandle openZip(const QString& zipPath) {
 bool isLinkOrSpecial(zip_t* archive, zip_uint64_t index) {
     zip_uint8_t system = 0;
     zip_uint32_t attributes = 0;
-    if (zip_file_get_external_attributes(archive, index, 0, &system, &attributes) != 0)
+    if (lib().externalAttributes(archive, index, 0, &system, &attributes) != 0)
         return false;
     if (system != ZIP_OPSYS_UNIX)
         return false;
@@ -148,7 +153,7 @@ QString cleanEntryPath(const QString& zipPath, const QString& name) {
 }
 
 std::vector<Entry> readEntries(zip_t* archive, const QString& zipPath, const ZipLimits& limits) {
-    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    const zip_int64_t count = lib().entryCount(archive, 0);
     std::vector<Entry> entries;
     QSet<QString> paths;
     qint64 total = 0;
@@ -158,9 +163,9 @@ std::vector<Entry> readEntries(zip_t* archive, const QString& zipPath, const Zip
         entry.index = index;
         entry.shownName = entryName(archive, index);
         zip_stat_t stat;
-        zip_stat_init(&stat);
-        if (zip_stat_index(archive, index, ZIP_FL_ENC_RAW, &stat) != 0)
-            damaged(zipPath, entry.shownName, QString::fromUtf8(zip_strerror(archive)));
+        lib().statInit(&stat);
+        if (lib().statIndex(archive, index, ZIP_FL_ENC_RAW, &stat) != 0)
+            damaged(zipPath, entry.shownName, QString::fromUtf8(lib().archiveError(archive)));
         entry.isFolder = entry.shownName.endsWith(u'/') || entry.shownName.endsWith(u'\\');
         entry.path = cleanEntryPath(zipPath, entry.shownName);
         if (isLinkOrSpecial(archive, index))
@@ -194,17 +199,17 @@ std::vector<Entry> readEntries(zip_t* archive, const QString& zipPath, const Zip
 // Streams an entry to consume, which returns false to stop early. Checks the stated size.
 template <typename Consume>
 bool streamEntry(zip_t* archive, const QString& zipPath, const Entry& entry, Consume&& consume) {
-    ZipFileHandle file(zip_fopen_index(archive, entry.index, 0));
+    ZipFileHandle file(lib().openIndex(archive, entry.index, 0));
     if (!file)
-        damaged(zipPath, entry.shownName, QString::fromUtf8(zip_strerror(archive)));
+        damaged(zipPath, entry.shownName, QString::fromUtf8(lib().archiveError(archive)));
     std::array<char, 1 << 16> buffer{};
     qint64 done = 0;
     for (;;) {
         // stopped here, an unpacking leaves nothing: its folder is a temporary one till the end
         throwIfCancelled(u"unpacking \"%1\""_s.arg(shown(zipPath)));
-        const zip_int64_t got = zip_fread(file.get(), buffer.data(), buffer.size());
+        const zip_int64_t got = lib().read(file.get(), buffer.data(), buffer.size());
         if (got < 0)
-            damaged(zipPath, entry.shownName, QString::fromUtf8(zip_file_strerror(file.get())));
+            damaged(zipPath, entry.shownName, QString::fromUtf8(lib().fileError(file.get())));
         if (got == 0)
             break;
         done += got;

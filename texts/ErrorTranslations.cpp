@@ -406,6 +406,14 @@ std::vector<ErrorTranslation> buildTranslations() {
          u"beschadigd; download het opnieuw of pak het zelf uit."_s,
          u"Die Zip-Datei \"%1\" kann nicht gelesen werden: %2. Vielleicht ist sie abgeschnitten "
          u"oder besch\u00E4digt; laden Sie sie erneut herunter oder entpacken Sie sie selbst."_s},
+        {"ZipSupportMissing",
+         u"Het zipbestand \"%1\" kan niet worden uitgepakt: de zipondersteuning van dit "
+         u"programma kon niet worden geladen (%2). Pak het zipbestand zelf uit en kies de map "
+         u"die daarbij ontstond, of installeer het programma opnieuw."_s,
+         u"Die Zip-Datei \"%1\" kann nicht entpackt werden: die Zip-Unterst\u00FCtzung dieses "
+         u"Programms konnte nicht geladen werden (%2). Entpacken Sie die Zip-Datei selbst und "
+         u"w\u00E4hlen Sie den dabei entstandenen Ordner, oder installieren Sie das Programm "
+         u"neu."_s},
         {"ZipCannotWrite",
          u"Het zipbestand \"%1\" kan niet worden uitgepakt in de map \"%2\": het onderdeel "
          u"\"%3\" kan niet worden geschreven (%4). Er is niets uitgepakt; maak ruimte op de "

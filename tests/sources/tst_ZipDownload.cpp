@@ -9,6 +9,7 @@
 #include "sources/TextFile.h"
 #include "sources/ZipDownload.h"
 #include "sources/ZipEntryNames.h"
+#include "sources/ZipLibrary.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -58,6 +59,7 @@ class tst_ZipDownload : public QObject {
     Q_OBJECT
 
 private slots:
+    void zipSupportLoadedByItsName();
     void aGoodZipOfEachFormatBecomesItsSourceFolder_data();
     void aGoodZipOfEachFormatBecomesItsSourceFolder();
     void aSecondUnpackUsesTheFolderAgainOrTakesTheNextName();
@@ -280,6 +282,18 @@ void tst_ZipDownload::zipFilesOfAFolderAreListed() {
     QCOMPARE(korv::listZipFiles(dir.path()), (QStringList{u"a.zip"_s, u"b.ZIP"_s}));
     QCOMPARE(korv::unpackFolderName(u"/x/b.ZIP"_s), u"b"_s);
     QVERIFY(!korv::isZipFile(dir.filePath(u"c.zip"_s)));
+}
+
+// libzip is loaded when a zip is opened, from the file the build names; a file that is not
+// there (a damaged installation) says why, for the message that tells the user to unpack the
+// zip by hand.
+void tst_ZipDownload::zipSupportLoadedByItsName() {
+    QCOMPARE(korv::zipLibraryProblem(korv::zipLibraryFile()), QString());
+    const QString missing = korv::zipLibraryProblem("korv-no-such-zip-library.so.0");
+    QVERIFY(!missing.isEmpty());
+    const korv::ErrorText text("ZipSupportMissing", {u"C:/Downloads/bible.zip"_s, missing});
+    QVERIFY2(text.english().contains(u"Unpack the zip yourself"_s), qPrintable(text.english()));
+    QVERIFY(text.english().contains(missing));
 }
 
 QTEST_GUILESS_MAIN(tst_ZipDownload)
