@@ -226,12 +226,15 @@ private:
 struct VerseKeySet::Tables {
     SlotHash hash;
     RisingKeys rising;
+    // The packed key contains() found nowhere last: the run asks for a key and then adds it,
+    // and the insert need not look for it again. 0 for none.
+    quint64 lastMissing = 0;
     SplitTable<quint64, 6> compact; // 64 tables
     SplitTable<WideSlot, 0> wide;   // rare: one table
 };
 
 VerseKeySet::VerseKeySet(Hash hash)
-    : d(std::make_unique<Tables>(Tables{SlotHash{hash ? hash : &mixBits}, {}, {}, {}})) {}
+    : d(std::make_unique<Tables>(Tables{SlotHash{hash ? hash : &mixBits}, {}, 0, {}, {}})) {}
 
 VerseKeySet::~VerseKeySet() = default;
 
@@ -239,9 +242,12 @@ bool VerseKeySet::insert(int book, int chapter, int verse) {
     if (const quint64 key = packed(book, chapter, verse)) {
         if (d->rising.empty() || key > d->rising.last()) {
             d->rising.append(key);
+            d->lastMissing = 0;
             return true;
         }
-        if (d->rising.contains(key))
+        const bool knownMissing = key == d->lastMissing;
+        d->lastMissing = 0;
+        if (!knownMissing && d->rising.contains(key))
             return false;
         return d->compact.insert(key, d->hash);
     }
@@ -252,7 +258,10 @@ bool VerseKeySet::contains(int book, int chapter, int verse) const {
     if (const quint64 key = packed(book, chapter, verse)) {
         if (d->rising.empty() || key > d->rising.last())
             return false;
-        return d->rising.contains(key) || d->compact.contains(key, d->hash);
+        if (d->rising.contains(key) || d->compact.contains(key, d->hash))
+            return true;
+        d->lastMissing = key;
+        return false;
     }
     return d->wide.contains(WideSlot{book, chapter, verse, 1}, d->hash);
 }
@@ -266,6 +275,7 @@ std::size_t VerseKeySet::bytesHeld() const {
 }
 
 void VerseKeySet::clear() {
+    d->lastMissing = 0;
     d->rising.clear();
     d->compact.clear();
     d->wide.clear();
