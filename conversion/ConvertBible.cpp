@@ -221,6 +221,8 @@ private:
             verse.key = keyOf(verse.record, rules);
             if (held && !verse.record.subverse.isEmpty() && sameVerse(held->key, verse.key)) {
                 held->record.text.append(u' ').append(verse.record.text);
+                held->record.textWithoutControls =
+                    held->record.textWithoutControls && verse.record.textWithoutControls;
                 ++result_.splitVersePartsJoined;
                 checkGoing();
                 continue;
@@ -281,7 +283,8 @@ private:
 
     // Stores one verse row and reports it.
     void store(KeyedVerse& verse, const VerseRowRules& rules) {
-        blankControls(verse.record);
+        if (!verse.record.textWithoutControls)
+            blankControls(verse.record);
         db_.AppendBibleRow(verse.key, verse.record.text, rules.textMode);
         ++result_.versesWritten;
         verseWritten(verse.record, verse.fraction);

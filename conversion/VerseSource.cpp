@@ -5,6 +5,7 @@
 #include "sources/BibleDbReader.h"
 #include "sources/UnboundReader.h"
 #include "sources/Utf8Bytes.h"
+#include "sources/VerseTextFolding.h"
 #include "sources/XmlBibleBinding.h"
 #include "sources/XmlBibleModel.h"
 
@@ -201,6 +202,7 @@ public:
             verse.book = bookText_;
             verse.chapter = chapterText_;
             setNumbers(verse, bookNumber_, chapterNumber_, vers.vnumber());
+            verse.textWithoutControls = !holdsVerseControl(vers.utf8Text());
             vers.textInto(verse.text);
             verse.lastVerse = vers.lastVerse();
             verse.line = 0;
@@ -278,6 +280,7 @@ public:
         verse.chapter = chapterText_;
         setNumbers(verse, bookNumber_, chapterNumber_,
                    model.verseNumber(read_.verse, read_.chapter, read_.inChapter));
+        verse.textWithoutControls = !holdsVerseControl(read_.text);
         assignUtf8Text(verse.text, QByteArrayView(read_.text.data(), qsizetype(read_.text.size())));
         verse.lastVerse = read_.verse.lastVerse;
         verse.line = 0;

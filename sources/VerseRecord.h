@@ -24,6 +24,9 @@ struct VerseRecord {
     // run takes them as they are rather than reading the texts again. False for a source that
     // hands out texts only, and for numbers outside 0 to 999,999,999.
     bool numbersGiven = false;
+    // The source found no control character in text (see blankControlCharacters): the run
+    // need not look for them. False for a source that does not look.
+    bool textWithoutControls = false;
     int bookNumber = 0;
     int chapterNumber = 0;
     int verseNumber = 0;

@@ -162,6 +162,31 @@ QList<char16_t> blankControlCharacters(QString& text) {
     return codes;
 }
 
+bool holdsVerseControl(std::string_view utf8) {
+    // the control characters are ASCII, and in UTF-8 no byte of another character is below 0x80
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+    const size_t n = utf8.size();
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i belowBlank = _mm_set1_epi8(0x1f);
+    const __m128i tab = _mm_set1_epi8('\t');
+    const __m128i del = _mm_set1_epi8(0x7f);
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i low = _mm_cmpeq_epi8(_mm_subs_epu8(v, belowBlank), zero);
+        const __m128i control =
+            _mm_or_si128(_mm_andnot_si128(_mm_cmpeq_epi8(v, tab), low), _mm_cmpeq_epi8(v, del));
+        if (_mm_movemask_epi8(control) != 0)
+            return true;
+    }
+#endif
+    for (; i < n; ++i)
+        if (isVerseControl(p[i]))
+            return true;
+    return false;
+}
+
 void foldXmlWhiteSpace(std::string& text) {
     // The text only shrinks, so it is folded where it stands: every run of blanks becomes one
     // blank, and the one left at the end goes (those at the start are skipped). Sixteen bytes

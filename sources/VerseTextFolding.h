@@ -54,6 +54,8 @@ QString foldedXmlWhiteSpace(QStringView text);
 // a NUL ends the text for readers that stop there) by one blank. Returns the codes replaced,
 // one for each character, none for a text without them.
 QList<char16_t> blankControlCharacters(QString& text);
+// True when the UTF-8 text holds a character blankControlCharacters replaces.
+bool holdsVerseControl(std::string_view utf8);
 
 // True for a letter or digit (marks that sit on a letter count as part of it): the characters
 // a left-out element must not glue together.

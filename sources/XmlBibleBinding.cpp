@@ -729,6 +729,10 @@ QString BoundXmlVerse::text() const {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
+std::string_view BoundXmlVerse::utf8Text() const {
+    return model_->texts.view(model_->verses[size_t(index_)].text);
+}
+
 void BoundXmlVerse::textInto(QString& into) const {
     const auto& v = model_->verses[size_t(index_)];
     const std::string_view text = model_->texts.view(v.text);

@@ -30,6 +30,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace korv {
@@ -103,6 +104,7 @@ public:
     QString text() const; // the verse text, see above
     // The same text made in text's own storage where it has room (see assignUtf8Text).
     void textInto(QString& text) const;
+    std::string_view utf8Text() const; // the same as UTF-8, valid while the bible is
 
     BoundXmlVerse() = default;
 

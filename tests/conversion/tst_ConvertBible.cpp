@@ -255,6 +255,7 @@ private slots:
     void unboundBible_data();
     void unboundBible();
     void controlCharactersStoredAsBlanks();
+    void xmlControlCharactersStoredAsBlanks();
     void splitUnboundVerses_data();
     void splitUnboundVerses();
     void unboundFirstLineAndNoTitle_data();
@@ -358,6 +359,31 @@ void ConvertBibleTest::controlCharactersStoredAsBlanks() {
              qPrintable(log));
     QVERIFY2(log.contains(u"Control characters U+0001, U+0002, U+007F in Genesis 1:2 (line 3) "
                           "stored as a blank"_s),
+             qPrintable(log));
+}
+
+// An XML verse says whether it holds control characters (DEL is the one XML 1.0 lets a file
+// hold): those that do are blanked and logged as in the text formats, the others stored as
+// they are.
+void ConvertBibleTest::xmlControlCharactersStoredAsBlanks() {
+    World world(SourceFormat::Xml);
+    QVERIFY(writeBytes(world.source + u"/sample.xml"_s,
+                       "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<XMLBIBLE><BIBLEBOOK "
+                       "bnumber=\"1\"><CHAPTER cnumber=\"1\"><VERS vnumber=\"1\">In the "
+                       "\x7F\x7F beginning</VERS><VERS vnumber=\"2\">a&#x7F;b</VERS><VERS "
+                       "vnumber=\"3\">clean \xC3\xA9\x7F</VERS><VERS vnumber=\"4\">clean"
+                       "</VERS></CHAPTER></BIBLEBOOK></XMLBIBLE>\n"));
+    world.load();
+    RecordingSink sink;
+    const ConversionResult result = korv::ConvertBible(world.input, sink);
+    QCOMPARE(result.controlCharactersBlanked, 4);
+    QCOMPARE(readRows(world.target(), u"WHERE BOOK > 0"_s),
+             (QList<Row>{row(1, 1, 1, u"In the   beginning\r\n"_s), row(1, 1, 2, u"a b\r\n"_s),
+                         row(1, 1, 3, u"clean \u00E9 \r\n"_s), row(1, 1, 4, u"clean\r\n"_s)}));
+    const QString log = QString::fromUtf8(readBytes(result.logPath));
+    QVERIFY2(log.contains(u"Control characters U+007F in Genesis 1:1 stored as a blank"_s),
+             qPrintable(log));
+    QVERIFY2(log.contains(u"Control character U+007F in Genesis 1:3 stored as a blank"_s),
              qPrintable(log));
 }
 

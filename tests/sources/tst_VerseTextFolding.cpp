@@ -65,6 +65,10 @@ void VerseTextFoldingTest::controlCharacters() {
     QFETCH(int, codes);
     const QString given = text; // shares text's storage: the blanking must leave it as it was
     const QString original = QString(given.constData(), given.size());
+    // the same answer from the UTF-8 a reader holds before it decodes it
+    const QByteArray utf8 = text.toUtf8();
+    QCOMPARE(korv::holdsVerseControl(std::string_view(utf8.constData(), size_t(utf8.size()))),
+             codes > 0);
     QCOMPARE(korv::blankControlCharacters(text).size(), codes);
     QCOMPARE(text, stored);
     QCOMPARE(given, original);
