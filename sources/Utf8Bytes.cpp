@@ -19,13 +19,9 @@ const uchar* skipAsciiWords(const uchar* p, const uchar* end) {
     return p;
 }
 
-QString fromUtf8Text(QByteArrayView bytes) {
+qsizetype decodeUtf8Units(QByteArrayView bytes, char16_t* out) {
     const auto* p = reinterpret_cast<const uchar*>(bytes.data());
     const qsizetype n = bytes.size();
-    if (n == 0)
-        return QString::fromUtf8(bytes);
-    QString text(n, Qt::Uninitialized); // never more UTF-16 units than bytes
-    auto* out = reinterpret_cast<char16_t*>(text.data());
     qsizetype i = 0;
     qsizetype o = 0;
     while (i < n) {
@@ -33,16 +29,31 @@ QString fromUtf8Text(QByteArrayView bytes) {
         if (c < 0x80) {
 #if defined(__SSE2__)
             // a run of ASCII, sixteen bytes at a time
-            while (i + 16 <= n) {
+            const __m128i zero = _mm_setzero_si128();
+            while (n - i >= 16) {
                 const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
                 if (_mm_movemask_epi8(v) != 0)
                     break;
-                const __m128i zero = _mm_setzero_si128();
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(out + o), _mm_unpacklo_epi8(v, zero));
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(out + o + 8),
                                  _mm_unpackhi_epi8(v, zero));
                 i += 16;
                 o += 16;
+            }
+            if (n - i < 16 && n >= 16) {
+                // The last few with the sixteen bytes up to the end: when all of them are
+                // ASCII, those before i among them gave one unit each just before o, which are
+                // written again.
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 16));
+                if (_mm_movemask_epi8(v) == 0) {
+                    char16_t* const at = out + o - (16 - (n - i));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_unpacklo_epi8(v, zero));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(at + 8),
+                                     _mm_unpackhi_epi8(v, zero));
+                    o += n - i;
+                    i = n;
+                    continue;
+                }
             }
 #endif
             while (i < n && p[i] < 0x80)
@@ -51,13 +62,13 @@ QString fromUtf8Text(QByteArrayView bytes) {
         }
         if ((c & 0xF0) == 0xE0) {
             if (n - i < 3 || ((p[i + 1] ^ 0x80) | (p[i + 2] ^ 0x80)) & 0xC0)
-                return QString::fromUtf8(bytes); // cut short, or not followed by two continuations
+                return -1; // cut short, or not followed by two continuations
             const auto u = char16_t((c & 0x0F) << 12 | (p[i + 1] & 0x3F) << 6 | (p[i + 2] & 0x3F));
             // overlong forms (E0), surrogates (ED), the byte-order mark and noncharacters (EF):
             // Qt's to judge
             if ((c == 0xE0 && u < 0x800) || (c == 0xED && u >= 0xD800) ||
                 (c == 0xEF && (u == 0xFEFF || (u >= 0xFDD0 && u <= 0xFDEF) || u >= 0xFFFE)))
-                return QString::fromUtf8(bytes);
+                return -1;
             out[o++] = u;
             i += 3;
             // the letters of a script of three bytes a letter come in runs
@@ -74,9 +85,19 @@ QString fromUtf8Text(QByteArrayView bytes) {
             i += 2;
             continue;
         }
-        return QString::fromUtf8(bytes); // four bytes, or not well-formed
+        return -1; // four bytes, or not well-formed
     }
-    text.truncate(o);
+    return o;
+}
+
+QString fromUtf8Text(QByteArrayView bytes) {
+    if (bytes.isEmpty())
+        return QString::fromUtf8(bytes);
+    QString text(bytes.size(), Qt::Uninitialized); // never more UTF-16 units than bytes
+    const qsizetype units = decodeUtf8Units(bytes, reinterpret_cast<char16_t*>(text.data()));
+    if (units < 0)
+        return QString::fromUtf8(bytes);
+    text.truncate(units);
     return text;
 }
 

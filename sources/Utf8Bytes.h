@@ -33,6 +33,11 @@ inline bool mostlyUtf8(const Utf8Census& census) {
     return census.multiByte >= 10 && census.invalid * 100 <= census.nonAscii;
 }
 
+// The UTF-16 units of the text of those bytes as QString::fromUtf8 gives it, written to out
+// (room for as many units as there are bytes): how many, or -1 for a text left to Qt (see
+// fromUtf8Text), when out holds nothing of use.
+qsizetype decodeUtf8Units(QByteArrayView bytes, char16_t* out);
+
 // The text of those bytes exactly as QString::fromUtf8 gives it. Text of one- to three-byte
 // sequences that are well-formed, with no byte-order mark and no noncharacter, is decoded here,
 // several times faster for scripts outside Latin; any other is left to Qt.
