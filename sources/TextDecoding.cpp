@@ -60,8 +60,10 @@ void decodeUtf8Into(QByteArrayView bytes, QString& out) {
         out.resize(0);
         return;
     }
-    // A UTF-8 byte never gives more than one UTF-16 unit.
-    out.resize(bytes.size());
+    // A UTF-8 byte never gives more than one UTF-16 unit. (A number of the same length as the
+    // one before it needs no resize.)
+    if (out.size() != bytes.size() || !out.isDetached())
+        out.resize(bytes.size());
     if (const qsizetype units = decodeUtf8Units(bytes, reinterpret_cast<char16_t*>(out.data()));
         units >= 0) {
         out.truncate(units);

@@ -1,5 +1,6 @@
 #include "sources/Utf8Bytes.h"
 
+#include <bit>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -17,6 +18,46 @@ const uchar* skipAsciiWords(const uchar* p, const uchar* end) {
         p += 8;
     }
     return p;
+}
+
+LineTabs findTabs(QByteArrayView line, qsizetype wanted) {
+    LineTabs tabs;
+    // true once the last one wanted is found
+    const auto found = [&](qsizetype at) {
+        if (tabs.count < qsizetype(tabs.first.size()))
+            tabs.first[size_t(tabs.count)] = at;
+        tabs.last = at;
+        return ++tabs.count == wanted;
+    };
+    const char* const p = line.data();
+    const qsizetype n = line.size();
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i tab = _mm_set1_epi8('\t');
+    const auto tabBits = [&](qsizetype at) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+        return unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, tab)));
+    };
+    for (; n - i >= 16; i += 16) {
+        for (unsigned bits = tabBits(i); bits != 0; bits &= bits - 1) {
+            if (found(i + std::countr_zero(bits)))
+                return tabs;
+        }
+    }
+    if (i > 0 && i < n) {
+        // the last few: the sixteen bytes up to the end, without those looked at already
+        for (unsigned bits = tabBits(n - 16) >> (16 - (n - i)); bits != 0; bits &= bits - 1) {
+            if (found(i + std::countr_zero(bits)))
+                return tabs;
+        }
+        return tabs;
+    }
+#endif
+    for (; i < n; ++i) {
+        if (p[i] == '\t' && found(i))
+            return tabs;
+    }
+    return tabs;
 }
 
 qsizetype decodeUtf8Units(QByteArrayView bytes, char16_t* out) {

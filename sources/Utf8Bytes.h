@@ -1,11 +1,13 @@
 #pragma once
 // The bytes of UTF-8 as the text decoding looks at them: sequences checked one by one, a census
-// of a text's non-ASCII bytes, and decoding that repairs what is not UTF-8. For the decoders
-// of this folder (TextDecoding, TextFileLineReader).
+// of a text's non-ASCII bytes, decoding that repairs what is not UTF-8, and the tabs of a line.
+// For the decoders and the text-format readers of this folder (TextDecoding,
+// TextFileLineReader, UnboundReader, BibleDbReader).
 
 #include <QByteArrayView>
 #include <QString>
 
+#include <array>
 #include <vector>
 
 namespace korv {
@@ -26,6 +28,17 @@ struct Utf8Census {
 };
 
 Utf8Census utf8Census(QByteArrayView bytes);
+
+// The tabs of a line's bytes (a tab never stands inside a character of several bytes), found
+// sixteen bytes at a time.
+struct LineTabs {
+    qsizetype count = 0;              // how many were found
+    std::array<qsizetype, 4> first{}; // where the first four of them stand
+    qsizetype last = -1;              // where the last one found stands; -1 without any
+};
+// All tabs of line, or the first `wanted` of them when there are as many (the rest of the
+// line is not looked at then).
+LineTabs findTabs(QByteArrayView line, qsizetype wanted = -1);
 
 // UTF-8 but for a few bytes: at least 10 well-formed multi-byte sequences, with invalid bytes
 // at most 1 % of the non-ASCII bytes.
