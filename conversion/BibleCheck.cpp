@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <map>
 #include <optional>
 #include <tuple>
@@ -27,6 +28,7 @@ constexpr qsizetype kMergedLength = 1000; // a verse longer than this ...
 constexpr qsizetype kMergedFactor = 10;   // ... and this many times the median
 constexpr qint64 kCharsPerBlank = 50;     // fewer blanks than one per this many characters
 constexpr int kMaxUnreadable = 1000;      // the walk gives up after this many
+constexpr size_t kChapterVerses = 32;     // room made for a chapter's verses at once
 
 // ---- rules over one verse's text: each gives the sample it found, or nothing -------------
 
@@ -93,54 +95,77 @@ struct TextScan {
         wordBlanks += run;
     }
 
+    // Whether any rule over the text can find something: each looks only where its
+    // characters are, and an empty verse is a blank one.
+    bool flagged() const {
+        return blank || backslash || angle || brace || replacement || aTilde || control;
+    }
+
 private:
     // The common case in one quick pass: a text of printable ASCII and blanks, without the
-    // characters a rule looks for. Then every blank parts words and nothing else is set.
+    // characters a rule looks for. Then every blank parts words and nothing else is set. Any
+    // other text takes the pass above.
     bool plainAscii(const QString& text) {
         const auto* p = reinterpret_cast<const char16_t*>(text.constData());
         const qsizetype n = text.size();
         qsizetype i = 0;
         qint64 blanks = 0;
 #if defined(__SSE2__)
-        const __m128i low = _mm_set1_epi16(0x1F), high = _mm_set1_epi16(0x7E),
-                      zero = _mm_setzero_si128();
-        const __m128i space = _mm_set1_epi16(' '), tab = _mm_set1_epi16('\t'),
-                      newline = _mm_set1_epi16('\n'), ret = _mm_set1_epi16('\r');
-        const __m128i backslashes = _mm_set1_epi16('\\'), angles = _mm_set1_epi16('<'),
-                      braces = _mm_set1_epi16('{');
-        // blanks are counted in the lanes (each lane counts to 65535 at most), then added up
-        const __m128i ones = _mm_set1_epi16(1);
-        __m128i counted = zero;
+        // Sixteen characters at a time, packed into bytes: a character above U+00FF becomes
+        // 0xFF and one from U+8000 on 0x00, so that a byte is printable ASCII only where the
+        // character is. Printable ASCII (0x20 to 0x7E) plus 0x60 is -128 to -34 as a signed
+        // byte. Only spaces are counted in the lanes: sixteen characters with a tab or a line
+        // end among them are left to the pass above.
+        const __m128i shift = _mm_set1_epi8(0x60), printableEnd = _mm_set1_epi8(-34);
+        const __m128i backslashes = _mm_set1_epi8('\\'), angles = _mm_set1_epi8('<'),
+                      braces = _mm_set1_epi8('{'), spaces = _mm_set1_epi8(' ');
+        const __m128i zero = _mm_setzero_si128();
+        const auto packed = [&](qsizetype at) {
+            return _mm_packus_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at)),
+                                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at + 8)));
+        };
+        const auto oddOnes = [&](__m128i v) {
+            const __m128i unprintable = _mm_cmpgt_epi8(_mm_add_epi8(v, shift), printableEnd);
+            return _mm_or_si128(_mm_or_si128(unprintable, _mm_cmpeq_epi8(v, backslashes)),
+                                _mm_or_si128(_mm_cmpeq_epi8(v, angles), _mm_cmpeq_epi8(v, braces)));
+        };
+        // the spaces are counted in the byte lanes, for 255 rounds at most, then added up
+        __m128i odd = zero, counted = zero;
         int rounds = 0;
         const auto addUp = [&] {
-            const __m128i pairs =
-                _mm_madd_epi16(counted, ones); // lanes below 32768: signed is fine
-            alignas(16) int sums[4];
-            _mm_store_si128(reinterpret_cast<__m128i*>(sums), pairs);
-            blanks += qint64(sums[0]) + sums[1] + sums[2] + sums[3];
+            const __m128i sums = _mm_sad_epu8(counted, zero); // two sums of eight bytes
+            blanks += _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
             counted = zero;
             rounds = 0;
         };
-        for (; i + 8 <= n; i += 8) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-            const __m128i controls =
-                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, tab), _mm_cmpeq_epi16(v, newline)),
-                             _mm_cmpeq_epi16(v, ret));
-            const __m128i below = _mm_cmpeq_epi16(_mm_subs_epu16(v, low), zero); // < 0x20
-            const __m128i above = _mm_xor_si128(_mm_cmpeq_epi16(_mm_subs_epu16(v, high), zero),
-                                                _mm_set1_epi16(-1)); // > 0x7E
-            const __m128i odd =
-                _mm_or_si128(_mm_or_si128(_mm_andnot_si128(controls, below), above),
-                             _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, backslashes),
-                                                       _mm_cmpeq_epi16(v, angles)),
-                                          _mm_cmpeq_epi16(v, braces)));
-            if (_mm_movemask_epi8(odd) != 0)
-                return false;
-            const __m128i blanked = _mm_or_si128(controls, _mm_cmpeq_epi16(v, space));
-            counted = _mm_sub_epi16(counted, blanked);
-            if (++rounds == 16384)
+        for (; n - i >= 16; i += 16) {
+            const __m128i v = packed(i);
+            odd = _mm_or_si128(odd, oddOnes(v));
+            counted = _mm_sub_epi8(counted, _mm_cmpeq_epi8(v, spaces));
+            if (++rounds == 255) {
+                if (_mm_movemask_epi8(odd) != 0)
+                    return false;
                 addUp();
+            }
         }
+        if (i > 0 && i < n) {
+            // the last few: the sixteen characters up to the end, those looked at already
+            // masked off
+            static constexpr auto kLastLanes = [] {
+                std::array<unsigned char, 32> lanes{}; // 16 off, then 16 on
+                for (size_t k = 16; k < lanes.size(); ++k)
+                    lanes[k] = 0xFF;
+                return lanes;
+            }();
+            const __m128i last =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(kLastLanes.data() + (n - i)));
+            const __m128i v = packed(n - 16);
+            odd = _mm_or_si128(odd, _mm_and_si128(oddOnes(v), last));
+            counted = _mm_sub_epi8(counted, _mm_and_si128(_mm_cmpeq_epi8(v, spaces), last));
+            i = n;
+        }
+        if (_mm_movemask_epi8(odd) != 0)
+            return false;
         addUp();
 #endif
         for (; i < n; ++i) {
@@ -285,9 +310,9 @@ private:
     static constexpr quint64 kFree = ~quint64(0);
 
     bool place(quint64 key) {
+        // the top bits of the product, which every bit of the key reaches (the book's too)
         const size_t mask = slots_.size() - 1;
-        for (size_t at = size_t((key * 0x9E3779B97F4A7C15ull) >> 20) & mask;;
-             at = (at + 1) & mask) {
+        for (size_t at = size_t((key * 0x9E3779B97F4A7C15ull) >> shift_);; at = (at + 1) & mask) {
             if (slots_[at] == key)
                 return false;
             if (slots_[at] == kFree) {
@@ -299,13 +324,15 @@ private:
     void grow() {
         std::vector<quint64> old(std::max<size_t>(4096, 2 * slots_.size()), kFree);
         old.swap(slots_);
+        shift_ = 64 - std::countr_zero(slots_.size());
         for (const quint64 key : old) {
             if (key != kFree)
                 place(key);
         }
     }
 
-    std::vector<quint64> slots_;
+    std::vector<quint64> slots_; // a power of two of them
+    int shift_ = 64;             // from a product to a slot
     size_t count_ = 0;
     bool hasFree_ = false;
 };
@@ -504,6 +531,8 @@ void BibleCheck::add(const VerseRecord& verse) {
         s.lastKey = key;
         if (!s.chapterVerses || at.book != s.lastBook || at.chapter != s.lastChapter) {
             s.chapterVerses = &s.books[at.book][at.chapter];
+            if (s.chapterVerses->empty())
+                s.chapterVerses->reserve(kChapterVerses);
             s.lastBook = at.book;
             s.lastChapter = at.chapter;
         }
@@ -519,9 +548,11 @@ void BibleCheck::add(const VerseRecord& verse) {
         s.first.push_back(verse);
 
     const TextScan scan(verse.text);
-    for (const TextRule& rule : kTextRules) {
-        if (const Sample sample = rule.find(verse.text, scan))
-            s.found(shown, rule.name, sample->isEmpty() ? QStringList{} : QStringList{*sample});
+    if (scan.flagged()) {
+        for (const TextRule& rule : kTextRules) {
+            if (const Sample sample = rule.find(verse.text, scan))
+                s.found(shown, rule.name, sample->isEmpty() ? QStringList{} : QStringList{*sample});
+        }
     }
     const qsizetype length = verse.text.size();
     s.lengths.push_back(length);

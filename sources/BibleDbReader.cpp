@@ -5,6 +5,7 @@
 #include "base/Errors.h"
 #include "base/FileNames.h"
 #include "sources/UnboundReader.h"
+#include "sources/Utf8Bytes.h"
 
 #include <algorithm>
 
@@ -108,12 +109,62 @@ bool hasTabs(QStringView line, int wanted) {
 
 } // namespace
 
+namespace {
+
+[[noreturn]] void refuseLine(qsizetype lineNumber, const QString& fileName, ErrorText what) {
+    throw Error(ErrorKind::Conversion,
+                ErrorText("FileLineAt", {fileName, lineNumber, std::move(what)}));
+}
+
+// The checks of checkBibleDbLine after the one for the tabs.
+void checkBibleDbFields(const VerseRecord& split, qsizetype lineNumber, const QString& fileName) {
+    const auto refuse = [&](ErrorText what) { refuseLine(lineNumber, fileName, std::move(what)); };
+    // a number that starts with a digit, as nearly all do, is neither blank nor negative
+    const auto digitFirst = [](const QString& field) {
+        return !field.isEmpty() && field[0] >= u'0' && field[0] <= u'9';
+    };
+    const bool plainBook = digitFirst(split.book), plainChapter = digitFirst(split.chapter),
+               plainVerse = digitFirst(split.verse);
+    if (!plainBook && blank(split.book))
+        refuse(ErrorText("EmptyBookNumber"));
+    if (!plainChapter && blank(split.chapter))
+        refuse(ErrorText("EmptyChapter"));
+    if (!plainVerse && blank(split.verse))
+        refuse(ErrorText("EmptyVerseNumber"));
+    if (!plainBook && isNegativeNumberText(split.book))
+        refuse(ErrorText("NegativeBookNumber", {quotedForMessage(split.book)}));
+    if (!plainChapter && isNegativeNumberText(split.chapter))
+        refuse(ErrorText("NegativeChapter", {quotedForMessage(split.chapter)}));
+    if (!plainVerse && isNegativeNumberText(split.verse))
+        refuse(ErrorText("NegativeVerseNumber", {quotedForMessage(split.verse)}));
+}
+
+// A line of the file's own bytes (valid UTF-8) that holds four tabs at least, split as
+// splitBibleDbLineInto splits its text and checked as checkBibleDbLine checks it; false for
+// another line, out then untouched.
+bool splitAndCheckBibleDbBytes(QByteArrayView line, qsizetype lineNumber, const QString& fileName,
+                               VerseRecord& out) {
+    const LineTabs tabs = findTabs(line, 4);
+    if (tabs.count < 4)
+        return false;
+    const auto field = [&](size_t k) {
+        return line.sliced(tabs.first[k - 1] + 1, tabs.first[k] - tabs.first[k - 1] - 1);
+    };
+    decodeUtf8Into(field(1), out.book);
+    decodeUtf8Into(field(2), out.chapter);
+    decodeUtf8Into(field(3), out.verse);
+    out.subverse.resize(0);
+    out.line = lineNumber;
+    checkBibleDbFields(out, lineNumber, fileName);
+    decodeUtf8Into(line.sliced(tabs.first[3] + 1), out.text);
+    return true;
+}
+
+} // namespace
+
 void checkBibleDbLine(QStringView line, const VerseRecord& split, qsizetype lineNumber,
                       const QString& fileName) {
-    const auto refuse = [&](ErrorText what) {
-        throw Error(ErrorKind::Conversion,
-                    ErrorText("FileLineAt", {fileName, lineNumber, std::move(what)}));
-    };
+    const auto refuse = [&](ErrorText what) { refuseLine(lineNumber, fileName, std::move(what)); };
     if (!hasTabs(line, 4)) {
         // cut short: it ends after the last of its fields that holds something
         qsizetype fields = line.count(u'\t') + 1;
@@ -123,22 +174,21 @@ void checkBibleDbLine(QStringView line, const VerseRecord& split, qsizetype line
                                                      "AfterChapter", "AfterVerseNumber"};
         refuse(ErrorText("LineEndsAfter", {ErrorText(kEndsAfter[fields - 1])}));
     }
-    if (blank(split.book))
-        refuse(ErrorText("EmptyBookNumber"));
-    if (blank(split.chapter))
-        refuse(ErrorText("EmptyChapter"));
-    if (blank(split.verse))
-        refuse(ErrorText("EmptyVerseNumber"));
-    if (isNegativeNumberText(split.book))
-        refuse(ErrorText("NegativeBookNumber", {quotedForMessage(split.book)}));
-    if (isNegativeNumberText(split.chapter))
-        refuse(ErrorText("NegativeChapter", {quotedForMessage(split.chapter)}));
-    if (isNegativeNumberText(split.verse))
-        refuse(ErrorText("NegativeVerseNumber", {quotedForMessage(split.verse)}));
+    checkBibleDbFields(split, lineNumber, fileName);
 }
 
 bool BibleDbReader::next(VerseRecord& out) {
-    while (d->lines->next(d->line)) {
+    QByteArrayView bytes;
+    bool asBytes = false;
+    while (d->lines->next(d->line, bytes, asBytes)) {
+        if (asBytes) {
+            // The usual line: split in its bytes, only the fields decoded. A long one, or one
+            // cut short, is decoded whole first.
+            if (bytes.size() < kLongTextChars &&
+                splitAndCheckBibleDbBytes(bytes, d->lines->lineNumber(), d->fileName, out))
+                return true;
+            decodeUtf8Into(bytes, d->line);
+        }
         if (d->line.isEmpty())
             continue; // a blank line (often the last one) is no verse
         const qsizetype textAt = splitBibleDbFields(d->line, d->lines->lineNumber(), out);

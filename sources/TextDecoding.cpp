@@ -60,11 +60,18 @@ void decodeUtf8Into(QByteArrayView bytes, QString& out) {
         out.resize(0);
         return;
     }
-    // A UTF-8 byte never gives more than one UTF-16 unit. A byte-order mark is kept, as
-    // QString::fromUtf8 keeps it.
+    // A UTF-8 byte never gives more than one UTF-16 unit. (A number of the same length as the
+    // one before it needs no resize.)
+    if (out.size() != bytes.size() || !out.isDetached())
+        out.resize(bytes.size());
+    if (const qsizetype units = decodeUtf8Units(bytes, reinterpret_cast<char16_t*>(out.data()));
+        units >= 0) {
+        out.truncate(units);
+        return;
+    }
+    // A byte-order mark at the start is kept.
     QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless |
                                                        QStringConverter::Flag::ConvertInitialBom);
-    out.resize(bytes.size());
     const QChar* end = decoder.appendToBuffer(out.data(), bytes);
     out.truncate(end - out.constData());
 }

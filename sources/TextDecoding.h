@@ -19,7 +19,8 @@ bool isValidUtf8(QByteArrayView bytes);
 // that added one to a file that had one already) is skipped as well.
 QByteArrayView withoutUtf8ByteOrderMarks(QByteArrayView bytes);
 
-// QString::fromUtf8(bytes) into out, whose storage is used again when it is out's alone.
+// QString::fromUtf8(bytes) into out, whose storage is used again when it is out's alone; a
+// byte-order mark at the start is kept (fromUtf8 drops it).
 void decodeUtf8Into(QByteArrayView bytes, QString& out);
 
 // How the bytes of one text file were decoded; decided once for the whole file.

@@ -527,6 +527,17 @@ bool TextFileLineReader::Impl::nextWhole(QString& line) {
 }
 
 bool TextFileLineReader::next(QString& line) {
+    QByteArrayView bytes;
+    bool asBytes = false;
+    if (!next(line, bytes, asBytes))
+        return false;
+    if (asBytes) // the usual line, decoded straight from the buffer into line's own storage
+        decodeUtf8Into(bytes, line);
+    return true;
+}
+
+bool TextFileLineReader::next(QString& line, QByteArrayView& bytes, bool& asBytes) {
+    asBytes = false;
     if (d->whole)
         return d->nextWhole(line);
     qsizetype lineStart = 0, stop = 0, end = -1;
@@ -536,9 +547,8 @@ bool TextFileLineReader::next(QString& line) {
         line = d->takeLongLine(lineStart, stop, end);
         return true;
     }
-    // the usual line, decoded straight from the buffer into line's own storage
-    if (QByteArrayView plain; d->plainUtf8Line(lineStart, stop, end, plain)) {
-        decodeUtf8Into(plain, line);
+    if (d->plainUtf8Line(lineStart, stop, end, bytes)) {
+        asBytes = true;
         return true;
     }
     line = d->decodeLine(lineStart, stop, end);

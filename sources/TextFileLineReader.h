@@ -37,6 +37,10 @@ public:
     TextFileLineReader& operator=(const TextFileLineReader&) = delete;
 
     bool next(QString& line);
+    // The same, but a line that next() would decode from the file's bytes as they stand
+    // (valid UTF-8 that needs no line rule) is handed out as those bytes instead: asBytes is
+    // true then and line is left as it was. The view holds until the next call.
+    bool next(QString& line, QByteArrayView& bytes, bool& asBytes);
     // The next line as valid UTF-8: in a UTF-8 file the bytes themselves, else the decoded
     // line encoded again. The view holds until the next call.
     bool nextUtf8(QByteArrayView& line);

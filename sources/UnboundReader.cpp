@@ -4,6 +4,7 @@
 #include "base/FileNames.h"
 #include "base/PlainText.h"
 #include "sources/TextFile.h"
+#include "sources/Utf8Bytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -326,16 +327,21 @@ void checkUnboundFields(bool twoDigits, qsizetype count, View bookCode, View cha
         throw Error(
             ErrorKind::Conversion,
             atLine(fileName, lineNumber, ErrorText("LineEndsAfter", {endsAfter(count, columns)})));
-    const char* empty = blankField(chapter) ? "EmptyChapter"
-                        : blankField(verse) ? "EmptyVerseNumber"
-                                            : nullptr;
+    // a number that starts with a digit, as nearly all do, is neither blank nor negative
+    const auto digitFirst = [](View field) {
+        return !field.isEmpty() && field[0] >= u'0' && field[0] <= u'9';
+    };
+    const bool plainChapter = digitFirst(chapter), plainVerse = digitFirst(verse);
+    const char* empty = !plainChapter && blankField(chapter) ? "EmptyChapter"
+                        : !plainVerse && blankField(verse)   ? "EmptyVerseNumber"
+                                                             : nullptr;
     if (empty)
         throw Error(ErrorKind::Conversion, atLine(fileName, lineNumber, ErrorText(empty)));
-    if (negativeField(chapter))
+    if (!plainChapter && negativeField(chapter))
         throw Error(ErrorKind::Conversion,
                     atLine(fileName, lineNumber,
                            ErrorText("NegativeChapter", {quotedForMessage(fieldText(chapter))})));
-    if (negativeField(verse))
+    if (!plainVerse && negativeField(verse))
         throw Error(ErrorKind::Conversion,
                     atLine(fileName, lineNumber,
                            ErrorText("NegativeVerseNumber", {quotedForMessage(fieldText(verse))})));
@@ -396,23 +402,15 @@ void readUnboundUtf8LineInto(QByteArrayView line, qsizetype lineNumber, const QS
                              VerseRecord& out, qsizetype fieldsNeeded, const QStringList& columns) {
     // Tabs are found in the bytes (a tab never stands inside a multi-byte character), and
     // only the fields a verse keeps are decoded.
+    const LineTabs tabs = findTabs(line);
+    const qsizetype count = tabs.count + 1;
     std::array<QByteArrayView, 4> first;
-    QByteArrayView last;
-    qsizetype count = 0;
-    const char* p = line.data();
-    const char* const end = p + line.size();
-    for (;;) {
-        const auto* tab =
-            p < end ? static_cast<const char*>(std::memchr(p, '\t', size_t(end - p))) : nullptr;
-        const QByteArrayView field(p, (tab ? tab : end) - p);
-        if (count < qsizetype(first.size()))
-            first[size_t(count)] = field;
-        last = field;
-        ++count;
-        if (!tab)
-            break;
-        p = tab + 1;
+    for (qsizetype k = 0; k < std::min<qsizetype>(count, qsizetype(first.size())); ++k) {
+        const qsizetype from = k == 0 ? 0 : tabs.first[size_t(k - 1)] + 1;
+        const qsizetype to = k < tabs.count ? tabs.first[size_t(k)] : line.size();
+        first[size_t(k)] = line.sliced(from, to - from);
     }
+    const QByteArrayView last = line.sliced(tabs.last + 1);
     const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
     checkUnboundFields(line.size() >= 2 && isDigit(line[0]) && isDigit(line[1]), count, first[0],
                        first[1], first[2], fieldsNeeded, columns, lineNumber, fileName);

@@ -1,5 +1,6 @@
 #include "sources/Utf8Bytes.h"
 
+#include <bit>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -19,22 +20,49 @@ const uchar* skipAsciiWords(const uchar* p, const uchar* end) {
     return p;
 }
 
-QString fromUtf8Text(QByteArrayView bytes) {
-    QString text;
-    assignUtf8Text(text, bytes);
-    return text;
+LineTabs findTabs(QByteArrayView line, qsizetype wanted) {
+    LineTabs tabs;
+    // true once the last one wanted is found
+    const auto found = [&](qsizetype at) {
+        if (tabs.count < qsizetype(tabs.first.size()))
+            tabs.first[size_t(tabs.count)] = at;
+        tabs.last = at;
+        return ++tabs.count == wanted;
+    };
+    const char* const p = line.data();
+    const qsizetype n = line.size();
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i tab = _mm_set1_epi8('\t');
+    const auto tabBits = [&](qsizetype at) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+        return unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, tab)));
+    };
+    for (; n - i >= 16; i += 16) {
+        for (unsigned bits = tabBits(i); bits != 0; bits &= bits - 1) {
+            if (found(i + std::countr_zero(bits)))
+                return tabs;
+        }
+    }
+    if (i > 0 && i < n) {
+        // the last few: the sixteen bytes up to the end, without those looked at already
+        for (unsigned bits = tabBits(n - 16) >> (16 - (n - i)); bits != 0; bits &= bits - 1) {
+            if (found(i + std::countr_zero(bits)))
+                return tabs;
+        }
+        return tabs;
+    }
+#endif
+    for (; i < n; ++i) {
+        if (p[i] == '\t' && found(i))
+            return tabs;
+    }
+    return tabs;
 }
 
-void assignUtf8Text(QString& text, QByteArrayView bytes) {
+qsizetype decodeUtf8Units(QByteArrayView bytes, char16_t* out) {
     const auto* p = reinterpret_cast<const uchar*>(bytes.data());
     const qsizetype n = bytes.size();
-    if (n == 0) {
-        text = QString::fromUtf8(bytes);
-        return;
-    }
-    text.resize(n); // never more UTF-16 units than bytes
-    auto* out = reinterpret_cast<char16_t*>(text.data());
-    const auto fallBack = [&] { text = QString::fromUtf8(bytes); };
     qsizetype i = 0;
     qsizetype o = 0;
     while (i < n) {
@@ -42,16 +70,31 @@ void assignUtf8Text(QString& text, QByteArrayView bytes) {
         if (c < 0x80) {
 #if defined(__SSE2__)
             // a run of ASCII, sixteen bytes at a time
-            while (i + 16 <= n) {
+            const __m128i zero = _mm_setzero_si128();
+            while (n - i >= 16) {
                 const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
                 if (_mm_movemask_epi8(v) != 0)
                     break;
-                const __m128i zero = _mm_setzero_si128();
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(out + o), _mm_unpacklo_epi8(v, zero));
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(out + o + 8),
                                  _mm_unpackhi_epi8(v, zero));
                 i += 16;
                 o += 16;
+            }
+            if (n - i < 16 && n >= 16) {
+                // The last few with the sixteen bytes up to the end: when all of them are
+                // ASCII, those before i among them gave one unit each just before o, which are
+                // written again.
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 16));
+                if (_mm_movemask_epi8(v) == 0) {
+                    char16_t* const at = out + o - (16 - (n - i));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_unpacklo_epi8(v, zero));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(at + 8),
+                                     _mm_unpackhi_epi8(v, zero));
+                    o += n - i;
+                    i = n;
+                    continue;
+                }
             }
 #endif
             while (i < n && p[i] < 0x80)
@@ -60,13 +103,13 @@ void assignUtf8Text(QString& text, QByteArrayView bytes) {
         }
         if ((c & 0xF0) == 0xE0) {
             if (n - i < 3 || ((p[i + 1] ^ 0x80) | (p[i + 2] ^ 0x80)) & 0xC0)
-                return fallBack(); // cut short, or not followed by two continuations
+                return -1; // cut short, or not followed by two continuations
             const auto u = char16_t((c & 0x0F) << 12 | (p[i + 1] & 0x3F) << 6 | (p[i + 2] & 0x3F));
             // overlong forms (E0), surrogates (ED), the byte-order mark and noncharacters (EF):
             // Qt's to judge
             if ((c == 0xE0 && u < 0x800) || (c == 0xED && u >= 0xD800) ||
                 (c == 0xEF && (u == 0xFEFF || (u >= 0xFDD0 && u <= 0xFDEF) || u >= 0xFFFE)))
-                return fallBack();
+                return -1;
             out[o++] = u;
             i += 3;
             // the letters of a script of three bytes a letter come in runs
@@ -83,9 +126,34 @@ void assignUtf8Text(QString& text, QByteArrayView bytes) {
             i += 2;
             continue;
         }
-        return fallBack(); // four bytes, or not well-formed
+        return -1; // four bytes, or not well-formed
     }
-    text.truncate(o);
+    return o;
+}
+
+QString fromUtf8Text(QByteArrayView bytes) {
+    if (bytes.isEmpty())
+        return QString::fromUtf8(bytes);
+    QString text(bytes.size(), Qt::Uninitialized); // never more UTF-16 units than bytes
+    const qsizetype units = decodeUtf8Units(bytes, reinterpret_cast<char16_t*>(text.data()));
+    if (units < 0)
+        return QString::fromUtf8(bytes);
+    text.truncate(units);
+    return text;
+}
+
+void assignUtf8Text(QString& text, QByteArrayView bytes) {
+    if (bytes.isEmpty()) {
+        text = QString::fromUtf8(bytes);
+        return;
+    }
+    text.resize(bytes.size()); // never more UTF-16 units than bytes
+    const qsizetype units = decodeUtf8Units(bytes, reinterpret_cast<char16_t*>(text.data()));
+    if (units < 0) {
+        text = QString::fromUtf8(bytes);
+        return;
+    }
+    text.truncate(units);
 }
 
 qsizetype utf8SequenceLength(const uchar* p, const uchar* end) {

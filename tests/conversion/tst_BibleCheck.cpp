@@ -75,6 +75,8 @@ private slots:
     void aFaultIsFoundWhereverItStands_data();
     void aFaultIsFoundWhereverItStands();
     void blanksAreCountedWhereverTheyStand();
+    void theQuickPassAndTheFullOneFindAlike_data();
+    void theQuickPassAndTheFullOneFindAlike();
     void versesGivenTwiceAmongManyAreFound();
     void positionsAreReadAsNumbers_data();
     void positionsAreReadAsNumbers();
@@ -224,6 +226,67 @@ void tst_BibleCheck::blanksAreCountedWhereverTheyStand() {
                                      .arg(length);
         QCOMPARE(lines(check({v(1, 1, 1, verse)})), QStringList{expected});
     }
+}
+
+// A text of plain ASCII takes a quick pass, any other the full one: both find the same in texts
+// of lengths around the sixteen characters the quick pass takes at a time and the 4,080 after
+// which it adds up its counts, with a blank every 60 characters or blanks only, as they are and
+// with one character the quick pass leaves to the full one (a tab, a line end, a letter beyond
+// ASCII, a replacement character, a character outside the Basic Multilingual Plane) at their
+// start, middle or end.
+void tst_BibleCheck::theQuickPassAndTheFullOneFindAlike_data() {
+    QTest::addColumn<QString>("verse");
+    QTest::addColumn<QStringList>("expected");
+    const struct {
+        const char* name;
+        QString character;
+    } others[] = {
+        {"none", QString()},
+        {"a tab", u"\t"_s},
+        {"a line end", u"\n"_s},
+        {"a letter beyond ASCII", u"\u00E4"_s},
+        {"a replacement", u"\uFFFD"_s},
+        {"a letter beyond the plane", u"\U00010400"_s},
+    };
+    const auto blank = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; };
+    for (const qsizetype length : {15, 16, 17, 31, 32, 33, 4079, 4080, 4081, 4096, 70000}) {
+        QString sparse(length, u'x');
+        for (qsizetype at = 0; at < length; at += 60)
+            sparse[at] = u' ';
+        for (const bool blanksOnly : {false, true}) {
+            for (const auto& other : others) {
+                for (const qsizetype at : {qsizetype(0), length / 2, length - 1}) {
+                    QString verse = blanksOnly ? QString(length, u' ') : sparse;
+                    verse.replace(at, other.character.size(), other.character);
+                    verse.truncate(length);
+                    const auto blanks = std::count_if(verse.begin(), verse.end(), blank);
+                    QStringList expected;
+                    if (blanks * 50 < verse.size())
+                        expected << u"the text has fewer than one space per 50 characters (%1 "
+                                    "in %2), but the no-spaces box is not ticked"_s.arg(blanks)
+                                        .arg(verse.size());
+                    if (blanks == verse.size())
+                        expected << u"Genesis 1:1: empty verse"_s;
+                    if (verse.contains(u'\uFFFD'))
+                        expected << u"Genesis 1:1: broken character (U+FFFD) in the text"_s;
+                    const char* kind = blanksOnly ? "blanks" : "letters";
+                    if (other.character.isEmpty())
+                        QTest::addRow("%d %s as they are", int(length), kind) << verse << expected;
+                    else
+                        QTest::addRow("%d %s, %s at %d", int(length), kind, other.name, int(at))
+                            << verse << expected;
+                    if (other.character.isEmpty())
+                        break;
+                }
+            }
+        }
+    }
+}
+
+void tst_BibleCheck::theQuickPassAndTheFullOneFindAlike() {
+    QFETCH(QString, verse);
+    QFETCH(QStringList, expected);
+    QCOMPARE(lines(check({v(1, 1, 1, verse)})), expected);
 }
 
 // Verses given twice among thousands, and at the largest positions.

@@ -38,6 +38,8 @@ private slots:
     void oneLineTexts();
     void validatesUtf8Strictly_data();
     void validatesUtf8Strictly();
+    void decodesIntoAStringUsedAgainAsQtDoes_data();
+    void decodesIntoAStringUsedAgainAsQtDoes();
     void ansiIsWindows1252();
     void splitsLines_data();
     void splitsLines();
@@ -386,6 +388,42 @@ void TestTextFile::validatesUtf8Strictly() {
     QFETCH(QByteArray, bytes);
     QFETCH(bool, valid);
     QCOMPARE(isValidUtf8(bytes), valid);
+}
+
+// Text is decoded as Qt decodes it, ASCII sixteen bytes at a time and the last few with the
+// sixteen up to the end when those are ASCII: lengths around sixteen, after letters of two and
+// three bytes and before them, and what Qt is left to judge.
+void TestTextFile::decodesIntoAStringUsedAgainAsQtDoes_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray letters = "In the beginning God created the heaven and the earth.";
+    for (const qsizetype length : {0, 1, 7, 15, 16, 17, 31, 32, 33, 54}) {
+        const QByteArray ascii = letters.left(length);
+        QTest::addRow("%d of ASCII", int(length)) << ascii;
+        QTest::addRow("two bytes, then %d of ASCII", int(length)) << "\xC3\xA4" + ascii;
+        QTest::addRow("%d of ASCII, then two bytes", int(length)) << ascii + "\xC3\xA4";
+        QTest::addRow("three bytes, then %d of ASCII", int(length)) << "\xE2\x82\xAC" + ascii;
+        QTest::addRow("%d of ASCII, a lone continuation", int(length)) << ascii + "\x80" + ascii;
+    }
+    QTest::newRow("NUL") << QByteArray("In the\0beginning God created the heaven", 40);
+    QTest::newRow("byte-order mark") << "\xEF\xBB\xBF" + letters;
+    QTest::newRow("four bytes among ASCII") << letters + "\xF0\x9F\x98\x80" + letters;
+    QTest::newRow("cut short at the end") << letters + "\xE2\x82";
+    QTest::newRow("ANSI") << QByteArray("Sch\xF6pfung und Erde, Himmel und Meer");
+}
+
+void TestTextFile::decodesIntoAStringUsedAgainAsQtDoes() {
+    QFETCH(QByteArray, bytes);
+    // Qt's decoding, but a byte-order mark at the start is kept
+    QStringDecoder qt(QStringConverter::Utf8, QStringConverter::Flag::Stateless |
+                                                  QStringConverter::Flag::ConvertInitialBom);
+    const QString expected = qt.decode(bytes);
+    QString text = u"a longer text than any of the table, whose storage is used again"_qs;
+    const QString shared = text; // the storage is not the string's alone at first
+    decodeUtf8Into(bytes, text);
+    QCOMPARE(text, expected);
+    QCOMPARE(shared, u"a longer text than any of the table, whose storage is used again"_qs);
+    decodeUtf8Into(bytes, text); // into its own storage now
+    QCOMPARE(text, expected);
 }
 
 void TestTextFile::ansiIsWindows1252() {
