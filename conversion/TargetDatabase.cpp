@@ -331,6 +331,21 @@ void TargetDatabase::createLocked(const QString& holyBibles, const QString& data
         throw Error(ErrorKind::Database,
                     ErrorText("CopyNotOpened", {native(templatePath), native(d->tempPath),
                                                 sqlErrorText(db.lastError())}));
+    if (sqlite) {
+        // The copy is thrown away when the run fails, so it needs no journal on disk, not even
+        // for making its table (a journal file would be synced with its folder). The page
+        // cache stays at SQLite's default: a larger one costs memory and gains nothing for
+        // rows appended in key order.
+        QSqlQuery pragma(db);
+        pragma.exec(u"PRAGMA journal_mode = MEMORY"_s);
+    }
+    // One transaction from here to the last row: the table made for a Jet template is part of
+    // it (each statement on its own would be committed, and synced, apart).
+    if (!db.transaction())
+        throw Error(
+            ErrorKind::Database,
+            ErrorText("WritingNotStarted", {native(d->tempPath), sqlErrorText(db.lastError())}));
+    d->inTransaction = true;
     if (ownTable) {
         for (const QString& statement : sqliteTemplateStatements()) {
             QSqlQuery create(db);
@@ -357,18 +372,6 @@ void TargetDatabase::createLocked(const QString& holyBibles, const QString& data
                                   {native(templatePath), count}));
         }
     }
-    if (sqlite) {
-        // The copy is thrown away when the run fails, so it needs no journal on disk. The
-        // page cache stays at SQLite's default: a larger one costs memory and gains nothing
-        // for rows appended in key order.
-        QSqlQuery pragma(db);
-        pragma.exec(u"PRAGMA journal_mode = MEMORY"_s);
-    }
-    if (!db.transaction())
-        throw Error(
-            ErrorKind::Database,
-            ErrorText("WritingNotStarted", {native(d->tempPath), sqlErrorText(db.lastError())}));
-    d->inTransaction = true;
     if (sqlite)
         ensureVerseIndex(db, native(templatePath));
 
