@@ -289,7 +289,7 @@ constexpr TextRule kTextRules[] = {
     {"Control", controlCharacter},
 };
 
-// The positions seen so far, in one open table (a verse's key, probed from its hash).
+// Keys of positions in one open table, each probed from its hash.
 class KeySet {
 public:
     // true when the key is new
