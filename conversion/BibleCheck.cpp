@@ -13,6 +13,7 @@
 #include <map>
 #include <optional>
 #include <tuple>
+#include <unordered_map>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -288,7 +289,7 @@ constexpr TextRule kTextRules[] = {
     {"Control", controlCharacter},
 };
 
-// The positions seen so far, in one open table (a verse's key, probed from its hash).
+// Keys of positions in one open table, each probed from its hash.
 class KeySet {
 public:
     // true when the key is new
@@ -337,6 +338,46 @@ private:
     bool hasFree_ = false;
 };
 
+// The positions seen so far. A key parts into its chapter (the bits above the verse's 21) and
+// its verse: the verses below 256 of a chapter are the bits of one small block, held at hand
+// while that chapter's verses follow one another, and any other key goes to an open table.
+class PlaceSet {
+public:
+    // true when the key is new
+    bool insert(quint64 key) {
+        const quint64 verse = key & 0x1FFFFF;
+        if (verse >= kBlockVerses)
+            return others_.insert(key);
+        const quint64 chapter = key >> 21;
+        if (blocks_.empty() || chapter != chapter_)
+            find(chapter);
+        quint64& word = blocks_[current_][size_t(verse / 64)];
+        const quint64 bit = quint64(1) << (verse % 64);
+        if ((word & bit) != 0)
+            return false;
+        word |= bit;
+        return true;
+    }
+
+private:
+    static constexpr quint64 kBlockVerses = 256;
+    using Block = std::array<quint64, kBlockVerses / 64>;
+
+    void find(quint64 chapter) {
+        const auto [entry, added] = index_.try_emplace(chapter, blocks_.size());
+        if (added)
+            blocks_.push_back({});
+        chapter_ = chapter;
+        current_ = entry->second;
+    }
+
+    std::unordered_map<quint64, size_t> index_; // a chapter's block
+    std::vector<Block> blocks_;
+    quint64 chapter_ = 0; // the chapter of the block at hand
+    size_t current_ = 0;
+    KeySet others_;
+};
+
 int number(const QString& text) {
     // the common case by hand: up to nine ASCII digits and nothing else
     if (const qsizetype n = text.size(); n > 0 && n <= 9) {
@@ -369,7 +410,7 @@ struct BibleCheck::State {
     // the verse numbers of the chapter added last (a map's entries stay where they are)
     std::vector<int>* chapterVerses = nullptr;
     int lastBook = 0, lastChapter = 0;
-    KeySet seen;
+    PlaceSet seen;
     std::optional<quint64> lastKey; // of the verse added last, whose further parts may follow
     std::map<quint64, int> spans;   // a verse that stands for several: its key -> its last
     std::vector<qsizetype> lengths;

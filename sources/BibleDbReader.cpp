@@ -153,7 +153,7 @@ bool splitAndCheckBibleDbBytes(QByteArrayView line, qsizetype lineNumber, const 
     decodeUtf8Into(field(1), out.book);
     decodeUtf8Into(field(2), out.chapter);
     decodeUtf8Into(field(3), out.verse);
-    out.subverse.resize(0);
+    decodeUtf8Into({}, out.subverse);
     out.line = lineNumber;
     checkBibleDbFields(out, lineNumber, fileName);
     decodeUtf8Into(line.sliced(tabs.first[3] + 1), out.text);

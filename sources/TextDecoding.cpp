@@ -56,17 +56,29 @@ QByteArrayView withoutUtf8ByteOrderMarks(QByteArrayView bytes) {
 }
 
 void decodeUtf8Into(QByteArrayView bytes, QString& out) {
-    if (bytes.isEmpty()) {
-        out.resize(0);
+    const qsizetype n = bytes.size();
+    if (n == 0) {
+        // resize(0) lets an empty string's storage go, and so would ask for it again each time
+        if (!out.isEmpty() || out.isNull())
+            out.resize(0);
         return;
     }
     // A UTF-8 byte never gives more than one UTF-16 unit. (A number of the same length as the
     // one before it needs no resize.)
-    if (out.size() != bytes.size() || !out.isDetached())
-        out.resize(bytes.size());
-    if (const qsizetype units = decodeUtf8Units(bytes, reinterpret_cast<char16_t*>(out.data()));
-        units >= 0) {
-        out.truncate(units);
+    if (out.size() != n || !out.isDetached())
+        out.resize(n);
+    auto* const units = reinterpret_cast<char16_t*>(out.data());
+    if (n < 16) {
+        // a number or a short text: ASCII byte by byte
+        qsizetype i = 0;
+        for (; i < n && uchar(bytes[i]) < 0x80; ++i)
+            units[i] = char16_t(uchar(bytes[i]));
+        if (i == n)
+            return;
+    }
+    if (const qsizetype decoded = decodeUtf8Units(bytes, units); decoded >= 0) {
+        if (decoded != n)
+            out.truncate(decoded);
         return;
     }
     // A byte-order mark at the start is kept.

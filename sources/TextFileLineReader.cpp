@@ -15,7 +15,12 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace korv {
 
@@ -108,6 +113,60 @@ private:
     }
     QByteArray carry_;
 };
+
+// Where the first CR or LF of the n bytes at p stands, -1 without any: one look sixteen bytes
+// at a time.
+qsizetype firstCrOrLf(const char* p, qsizetype n) {
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+    const auto bits = [&](qsizetype at) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+        return unsigned(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
+    };
+    for (; n - i >= 16; i += 16) {
+        if (const unsigned found = bits(i); found != 0)
+            return i + std::countr_zero(found);
+    }
+    if (i > 0 && i < n) {
+        // the last few with the sixteen bytes up to the end (those before i hold neither)
+        const unsigned found = bits(n - 16);
+        return found != 0 ? n - 16 + std::countr_zero(found) : -1;
+    }
+#endif
+    for (; i < n; ++i) {
+        if (p[i] == '\r' || p[i] == '\n')
+            return i;
+    }
+    return -1;
+}
+
+// Whether bytes hold a CR or a Ctrl-Z: one look sixteen bytes at a time.
+bool holdsCrOrCtrlZ(QByteArrayView bytes) {
+    const char* const p = bytes.data();
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r'), ctrlZ = _mm_set1_epi8('\x1A');
+    const auto found = [&](qsizetype at) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+        return _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, ctrlZ))) !=
+               0;
+    };
+    for (; n - i >= 16; i += 16) {
+        if (found(i))
+            return true;
+    }
+    if (i > 0 && i < n)
+        return found(n - 16); // the last few with the sixteen bytes up to the end
+#endif
+    for (; i < n; ++i) {
+        if (p[i] == '\r' || p[i] == '\x1A')
+            return true;
+    }
+    return false;
+}
 
 // Lines of decoded text by the Unbound store's rule: CR LF, LF or a CR alone ends a line.
 std::vector<std::pair<qsizetype, qsizetype>> unboundLineSpans(const QString& text) {
@@ -372,18 +431,13 @@ bool TextFileLineReader::Impl::nextLine(qsizetype& lineStart, qsizetype& stop, q
         const char* data = buffer.constData();
         const qsizetype filled = buffer.size();
         if (from < filled) {
-            const auto* lf =
-                static_cast<const char*>(std::memchr(data + from, '\n', size_t(filled - from)));
-            const qsizetype lfAt = lf ? lf - data : filled;
-            // by the Unbound rules a CR alone ends a line as well: the first CR before the LF
-            const auto* cr =
-                unbound
-                    ? static_cast<const char*>(std::memchr(data + from, '\r', size_t(lfAt - from)))
-                    : nullptr;
-            if (cr)
-                end = cr - data;
-            else if (lf)
-                end = lfAt;
+            if (unbound) { // by the Unbound rules a CR alone ends a line as well
+                if (const qsizetype found = firstCrOrLf(data + from, filled - from); found >= 0)
+                    end = from + found;
+            } else if (const auto* lf = static_cast<const char*>(
+                           std::memchr(data + from, '\n', size_t(filled - from)))) {
+                end = lf - data;
+            }
         }
         if (end >= 0)
             break;
@@ -487,8 +541,7 @@ bool TextFileLineReader::Impl::plainUtf8Line(qsizetype lineStart, qsizetype stop
     plain = QByteArrayView(buffer).sliced(lineStart, stop - lineStart);
     if (!unbound && end >= 0 && plain.endsWith('\r'))
         plain.chop(1);
-    return unbound || (!std::memchr(plain.data(), '\x1A', size_t(plain.size())) &&
-                       !std::memchr(plain.data(), '\r', size_t(plain.size())));
+    return unbound || !holdsCrOrCtrlZ(plain);
 }
 
 QString TextFileLineReader::Impl::decodeLine(qsizetype lineStart, qsizetype stop, qsizetype end) {

@@ -10,6 +10,21 @@
 namespace korv {
 
 const uchar* skipAsciiWords(const uchar* p, const uchar* end) {
+#if defined(__SSE2__)
+    // sixty-four bytes at a time, then sixteen
+    const auto loaded = [](const uchar* at) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    };
+    while (end - p >= 64) {
+        const __m128i any = _mm_or_si128(_mm_or_si128(loaded(p), loaded(p + 16)),
+                                         _mm_or_si128(loaded(p + 32), loaded(p + 48)));
+        if (_mm_movemask_epi8(any) != 0)
+            break;
+        p += 64;
+    }
+    while (end - p >= 16 && _mm_movemask_epi8(loaded(p)) == 0)
+        p += 16;
+#endif
     while (end - p >= 8) {
         quint64 word;
         std::memcpy(&word, p, 8);

@@ -78,6 +78,7 @@ private slots:
     void theQuickPassAndTheFullOneFindAlike_data();
     void theQuickPassAndTheFullOneFindAlike();
     void versesGivenTwiceAmongManyAreFound();
+    void versesGivenTwiceAreFoundWhereverTheChapterComesAgain();
     void positionsAreReadAsNumbers_data();
     void positionsAreReadAsNumbers();
     void summaryCountsBooksChaptersAndVerses();
@@ -304,6 +305,23 @@ void tst_BibleCheck::versesGivenTwiceAmongManyAreFound() {
              (QStringList{u"0: verse given twice"_s, u"Genesis 1:1: verse given twice"_s,
                           u"Genesis 50:200: verse given twice"_s,
                           u"4194303 2097151:2097151: verse given twice"_s}));
+}
+
+// A verse given twice in a chapter that comes again after others, and among verse numbers
+// below and above 256 (the verses of a chapter are kept by their numbers up to there).
+void tst_BibleCheck::versesGivenTwiceAreFoundWhereverTheChapterComesAgain() {
+    QList<VerseRecord> verses;
+    for (int verse = 1; verse <= 300; ++verse)
+        verses << v(1, 1, verse, u"a b"_s);
+    verses << v(1, 2, 1, u"a b"_s) << v(2, 1, 1, u"a b"_s) << v(1, 1, 255, u"a b"_s)
+           << v(1, 3, 1, u"a b"_s) << v(1, 1, 256, u"a b"_s) << v(1, 1, 299, u"a b"_s)
+           << v(1, 1, 301, u"a b"_s) << v(2, 1, 2, u"a b"_s) << v(1, 2, 1, u"a b"_s)
+           << v(2, 1, 1, u"a b"_s) << v(1, 1, 301, u"a b"_s) << v(1, 1, 0, u"a b"_s);
+    QCOMPARE(
+        lines(check(verses)).filter(u"twice"_s),
+        (QStringList{u"Genesis 1:255: verse given twice"_s, u"Genesis 1:256: verse given twice"_s,
+                     u"Genesis 1:299: verse given twice"_s, u"Genesis 1:301: verse given twice"_s,
+                     u"Genesis 2:1: verse given twice"_s, u"Exodus 1:1: verse given twice"_s}));
 }
 
 // The book, chapter and verse of a record are numbers however they are written.

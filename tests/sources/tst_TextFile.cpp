@@ -34,6 +34,8 @@ private slots:
     void readsAFileLineByLineAsWhole();
     void readsALongLineAsWhole_data();
     void readsALongLineAsWhole();
+    void findsLineEndsWhereverTheyStand_data();
+    void findsLineEndsWhereverTheyStand();
     void oneLineTexts_data();
     void oneLineTexts();
     void validatesUtf8Strictly_data();
@@ -339,6 +341,75 @@ void TestTextFile::readsALongLineAsWhole() {
     for (qsizetype i = 0; i < gotEither.size(); ++i)
         QVERIFY2(gotEither[i] == expected[i], qPrintable(u"line %1, either way"_qs.arg(i + 1)));
     QCOMPARE(eitherReader.notices(u"b_long.txt"_qs), expectedNotices);
+}
+
+// The line ends, CRs and Ctrl-Zs of short lines are looked for sixteen bytes at a time: lines
+// of every length up to 40 bytes with their line ends, a CR alone and a Ctrl-Z at any byte,
+// read by both rules as the whole text decoded at once gives them.
+void TestTextFile::findsLineEndsWhereverTheyStand_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("unbound");
+    const QByteArray letters = "1\t2\t3\t4\tIn the beginning God created the";
+    QByteArray lf, crLf, loneCrs, mixed;
+    for (qsizetype length = 0; length <= 40; ++length) {
+        const QByteArray line = letters.left(length);
+        lf += line + "\n";
+        crLf += line + "\r\n";
+        QByteArray withCr = line;
+        withCr.insert(length / 2, '\r');
+        loneCrs += withCr + "\n";
+        mixed += line + (length % 3 == 0 ? "\r" : length % 3 == 1 ? "\n" : "\r\n");
+    }
+    for (const bool unbound : {false, true}) {
+        const char* rules = unbound ? "unbound" : "text";
+        QTest::addRow("%s: lf", rules) << lf << unbound;
+        QTest::addRow("%s: cr lf", rules) << crLf << unbound;
+        QTest::addRow("%s: lone crs", rules) << loneCrs << unbound;
+        QTest::addRow("%s: cr, lf and cr lf", rules) << mixed << unbound;
+        QTest::addRow("%s: valid utf-8", rules)
+            << QByteArray(lf).replace("God", "G\xC3\xB6tt").replace("the", "\xE8\xB5\xB7")
+            << unbound;
+    }
+    for (const qsizetype at : {1, 15, 16, 17, 31, 32, 33, 37}) {
+        QByteArray ctrlZ = lf;
+        ctrlZ.insert(lf.indexOf(letters.left(38)) + at, '\x1A');
+        QTest::addRow("text: a ctrl-z at byte %d of a line", int(at)) << ctrlZ << false;
+    }
+}
+
+void TestTextFile::findsLineEndsWhereverTheyStand() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, unbound);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"b_short.txt"_qs);
+    writeBytes(path, bytes);
+
+    TextDecoding how;
+    const QString text = decodeText(bytes, &how);
+    QStringList expected;
+    QStringList expectedNotices;
+    QString line;
+    if (unbound) {
+        expected = unboundLines(text);
+    } else {
+        TextLineReader whole(text);
+        while (whole.next(line))
+            expected << line;
+        for (const QString& n : whole.notices())
+            expectedNotices << u"b_short.txt: "_qs + n;
+    }
+    TextFileLineReader reader(path, unbound);
+    QStringList got;
+    while (reader.next(line))
+        got << line;
+    QCOMPARE(got, expected);
+    QCOMPARE(reader.notices(u"b_short.txt"_qs), expectedNotices);
+    TextFileLineReader utf8Reader(path, unbound);
+    QStringList gotUtf8;
+    QByteArrayView bytesOfLine;
+    while (utf8Reader.nextUtf8(bytesOfLine))
+        gotUtf8 << QString::fromUtf8(bytesOfLine);
+    QCOMPARE(gotUtf8, expected);
 }
 
 void TestTextFile::quotesControlCharacters() {
