@@ -248,6 +248,58 @@ static QStringList unboundLines(const QString& text) {
     return lines;
 }
 
+// What reading the whole decoded text gives, which every way of reading the file line by
+// line must give: its lines (by the Unbound rules or the text rules) and its notices.
+struct WholeReading {
+    TextDecoding how;
+    QStringList lines;
+    QStringList notices;
+};
+static WholeReading readWhole(const QByteArray& bytes, const QString& name, bool unbound) {
+    WholeReading r;
+    const QString text = decodeText(bytes, &r.how);
+    if (const QString n = replacementNotice(name, text, r.how, unbound); !n.isEmpty())
+        r.notices << n;
+    if (unbound) {
+        r.lines = unboundLines(text);
+    } else {
+        TextLineReader whole(text);
+        QString line;
+        while (whole.next(line))
+            r.lines << line;
+        for (const QString& n : whole.notices())
+            r.notices << name + u": "_qs + n;
+    }
+    return r;
+}
+
+// The file's lines as TextFileLineReader gives them, with its notices and its progress.
+struct LinesRead {
+    QStringList lines;
+    QStringList notices;
+    double fraction = 0;
+};
+static LinesRead readLines(const QString& path, const QString& name, bool unbound) {
+    LinesRead r;
+    TextFileLineReader reader(path, unbound);
+    QString line;
+    while (reader.next(line))
+        r.lines << line;
+    r.notices = reader.notices(name);
+    r.fraction = reader.fractionRead();
+    return r;
+}
+
+// The same lines as UTF-8, from the file's own bytes where they are valid.
+static QStringList readUtf8Lines(const QString& path, bool unbound) {
+    TextFileLineReader reader(path, unbound);
+    QStringList lines;
+    QByteArrayView bytesOfLine;
+    while (reader.nextUtf8(bytesOfLine))
+        lines << QString::fromUtf8(bytesOfLine);
+    return lines;
+}
+
 void TestTextFile::readsALongLineAsWhole_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("unbound");
@@ -288,40 +340,20 @@ void TestTextFile::readsALongLineAsWhole() {
     const QString path = dir.filePath(u"b_long.txt"_qs);
     writeBytes(path, bytes);
 
-    TextDecoding how;
-    const QString text = decodeText(bytes, &how);
-    QStringList expected;
-    QStringList expectedNotices;
-    if (const QString n = replacementNotice(u"b_long.txt"_qs, text, how, unbound); !n.isEmpty())
-        expectedNotices << n;
-    QString line;
-    if (unbound) {
-        expected = unboundLines(text);
-    } else {
-        TextLineReader whole(text);
-        while (whole.next(line))
-            expected << line;
-        for (const QString& n : whole.notices())
-            expectedNotices << u"b_long.txt: "_qs + n;
-    }
+    const WholeReading whole = readWhole(bytes, u"b_long.txt"_qs, unbound);
+    const QStringList& expected = whole.lines;
+    const QStringList& expectedNotices = whole.notices;
+    const TextDecoding& how = whole.how;
     QVERIFY(expected.size() >= 2);
 
-    TextFileLineReader reader(path, unbound);
-    QStringList got;
-    while (reader.next(line))
-        got << line;
-    QCOMPARE(got.size(), expected.size());
-    for (qsizetype i = 0; i < got.size(); ++i)
-        QVERIFY2(got[i] == expected[i], qPrintable(u"line %1"_qs.arg(i + 1)));
-    QCOMPARE(reader.notices(u"b_long.txt"_qs), expectedNotices);
-    QCOMPARE(reader.fractionRead(), 1.0);
+    const LinesRead got = readLines(path, u"b_long.txt"_qs, unbound);
+    QCOMPARE(got.lines.size(), expected.size());
+    for (qsizetype i = 0; i < got.lines.size(); ++i)
+        QVERIFY2(got.lines[i] == expected[i], qPrintable(u"line %1"_qs.arg(i + 1)));
+    QCOMPARE(got.notices, expectedNotices);
+    QCOMPARE(got.fraction, 1.0);
 
-    // the same lines as UTF-8, from the file's own bytes where they are valid
-    TextFileLineReader utf8Reader(path, unbound);
-    QStringList gotUtf8;
-    QByteArrayView bytesOfLine;
-    while (utf8Reader.nextUtf8(bytesOfLine))
-        gotUtf8 << QString::fromUtf8(bytesOfLine);
+    const QStringList gotUtf8 = readUtf8Lines(path, unbound);
     QCOMPARE(gotUtf8.size(), expected.size());
     for (qsizetype i = 0; i < gotUtf8.size(); ++i)
         QVERIFY2(gotUtf8[i] == expected[i], qPrintable(u"line %1 as UTF-8"_qs.arg(i + 1)));
@@ -329,6 +361,7 @@ void TestTextFile::readsALongLineAsWhole() {
     // as UTF-8 but for the long line, which comes decoded
     TextFileLineReader eitherReader(path, unbound);
     QStringList gotEither;
+    QByteArrayView bytesOfLine;
     QString longLine;
     qsizetype decodedLines = 0;
     while (eitherReader.nextUtf8OrLong(bytesOfLine, longLine)) {
@@ -384,32 +417,11 @@ void TestTextFile::findsLineEndsWhereverTheyStand() {
     const QString path = dir.filePath(u"b_short.txt"_qs);
     writeBytes(path, bytes);
 
-    TextDecoding how;
-    const QString text = decodeText(bytes, &how);
-    QStringList expected;
-    QStringList expectedNotices;
-    QString line;
-    if (unbound) {
-        expected = unboundLines(text);
-    } else {
-        TextLineReader whole(text);
-        while (whole.next(line))
-            expected << line;
-        for (const QString& n : whole.notices())
-            expectedNotices << u"b_short.txt: "_qs + n;
-    }
-    TextFileLineReader reader(path, unbound);
-    QStringList got;
-    while (reader.next(line))
-        got << line;
-    QCOMPARE(got, expected);
-    QCOMPARE(reader.notices(u"b_short.txt"_qs), expectedNotices);
-    TextFileLineReader utf8Reader(path, unbound);
-    QStringList gotUtf8;
-    QByteArrayView bytesOfLine;
-    while (utf8Reader.nextUtf8(bytesOfLine))
-        gotUtf8 << QString::fromUtf8(bytesOfLine);
-    QCOMPARE(gotUtf8, expected);
+    const WholeReading whole = readWhole(bytes, u"b_short.txt"_qs, unbound);
+    const LinesRead got = readLines(path, u"b_short.txt"_qs, unbound);
+    QCOMPARE(got.lines, whole.lines);
+    QCOMPARE(got.notices, whole.notices);
+    QCOMPARE(readUtf8Lines(path, unbound), whole.lines);
 }
 
 void TestTextFile::quotesControlCharacters() {
