@@ -397,6 +397,43 @@ int number(const QString& text) {
     return ok ? n : -1;
 }
 
+// How many verses have each length, for the median of the lengths without keeping them all (a
+// bible of two million verses would hold 16 MB of them, and the median a copy more): lengths
+// below kCounted are counted, longer ones (a few) kept.
+class LengthCounts {
+public:
+    void add(qsizetype length) {
+        if (length < kCounted) {
+            if (counts_.empty())
+                counts_.assign(size_t(kCounted), 0);
+            ++counts_[size_t(length)];
+        } else {
+            longer_.push_back(length);
+        }
+        ++total_;
+    }
+
+    // The length that stands at total / 2 (from 0) of the lengths in order; at least one added.
+    qsizetype median() {
+        const qint64 wanted = total_ / 2;
+        qint64 seen = 0;
+        for (size_t length = 0; length < counts_.size(); ++length) {
+            seen += counts_[length];
+            if (seen > wanted)
+                return qsizetype(length);
+        }
+        const auto at = longer_.begin() + qsizetype(wanted - seen);
+        std::nth_element(longer_.begin(), at, longer_.end());
+        return *at;
+    }
+
+private:
+    static constexpr qsizetype kCounted = 4096;
+    std::vector<qint64> counts_;
+    std::vector<qsizetype> longer_;
+    qint64 total_ = 0;
+};
+
 } // namespace
 
 struct BibleCheck::State {
@@ -413,7 +450,7 @@ struct BibleCheck::State {
     PlaceSet seen;
     std::optional<quint64> lastKey; // of the verse added last, whose further parts may follow
     std::map<quint64, int> spans;   // a verse that stands for several: its key -> its last
-    std::vector<qsizetype> lengths;
+    LengthCounts lengths;
     std::vector<std::pair<Place, qsizetype>> longVerses;
     qint64 characters = 0;
     qint64 blanks = 0;
@@ -517,10 +554,7 @@ void withoutSpaces(State& s) {
 void mergedVerses(State& s) {
     if (s.longVerses.empty())
         return;
-    std::vector<qsizetype> lengths = s.lengths;
-    const auto middle = lengths.begin() + qsizetype(lengths.size() / 2);
-    std::nth_element(lengths.begin(), middle, lengths.end());
-    const qsizetype median = *middle;
+    const qsizetype median = s.lengths.median();
     for (const auto& [at, length] : s.longVerses) {
         if (length > kMergedFactor * median)
             s.found({at.book, at.chapter, at.verse, at.line}, "Merged",
@@ -596,7 +630,7 @@ void BibleCheck::add(const VerseRecord& verse) {
         }
     }
     const qsizetype length = verse.text.size();
-    s.lengths.push_back(length);
+    s.lengths.add(length);
     if (length > kMergedLength)
         s.longVerses.push_back({shown, length});
     s.characters += length;

@@ -153,6 +153,24 @@ void tst_BibleCheck::eachRuleFindsItsFault_data() {
     QTest::addRow("merged verse") << merged
                                   << QStringList{u"Genesis 1:21: verse of 1650 characters, over "
                                                  "ten times the median of 54: verses merged?"_s};
+    // lengths past those counted one by one: the median among them, and at their edge
+    const QString words = u"abcd "_s;
+    QList<VerseRecord> longOnes;
+    for (int n = 1; n <= 5; ++n)
+        longOnes << v(1, 1, n, words.repeated(1000));
+    longOnes << v(1, 1, 6, words.repeated(12000));
+    QTest::addRow("merged verse among verses of 5000 characters")
+        << longOnes
+        << QStringList{u"Genesis 1:6: verse of 60000 characters, over ten times the median of "
+                       "5000: verses merged?"_s};
+    QList<VerseRecord> mixed;
+    for (int n = 1; n <= 3; ++n)
+        mixed << v(1, 1, n, words.repeated(20)) << v(1, 2, n, words.repeated(820));
+    mixed << v(1, 3, 1, words.repeated(10000));
+    QTest::addRow("median among short and long verses")
+        << mixed
+        << QStringList{u"Genesis 3:1: verse of 50000 characters, over ten times the median of "
+                       "4100: verses merged?"_s};
     QList<VerseRecord> longButNormal;
     for (int n = 1; n <= 5; ++n)
         longButNormal << v(1, 1, n, (ok + u' ').repeated(n == 5 ? 30 : 4));
