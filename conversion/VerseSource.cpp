@@ -3,8 +3,8 @@
 #include "conversion/NumberTexts.h"
 
 #include "sources/BibleDbReader.h"
+#include "sources/TextDecoding.h"
 #include "sources/UnboundReader.h"
-#include "sources/Utf8Bytes.h"
 #include "sources/VerseTextFolding.h"
 #include "sources/XmlBibleBinding.h"
 #include "sources/XmlBibleModel.h"
@@ -281,7 +281,8 @@ public:
         setNumbers(verse, bookNumber_, chapterNumber_,
                    model.verseNumber(read_.verse, read_.chapter, read_.inChapter));
         verse.textWithoutControls = !holdsVerseControl(read_.text);
-        assignUtf8Text(verse.text, QByteArrayView(read_.text.data(), qsizetype(read_.text.size())));
+        decodeUtf8Into(QByteArrayView(read_.text.data(), qsizetype(read_.text.size())), verse.text,
+                       LeadingMark::Dropped);
         verse.lastVerse = read_.verse.lastVerse;
         verse.line = 0;
         return Read::Verse;

@@ -119,12 +119,9 @@ namespace {
 // The checks of checkBibleDbLine after the one for the tabs.
 void checkBibleDbFields(const VerseRecord& split, qsizetype lineNumber, const QString& fileName) {
     const auto refuse = [&](ErrorText what) { refuseLine(lineNumber, fileName, std::move(what)); };
-    // a number that starts with a digit, as nearly all do, is neither blank nor negative
-    const auto digitFirst = [](const QString& field) {
-        return !field.isEmpty() && field[0] >= u'0' && field[0] <= u'9';
-    };
-    const bool plainBook = digitFirst(split.book), plainChapter = digitFirst(split.chapter),
-               plainVerse = digitFirst(split.verse);
+    const bool plainBook = startsWithDigit(split.book),
+               plainChapter = startsWithDigit(split.chapter),
+               plainVerse = startsWithDigit(split.verse);
     if (!plainBook && blank(split.book))
         refuse(ErrorText("EmptyBookNumber"));
     if (!plainChapter && blank(split.chapter))

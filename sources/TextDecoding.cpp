@@ -55,7 +55,7 @@ QByteArrayView withoutUtf8ByteOrderMarks(QByteArrayView bytes) {
     return bytes;
 }
 
-void decodeUtf8Into(QByteArrayView bytes, QString& out) {
+void decodeUtf8Into(QByteArrayView bytes, QString& out, LeadingMark mark) {
     const qsizetype n = bytes.size();
     if (n == 0) {
         // resize(0) lets an empty string's storage go, and so would ask for it again each time
@@ -81,9 +81,12 @@ void decodeUtf8Into(QByteArrayView bytes, QString& out) {
             out.truncate(decoded);
         return;
     }
-    // A byte-order mark at the start is kept.
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless |
-                                                       QStringConverter::Flag::ConvertInitialBom);
+    // (the hand decoding leaves a byte-order mark to Qt)
+    QStringDecoder decoder(QStringConverter::Utf8,
+                           mark == LeadingMark::Kept
+                               ? QStringConverter::Flag::Stateless |
+                                     QStringConverter::Flag::ConvertInitialBom
+                               : QStringConverter::Flags(QStringConverter::Flag::Stateless));
     const QChar* end = decoder.appendToBuffer(out.data(), bytes);
     out.truncate(end - out.constData());
 }

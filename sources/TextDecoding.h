@@ -19,9 +19,14 @@ bool isValidUtf8(QByteArrayView bytes);
 // that added one to a file that had one already) is skipped as well.
 QByteArrayView withoutUtf8ByteOrderMarks(QByteArrayView bytes);
 
+// What becomes of a byte-order mark at the start of the bytes: a text file's line keeps it as
+// U+FEFF (a mark inside the file is a character), a verse text read by the XML parser drops it,
+// as QString::fromUtf8 does.
+enum class LeadingMark : bool { Kept, Dropped };
+
 // QString::fromUtf8(bytes) into out, whose storage is used again when it is out's alone; a
-// byte-order mark at the start is kept (fromUtf8 drops it).
-void decodeUtf8Into(QByteArrayView bytes, QString& out);
+// byte-order mark at the start kept or dropped as mark says.
+void decodeUtf8Into(QByteArrayView bytes, QString& out, LeadingMark mark = LeadingMark::Kept);
 
 // How the bytes of one text file were decoded; decided once for the whole file.
 struct TextDecoding {

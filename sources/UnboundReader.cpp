@@ -327,11 +327,7 @@ void checkUnboundFields(bool twoDigits, qsizetype count, View bookCode, View cha
         throw Error(
             ErrorKind::Conversion,
             atLine(fileName, lineNumber, ErrorText("LineEndsAfter", {endsAfter(count, columns)})));
-    // a number that starts with a digit, as nearly all do, is neither blank nor negative
-    const auto digitFirst = [](View field) {
-        return !field.isEmpty() && field[0] >= u'0' && field[0] <= u'9';
-    };
-    const bool plainChapter = digitFirst(chapter), plainVerse = digitFirst(verse);
+    const bool plainChapter = startsWithDigit(chapter), plainVerse = startsWithDigit(verse);
     const char* empty = !plainChapter && blankField(chapter) ? "EmptyChapter"
                         : !plainVerse && blankField(verse)   ? "EmptyVerseNumber"
                                                              : nullptr;

@@ -154,5 +154,10 @@ void readUnboundLongLineInto(QString&& line, qsizetype lineNumber, const QString
 
 // True for a number field that holds a number below 0 ("-3", " -1"); "-0" is none.
 bool isNegativeNumberText(QStringView text);
+// Whether a number field starts with a digit, as nearly all do: it is then neither blank nor
+// negative, and the readers need not look further.
+template <typename Field> bool startsWithDigit(const Field& field) {
+    return !field.isEmpty() && field[0] >= u'0' && field[0] <= u'9';
+}
 
 } // namespace korv

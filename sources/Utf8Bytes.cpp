@@ -157,20 +157,6 @@ QString fromUtf8Text(QByteArrayView bytes) {
     return text;
 }
 
-void assignUtf8Text(QString& text, QByteArrayView bytes) {
-    if (bytes.isEmpty()) {
-        text = QString::fromUtf8(bytes);
-        return;
-    }
-    text.resize(bytes.size()); // never more UTF-16 units than bytes
-    const qsizetype units = decodeUtf8Units(bytes, reinterpret_cast<char16_t*>(text.data()));
-    if (units < 0) {
-        text = QString::fromUtf8(bytes);
-        return;
-    }
-    text.truncate(units);
-}
-
 qsizetype utf8SequenceLength(const uchar* p, const uchar* end) {
     const uchar c = *p;
     if (c < 0x80)

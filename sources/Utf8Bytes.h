@@ -55,9 +55,6 @@ qsizetype decodeUtf8Units(QByteArrayView bytes, char16_t* out);
 // sequences that are well-formed, with no byte-order mark and no noncharacter, is decoded here,
 // several times faster for scripts outside Latin; any other is left to Qt.
 QString fromUtf8Text(QByteArrayView bytes);
-// The same text made in to's own storage where it has room and holds it alone: a reader that
-// fills the same record verse after verse allocates nothing once it is large enough.
-void assignUtf8Text(QString& to, QByteArrayView bytes);
 
 // UTF-8 with each byte that starts no well-formed sequence as U+FFFD; replacements receives
 // where each U+FFFD stands in the text.

@@ -1,6 +1,6 @@
 #include "sources/XmlBibleBinding.h"
 
-#include "sources/Utf8Bytes.h"
+#include "sources/TextDecoding.h"
 
 #include "sources/TextFile.h"
 
@@ -736,7 +736,8 @@ std::string_view BoundXmlVerse::utf8Text() const {
 void BoundXmlVerse::textInto(QString& into) const {
     const auto& v = model_->verses[size_t(index_)];
     const std::string_view text = model_->texts.view(v.text);
-    korv::assignUtf8Text(into, QByteArrayView(text.data(), qsizetype(text.size())));
+    korv::decodeUtf8Into(QByteArrayView(text.data(), qsizetype(text.size())), into,
+                         korv::LeadingMark::Dropped);
 }
 
 QStringList BookNamesByNumber(const BoundXmlBible& bible) {

@@ -102,7 +102,7 @@ public:
     // The e attribute (the verse stands for vnumber to e), 0 when it has none.
     int lastVerse() const;
     QString text() const; // the verse text, see above
-    // The same text made in text's own storage where it has room (see assignUtf8Text).
+    // The same text made in text's own storage where it has room (see decodeUtf8Into).
     void textInto(QString& text) const;
     std::string_view utf8Text() const; // the same as UTF-8, valid while the bible is
 

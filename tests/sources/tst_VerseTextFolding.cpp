@@ -2,6 +2,7 @@
 // blanks, the folded UTF-8 decoded as Qt decodes it. Long texts too: they are looked at many
 // bytes at a time, and what stands at the edges of those pieces must come out the same.
 
+#include "sources/TextDecoding.h"
 #include "sources/Utf8Bytes.h"
 #include "sources/VerseTextFolding.h"
 
@@ -137,12 +138,12 @@ void VerseTextFoldingTest::decoding() {
     // made in a string that held a longer text before, and in one shared with a copy that
     // keeps its own text
     QString reused = QString(300, u'x');
-    korv::assignUtf8Text(reused, bytes);
+    korv::decodeUtf8Into(bytes, reused, korv::LeadingMark::Dropped);
     QCOMPARE(reused, expected);
-    QCOMPARE(reused.isNull(), expected.isNull());
+    QVERIFY(!reused.isNull()); // an empty text stays a text, never the store's NULL
     QString shared = QStringLiteral("kept");
     const QString copy = shared;
-    korv::assignUtf8Text(shared, bytes);
+    korv::decodeUtf8Into(bytes, shared, korv::LeadingMark::Dropped);
     QCOMPARE(shared, expected);
     QCOMPARE(copy, QStringLiteral("kept"));
 }
