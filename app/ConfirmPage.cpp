@@ -214,11 +214,12 @@ void ConfirmPage::showCheck() {
             language, f.book, f.chapter, f.verse, f.line, f.rule,
             f.reason.isEmpty() ? f.arguments : QStringList{korv::errorText(language, f.reason)});
     }
-    QString text = korv::checkSummaryText(language, qint64(result.books.size()), result.chapters,
-                                          result.verses) +
-                   u' ' +
-                   (lines.isEmpty() ? context_.ownText("CheckClean")
-                                    : korv::checkFoundText(language, lines.size()));
+    QString text =
+        korv::checkSummaryText(language, qint64(result.books.size()), result.chapters,
+                               result.verses) +
+        u' ' +
+        (lines.isEmpty() ? context_.ownText("CheckClean")
+                         : korv::checkFoundText(language, result.findingCount(noSpacesTicked)));
     if (result.suggestNoSpaces && !noSpacesTicked)
         text += u' ' + context_.ownText("CheckSuggestNoSpaces");
     summary_->setText(text);

@@ -354,7 +354,7 @@ CheckReport checkImportSteps(const ImportOptions& options) {
 
     const BibleCheckResult result = job.check(bible, fields);
     CheckReport report;
-    report.findings = qsizetype(result.findings.size());
+    report.findings = qsizetype(result.findingCount());
     report.lines = checkReportLines(result, UiLanguageCode::UK);
     return report;
 }

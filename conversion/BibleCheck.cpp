@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <limits>
 #include <map>
 #include <optional>
 #include <tuple>
@@ -30,6 +31,10 @@ constexpr qsizetype kMergedFactor = 10;   // ... and this many times the median
 constexpr qint64 kCharsPerBlank = 50;     // fewer blanks than one per this many characters
 constexpr int kMaxUnreadable = 1000;      // the walk gives up after this many
 constexpr size_t kChapterVerses = 32;     // room made for a chapter's verses at once
+// The findings of one kind listed at most; the rest are counted in one line at the end. A
+// file given twice over holds a finding for every verse, more than anyone reads or a list
+// shows well.
+constexpr qint64 kListedPerRule = 1000;
 
 // ---- rules over one verse's text: each gives the sample it found, or nothing -------------
 
@@ -443,10 +448,16 @@ struct BibleCheck::State {
         qsizetype line = 0;
     };
     std::vector<CheckFinding> findings;
+    // How many findings of each kind were found and how many of them are listed.
+    struct RuleTally {
+        const char* rule;
+        qint64 found = 0;
+    };
+    std::vector<RuleTally> tallies;
     std::map<int, std::map<int, std::vector<int>>> books; // book -> chapter -> verse numbers
     // the verse numbers of the chapter added last (a map's entries stay where they are)
     std::vector<int>* chapterVerses = nullptr;
-    int lastBook = 0, lastChapter = 0;
+    quint64 lastChapter = 0; // chapterOf(book, chapter) of the chapter added last
     PlaceSet seen;
     std::optional<quint64> lastKey; // of the verse added last, whose further parts may follow
     std::map<quint64, int> spans;   // a verse that stands for several: its key -> its last
@@ -466,12 +477,42 @@ struct BibleCheck::State {
         return QString::number(book);
     }
 
+    // Counts a finding of that kind; true while such findings are still listed.
+    bool listed(const char* rule) {
+        auto tally = std::find_if(tallies.begin(), tallies.end(),
+                                  [&](const RuleTally& t) { return qstrcmp(t.rule, rule) == 0; });
+        if (tally == tallies.end())
+            tally = tallies.insert(tallies.end(), {rule});
+        return ++tally->found <= kListedPerRule;
+    }
+    void keep(CheckFinding finding) {
+        if (listed(finding.rule))
+            findings.push_back(std::move(finding));
+    }
+    // One line for each kind with findings that were not listed, after all others.
+    void countUnlisted() {
+        for (const RuleTally& tally : tallies) {
+            if (tally.found > kListedPerRule)
+                findings.push_back({QString(),
+                                    0,
+                                    0,
+                                    0,
+                                    "More",
+                                    {QString::number(tally.found - kListedPerRule),
+                                     QString::fromLatin1(tally.rule)},
+                                    std::numeric_limits<int>::max()});
+        }
+    }
+
     void found(const Place& at, const char* rule, QStringList arguments = {}) {
-        findings.push_back({bookName(at.book), at.chapter, at.verse, at.line, rule,
-                            std::move(arguments), at.book, at.chapter, at.verse});
+        if (listed(rule))
+            findings.push_back({bookName(at.book), at.chapter, at.verse, at.line, rule,
+                                std::move(arguments), at.book, at.chapter, at.verse});
     }
     // A finding about a range, shown at `at` and sorted where the range begins.
     void foundRange(const Place& at, const Place& begins, const char* rule, int from, int to) {
+        if (!listed(rule))
+            return;
         findings.push_back({bookName(at.book),
                             at.chapter,
                             at.verse,
@@ -542,13 +583,13 @@ void missingVerses(State& s) {
 void withoutSpaces(State& s) {
     if (s.options.noSpaces || s.characters == 0 || s.blanks * kCharsPerBlank >= s.characters)
         return;
-    s.findings.push_back({QString(),
-                          0,
-                          0,
-                          0,
-                          "NoSpaces",
-                          {QString::number(s.blanks), QString::number(s.characters)},
-                          -1});
+    s.keep({QString(),
+            0,
+            0,
+            0,
+            "NoSpaces",
+            {QString::number(s.blanks), QString::number(s.characters)},
+            -1});
 }
 
 void mergedVerses(State& s) {
@@ -575,6 +616,11 @@ constexpr BibleRule kBibleRules[] = {
     {"MissingVerses", missingVerses},
     {"Merged", mergedVerses},
 };
+
+// A chapter as one number, so that each verse of the chapter at hand costs one comparison.
+quint64 chapterOf(int book, int chapter) {
+    return (quint64(uint(book)) << 32) | uint(chapter);
+}
 
 bool samePlace(const VerseRecord& a, const VerseRecord& b) {
     return a.book == b.book && a.chapter == b.chapter && a.verse == b.verse && a.line == b.line;
@@ -604,12 +650,12 @@ void BibleCheck::add(const VerseRecord& verse) {
         if (!s.seen.insert(key) && !furtherPart)
             s.found(shown, "Duplicate");
         s.lastKey = key;
-        if (!s.chapterVerses || at.book != s.lastBook || at.chapter != s.lastChapter) {
+        const quint64 chapter = chapterOf(at.book, at.chapter);
+        if (!s.chapterVerses || chapter != s.lastChapter) {
             s.chapterVerses = &s.books[at.book][at.chapter];
             if (s.chapterVerses->empty())
                 s.chapterVerses->reserve(kChapterVerses);
-            s.lastBook = at.book;
-            s.lastChapter = at.chapter;
+            s.lastChapter = chapter;
         }
         s.chapterVerses->push_back(at.verse);
         static constexpr int wantedPlaces[3][3] = {{1, 1, 1}, {19, 23, 1}, {43, 3, 16}};
@@ -640,7 +686,7 @@ void BibleCheck::add(const VerseRecord& verse) {
 void BibleCheck::unreadable(qsizetype line, const ErrorText& reason) {
     CheckFinding finding{QString(), 0, 0, line, "Unreadable", {reason.english()}, -1};
     finding.reason = reason;
-    state_->findings.push_back(std::move(finding));
+    state_->keep(std::move(finding));
 }
 
 void BibleCheck::decided(int book, qsizetype line, const ErrorText& text) {
@@ -653,13 +699,14 @@ void BibleCheck::decided(int book, qsizetype line, const ErrorText& text) {
                          {text.english()},
                          book > 0 ? book : -1};
     finding.reason = text;
-    s.findings.push_back(std::move(finding));
+    s.keep(std::move(finding));
 }
 
 BibleCheckResult BibleCheck::finish() {
     State& s = *state_;
     for (const BibleRule& rule : kBibleRules)
         rule.check(s);
+    s.countUnlisted();
 
     BibleCheckResult result;
     result.verses = s.verses;
@@ -698,6 +745,17 @@ BibleCheckResult BibleCheck::finish() {
                          std::tuple(number(b.book), number(b.chapter), number(b.verse));
               });
     return result;
+}
+
+qint64 BibleCheckResult::findingCount(bool skipNoSpaces) const {
+    qint64 count = 0;
+    for (const CheckFinding& f : findings) {
+        if (qstrcmp(f.rule, "More") == 0)
+            count += f.arguments.value(0).toLongLong();
+        else if (!skipNoSpaces || qstrcmp(f.rule, "NoSpaces") != 0)
+            ++count;
+    }
+    return count;
 }
 
 BibleCheckResult checkBible(VerseSource& source, const CheckOptions& options) {

@@ -26,6 +26,8 @@ struct CheckOptions {
 // One finding. book is the book's name (its number when the list has none, empty for a
 // finding about the whole bible); chapter, verse and line are 0 where there is no such
 // position. rule names the rule, and so the text that says what was found; arguments fill it.
+// At most a thousand findings of one rule are listed; the rest are one finding of the rule
+// "More" after all others, its arguments the number not listed and the rule's name.
 struct CheckFinding {
     QString book;
     int chapter = 0;
@@ -57,6 +59,10 @@ struct BibleCheckResult {
     std::vector<CheckFinding> findings; // about the whole bible first, then by position
     bool suggestNoSpaces = false;       // a text without spaces while the box is not ticked
     std::vector<VerseRecord> preview;   // up to three verses, as they will be stored
+
+    // The findings of the listed rules counted one by one, those not listed included; with
+    // skipNoSpaces a finding of the rule NoSpaces does not count.
+    qint64 findingCount(bool skipNoSpaces = false) const;
 };
 
 // Takes the verses one by one, then gives the result.

@@ -28,6 +28,14 @@ QString filled(const QString& text, const QStringList& arguments) {
     return out;
 }
 
+// Numbers written as the language writes them (31,102; 31.102), as page 4 and the result line
+// of bible-import write them.
+QLocale numberLocale(UiLanguageCode language) {
+    return QLocale(language == UiLanguageCode::NL   ? QLocale::Dutch
+                   : language == UiLanguageCode::DE ? QLocale::German
+                                                    : QLocale::English);
+}
+
 } // namespace
 
 QString downloadCheckText(UiLanguageCode language, const char* name) {
@@ -58,8 +66,19 @@ QString checkFindingLine(UiLanguageCode language, const QString& book, int chapt
     }
     if (line > 0)
         where += u" ("_s + downloadCheckText(language, "CheckLine").arg(line) + u')';
-    const QByteArray row = "Check" + QByteArray(rule);
-    const QString what = filled(downloadCheckText(language, row.constData()), arguments);
+    QString what;
+    if (qstrcmp(rule, "More") == 0 && arguments.size() == 2) {
+        // how many more of a rule's findings there are, with that rule's text (its samples
+        // and numbers, which differ from finding to finding, left out)
+        const QByteArray kind = "Check" + arguments[1].toLatin1();
+        const QString text =
+            filled(downloadCheckText(language, kind.constData()), QStringList(9, u"\u2026"_s));
+        what = filled(downloadCheckText(language, "CheckMore"),
+                      {numberLocale(language).toString(arguments[0].toLongLong()), text});
+    } else {
+        const QByteArray row = "Check" + QByteArray(rule);
+        what = filled(downloadCheckText(language, row.constData()), arguments);
+    }
     return where.isEmpty() ? what : where + u": "_s + what;
 }
 
@@ -67,12 +86,8 @@ QString countText(UiLanguageCode language, const char* noun, qint64 count) {
     const QByteArray one = "Count" + QByteArray(noun);
     if (count == 1)
         return downloadCheckText(language, one.constData());
-    // Written as the language writes numbers (31,102; 31.102), as page 4 and the result line
-    // of bible-import write them.
-    const QLocale locale(language == UiLanguageCode::NL   ? QLocale::Dutch
-                         : language == UiLanguageCode::DE ? QLocale::German
-                                                          : QLocale::English);
-    return downloadCheckText(language, (one + 's').constData()).arg(locale.toString(count));
+    return downloadCheckText(language, (one + 's').constData())
+        .arg(numberLocale(language).toString(count));
 }
 
 QString checkSummaryText(UiLanguageCode language, qint64 books, qint64 chapters, qint64 verses) {

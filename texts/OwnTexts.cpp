@@ -327,6 +327,9 @@ std::vector<OwnText> buildTexts() {
          u"verse of %1 characters, over ten times the median of %2: verses merged?"_s,
          u"vers van %1 tekens, meer dan tien keer de mediaan van %2: verzen samengevoegd?"_s,
          u"Vers mit %1 Zeichen, mehr als zehnmal der Median von %2: Verse zusammengef\u00FChrt?"_s},
+        // after a rule's first thousand findings: how many more there are
+        {"CheckMore", u"and %1 more, not listed: %2"_s, u"en nog %1, niet getoond: %2"_s,
+         u"und %1 weitere, nicht aufgef\u00FChrt: %2"_s},
     };
 }
 

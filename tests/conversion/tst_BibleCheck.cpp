@@ -79,6 +79,8 @@ private slots:
     void theQuickPassAndTheFullOneFindAlike();
     void versesGivenTwiceAmongManyAreFound();
     void versesGivenTwiceAreFoundWhereverTheChapterComesAgain();
+    void aRuleListsAThousandFindingsAndCountsTheRest_data();
+    void aRuleListsAThousandFindingsAndCountsTheRest();
     void positionsAreReadAsNumbers_data();
     void positionsAreReadAsNumbers();
     void summaryCountsBooksChaptersAndVerses();
@@ -340,6 +342,56 @@ void tst_BibleCheck::versesGivenTwiceAreFoundWhereverTheChapterComesAgain() {
         (QStringList{u"Genesis 1:255: verse given twice"_s, u"Genesis 1:256: verse given twice"_s,
                      u"Genesis 1:299: verse given twice"_s, u"Genesis 1:301: verse given twice"_s,
                      u"Genesis 2:1: verse given twice"_s, u"Exodus 1:1: verse given twice"_s}));
+}
+
+// A file given twice over: every verse of the second copy is a finding. A rule lists its
+// first thousand, in the order of the bible, and one line after all others says how many
+// more there are; the counts in the summaries count them all.
+void tst_BibleCheck::aRuleListsAThousandFindingsAndCountsTheRest_data() {
+    QTest::addColumn<korv::UiLanguageCode>("language");
+    QTest::addColumn<QString>("duplicates");
+    QTest::addColumn<QString>("tags");
+    QTest::newRow("en") << korv::UiLanguageCode::UK
+                        << u"and 1,500 more, not listed: verse given twice"_s
+                        << u"and 1 more, not listed: markup tag \"\u2026\" in the text"_s;
+    QTest::newRow("nl") << korv::UiLanguageCode::NL
+                        << u"en nog 1.500, niet getoond: vers komt twee keer voor"_s
+                        << u"en nog 1, niet getoond: opmaakcode \"\u2026\" in de tekst"_s;
+    QTest::newRow("de")
+        << korv::UiLanguageCode::DE
+        << u"und 1.500 weitere, nicht aufgef\u00FChrt: Vers kommt zweimal vor"_s
+        << u"und 1 weitere, nicht aufgef\u00FChrt: Auszeichnung \"\u2026\" im Text"_s;
+}
+
+void tst_BibleCheck::aRuleListsAThousandFindingsAndCountsTheRest() {
+    QFETCH(korv::UiLanguageCode, language);
+    QFETCH(QString, duplicates);
+    QFETCH(QString, tags);
+    QList<VerseRecord> copy;
+    for (int chapter = 1; chapter <= 10; ++chapter) {
+        for (int verse = 1; verse <= 250; ++verse)
+            copy << v(1, chapter, verse, u"a b"_s);
+    }
+    QList<VerseRecord> verses = copy + copy; // 2,500 verses given twice
+    for (int verse = 1; verse <= 1001; ++verse)
+        verses << v(2, 1, verse, u"a <i>b</i>"_s); // a thousand and one tags
+    const korv::BibleCheckResult result = check(verses);
+
+    QCOMPARE(countRule(result, "Duplicate"), 1000);
+    QCOMPARE(countRule(result, "Tag"), 1000);
+    QCOMPARE(countRule(result, "More"), 2);
+    QCOMPARE(result.findingCount(), 2500 + 1001);
+    // the listed ones are the first in the bible's order, the counts come last
+    QStringList found;
+    for (const korv::CheckFinding& f : result.findings)
+        found << korv::checkFindingLine(language, f.book, f.chapter, f.verse, f.line, f.rule,
+                                        f.arguments);
+    QCOMPARE(found.size(), 2002);
+    QVERIFY2(found[0].startsWith(u"Genesis 1:1: "_s), qPrintable(found[0]));
+    QVERIFY2(found[999].startsWith(u"Genesis 4:250: "_s), qPrintable(found[999]));
+    QVERIFY2(found[1000].startsWith(u"Exodus 1:1: "_s), qPrintable(found[1000]));
+    QVERIFY2(found[1999].startsWith(u"Exodus 1:1000: "_s), qPrintable(found[1999]));
+    QCOMPARE(found.mid(2000), (QStringList{duplicates, tags}));
 }
 
 // The book, chapter and verse of a record are numbers however they are written.
