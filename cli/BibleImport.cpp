@@ -159,7 +159,8 @@ books with their chapters and verses, then one finding a line, as
 <book> <chapter>:<verse> (line N): <what> -- verses given twice, missing chapters or
 verses, empty verses, leftover markup (rich-text codes, tags, Strong's numbers),
 broken characters, control characters, a text without spaces while --no-spaces
-is not given, merged verses. It writes nothing anywhere (a zip is unpacked into a
+is not given, merged verses; at most 1,000 of one kind, then a line saying how
+many more there are. It writes nothing anywhere (a zip is unpacked into a
 temporary folder that is removed); --report FILE writes the report to FILE (UTF-8)
 instead of stdout, and nothing else.
 
