@@ -556,10 +556,11 @@ quint64 placeKey(int book, int chapter, int verse) {
 void missingVerses(State& s) {
     for (auto& [book, chapters] : s.books) {
         for (auto& [chapter, verses] : chapters) {
-            std::vector<int> sorted = verses;
-            std::sort(sorted.begin(), sorted.end());
+            // in order already, as in nearly every bible; only their count is needed later
+            if (!std::is_sorted(verses.begin(), verses.end()))
+                std::sort(verses.begin(), verses.end());
             int expected = 1;
-            for (const int verse : sorted) {
+            for (const int verse : verses) {
                 // a verse that stands for several (verses 2 to 4 in one) counts as all of them
                 int last = verse;
                 if (!s.spans.empty()) {
