@@ -44,6 +44,7 @@ private slots:
     void aFileOfAnotherKindOnPageTwoIsNamed();
     void pageThreeShowsTheCheckAndThePreview();
     void theNoSpacesSuggestionFollowsTheBoxAndTheLanguage();
+    void aFileGivenTwiceListsAThousandFindingsAndCountsThemAll();
     void theKingJamesVersionThroughThePages();
 };
 
@@ -288,6 +289,32 @@ void PageCheckTest::theNoSpacesSuggestionFollowsTheBoxAndTheLanguage() {
     QCOMPARE(world.get<QLabel>("PreviewLabel")->text(),
              u"Voorbeeld, zoals de verzen worden opgeslagen:"_s);
     QVERIFY(items(details).contains(u"Genesis 1:3 (regel 4): vers komt twee keer voor"_s));
+}
+
+// A bible database file given twice over: the summary counts every verse given twice, the
+// Details list the first thousand and a line with the rest.
+void PageCheckTest::aFileGivenTwiceListsAThousandFindingsAndCountsThemAll() {
+    PagesWorld world;
+    world.start();
+    const QString folder = world.sourceFolder(u"twice"_s);
+    QByteArray copy;
+    for (int chapter = 1; chapter <= 4; ++chapter) {
+        for (int verse = 1; verse <= 300; ++verse)
+            copy += "x\t1\t" + QByteArray::number(chapter) + '\t' + QByteArray::number(verse) +
+                    "\tIn the beginning.\r\n";
+    }
+    PagesWorld::touch(QDir(folder).filePath(u"b_twice.txt"_s), copy + copy);
+    world.passPageOne(3, folder);
+    world.click("Button2");
+    QCOMPARE(world.currentPage(), 2);
+
+    auto* summary = world.get<QLabel>("CheckSummary");
+    QVERIFY2(summary->text().contains(u"1,200 findings (see Details)"_s),
+             qPrintable(summary->text()));
+    const QStringList details = items(world.get<QListWidget>("CheckDetails"));
+    QCOMPARE(details.size(), 1000 + 1 + 1); // the findings listed, the rest, the book
+    QCOMPARE(details[999], u"Genesis 4:100 (line 2200): verse given twice"_s);
+    QCOMPARE(details[1000], u"and 200 more, not listed: verse given twice"_s);
 }
 
 void PageCheckTest::theKingJamesVersionThroughThePages() {
