@@ -13,6 +13,10 @@ namespace korv {
 
 namespace {
 
+// The verse texts (UTF-16) a bible may take and still be held from its look to the end of the
+// run: many times those of the largest bibles in use.
+constexpr qsizetype kHeldVerseText = qsizetype(16) << 20;
+
 // A proposal only where the bible says something: an empty one leaves the field as it is.
 std::optional<QString> said(const QString& text) {
     return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
@@ -21,7 +25,12 @@ std::optional<QString> said(const QString& text) {
 } // namespace
 
 void MarkupFormat::look(LoadedBible& bible) const {
-    std::shared_ptr<MarkupBible> read = this->read(bible);
+    bible.lookedAt = SourceStamp::of(bible.path);
+    // a file four times that size is read for its counts alone from the start: its texts
+    // would pass the limit anyway, and what they took before would stay with the process
+    const QFileInfo file(bible.path);
+    const bool large = file.isFile() && file.size() > 4 * kHeldVerseText;
+    std::shared_ptr<MarkupBible> read = this->read(bible, large ? 0 : kHeldVerseText);
     if (read->title.isEmpty())
         read->title = QFileInfo(bible.fileName).completeBaseName();
     bible.name = read->title;
@@ -35,8 +44,11 @@ void MarkupFormat::look(LoadedBible& bible) const {
     bible.markup = std::move(read);
 }
 
+// A bible shown whole is converted as it was shown; one whose verses are read again only while
+// the file is as it was when it was shown.
 void MarkupFormat::confirm(LoadedBible& bible, const LoadedBible* shown) const {
-    if (shown && shown->markup)
+    if (shown && shown->markup &&
+        (shown->markup->versesHeld() || shown->lookedAt == SourceStamp::of(bible.path)))
         bible.markup = shown->markup;
     else
         look(bible);
@@ -46,7 +58,11 @@ std::unique_ptr<VerseSource> MarkupFormat::verses(const ConversionInput& input) 
     if (!input.markupBible)
         throw Error(ErrorKind::File,
                     ErrorText("VersesNotLoaded", {QDir::toNativeSeparators(input.sourcePath())}));
-    return markupVerseSource(input.markupBible);
+    if (input.markupBible->versesHeld())
+        return markupVerseSource(input.markupBible);
+    const QString path = bibleIsOneFile() ? input.sourcePath() : input.sourceFolder;
+    return streamedMarkupVerseSource(
+        input.markupBible, [this, input] { return stream(input); }, path, bibleIsOneFile());
 }
 
 } // namespace korv

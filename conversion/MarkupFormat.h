@@ -1,7 +1,8 @@
 #pragma once
-// What the OSIS, USFX and USFM formats share: the bible is read whole when it is selected (a
-// few megabytes at most), proposes its title, language, rights and identifier and names its
-// books, and the run takes its verses from what was read.
+// What the OSIS, USFX and USFM formats share: the bible is read whole when it is selected,
+// proposes its title, language, rights and identifier and names its books, and the run takes
+// its verses from what was read; a bible too large to hold (far beyond the few megabytes of
+// real ones) keeps its books and the count of its verses, and the run reads it again.
 
 #include "conversion/SourceFormat.h"
 
@@ -10,6 +11,8 @@
 namespace korv {
 
 class MarkupBible;
+class MarkupStream;
+struct ConversionInput;
 
 // The names a markup format is known by.
 struct MarkupFormatNames {
@@ -39,8 +42,14 @@ public:
     std::unique_ptr<VerseSource> verses(const ConversionInput& input) const override;
 
 protected:
-    // Reads the bible a listed entry stands for (its path, or for a folder format the folder).
-    virtual std::shared_ptr<MarkupBible> read(const LoadedBible& bible) const = 0;
+    // Reads the bible a listed entry stands for (its path, or for a folder format the folder),
+    // holding its verses while their texts take at most heldTextLimit bytes.
+    virtual std::shared_ptr<MarkupBible> read(const LoadedBible& bible,
+                                              qsizetype heldTextLimit) const = 0;
+    // The same bible read a piece at a time, for the run when its verses were not held.
+    virtual std::unique_ptr<MarkupStream> stream(const ConversionInput& input) const = 0;
+    // Whether the bible is one file, the run's source path (not a folder of them).
+    virtual bool bibleIsOneFile() const { return true; }
 
 private:
     MarkupFormatNames names_;

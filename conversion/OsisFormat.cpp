@@ -1,4 +1,5 @@
 // OSIS 2.1 bibles: one XML file a bible, root element osis.
+#include "conversion/ConvertBible.h"
 #include "conversion/ImportJob.h"
 #include "conversion/MarkupFormat.h"
 #include "sources/MarkupBible.h"
@@ -18,8 +19,12 @@ public:
                         SourceKind::OsisDocument}) {}
 
 protected:
-    std::shared_ptr<MarkupBible> read(const LoadedBible& bible) const override {
-        return readOsisBible(bible.path);
+    std::shared_ptr<MarkupBible> read(const LoadedBible& bible,
+                                      qsizetype heldTextLimit) const override {
+        return readOsisBible(bible.path, heldTextLimit);
+    }
+    std::unique_ptr<MarkupStream> stream(const ConversionInput& input) const override {
+        return streamOsisBible(input.sourcePath());
     }
 };
 

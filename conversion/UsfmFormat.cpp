@@ -1,5 +1,6 @@
 // USFM bibles: a folder of book files (.usfm, .sfm, .ptx), one book each, read as one bible
 // named after the folder.
+#include "conversion/ConvertBible.h"
 #include "conversion/ImportJob.h"
 #include "conversion/MarkupFormat.h"
 #include "sources/MarkupBible.h"
@@ -43,9 +44,14 @@ public:
     }
 
 protected:
-    std::shared_ptr<MarkupBible> read(const LoadedBible& bible) const override {
-        return readUsfmFolder(bible.folder);
+    std::shared_ptr<MarkupBible> read(const LoadedBible& bible,
+                                      qsizetype heldTextLimit) const override {
+        return readUsfmFolder(bible.folder, heldTextLimit);
     }
+    std::unique_ptr<MarkupStream> stream(const ConversionInput& input) const override {
+        return streamUsfmFolder(input.sourceFolder);
+    }
+    bool bibleIsOneFile() const override { return false; }
 };
 
 } // namespace

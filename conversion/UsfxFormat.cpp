@@ -1,4 +1,5 @@
 // USFX bibles: one XML file a bible, root element usfx.
+#include "conversion/ConvertBible.h"
 #include "conversion/ImportJob.h"
 #include "conversion/MarkupFormat.h"
 #include "sources/MarkupBible.h"
@@ -18,8 +19,12 @@ public:
                         SourceKind::UsfxDocument}) {}
 
 protected:
-    std::shared_ptr<MarkupBible> read(const LoadedBible& bible) const override {
-        return readUsfxBible(bible.path);
+    std::shared_ptr<MarkupBible> read(const LoadedBible& bible,
+                                      qsizetype heldTextLimit) const override {
+        return readUsfxBible(bible.path, heldTextLimit);
+    }
+    std::unique_ptr<MarkupStream> stream(const ConversionInput& input) const override {
+        return streamUsfxBible(input.sourcePath());
     }
 };
 

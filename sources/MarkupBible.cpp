@@ -98,12 +98,42 @@ void MarkupBible::addVerse(Verse verse, bool part) {
     if (part && !verses_.empty()) {
         Verse& last = verses_.back();
         if (last.book == verse.book && last.chapter == verse.chapter && last.verse == verse.verse) {
-            if (!verse.text.isEmpty())
+            if (!verse.text.isEmpty()) {
+                heldTextBytes_ += qsizetype(sizeof(QChar)) * (verse.text.size() + 1);
                 last.text = last.text.isEmpty() ? verse.text : last.text + u' ' + verse.text;
+            }
             return;
         }
     }
+    ++verseTotal_;
+    if (!versesHeld_) {
+        // only the last one is kept, for a further part of it
+        verses_.back() = std::move(verse);
+        return;
+    }
+    heldTextBytes_ += qsizetype(sizeof(QChar)) * verse.text.size();
     verses_.push_back(std::move(verse));
+    if (heldTextLimit_ >= 0 && heldTextBytes_ > heldTextLimit_) {
+        // too large to hold: the counts are kept from here on
+        versesHeld_ = false;
+        Verse last = std::move(verses_.back());
+        std::vector<Verse>().swap(verses_);
+        verses_.push_back(std::move(last));
+    }
+}
+
+void MarkupBible::takeVerses(std::vector<Verse>& into, bool all) {
+    const size_t count = all || verses_.empty() ? verses_.size() : verses_.size() - 1;
+    into.insert(into.end(), std::make_move_iterator(verses_.begin()),
+                std::make_move_iterator(verses_.begin() + qsizetype(count)));
+    verses_.erase(verses_.begin(), verses_.begin() + qsizetype(count));
+}
+
+std::shared_ptr<MarkupBible> readWholeBible(MarkupStream& stream, qsizetype heldTextLimit) {
+    stream.bible().holdVersesUpTo(heldTextLimit);
+    while (stream.readMore()) {
+    }
+    return std::make_shared<MarkupBible>(std::move(stream.bible()));
 }
 
 QStringList MarkupBible::bookNamesByNumber() const {

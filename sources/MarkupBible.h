@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <memory>
 #include <vector>
 
 namespace korv {
@@ -41,7 +42,19 @@ public:
     QString identifier;
 
     const std::vector<Book>& books() const { return books_; }
+    // The verses held: all of them, unless the texts passed the limit of holdVersesUpTo (then
+    // the last one alone), or those not taken yet (takeVerses).
     const std::vector<Verse>& verses() const { return verses_; }
+    // The verses added, each part joined to its verse counted once; held or not.
+    qint64 verseTotal() const { return verseTotal_; }
+    // Holds the verses only while their texts take at most that many bytes (UTF-16); from
+    // then on only the last verse is held (a further part may follow) and versesHeld() is
+    // false. Called before the first verse is added.
+    void holdVersesUpTo(qsizetype textBytes) { heldTextLimit_ = textBytes; }
+    bool versesHeld() const { return versesHeld_; }
+    // Moves out the verses added so far but the last (a further part of it may follow, or
+    // all of them once the source is read to its end).
+    void takeVerses(std::vector<Verse>& into, bool all);
     // Lines for the conversion log about how the source was read: books numbered after the
     // standard list, parts left out, a book given in two files.
     const QStringList& notes() const { return notes_; }
@@ -67,8 +80,28 @@ private:
     std::vector<Book> books_;
     int lastFound_ = -1; // the book bookFor found by its code last
     std::vector<Verse> verses_;
+    qint64 verseTotal_ = 0;
+    qsizetype heldTextLimit_ = -1; // -1: no limit
+    qsizetype heldTextBytes_ = 0;
+    bool versesHeld_ = true;
     QStringList notes_;
 };
+
+// One markup bible read a piece at a time: each readMore() reads the next piece of its source
+// into bible(). For a bible too large to hold, read again for its run.
+class MarkupStream {
+public:
+    virtual ~MarkupStream() = default;
+    virtual MarkupBible& bible() = 0;
+    // Reads the next piece; false once the source is read to its end (every verse added).
+    virtual bool readMore() = 0;
+    // How much of the source has been read, from 0 to 1.
+    virtual double fractionRead() const = 0;
+};
+
+// Reads the stream to its end, holding the verses while their texts take at most
+// heldTextLimit bytes (see MarkupBible::holdVersesUpTo); the bible it filled.
+std::shared_ptr<MarkupBible> readWholeBible(MarkupStream& stream, qsizetype heldTextLimit);
 
 // A verse number as USFM and USFX write it: "3", a range "3-4", a part "3a" (of verse 3).
 struct VerseNumber {

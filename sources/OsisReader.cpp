@@ -4,6 +4,7 @@
 #include "base/PlainText.h"
 #include "sources/Utf8Bytes.h"
 #include "sources/VerseTextFolding.h"
+#include "sources/XmlMarkupStream.h"
 #include "sources/XmlStream.h"
 
 #include <QFileInfo>
@@ -455,26 +456,31 @@ void onReference(void* ctx, const xmlChar* name) {
     });
 }
 
-} // namespace
-
-std::shared_ptr<MarkupBible> readOsisBible(const QString& path) {
-    const QString name = QFileInfo(path).fileName();
-    auto bible = std::make_shared<MarkupBible>(name);
-    OsisState state;
-    state.bible = bible.get();
-    state.fileName = name;
-    state.stack.reserve(32);
+XmlStreamCallbacks callbacks() {
     XmlStreamCallbacks callbacks;
     callbacks.startElement = onStartElement;
     callbacks.endElement = onEndElement;
     callbacks.characters = onText;
     callbacks.cdata = onText;
     callbacks.reference = onReference;
-    parseXmlStream(path, callbacks, state);
-    finishVerse(state);
-    if (bible->language.isEmpty())
-        bible->language = state.textLanguage;
-    return bible;
+    return callbacks;
+}
+
+// The last verse, and the xml:lang of osisText: the language when the header names none.
+void finishDocument(OsisState& s) {
+    finishVerse(s);
+    if (s.bible->language.isEmpty())
+        s.bible->language = s.textLanguage;
+}
+
+} // namespace
+
+std::unique_ptr<MarkupStream> streamOsisBible(const QString& path) {
+    return std::make_unique<XmlMarkupStream<OsisState>>(path, callbacks(), finishDocument);
+}
+
+std::shared_ptr<MarkupBible> readOsisBible(const QString& path, qsizetype heldTextLimit) {
+    return readWholeBible(*streamOsisBible(path), heldTextLimit);
 }
 
 } // namespace korv

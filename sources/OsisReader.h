@@ -22,6 +22,10 @@ namespace korv {
 // Reads the file in one streaming pass (XmlStream's rules). Throws Error(File) or Error(Xml)
 // naming the file and line: not well-formed, not an OSIS document, a verse whose osisID names
 // no book, chapter and verse.
-std::shared_ptr<MarkupBible> readOsisBible(const QString& path);
+// The verses are held while their texts take at most heldTextLimit bytes (-1: no limit; see
+// MarkupBible::holdVersesUpTo).
+std::shared_ptr<MarkupBible> readOsisBible(const QString& path, qsizetype heldTextLimit = -1);
+// The same file read a piece at a time, for the run of a bible too large to hold.
+std::unique_ptr<MarkupStream> streamOsisBible(const QString& path);
 
 } // namespace korv

@@ -500,44 +500,80 @@ QStringList usfmBookFiles(const QString& folder) {
     return names;
 }
 
-std::shared_ptr<MarkupBible> readUsfmFolder(const QString& folder) {
-    const QString folderName = QFileInfo(QDir::cleanPath(folder)).fileName();
-    auto bible = std::make_shared<MarkupBible>(folderName);
-    const QStringList files = usfmBookFiles(folder);
-    if (files.isEmpty())
-        throw Error(ErrorKind::File,
-                    ErrorText("UsfmNoBookFiles", {QDir::toNativeSeparators(folder)}));
-    const QDir dir(folder);
-    qint64 total = 0;
-    QString frontTitle;
-    QHash<QString, int> descriptions;
-    for (const QString& name : files) {
+namespace {
+
+// The folder's book files one at a time, each read whole (a book is a few hundred KiB).
+class UsfmStream final : public MarkupStream {
+public:
+    explicit UsfmStream(const QString& folder)
+        : folderName_(QFileInfo(QDir::cleanPath(folder)).fileName()), bible_(folderName_),
+          files_(usfmBookFiles(folder)), dir_(folder) {
+        if (files_.isEmpty())
+            throw Error(ErrorKind::File,
+                        ErrorText("UsfmNoBookFiles", {QDir::toNativeSeparators(folder)}));
+    }
+
+    MarkupBible& bible() override { return bible_; }
+    bool readMore() override {
+        if (next_ >= files_.size())
+            return false;
+        const QString& name = files_[next_++];
         throwIfCancelled(u"reading \"%1\""_s.arg(name));
-        const QByteArray bytes = readBookBytes(dir.filePath(name), name, total);
+        const QByteArray bytes = readBookBytes(dir_.filePath(name), name, total_);
         QString notice;
         QString text = decodeBookFile(bytes, name, notice);
         if (!notice.isEmpty())
-            bible->note(notice);
-        BookFileReader reader(*bible, name, std::move(text));
+            bible_.note(notice);
+        BookFileReader reader(bible_, name, std::move(text));
         reader.read();
-        if (frontTitle.isEmpty())
-            frontTitle = reader.frontMatterTitle;
+        if (frontTitle_.isEmpty())
+            frontTitle_ = reader.frontMatterTitle;
         if (!reader.idDescription.isEmpty())
-            ++descriptions[reader.idDescription];
+            ++descriptions_[reader.idDescription];
+        if (next_ < files_.size())
+            return true;
+        finish();
+        return false;
     }
-    QString described;
-    int most = 0;
-    for (auto it = descriptions.cbegin(); it != descriptions.cend(); ++it) {
-        if (it.value() > most || (it.value() == most && it.key() < described)) {
-            most = it.value();
-            described = it.key();
+    double fractionRead() const override { return double(next_) / double(files_.size()); }
+
+private:
+    // The title: the front matter's \mt, else the description most \id lines give, else the
+    // folder's name.
+    void finish() {
+        QString described;
+        int most = 0;
+        for (auto it = descriptions_.cbegin(); it != descriptions_.cend(); ++it) {
+            if (it.value() > most || (it.value() == most && it.key() < described)) {
+                most = it.value();
+                described = it.key();
+            }
         }
+        bible_.title = !frontTitle_.isEmpty() ? frontTitle_
+                       : !described.isEmpty() ? described
+                                              : folderName_;
+        bible_.identifier = initialsOf(bible_.title);
     }
-    bible->title = !frontTitle.isEmpty()  ? frontTitle
-                   : !described.isEmpty() ? described
-                                          : folderName;
-    bible->identifier = initialsOf(bible->title);
-    return bible;
+
+    QString folderName_;
+    MarkupBible bible_;
+    QStringList files_;
+    QDir dir_;
+    qsizetype next_ = 0;
+    qint64 total_ = 0;
+    QString frontTitle_;
+    QHash<QString, int> descriptions_;
+};
+
+} // namespace
+
+std::unique_ptr<MarkupStream> streamUsfmFolder(const QString& folder) {
+    return std::make_unique<UsfmStream>(folder);
+}
+
+std::shared_ptr<MarkupBible> readUsfmFolder(const QString& folder, qsizetype heldTextLimit) {
+    UsfmStream stream(folder);
+    return readWholeBible(stream, heldTextLimit);
 }
 
 } // namespace korv

@@ -33,6 +33,10 @@ QStringList usfmBookFiles(const QString& folder);
 // Reads every book file of the folder, in the order above. Throws Error(File) naming the file
 // and line: a file that cannot be read, one that does not begin with \id and a code, a \c or
 // \v without a number; or when the folder holds no book file.
-std::shared_ptr<MarkupBible> readUsfmFolder(const QString& folder);
+// The verses are held while their texts take at most heldTextLimit bytes (-1: no limit; see
+// MarkupBible::holdVersesUpTo).
+std::shared_ptr<MarkupBible> readUsfmFolder(const QString& folder, qsizetype heldTextLimit = -1);
+// The same folder read a book file at a time, for the run of a bible too large to hold.
+std::unique_ptr<MarkupStream> streamUsfmFolder(const QString& folder);
 
 } // namespace korv

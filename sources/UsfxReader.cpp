@@ -6,6 +6,7 @@
 #include "sources/UsfmMarkers.h"
 #include "sources/Utf8Bytes.h"
 #include "sources/VerseTextFolding.h"
+#include "sources/XmlMarkupStream.h"
 #include "sources/XmlStream.h"
 
 #include <QFileInfo>
@@ -260,24 +261,28 @@ void onReference(void* ctx, const xmlChar* name) {
     });
 }
 
-} // namespace
-
-std::shared_ptr<MarkupBible> readUsfxBible(const QString& path) {
-    const QString name = QFileInfo(path).fileName();
-    auto bible = std::make_shared<MarkupBible>(name);
-    UsfxState state;
-    state.bible = bible.get();
-    state.fileName = name;
-    state.stack.reserve(32);
+XmlStreamCallbacks callbacks() {
     XmlStreamCallbacks callbacks;
     callbacks.startElement = onStartElement;
     callbacks.endElement = onEndElement;
     callbacks.characters = onText;
     callbacks.cdata = onText;
     callbacks.reference = onReference;
-    parseXmlStream(path, callbacks, state);
-    finishVerse(state);
-    return bible;
+    return callbacks;
+}
+
+void finishDocument(UsfxState& s) {
+    finishVerse(s);
+}
+
+} // namespace
+
+std::unique_ptr<MarkupStream> streamUsfxBible(const QString& path) {
+    return std::make_unique<XmlMarkupStream<UsfxState>>(path, callbacks(), finishDocument);
+}
+
+std::shared_ptr<MarkupBible> readUsfxBible(const QString& path, qsizetype heldTextLimit) {
+    return readWholeBible(*streamUsfxBible(path), heldTextLimit);
 }
 
 } // namespace korv

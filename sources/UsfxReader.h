@@ -18,6 +18,10 @@ namespace korv {
 // Reads the file in one streaming pass (XmlStream's rules). Throws Error(File) or Error(Xml)
 // naming the file and line: not well-formed, not a USFX document, a chapter or verse without
 // a number.
-std::shared_ptr<MarkupBible> readUsfxBible(const QString& path);
+// The verses are held while their texts take at most heldTextLimit bytes (-1: no limit; see
+// MarkupBible::holdVersesUpTo).
+std::shared_ptr<MarkupBible> readUsfxBible(const QString& path, qsizetype heldTextLimit = -1);
+// The same file read a piece at a time, for the run of a bible too large to hold.
+std::unique_ptr<MarkupStream> streamUsfxBible(const QString& path);
 
 } // namespace korv

@@ -55,6 +55,7 @@ private slots:
     void largeXmlBibleReadAgainWhenChangedSinceShown();
     void confirmConvertsTheMarkupBibleShown_data();
     void confirmConvertsTheMarkupBibleShown();
+    void largeOsisBibleReadAgainWhenChangedSinceShown();
     void unusableBibleKeyRefusedBeforeTheFileIsRead();
     void findBibleFile();
     void inputFromConfirmedFields();
@@ -218,6 +219,43 @@ void tst_ImportJob::confirmConvertsTheMarkupBibleShown() {
     const LoadedBible unshown = job.confirm(entry);
     QVERIFY(unshown.markup && unshown.markup != shown.markup);
     QCOMPARE(unshown.markup->verses().size(), shown.markup->verses().size());
+}
+
+// An OSIS bible too large to hold, as an XML bible: counted when it is shown, read again by
+// the check and the run, and read again when confirmed if it changed since it was shown.
+void tst_ImportJob::largeOsisBibleReadAgainWhenChangedSinceShown() {
+    const JobWorld world({});
+    const QString path = QDir(world.source()).filePath(u"large.osis.xml"_s);
+    const auto write = [&](int verses) {
+        QByteArray xml = "<?xml version=\"1.0\"?>\n<osis><osisText><div type=\"book\" "
+                         "osisID=\"Gen\"><chapter osisID=\"Gen.1\">";
+        for (int v = 1; v <= verses; ++v)
+            xml += "<verse osisID=\"Gen.1." + QByteArray::number(v) + "\">" +
+                   QByteArray(100 * 1024, 'a') + "</verse>";
+        xml += "</chapter></div></osisText></osis>\n";
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+               file.write(xml) == xml.size();
+    };
+    QVERIFY(write(90)); // 9 MB of verse text, 18 MB as the program holds it
+    const ImportJob job = world.job(SourceFormat::Osis);
+    const LoadedBible shown = job.look(u"large.osis.xml"_s);
+    QVERIFY(shown.markup && !shown.markup->versesHeld());
+    QCOMPARE(shown.markup->verseTotal(), 90);
+    QVERIFY(shown.markup->verses().size() <= 1);
+
+    const LoadedBible same = job.confirm(u"large.osis.xml"_s, &shown);
+    QCOMPARE(same.markup, shown.markup);
+
+    QVERIFY(write(91));
+    const LoadedBible again = job.confirm(u"large.osis.xml"_s, &shown);
+    QVERIFY(again.markup && again.markup != shown.markup);
+    QCOMPARE(again.markup->verseTotal(), 91);
+    korv::ImportFields fields;
+    fields.takeProposals(again);
+    const korv::BibleCheckResult check = job.check(again, fields);
+    QCOMPARE(check.verses, 91);
+    QCOMPARE(check.chapters, 1);
 }
 
 void tst_ImportJob::unusableBibleKeyRefusedBeforeTheFileIsRead() {
