@@ -108,7 +108,10 @@ void MarkupBible::addVerse(Verse verse, bool part) {
     ++verseTotal_;
     if (!versesHeld_) {
         // only the last one is kept, for a further part of it
-        verses_.back() = std::move(verse);
+        if (verses_.empty())
+            verses_.push_back(std::move(verse));
+        else
+            verses_.back() = std::move(verse);
         return;
     }
     heldTextBytes_ += qsizetype(sizeof(QChar)) * verse.text.size();

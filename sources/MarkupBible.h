@@ -48,10 +48,17 @@ public:
     // The verses added, each part joined to its verse counted once; held or not.
     qint64 verseTotal() const { return verseTotal_; }
     // Holds the verses only while their texts take at most that many bytes (UTF-16); from
-    // then on only the last verse is held (a further part may follow) and versesHeld() is
-    // false. Called before the first verse is added.
-    void holdVersesUpTo(qsizetype textBytes) { heldTextLimit_ = textBytes; }
+    // then on only the last verse is held (a further part may follow, its text empty where
+    // none is wanted) and versesHeld() is false; with 0 none is held from the start. Called
+    // before the first verse is added.
+    void holdVersesUpTo(qsizetype textBytes) {
+        heldTextLimit_ = textBytes;
+        versesHeld_ = textBytes != 0;
+    }
     bool versesHeld() const { return versesHeld_; }
+    // Whether the verses' texts are kept: a reader need not make those of a bible counted
+    // only.
+    bool textsWanted() const { return versesHeld_; }
     // Moves out the verses added so far but the last (a further part of it may follow, or
     // all of them once the source is read to its end).
     void takeVerses(std::vector<Verse>& into, bool all);

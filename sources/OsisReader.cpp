@@ -214,8 +214,10 @@ void finishVerse(OsisState& s) {
     if (!s.verseOpen)
         return;
     s.verseOpen = false;
-    const std::string& folded = s.text.finish();
-    s.verse.text = fromUtf8Text(QByteArrayView(folded.data(), qsizetype(folded.size())));
+    if (s.bible->textsWanted()) {
+        const std::string& folded = s.text.finish();
+        s.verse.text = fromUtf8Text(QByteArrayView(folded.data(), qsizetype(folded.size())));
+    }
     s.text.clear();
     s.bible->addVerse(std::move(s.verse));
     s.verse = {};
@@ -442,7 +444,8 @@ void onText(void* ctx, const xmlChar* text, int length) {
             break;
         }
         if (s.verseOpen && s.leftOutDepth == 0) {
-            s.text.text(piece);
+            if (s.bible->textsWanted())
+                s.text.text(piece);
             s.verseHadText = true;
         }
     });
