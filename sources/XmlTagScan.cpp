@@ -4,7 +4,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace korv {
 
@@ -74,8 +79,18 @@ void XmlTagScan::scan(QByteArrayView bytes) {
 
 namespace {
 
-// The first of those bytes, or null.
+// The first of those bytes, or null. The mark looked for is often near (the "<" after a line
+// end and its indentation, the end of a short verse): the first 64 bytes are looked at here,
+// sixteen at a time, before memchr is called for the rest.
 const uchar* findByte(const uchar* from, const uchar* end, uchar byte) {
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi8(char(byte));
+    for (const uchar* near = end - from > 64 ? from + 64 : end; near - from >= 16; from += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        if (const unsigned found = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, wanted))))
+            return from + std::countr_zero(found);
+    }
+#endif
     return static_cast<const uchar*>(std::memchr(from, byte, size_t(end - from)));
 }
 
@@ -95,12 +110,42 @@ constexpr auto kTagMark = [] {
     return mark;
 }();
 
+// The first of the bytes that end a name or a blank inside a start tag, or end.
+const uchar* findTagMark(const uchar* from, const uchar* end) {
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"'), apostrophe = _mm_set1_epi8('\''),
+                  equals = _mm_set1_epi8('='), close = _mm_set1_epi8('>');
+    for (; end - from >= 16; from += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        const __m128i marks =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, apostrophe)),
+                         _mm_or_si128(_mm_cmpeq_epi8(v, equals), _mm_cmpeq_epi8(v, close)));
+        if (const unsigned found = unsigned(_mm_movemask_epi8(marks)))
+            return from + std::countr_zero(found);
+    }
+#endif
+    while (from < end && !kTagMark[*from])
+        ++from;
+    return from;
+}
+
+// The line ends (LF) among those bytes, sixteen at a time.
 qsizetype countLines(const uchar* from, const uchar* end) {
     qsizetype lines = 0;
-    while ((from = findByte(from, end, '\n'))) {
-        ++lines;
-        ++from;
-    }
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    const auto bits = [&](const uchar* at) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        return quint64(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf))));
+    };
+    for (; end - from >= 64; from += 64)
+        lines += std::popcount(bits(from) | bits(from + 16) << 16 | bits(from + 32) << 32 |
+                               bits(from + 48) << 48);
+    for (; end - from >= 16; from += 16)
+        lines += std::popcount(bits(from));
+#endif
+    for (; from < end; ++from)
+        lines += *from == '\n';
     return lines;
 }
 
@@ -108,7 +153,7 @@ qsizetype countLines(const uchar* from, const uchar* end) {
 
 // One byte is one character here. Most bytes lie between the marks a state waits for (the
 // "<" of the next tag, the closing quote of a value, the ">" of an end tag or a comment): they
-// are skipped with memchr, and the lines are counted once per piece, not byte by byte.
+// are skipped sixteen at a time, and the lines are counted once per piece, not byte by byte.
 void XmlTagScan::feedBytes(const uchar* data, qsizetype size) {
     const uchar* p = data;
     const uchar* const end = data + size;
@@ -172,9 +217,7 @@ void XmlTagScan::feedBytes(const uchar* data, qsizetype size) {
                     state_ = State::StartTag;
                 }
                 // names and blanks: skipped to the next quote, "=" or ">"
-                const uchar* mark = p;
-                while (mark < end && !kTagMark[*mark])
-                    ++mark;
+                const uchar* mark = findTagMark(p, end);
                 tagLength_ += mark - p;
                 p = mark;
                 if (tagLength_ > kMaxStartTag) {
