@@ -38,6 +38,12 @@ public:
     }
     // The verse's text, folded and trimmed; valid until the next clear().
     const std::string& finish();
+    // The same, handed over: out gets the text, and the storage out held is used for the
+    // next verse (a reader that keeps its verses' texts needs no new one each time).
+    void finishInto(std::string& out) {
+        finish();
+        out.swap(text_);
+    }
 
 private:
     std::string text_;

@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <deque>
 #include <exception>
 #include <limits>
 #include <string>
@@ -232,8 +231,9 @@ class VerseSink {
 public:
     virtual ~VerseSink() = default;
     // chapter: the chapter's index among all of the document; book: its book's.
+    // The verse's text is folding's to hand over (VerseTextFolding::finishInto).
     virtual void verse(int chapter, int book, int inChapter, const XmlBibleModel::Verse& verse,
-                       std::string_view text) = 0;
+                       VerseTextFolding& text) = 0;
 };
 
 struct ParseState final : XmlStreamState {
@@ -465,7 +465,7 @@ void finishVerse(ParseState& s) {
     } else if (s.sink) {
         const int chapter = int(s.chaptersLetGo + qsizetype(m.chapters.size())) - 1;
         s.sink->verse(chapter, m.chapters.back().book, m.chapters.back().verseCount - 1, s.verse,
-                      s.verseText.finish());
+                      s.verseText);
     }
 }
 
@@ -582,7 +582,13 @@ struct XmlVerseStream::State final : VerseSink {
     ParseState parse;
     XmlStreamCallbacks callbacks = bibleCallbacks();
     std::unique_ptr<XmlStreamParser> parser;
-    std::deque<Verse> ready; // read from the file, not handed out yet
+    // The verses read from the file and not handed out yet: ready[handedOut] to
+    // ready[readyCount - 1]. The slots are used again once all are handed out, and their texts
+    // go back and forth with those of next() and of the folding, so that a verse costs no
+    // storage of its own.
+    std::vector<Verse> ready;
+    size_t readyCount = 0;
+    size_t handedOut = 0;
     bool ended = false;
     bool checked = false;
     std::exception_ptr failure; // raised once the verses read before it are handed out
@@ -592,14 +598,20 @@ struct XmlVerseStream::State final : VerseSink {
     }
 
     void verse(int chapter, int book, int inChapter, const XmlBibleModel::Verse& verse,
-               std::string_view text) override {
+               VerseTextFolding& text) override {
         // the file must hold what was counted: no chapter or verse more, each in its book
         const auto& chapters = counted->chapters;
         if (size_t(chapter) >= chapters.size() ||
             inChapter >= chapters[size_t(chapter)].verseCount ||
             book != chapters[size_t(chapter)].book)
             changed();
-        ready.push_back({chapter, inChapter, verse, std::string(text)});
+        if (readyCount == ready.size())
+            ready.emplace_back();
+        Verse& slot = ready[readyCount++];
+        slot.chapter = chapter;
+        slot.inChapter = inChapter;
+        slot.verse = verse;
+        text.finishInto(slot.text);
     }
 
     // At the end: every book, chapter and verse that was counted has been read.
@@ -632,7 +644,9 @@ bool XmlVerseStream::next(Verse& verse) {
     State& s = *state_;
     // The verses read before the parse failed or ended come first, then the failure, or the
     // check that the file held all that was counted.
-    while (s.ready.empty()) {
+    if (s.handedOut == s.readyCount)
+        s.handedOut = s.readyCount = 0; // all handed out: the slots are free again
+    while (s.readyCount == 0) {
         if (s.failure) {
             s.ended = s.checked = true;
             std::rethrow_exception(std::exchange(s.failure, nullptr));
@@ -650,8 +664,11 @@ bool XmlVerseStream::next(Verse& verse) {
             s.failure = std::current_exception();
         }
     }
-    verse = std::move(s.ready.front());
-    s.ready.pop_front();
+    Verse& slot = s.ready[s.handedOut++];
+    verse.chapter = slot.chapter;
+    verse.inChapter = slot.inChapter;
+    verse.verse = slot.verse;
+    verse.text.swap(slot.text);
     return true;
 }
 
