@@ -161,7 +161,7 @@ public:
 protected:
     // The verse's numbers, as texts and as the numbers themselves.
     void setNumbers(VerseRecord& verse, int book, int chapter, int number) {
-        verse.verse = numberText(number);
+        numberText.assign(verse.verse, number);
         verse.setNumbers(book, chapter, number);
     }
 
@@ -276,8 +276,12 @@ public:
             chapterText_ = numberText(chapterNumber_);
         }
         const korv::XmlBibleModel& model = *keep_->document();
-        verse.book = bookText_;
-        verse.chapter = chapterText_;
+        // (the texts a verse of the same chapter was given are still there, unless the run
+        // changed them)
+        if (!sharesText(verse.book, bookText_))
+            verse.book = bookText_;
+        if (!sharesText(verse.chapter, chapterText_))
+            verse.chapter = chapterText_;
         setNumbers(verse, bookNumber_, chapterNumber_,
                    model.verseNumber(read_.verse, read_.chapter, read_.inChapter));
         verse.textWithoutControls = !holdsVerseControl(read_.text);
