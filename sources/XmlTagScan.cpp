@@ -129,20 +129,25 @@ const uchar* findTagMark(const uchar* from, const uchar* end) {
     return from;
 }
 
-// The line ends (LF) among those bytes, sixteen at a time.
+// The line ends (LF) among those bytes, sixteen at a time: each of sixteen byte counters
+// goes up by one for an LF in its place (a compare gives -1 there), and the counters are
+// summed before they can reach 256. (No popcount: without POPCNT in the build it would be a
+// call for each sixteen bytes.)
 qsizetype countLines(const uchar* from, const uchar* end) {
     qsizetype lines = 0;
 #if defined(__SSE2__)
     const __m128i lf = _mm_set1_epi8('\n');
-    const auto bits = [&](const uchar* at) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-        return quint64(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf))));
-    };
-    for (; end - from >= 64; from += 64)
-        lines += std::popcount(bits(from) | bits(from + 16) << 16 | bits(from + 32) << 32 |
-                               bits(from + 48) << 48);
-    for (; end - from >= 16; from += 16)
-        lines += std::popcount(bits(from));
+    const __m128i zero = _mm_setzero_si128();
+    while (end - from >= 16) {
+        __m128i counts = zero;
+        for (int round = 0; round < 255 && end - from >= 16; ++round, from += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+            counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(v, lf));
+        }
+        const __m128i sums = _mm_sad_epu8(counts, zero); // two sums of eight counters
+        lines += qsizetype(_mm_cvtsi128_si32(sums)) +
+                 qsizetype(_mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums)));
+    }
 #endif
     for (; from < end; ++from)
         lines += *from == '\n';
@@ -200,52 +205,64 @@ void XmlTagScan::feedBytes(const uchar* data, qsizetype size) {
             break;
         }
         case State::StartTag:
-        case State::Quoted:
-            // the start tag to its ">", as far as this piece holds it
+        case State::Quoted: {
+            // the start tag to its ">", as far as this piece holds it; counted in locals (the
+            // members would be stored and loaded again around each read of a byte, which might
+            // be one of theirs as far as the compiler knows)
+            bool quoted = state_ == State::Quoted;
+            auto quote = uchar(quote_);
+            qsizetype length = tagLength_;
+            qsizetype count = attributes_;
+            bool closed = false;
             while (true) {
-                if (state_ == State::Quoted) {
-                    const uchar* close = findNearByte(p, end, uchar(quote_));
+                if (quoted) {
+                    const uchar* close = findNearByte(p, end, quote);
                     const uchar* next = close ? close + 1 : end;
-                    tagLength_ += next - p;
+                    length += next - p;
                     p = next;
-                    if (tagLength_ > kMaxStartTag) {
+                    if (length > kMaxStartTag) {
                         refuse(ErrorText("XmlTagTooLong"), lineOfTag());
                         return;
                     }
                     if (!close)
                         break;
-                    state_ = State::StartTag;
+                    quoted = false;
                 }
                 // names and blanks: skipped to the next quote, "=" or ">"
                 const uchar* mark = findTagMark(p, end);
-                tagLength_ += mark - p;
+                length += mark - p;
                 p = mark;
-                if (tagLength_ > kMaxStartTag) {
+                if (length > kMaxStartTag) {
                     refuse(ErrorText("XmlTagTooLong"), lineOfTag());
                     return;
                 }
                 if (p == end)
                     break;
                 const uchar c = *p++;
-                ++tagLength_;
+                ++length;
                 if (c == '>') {
-                    state_ = State::Text;
+                    closed = true;
                     break;
                 }
-                if (c == '=' && ++attributes_ > kMaxAttributes) {
+                if (c == '=' && ++count > kMaxAttributes) {
                     refuse(ErrorText("XmlTooManyAttributes", {kMaxAttributes}), lineOfTag());
                     return;
                 }
                 if (c == '"' || c == '\'') {
-                    quote_ = c;
-                    state_ = State::Quoted;
+                    quote = c;
+                    quoted = true;
                 }
-                if (tagLength_ > kMaxStartTag) {
+                if (length > kMaxStartTag) {
                     refuse(ErrorText("XmlTagTooLong"), lineOfTag());
                     return;
                 }
             }
+            state_ = closed ? State::Text : quoted ? State::Quoted : State::StartTag;
+            quote_ = quote;
+            tagLength_ = length;
+            attributes_ = count;
             break;
+        }
         case State::OtherTag:
         case State::Comment:
         case State::Cdata:

@@ -96,6 +96,8 @@ private slots:
                     verses += QByteArray(i % 5, '\n');
                 if (i % 11 == 0)
                     verses += "\r\n";
+                if (i == 450)
+                    verses += QByteArray(10000, '\n'); // more than 255 in each place of 16
             }
             const QByteArray afterLines =
                 head + "<XMLBIBLE>\n" + verses + "<BIBLEBOOK" + many + "/></XMLBIBLE>\n";
