@@ -138,11 +138,20 @@ qsizetype countLines(const uchar* from, const uchar* end) {
 #if defined(__SSE2__)
     const __m128i lf = _mm_set1_epi8('\n');
     const __m128i zero = _mm_setzero_si128();
+    const auto ends = [&](const uchar* at) {
+        return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), lf);
+    };
     while (end - from >= 16) {
         __m128i counts = zero;
-        for (int round = 0; round < 255 && end - from >= 16; ++round, from += 16) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-            counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(v, lf));
+        // 64 bytes a round add at most 4 to a counter: 63 rounds stay below 256
+        for (int round = 0; round < 63 && end - from >= 64; ++round, from += 64) {
+            const __m128i four = _mm_add_epi8(_mm_add_epi8(ends(from), ends(from + 16)),
+                                              _mm_add_epi8(ends(from + 32), ends(from + 48)));
+            counts = _mm_sub_epi8(counts, four);
+        }
+        if (end - from < 64) {
+            for (; end - from >= 16; from += 16) // at most 3 more
+                counts = _mm_sub_epi8(counts, ends(from));
         }
         const __m128i sums = _mm_sad_epu8(counts, zero); // two sums of eight counters
         lines += qsizetype(_mm_cvtsi128_si32(sums)) +
