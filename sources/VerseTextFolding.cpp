@@ -223,6 +223,19 @@ void foldXmlWhiteSpace(std::string& text) {
         in += 16;
         out += 16;
     }
+    if (in < n && out == in && n >= 16) {
+        // The last few bytes, nothing taken away before them (the usual verse): the sixteen
+        // up to the end are looked at, those before in among them as they stand, so that a
+        // blank there that a blank follows in the last few is seen.
+        const size_t seen = in - (n - 16); // 1 to 15
+        const BlankMasks m =
+            blankMasks(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d + n - 16)));
+        const unsigned last = 0xFFFFu << seen & 0xFFFFu;
+        if ((m.others & last) == 0 && (m.spaces & (m.spaces >> 1) & (last >> 1)) == 0) {
+            afterBlank = (m.spaces >> 15) & 1;
+            in = out = n;
+        }
+    }
 #endif
     fold(n);
     if (afterBlank)

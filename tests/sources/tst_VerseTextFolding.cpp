@@ -18,6 +18,7 @@ private slots:
     void controlCharacters();
     void folding_data();
     void folding();
+    void foldingEveryPlace();
     void decoding_data();
     void decoding();
 };
@@ -108,6 +109,30 @@ void VerseTextFoldingTest::folding() {
     std::string utf8 = text.toStdString();
     korv::foldXmlWhiteSpace(utf8);
     QCOMPARE(QString::fromStdString(utf8), folded);
+}
+
+// Texts of 1 to 48 bytes with one or two blanks, a tab, CR or LF at every place, alone or
+// after a blank: the bytes folded in place as the text folded as characters.
+void VerseTextFoldingTest::foldingEveryPlace() {
+    const QList<QString> marks = {u" "_s, u"  "_s, u"\t"_s, u"\r"_s, u"\n"_s, u" \n"_s, u"\n "_s};
+    for (int length = 1; length <= 48; ++length) {
+        QString base;
+        for (int i = 0; i < length; ++i)
+            base += QChar(u'a' + i % 26);
+        for (int at = 0; at <= length; ++at) {
+            for (const QString& mark : marks) {
+                for (const bool blankBefore : {false, true}) {
+                    QString text = base;
+                    text.insert(at, mark);
+                    if (blankBefore && at > 1)
+                        text[at - 1] = u' ';
+                    std::string utf8 = text.toStdString();
+                    korv::foldXmlWhiteSpace(utf8);
+                    QCOMPARE(QString::fromStdString(utf8), korv::foldedXmlWhiteSpace(text));
+                }
+            }
+        }
+    }
 }
 
 void VerseTextFoldingTest::decoding_data() {
