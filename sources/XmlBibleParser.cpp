@@ -265,7 +265,8 @@ bool findAttribute(ParseState& s, int count, const xmlChar** attributes, int nam
         const char* begin = reinterpret_cast<const char*>(a[3]);
         const char* end = reinterpret_cast<const char*>(a[4]);
         out = string_view(begin, size_t(end - begin));
-        if (out.find('&') != string_view::npos) {
+        // (a short value, a number or a name: looked at here rather than with a call)
+        if (std::find(out.begin(), out.end(), '&') != out.end()) {
             std::string& decoded = s.attributeScratch;
             decoded.clear();
             for (size_t p = 0; p < out.size();) {
