@@ -253,11 +253,26 @@ struct ParseState final : XmlStreamState {
     bool textsWanted() const { return model->versesHeld || sink; }
 };
 
-// An attribute without prefix of that name; its value as the parser gave it. Without entity
-// substitution libxml2 writes an "&" that came from a reference as "&#38;": that is decoded
-// into the state's scratch text, which the value then points into.
-bool findAttribute(ParseState& s, int count, const xmlChar** attributes, int name,
-                   string_view& out) {
+// A value with an "&" in it: without entity substitution libxml2 writes an "&" that came from a
+// reference as "&#38;". Decoded into the state's scratch text, which the value then points
+// into. (Rare: kept out of the look-up, which every verse makes.)
+Q_NEVER_INLINE string_view decodedAmpersands(ParseState& s, string_view value) {
+    std::string& decoded = s.attributeScratch;
+    decoded.clear();
+    for (size_t p = 0; p < value.size();) {
+        if (value.compare(p, 5, "&#38;") == 0) {
+            decoded.push_back('&');
+            p += 5;
+        } else {
+            decoded.push_back(value[p++]);
+        }
+    }
+    return decoded;
+}
+
+// An attribute without prefix of that name; its value as the parser gave it, "&#38;" decoded.
+inline bool findAttribute(ParseState& s, int count, const xmlChar** attributes, int name,
+                          string_view& out) {
     for (int i = 0; i < count; ++i) {
         const xmlChar** a = attributes + 5 * i;
         if (a[1] != nullptr || !s.names.is(a[0], name))
@@ -266,19 +281,8 @@ bool findAttribute(ParseState& s, int count, const xmlChar** attributes, int nam
         const char* end = reinterpret_cast<const char*>(a[4]);
         out = string_view(begin, size_t(end - begin));
         // (a short value, a number or a name: looked at here rather than with a call)
-        if (std::find(out.begin(), out.end(), '&') != out.end()) {
-            std::string& decoded = s.attributeScratch;
-            decoded.clear();
-            for (size_t p = 0; p < out.size();) {
-                if (out.compare(p, 5, "&#38;") == 0) {
-                    decoded.push_back('&');
-                    p += 5;
-                } else {
-                    decoded.push_back(out[p++]);
-                }
-            }
-            out = decoded;
-        }
+        if (std::find(out.begin(), out.end(), '&') != out.end())
+            out = decodedAmpersands(s, out);
         return true;
     }
     return false;
