@@ -397,7 +397,12 @@ void startElement(ParseState& s, const xmlChar* localname, const xmlChar* prefix
         break;
     case Kind::Chapter:
         if (binds(s, parent, localname, uri, Names::VERS)) {
-            XmlBibleModel::Verse verse;
+            // made where it is kept (a copy of a verse just made would be read back from the
+            // stack before its parts are all written there)
+            XmlBibleModel::Verse& verse = s.verse;
+            const XmlInteger before = verse.vnumber;
+            const qint32 beforeLast = verse.lastVerse;
+            verse = XmlBibleModel::Verse();
             verse.vnumber = integerAttribute(s, attributeCount, attributes, Names::vnumber);
             const XmlInteger last = integerAttribute(s, attributeCount, attributes, Names::e);
             if (last.state == XmlInteger::State::Ok)
@@ -408,10 +413,9 @@ void startElement(ParseState& s, const xmlChar* localname, const xmlChar* prefix
                 // the verse after the one before it (after its last, when it spans several)
                 qint32 after = 0;
                 if (chapter.verseCount > 0) {
-                    const XmlBibleModel::Verse& before = s.verse;
-                    if (before.vnumber.state == XmlInteger::State::Ok ||
-                        before.vnumber.state == XmlInteger::State::Implied)
-                        after = std::max(before.vnumber.value, before.lastVerse);
+                    if (before.state == XmlInteger::State::Ok ||
+                        before.state == XmlInteger::State::Implied)
+                        after = std::max(before.value, beforeLast);
                     else
                         after = -1; // no number to follow: the verse stays without one
                 }
@@ -420,7 +424,6 @@ void startElement(ParseState& s, const xmlChar* localname, const xmlChar* prefix
                     verse.vnumber.value = after + 1;
                 }
             }
-            s.verse = verse;
             if (m.versesHeld)
                 m.verses.push_back(verse);
             ++m.verseTotal;
