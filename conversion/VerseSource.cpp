@@ -286,7 +286,7 @@ public:
             verse.chapter = chapterText_;
         setNumbers(verse, bookNumber_, chapterNumber_,
                    model.verseNumber(read_.verse, read_.chapter, read_.inChapter));
-        verse.textWithoutControls = !holdsVerseControl(read_.text);
+        verse.textWithoutControls = !read_.holdsControl;
         decodeUtf8Into(QByteArrayView(read_.text.data(), qsizetype(read_.text.size())), verse.text,
                        LeadingMark::Dropped);
         verse.lastVerse = read_.verse.lastVerse;

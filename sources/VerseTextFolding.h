@@ -26,6 +26,7 @@ public:
     void clear() {
         text_.clear();
         leftOut_ = false;
+        holdsControl_ = false;
     }
     // Text or CDATA of the verse, UTF-8.
     void text(std::string_view utf8);
@@ -44,15 +45,19 @@ public:
         finish();
         out.swap(text_);
     }
+    // After finish(): whether the folded text holds a control character (holdsVerseControl),
+    // found as the text was folded.
+    bool holdsControl() const { return holdsControl_; }
 
 private:
     std::string text_;
     bool leftOut_ = false;
+    bool holdsControl_ = false;
 };
 
 // Folds runs of blank, tab, CR and LF into one blank and trims, in place (UTF-8 or any
-// ASCII-compatible text).
-void foldXmlWhiteSpace(std::string& text);
+// ASCII-compatible text). Returns holdsVerseControl of the folded text, looked for on the way.
+bool foldXmlWhiteSpace(std::string& text);
 // The same for a text that is held decoded.
 QString foldedXmlWhiteSpace(QStringView text);
 

@@ -620,6 +620,7 @@ struct XmlVerseStream::State final : VerseSink {
         slot.inChapter = inChapter;
         slot.verse = verse;
         text.finishInto(slot.text);
+        slot.holdsControl = text.holdsControl();
     }
 
     // At the end: every book, chapter and verse that was counted has been read.
@@ -677,6 +678,7 @@ bool XmlVerseStream::next(Verse& verse) {
     verse.inChapter = slot.inChapter;
     verse.verse = slot.verse;
     verse.text.swap(slot.text);
+    verse.holdsControl = slot.holdsControl;
     return true;
 }
 

@@ -40,10 +40,12 @@ QString outcome(korv::VerseSource& source) {
                           QString::number(verse.verseNumber) == verse.verse;
         numbers = same ? QString() : u" numbers differ from the texts"_s;
     }
-    return u"%1 %2:%3-%4 line %5 [%6]%7"_s.arg(verse.book, verse.chapter, verse.verse)
+    // whether the source found control characters in the text (the run blanks them then)
+    const QString controls = verse.textWithoutControls ? QString() : u" with controls"_s;
+    return u"%1 %2:%3-%4 line %5 [%6]%7%8"_s.arg(verse.book, verse.chapter, verse.verse)
         .arg(verse.lastVerse)
         .arg(verse.line)
-        .arg(verse.text, numbers);
+        .arg(verse.text, numbers, controls);
 }
 
 // Every verse of the source from its start, as outcome() gives them; a source that fails to
@@ -105,6 +107,14 @@ void StreamedXmlVersesTest::sameVersesAsHeld_data() {
                            "<VERS>implied four</VERS><VERS vnumber=\"5\">five<BR/>more</VERS>"
                            "<VERS vnumber=\"6\"><gr str=\"1\">marked</gr>  up\n text</VERS>"
                            "<VERS vnumber=\"7\"/><VERS vnumber=\"8\"><![CDATA[<raw> & ]]></VERS>");
+    QTest::newRow("control characters")
+        << QString()
+        << bibleWithVerses("<VERS vnumber=\"1\">In the \x7F\x7F beginning</VERS>"
+                           "<VERS vnumber=\"2\">a&#x7F;b</VERS><VERS vnumber=\"3\">clean "
+                           "\xC3\xA9\x7F</VERS><VERS vnumber=\"4\">  a long verse, more than "
+                           "sixteen bytes\x7F  </VERS><VERS vnumber=\"5\">clean</VERS>"
+                           "<VERS vnumber=\"6\">\t\r\n tabs and line ends, no control "
+                           "character\n</VERS>");
     QTest::newRow("books numbered by the binding")
         << QString()
         << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE XMLBIBLE [<!ENTITY lord \"LORD\">]>"
