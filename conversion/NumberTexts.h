@@ -27,9 +27,17 @@ public:
     // Sets to the text of number. A text that shares the one made already is left as it is:
     // the next verse of a chapter gives its book and chapter texts without touching them.
     void assign(QString& to, int number) {
-        if (number >= 0 && number < texts_.size() && sharesText(to, texts_.at(number)))
+        if (number < 0 || number >= 1000) {
+            to = QString::number(number);
             return;
-        to = (*this)(number);
+        }
+        if (qsizetype(number) >= texts_.size())
+            texts_.resize(number + 1);
+        QString& text = texts_[number];
+        if (text.isEmpty())
+            text = QString::number(number);
+        if (!sharesText(to, text))
+            to = text;
     }
 
 private:
