@@ -112,6 +112,8 @@ constexpr auto kTagMark = [] {
 
 // The first of the bytes that end a name or a blank inside a start tag, or end.
 const uchar* findTagMark(const uchar* from, const uchar* end) {
+    if (from < end && kTagMark[*from])
+        return from; // the quote after "=", the ">" after a value's closing quote
 #if defined(__SSE2__)
     const __m128i quote = _mm_set1_epi8('"'), apostrophe = _mm_set1_epi8('\''),
                   equals = _mm_set1_epi8('='), close = _mm_set1_epi8('>');
