@@ -7,6 +7,11 @@
 
 namespace korv {
 
+// Whether a is b itself, shared: the same storage, start and length.
+inline bool sharesText(const QString& a, const QString& b) {
+    return a.isSharedWith(b) && a.constData() == b.constData() && a.size() == b.size();
+}
+
 class NumberTexts {
 public:
     QString operator()(int number) {
@@ -18,6 +23,21 @@ public:
         if (text.isEmpty())
             text = QString::number(number);
         return text;
+    }
+    // Sets to the text of number. A text that shares the one made already is left as it is:
+    // the next verse of a chapter gives its book and chapter texts without touching them.
+    void assign(QString& to, int number) {
+        if (number < 0 || number >= 1000) {
+            to = QString::number(number);
+            return;
+        }
+        if (qsizetype(number) >= texts_.size())
+            texts_.resize(number + 1);
+        QString& text = texts_[number];
+        if (text.isEmpty())
+            text = QString::number(number);
+        if (!sharesText(to, text))
+            to = text;
     }
 
 private:

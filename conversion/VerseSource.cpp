@@ -161,7 +161,7 @@ public:
 protected:
     // The verse's numbers, as texts and as the numbers themselves.
     void setNumbers(VerseRecord& verse, int book, int chapter, int number) {
-        verse.verse = numberText(number);
+        numberText.assign(verse.verse, number);
         verse.setNumbers(book, chapter, number);
     }
 
@@ -258,7 +258,9 @@ public:
     }
 
     void begin() override {
-        stream_ = std::make_unique<XmlVerseStream>(path_, keep_->document());
+        std::shared_ptr<const korv::XmlBibleModel> model = keep_->document();
+        model_ = model.get(); // kept alive by keep_: no shared pointer copied for each verse
+        stream_ = std::make_unique<XmlVerseStream>(path_, std::move(model));
         chapter_ = -1;
     }
 
@@ -268,19 +270,23 @@ public:
         if (read_.chapter != chapter_) {
             // the model's numbers: the book and chapter a verse of that chapter is stored under
             chapter_ = read_.chapter;
-            const korv::XmlBibleModel& model = *keep_->document();
+            const korv::XmlBibleModel& model = *model_;
             const auto& chapter = model.chapters[size_t(chapter_)];
             bookNumber_ = model.books[size_t(chapter.book)].number;
             chapterNumber_ = chapter.number;
             bookText_ = numberText(bookNumber_);
             chapterText_ = numberText(chapterNumber_);
         }
-        const korv::XmlBibleModel& model = *keep_->document();
-        verse.book = bookText_;
-        verse.chapter = chapterText_;
+        const korv::XmlBibleModel& model = *model_;
+        // (the texts a verse of the same chapter was given are still there, unless the run
+        // changed them)
+        if (!sharesText(verse.book, bookText_))
+            verse.book = bookText_;
+        if (!sharesText(verse.chapter, chapterText_))
+            verse.chapter = chapterText_;
         setNumbers(verse, bookNumber_, chapterNumber_,
                    model.verseNumber(read_.verse, read_.chapter, read_.inChapter));
-        verse.textWithoutControls = !holdsVerseControl(read_.text);
+        verse.textWithoutControls = !read_.holdsControl;
         decodeUtf8Into(QByteArrayView(read_.text.data(), qsizetype(read_.text.size())), verse.text,
                        LeadingMark::Dropped);
         verse.lastVerse = read_.verse.lastVerse;
@@ -292,6 +298,7 @@ public:
 private:
     std::shared_ptr<const BoundXmlBible> keep_;
     QString path_;
+    const korv::XmlBibleModel* model_ = nullptr; // keep_'s document
     std::unique_ptr<XmlVerseStream> stream_;
     XmlVerseStream::Verse read_;
     int chapter_ = -1;

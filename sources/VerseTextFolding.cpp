@@ -85,7 +85,7 @@ void VerseTextFolding::text(std::string_view utf8) {
 }
 
 const std::string& VerseTextFolding::finish() {
-    foldXmlWhiteSpace(text_);
+    holdsControl_ = foldXmlWhiteSpace(text_);
     leftOut_ = false;
     return text_;
 }
@@ -187,11 +187,12 @@ bool holdsVerseControl(std::string_view utf8) {
     return false;
 }
 
-void foldXmlWhiteSpace(std::string& text) {
+bool foldXmlWhiteSpace(std::string& text) {
     // The text only shrinks, so it is folded where it stands: every run of blanks becomes one
     // blank, and the one left at the end goes (those at the start are skipped). Sixteen bytes
     // at a time where they hold no tab, CR or LF and no two blanks in a row (most of a verse):
-    // they stay as they are.
+    // they stay as they are. A control character is no blank, so the folded text holds one
+    // when the text did: they are looked for in the same bytes, tab, CR and LF left aside.
     char* const d = text.data();
     const size_t n = text.size();
     size_t in = 0;
@@ -199,20 +200,32 @@ void foldXmlWhiteSpace(std::string& text) {
     while (in < n && isBlank(d[in]))
         ++in;
     bool afterBlank = false; // the byte written last is a blank
+    bool control = false;
     auto fold = [&](size_t end) {
         for (; in < end; ++in) {
             const bool blank = isBlank(d[in]);
-            if (!blank)
+            if (!blank) {
+                control = control || isVerseControl(uchar(d[in]));
                 d[out++] = d[in];
-            else if (!afterBlank)
+            } else if (!afterBlank) {
                 d[out++] = ' ';
+            }
             afterBlank = blank;
         }
     };
 #if defined(__SSE2__)
+    const __m128i belowBlank = _mm_set1_epi8(0x1f);
+    const __m128i del = _mm_set1_epi8(0x7f);
+    const __m128i zero = _mm_setzero_si128();
+    unsigned controls = 0; // a bit for each control character or tab, CR or LF seen
+    const auto controlBits = [&](__m128i v) {
+        const __m128i low = _mm_cmpeq_epi8(_mm_subs_epu8(v, belowBlank), zero);
+        return unsigned(_mm_movemask_epi8(_mm_or_si128(low, _mm_cmpeq_epi8(v, del))));
+    };
     while (in + 16 <= n) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + in));
         const BlankMasks m = blankMasks(v);
+        controls |= controlBits(v) & ~m.others;
         if (m.others != 0 || (m.spaces & (m.spaces >> 1)) != 0 || (afterBlank && (m.spaces & 1))) {
             fold(in + 16);
             continue;
@@ -223,11 +236,28 @@ void foldXmlWhiteSpace(std::string& text) {
         in += 16;
         out += 16;
     }
+    if (in < n && out == in && n >= 16) {
+        // The last few bytes, nothing taken away before them (the usual verse): the sixteen
+        // up to the end are looked at, those before in among them as they stand, so that a
+        // blank there that a blank follows in the last few is seen.
+        const size_t seen = in - (n - 16); // 1 to 15
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + n - 16));
+        const BlankMasks m = blankMasks(v);
+        const unsigned last = 0xFFFFu << seen & 0xFFFFu;
+        if ((m.others & last) == 0 && (m.spaces & (m.spaces >> 1) & (last >> 1)) == 0) {
+            // (those before in are the text's too, or blanks)
+            controls |= controlBits(v) & ~m.others;
+            afterBlank = (m.spaces >> 15) & 1;
+            in = out = n;
+        }
+    }
+    control = control || controls != 0;
 #endif
     fold(n);
     if (afterBlank)
         --out; // the blank that ended the text
     text.resize(out);
+    return control;
 }
 
 QString foldedXmlWhiteSpace(QStringView text) {

@@ -26,6 +26,7 @@ public:
     void clear() {
         text_.clear();
         leftOut_ = false;
+        holdsControl_ = false;
     }
     // Text or CDATA of the verse, UTF-8.
     void text(std::string_view utf8);
@@ -38,15 +39,25 @@ public:
     }
     // The verse's text, folded and trimmed; valid until the next clear().
     const std::string& finish();
+    // The same, handed over: out gets the text, and the storage out held is used for the
+    // next verse (a reader that keeps its verses' texts needs no new one each time).
+    void finishInto(std::string& out) {
+        finish();
+        out.swap(text_);
+    }
+    // After finish(): whether the folded text holds a control character (holdsVerseControl),
+    // found as the text was folded.
+    bool holdsControl() const { return holdsControl_; }
 
 private:
     std::string text_;
     bool leftOut_ = false;
+    bool holdsControl_ = false;
 };
 
 // Folds runs of blank, tab, CR and LF into one blank and trims, in place (UTF-8 or any
-// ASCII-compatible text).
-void foldXmlWhiteSpace(std::string& text);
+// ASCII-compatible text). Returns holdsVerseControl of the folded text, looked for on the way.
+bool foldXmlWhiteSpace(std::string& text);
 // The same for a text that is held decoded.
 QString foldedXmlWhiteSpace(QStringView text);
 

@@ -30,6 +30,18 @@ namespace korv {
 
 XmlInteger XmlInteger::parse(const char* text, qsizetype length, std::vector<QString>& unusable) {
     XmlInteger result;
+    if (length > 0 && length <= 9) {
+        // the usual value: digits only, no more than nine of them (so below 2^31)
+        qint32 value = 0;
+        qsizetype i = 0;
+        for (; i < length && text[i] >= '0' && text[i] <= '9'; ++i)
+            value = value * 10 + (text[i] - '0');
+        if (i == length) {
+            result.state = State::Ok;
+            result.value = value;
+            return result;
+        }
+    }
     auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
     qsizetype begin = 0;
     qsizetype end = length;

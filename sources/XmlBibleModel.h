@@ -187,6 +187,7 @@ public:
         int inChapter = 0;          // among the chapter's verses
         XmlBibleModel::Verse verse; // its text unused
         std::string text;           // UTF-8, folded as the binding folds it
+        bool holdsControl = false;  // holdsVerseControl(text)
     };
 
     // Opens the file; path is the one the model was read from. Throws Error(File) when the

@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <deque>
 #include <exception>
 #include <limits>
 #include <string>
@@ -232,8 +231,9 @@ class VerseSink {
 public:
     virtual ~VerseSink() = default;
     // chapter: the chapter's index among all of the document; book: its book's.
+    // The verse's text is folding's to hand over (VerseTextFolding::finishInto).
     virtual void verse(int chapter, int book, int inChapter, const XmlBibleModel::Verse& verse,
-                       std::string_view text) = 0;
+                       VerseTextFolding& text) = 0;
 };
 
 struct ParseState final : XmlStreamState {
@@ -253,11 +253,26 @@ struct ParseState final : XmlStreamState {
     bool textsWanted() const { return model->versesHeld || sink; }
 };
 
-// An attribute without prefix of that name; its value as the parser gave it. Without entity
-// substitution libxml2 writes an "&" that came from a reference as "&#38;": that is decoded
-// into the state's scratch text, which the value then points into.
-bool findAttribute(ParseState& s, int count, const xmlChar** attributes, int name,
-                   string_view& out) {
+// A value with an "&" in it: without entity substitution libxml2 writes an "&" that came from a
+// reference as "&#38;". Decoded into the state's scratch text, which the value then points
+// into. (Rare: kept out of the look-up, which every verse makes.)
+Q_NEVER_INLINE string_view decodedAmpersands(ParseState& s, string_view value) {
+    std::string& decoded = s.attributeScratch;
+    decoded.clear();
+    for (size_t p = 0; p < value.size();) {
+        if (value.compare(p, 5, "&#38;") == 0) {
+            decoded.push_back('&');
+            p += 5;
+        } else {
+            decoded.push_back(value[p++]);
+        }
+    }
+    return decoded;
+}
+
+// An attribute without prefix of that name; its value as the parser gave it, "&#38;" decoded.
+inline bool findAttribute(ParseState& s, int count, const xmlChar** attributes, int name,
+                          string_view& out) {
     for (int i = 0; i < count; ++i) {
         const xmlChar** a = attributes + 5 * i;
         if (a[1] != nullptr || !s.names.is(a[0], name))
@@ -265,19 +280,9 @@ bool findAttribute(ParseState& s, int count, const xmlChar** attributes, int nam
         const char* begin = reinterpret_cast<const char*>(a[3]);
         const char* end = reinterpret_cast<const char*>(a[4]);
         out = string_view(begin, size_t(end - begin));
-        if (out.find('&') != string_view::npos) {
-            std::string& decoded = s.attributeScratch;
-            decoded.clear();
-            for (size_t p = 0; p < out.size();) {
-                if (out.compare(p, 5, "&#38;") == 0) {
-                    decoded.push_back('&');
-                    p += 5;
-                } else {
-                    decoded.push_back(out[p++]);
-                }
-            }
-            out = decoded;
-        }
+        // (a short value, a number or a name: looked at here rather than with a call)
+        if (std::find(out.begin(), out.end(), '&') != out.end())
+            out = decodedAmpersands(s, out);
         return true;
     }
     return false;
@@ -392,7 +397,12 @@ void startElement(ParseState& s, const xmlChar* localname, const xmlChar* prefix
         break;
     case Kind::Chapter:
         if (binds(s, parent, localname, uri, Names::VERS)) {
-            XmlBibleModel::Verse verse;
+            // made where it is kept (a copy of a verse just made would be read back from the
+            // stack before its parts are all written there)
+            XmlBibleModel::Verse& verse = s.verse;
+            const XmlInteger before = verse.vnumber;
+            const qint32 beforeLast = verse.lastVerse;
+            verse = XmlBibleModel::Verse();
             verse.vnumber = integerAttribute(s, attributeCount, attributes, Names::vnumber);
             const XmlInteger last = integerAttribute(s, attributeCount, attributes, Names::e);
             if (last.state == XmlInteger::State::Ok)
@@ -403,10 +413,9 @@ void startElement(ParseState& s, const xmlChar* localname, const xmlChar* prefix
                 // the verse after the one before it (after its last, when it spans several)
                 qint32 after = 0;
                 if (chapter.verseCount > 0) {
-                    const XmlBibleModel::Verse& before = s.verse;
-                    if (before.vnumber.state == XmlInteger::State::Ok ||
-                        before.vnumber.state == XmlInteger::State::Implied)
-                        after = std::max(before.vnumber.value, before.lastVerse);
+                    if (before.state == XmlInteger::State::Ok ||
+                        before.state == XmlInteger::State::Implied)
+                        after = std::max(before.value, beforeLast);
                     else
                         after = -1; // no number to follow: the verse stays without one
                 }
@@ -415,7 +424,6 @@ void startElement(ParseState& s, const xmlChar* localname, const xmlChar* prefix
                     verse.vnumber.value = after + 1;
                 }
             }
-            s.verse = verse;
             if (m.versesHeld)
                 m.verses.push_back(verse);
             ++m.verseTotal;
@@ -465,7 +473,7 @@ void finishVerse(ParseState& s) {
     } else if (s.sink) {
         const int chapter = int(s.chaptersLetGo + qsizetype(m.chapters.size())) - 1;
         s.sink->verse(chapter, m.chapters.back().book, m.chapters.back().verseCount - 1, s.verse,
-                      s.verseText.finish());
+                      s.verseText);
     }
 }
 
@@ -582,7 +590,13 @@ struct XmlVerseStream::State final : VerseSink {
     ParseState parse;
     XmlStreamCallbacks callbacks = bibleCallbacks();
     std::unique_ptr<XmlStreamParser> parser;
-    std::deque<Verse> ready; // read from the file, not handed out yet
+    // The verses read from the file and not handed out yet: ready[handedOut] to
+    // ready[readyCount - 1]. The slots are used again once all are handed out, and their texts
+    // go back and forth with those of next() and of the folding, so that a verse costs no
+    // storage of its own.
+    std::vector<Verse> ready;
+    size_t readyCount = 0;
+    size_t handedOut = 0;
     bool ended = false;
     bool checked = false;
     std::exception_ptr failure; // raised once the verses read before it are handed out
@@ -592,14 +606,21 @@ struct XmlVerseStream::State final : VerseSink {
     }
 
     void verse(int chapter, int book, int inChapter, const XmlBibleModel::Verse& verse,
-               std::string_view text) override {
+               VerseTextFolding& text) override {
         // the file must hold what was counted: no chapter or verse more, each in its book
         const auto& chapters = counted->chapters;
         if (size_t(chapter) >= chapters.size() ||
             inChapter >= chapters[size_t(chapter)].verseCount ||
             book != chapters[size_t(chapter)].book)
             changed();
-        ready.push_back({chapter, inChapter, verse, std::string(text)});
+        if (readyCount == ready.size())
+            ready.emplace_back();
+        Verse& slot = ready[readyCount++];
+        slot.chapter = chapter;
+        slot.inChapter = inChapter;
+        slot.verse = verse;
+        text.finishInto(slot.text);
+        slot.holdsControl = text.holdsControl();
     }
 
     // At the end: every book, chapter and verse that was counted has been read.
@@ -632,7 +653,9 @@ bool XmlVerseStream::next(Verse& verse) {
     State& s = *state_;
     // The verses read before the parse failed or ended come first, then the failure, or the
     // check that the file held all that was counted.
-    while (s.ready.empty()) {
+    if (s.handedOut == s.readyCount)
+        s.handedOut = s.readyCount = 0; // all handed out: the slots are free again
+    while (s.readyCount == 0) {
         if (s.failure) {
             s.ended = s.checked = true;
             std::rethrow_exception(std::exchange(s.failure, nullptr));
@@ -650,8 +673,12 @@ bool XmlVerseStream::next(Verse& verse) {
             s.failure = std::current_exception();
         }
     }
-    verse = std::move(s.ready.front());
-    s.ready.pop_front();
+    Verse& slot = s.ready[s.handedOut++];
+    verse.chapter = slot.chapter;
+    verse.inChapter = slot.inChapter;
+    verse.verse = slot.verse;
+    verse.text.swap(slot.text);
+    verse.holdsControl = slot.holdsControl;
     return true;
 }
 

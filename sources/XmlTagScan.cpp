@@ -4,7 +4,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace korv {
 
@@ -74,8 +79,18 @@ void XmlTagScan::scan(QByteArrayView bytes) {
 
 namespace {
 
-// The first of those bytes, or null.
+// The first of those bytes, or null. The mark looked for is often near (the "<" after a line
+// end and its indentation, the end of a short verse): the first 64 bytes are looked at here,
+// sixteen at a time, before memchr is called for the rest.
 const uchar* findByte(const uchar* from, const uchar* end, uchar byte) {
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi8(char(byte));
+    for (const uchar* near = end - from > 64 ? from + 64 : end; near - from >= 16; from += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        if (const unsigned found = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, wanted))))
+            return from + std::countr_zero(found);
+    }
+#endif
     return static_cast<const uchar*>(std::memchr(from, byte, size_t(end - from)));
 }
 
@@ -95,12 +110,58 @@ constexpr auto kTagMark = [] {
     return mark;
 }();
 
+// The first of the bytes that end a name or a blank inside a start tag, or end.
+const uchar* findTagMark(const uchar* from, const uchar* end) {
+    if (from < end && kTagMark[*from])
+        return from; // the quote after "=", the ">" after a value's closing quote
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"'), apostrophe = _mm_set1_epi8('\''),
+                  equals = _mm_set1_epi8('='), close = _mm_set1_epi8('>');
+    for (; end - from >= 16; from += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        const __m128i marks =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, apostrophe)),
+                         _mm_or_si128(_mm_cmpeq_epi8(v, equals), _mm_cmpeq_epi8(v, close)));
+        if (const unsigned found = unsigned(_mm_movemask_epi8(marks)))
+            return from + std::countr_zero(found);
+    }
+#endif
+    while (from < end && !kTagMark[*from])
+        ++from;
+    return from;
+}
+
+// The line ends (LF) among those bytes, sixteen at a time: each of sixteen byte counters
+// goes up by one for an LF in its place (a compare gives -1 there), and the counters are
+// summed before they can reach 256. (No popcount: without POPCNT in the build it would be a
+// call for each sixteen bytes.)
 qsizetype countLines(const uchar* from, const uchar* end) {
     qsizetype lines = 0;
-    while ((from = findByte(from, end, '\n'))) {
-        ++lines;
-        ++from;
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i zero = _mm_setzero_si128();
+    const auto ends = [&](const uchar* at) {
+        return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), lf);
+    };
+    while (end - from >= 16) {
+        __m128i counts = zero;
+        // 64 bytes a round add at most 4 to a counter: 63 rounds stay below 256
+        for (int round = 0; round < 63 && end - from >= 64; ++round, from += 64) {
+            const __m128i four = _mm_add_epi8(_mm_add_epi8(ends(from), ends(from + 16)),
+                                              _mm_add_epi8(ends(from + 32), ends(from + 48)));
+            counts = _mm_sub_epi8(counts, four);
+        }
+        if (end - from < 64) {
+            for (; end - from >= 16; from += 16) // at most 3 more
+                counts = _mm_sub_epi8(counts, ends(from));
+        }
+        const __m128i sums = _mm_sad_epu8(counts, zero); // two sums of eight counters
+        lines += qsizetype(_mm_cvtsi128_si32(sums)) +
+                 qsizetype(_mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums)));
     }
+#endif
+    for (; from < end; ++from)
+        lines += *from == '\n';
     return lines;
 }
 
@@ -108,7 +169,7 @@ qsizetype countLines(const uchar* from, const uchar* end) {
 
 // One byte is one character here. Most bytes lie between the marks a state waits for (the
 // "<" of the next tag, the closing quote of a value, the ">" of an end tag or a comment): they
-// are skipped with memchr, and the lines are counted once per piece, not byte by byte.
+// are skipped sixteen at a time, and the lines are counted once per piece, not byte by byte.
 void XmlTagScan::feedBytes(const uchar* data, qsizetype size) {
     const uchar* p = data;
     const uchar* const end = data + size;
@@ -155,54 +216,64 @@ void XmlTagScan::feedBytes(const uchar* data, qsizetype size) {
             break;
         }
         case State::StartTag:
-        case State::Quoted:
-            // the start tag to its ">", as far as this piece holds it
+        case State::Quoted: {
+            // the start tag to its ">", as far as this piece holds it; counted in locals (the
+            // members would be stored and loaded again around each read of a byte, which might
+            // be one of theirs as far as the compiler knows)
+            bool quoted = state_ == State::Quoted;
+            auto quote = uchar(quote_);
+            qsizetype length = tagLength_;
+            qsizetype count = attributes_;
+            bool closed = false;
             while (true) {
-                if (state_ == State::Quoted) {
-                    const uchar* close = findNearByte(p, end, uchar(quote_));
+                if (quoted) {
+                    const uchar* close = findNearByte(p, end, quote);
                     const uchar* next = close ? close + 1 : end;
-                    tagLength_ += next - p;
+                    length += next - p;
                     p = next;
-                    if (tagLength_ > kMaxStartTag) {
+                    if (length > kMaxStartTag) {
                         refuse(ErrorText("XmlTagTooLong"), lineOfTag());
                         return;
                     }
                     if (!close)
                         break;
-                    state_ = State::StartTag;
+                    quoted = false;
                 }
                 // names and blanks: skipped to the next quote, "=" or ">"
-                const uchar* mark = p;
-                while (mark < end && !kTagMark[*mark])
-                    ++mark;
-                tagLength_ += mark - p;
+                const uchar* mark = findTagMark(p, end);
+                length += mark - p;
                 p = mark;
-                if (tagLength_ > kMaxStartTag) {
+                if (length > kMaxStartTag) {
                     refuse(ErrorText("XmlTagTooLong"), lineOfTag());
                     return;
                 }
                 if (p == end)
                     break;
                 const uchar c = *p++;
-                ++tagLength_;
+                ++length;
                 if (c == '>') {
-                    state_ = State::Text;
+                    closed = true;
                     break;
                 }
-                if (c == '=' && ++attributes_ > kMaxAttributes) {
+                if (c == '=' && ++count > kMaxAttributes) {
                     refuse(ErrorText("XmlTooManyAttributes", {kMaxAttributes}), lineOfTag());
                     return;
                 }
                 if (c == '"' || c == '\'') {
-                    quote_ = c;
-                    state_ = State::Quoted;
+                    quote = c;
+                    quoted = true;
                 }
-                if (tagLength_ > kMaxStartTag) {
+                if (length > kMaxStartTag) {
                     refuse(ErrorText("XmlTagTooLong"), lineOfTag());
                     return;
                 }
             }
+            state_ = closed ? State::Text : quoted ? State::Quoted : State::StartTag;
+            quote_ = quote;
+            tagLength_ = length;
+            attributes_ = count;
             break;
+        }
         case State::OtherTag:
         case State::Comment:
         case State::Cdata:

@@ -35,10 +35,12 @@ inline QString outcome(korv::VerseSource& source) {
                           QString::number(verse.verseNumber) == verse.verse;
         numbers = same ? QString() : u" numbers differ from the texts"_s;
     }
-    return u"%1 %2:%3-%4 line %5 [%6]%7"_s.arg(verse.book, verse.chapter, verse.verse)
+    // whether the source found control characters in the text (the run blanks them then)
+    const QString controls = verse.textWithoutControls ? QString() : u" with controls"_s;
+    return u"%1 %2:%3-%4 line %5 [%6]%7%8"_s.arg(verse.book, verse.chapter, verse.verse)
         .arg(verse.lastVerse)
         .arg(verse.line)
-        .arg(verse.text, numbers);
+        .arg(verse.text, numbers, controls);
 }
 
 // Every verse of the source from its start, as outcome() gives them; a source that fails to

@@ -63,6 +63,14 @@ void StreamedXmlVersesTest::sameVersesAsHeld_data() {
                            "<VERS>implied four</VERS><VERS vnumber=\"5\">five<BR/>more</VERS>"
                            "<VERS vnumber=\"6\"><gr str=\"1\">marked</gr>  up\n text</VERS>"
                            "<VERS vnumber=\"7\"/><VERS vnumber=\"8\"><![CDATA[<raw> & ]]></VERS>");
+    QTest::newRow("control characters")
+        << QString()
+        << bibleWithVerses("<VERS vnumber=\"1\">In the \x7F\x7F beginning</VERS>"
+                           "<VERS vnumber=\"2\">a&#x7F;b</VERS><VERS vnumber=\"3\">clean "
+                           "\xC3\xA9\x7F</VERS><VERS vnumber=\"4\">  a long verse, more than "
+                           "sixteen bytes\x7F  </VERS><VERS vnumber=\"5\">clean</VERS>"
+                           "<VERS vnumber=\"6\">\t\r\n tabs and line ends, no control "
+                           "character\n</VERS>");
     QTest::newRow("books numbered by the binding")
         << QString()
         << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE XMLBIBLE [<!ENTITY lord \"LORD\">]>"

@@ -18,6 +18,7 @@ private slots:
     void controlCharacters();
     void folding_data();
     void folding();
+    void foldingEveryPlace();
     void decoding_data();
     void decoding();
 };
@@ -106,8 +107,37 @@ void VerseTextFoldingTest::folding() {
     QFETCH(QString, folded);
     QCOMPARE(korv::foldedXmlWhiteSpace(text), folded);
     std::string utf8 = text.toStdString();
-    korv::foldXmlWhiteSpace(utf8);
+    const bool control = korv::foldXmlWhiteSpace(utf8);
     QCOMPARE(QString::fromStdString(utf8), folded);
+    QCOMPARE(control, korv::holdsVerseControl(utf8));
+}
+
+// Texts of 1 to 48 bytes with one or two blanks, a tab, CR or LF or a control character at
+// every place, alone or after a blank: the bytes folded in place as the text folded as
+// characters, and the control characters found as holdsVerseControl finds them.
+void VerseTextFoldingTest::foldingEveryPlace() {
+    const QList<QString> marks = {u" "_s,    u"  "_s,   u"\t"_s,    u"\r"_s,
+                                  u"\n"_s,   u" \n"_s,  u"\n "_s,   u"\x01"_s,
+                                  u"\x1f"_s, u"\x7f"_s, u"\x0b "_s, u"\n\x0c"_s};
+    for (int length = 1; length <= 48; ++length) {
+        QString base;
+        for (int i = 0; i < length; ++i)
+            base += QChar(u'a' + i % 26);
+        for (int at = 0; at <= length; ++at) {
+            for (const QString& mark : marks) {
+                for (const bool blankBefore : {false, true}) {
+                    QString text = base;
+                    text.insert(at, mark);
+                    if (blankBefore && at > 1)
+                        text[at - 1] = u' ';
+                    std::string utf8 = text.toStdString();
+                    const bool control = korv::foldXmlWhiteSpace(utf8);
+                    QCOMPARE(QString::fromStdString(utf8), korv::foldedXmlWhiteSpace(text));
+                    QCOMPARE(control, korv::holdsVerseControl(utf8));
+                }
+            }
+        }
+    }
 }
 
 void VerseTextFoldingTest::decoding_data() {

@@ -85,6 +85,35 @@ private slots:
             << QByteArray(head + "<XMLBIBLE>\n<>\n</VERS" + many + ">\n<VERS" + many +
                           "></XMLBIBLE>")
             << 5 << QStringLiteral("a start tag holds more than 1000 attributes");
+        {
+            // lines of every length from none to 80 bytes, sixteen at a time and across the
+            // pieces: the line of a tag after them, and of one whose value holds many of them
+            QByteArray verses;
+            for (int i = 0; i < 900; ++i) {
+                verses += "<VERS vnumber=\"" + QByteArray::number(i) + "\">" +
+                          QByteArray(i % 81, char('a' + i % 26)) + "</VERS>\n";
+                if (i % 7 == 0)
+                    verses += QByteArray(i % 5, '\n');
+                if (i % 11 == 0)
+                    verses += "\r\n";
+                if (i == 450)
+                    verses += QByteArray(10000, '\n'); // more than 255 in each place of 16
+            }
+            const QByteArray afterLines =
+                head + "<XMLBIBLE>\n" + verses + "<BIBLEBOOK" + many + "/></XMLBIBLE>\n";
+            QTest::newRow("after many lines")
+                << afterLines
+                << int(afterLines.left(afterLines.indexOf("<BIBLEBOOK")).count('\n') + 1)
+                << QStringLiteral("a start tag holds more than 1000 attributes");
+            const QByteArray linesInValue = head + "<XMLBIBLE>\n" + verses + "<BIBLEBOOK bname=\"" +
+                                            verses + "\"" + many + "/></XMLBIBLE>\n";
+            QTest::newRow("many lines inside a value")
+                << linesInValue
+                << int(linesInValue.left(linesInValue.indexOf("<BIBLEBOOK")).count('\n') + 1)
+                << QStringLiteral("a start tag holds more than 1000 attributes");
+            QTest::newRow("many lines accepted")
+                << QByteArray(head + "<XMLBIBLE>\n" + verses + "</XMLBIBLE>\n") << 0 << QString();
+        }
         QTest::newRow("a long value") << QByteArray(head + "<XMLBIBLE>\n\n<BIBLEBOOK bname=\"" +
                                                     QByteArray(1 << 20, 'x') + "\"/></XMLBIBLE>")
                                       << 4 << QStringLiteral("a start tag is longer than 1 MiB");
