@@ -16,10 +16,13 @@ namespace {
 // A verse of the bible as the run takes it.
 void fill(VerseRecord& record, const MarkupBible::Verse& verse, const MarkupBible& bible,
           NumberTexts& numberText) {
-    record.book = numberText(bible.books()[size_t(verse.book)].number);
+    const int book = bible.books()[size_t(verse.book)].number;
+    record.book = numberText(book);
     record.chapter = numberText(verse.chapter);
     record.verse = numberText(verse.verse);
+    record.setNumbers(book, verse.chapter, verse.verse);
     record.text = verse.text;
+    record.textWithoutControls = verse.withoutControls;
     record.line = verse.line;
     // a range stands for the verses up to its last, for the check
     record.lastVerse = verse.lastVerse != verse.verse ? verse.lastVerse : 0;
@@ -97,7 +100,8 @@ public:
     double fractionRead() const override { return stream_ ? stream_->fractionRead() : 0.0; }
 
 private:
-    // The source read again holds the books and the verses that were counted.
+    // The source read again holds the books and the verses that were counted, from the same
+    // files.
     void checkComplete() const {
         const MarkupBible& read = stream_->bible();
         const auto& books = read.books();
@@ -107,6 +111,19 @@ private:
                        [](const MarkupBible::Book& a, const MarkupBible::Book& b) {
                            return a.number == b.number && a.code == b.code;
                        });
+        // a folder's files as they were when they were counted (a verse's text may change
+        // without any count): the first that changed is named
+        const auto& files = read.filesRead();
+        const auto& countedFiles = counted_->filesRead();
+        const auto differs =
+            std::mismatch(files.begin(), files.end(), countedFiles.begin(), countedFiles.end());
+        if (differs.first != files.end() || differs.second != countedFiles.end()) {
+            const QString& name =
+                differs.first != files.end() ? differs.first->name : differs.second->name;
+            throw Error(
+                ErrorKind::File,
+                ErrorText("SourceChanged", {QDir::toNativeSeparators(QDir(path_).filePath(name))}));
+        }
         if (!sameBooks || read.verseTotal() != counted_->verseTotal())
             throw Error(ErrorKind::File,
                         ErrorText("SourceChanged", {QDir::toNativeSeparators(path_)}));

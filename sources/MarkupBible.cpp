@@ -102,6 +102,7 @@ void MarkupBible::addVerse(Verse verse, bool part) {
                 heldTextBytes_ += qsizetype(sizeof(QChar)) * (verse.text.size() + 1);
                 last.text = last.text.isEmpty() ? verse.text : last.text + u' ' + verse.text;
             }
+            last.withoutControls = last.withoutControls && verse.withoutControls;
             return;
         }
     }

@@ -4,6 +4,7 @@
 // A reader fills it in one pass over the source; the run, the check and the preview take its
 // verses one by one. A verse costs its text and about 40 bytes.
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -29,6 +30,9 @@ public:
         int lastVerse = 0; // the last verse it stands for: a range "3-4" gives 4; else verse
         int line = 0;      // in the book's file
         QString text;
+        // The reader found no control character in the text (see holdsVerseControl); false
+        // where it does not look.
+        bool withoutControls = false;
     };
 
     explicit MarkupBible(QString sourceName = {}) : sourceName_(std::move(sourceName)) {}
@@ -62,6 +66,17 @@ public:
     // Moves out the verses added so far but the last (a further part of it may follow, or
     // all of them once the source is read to its end).
     void takeVerses(std::vector<Verse>& into, bool all);
+    // The files of a bible made of several (a USFM folder's book files), each with its size
+    // and time as they were when it was read, in the order they were read.
+    struct FileRead {
+        QString name;
+        qint64 size = -1;
+        QDateTime modified;
+        bool operator==(const FileRead&) const = default;
+    };
+    const std::vector<FileRead>& filesRead() const { return filesRead_; }
+    void fileRead(FileRead file) { filesRead_.push_back(std::move(file)); }
+
     // Lines for the conversion log about how the source was read: books numbered after the
     // standard list, parts left out, a book given in two files.
     const QStringList& notes() const { return notes_; }
@@ -87,6 +102,7 @@ private:
     std::vector<Book> books_;
     int lastFound_ = -1; // the book bookFor found by its code last
     std::vector<Verse> verses_;
+    std::vector<FileRead> filesRead_;
     qint64 verseTotal_ = 0;
     qsizetype heldTextLimit_ = -1; // -1: no limit
     qsizetype heldTextBytes_ = 0;

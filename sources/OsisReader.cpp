@@ -108,6 +108,9 @@ bool parseVerseId(QStringView id, OsisRef& first, int& lastVerse) {
     if (!parseRef(head, first))
         return false;
     lastVerse = first.verse;
+    // a lone verse, as nearly all are, is read once
+    if (item.size() == head.size() && at == id.size())
+        return true;
     do {
         const qsizetype dash = placeOf(item, u'-');
         OsisRef end;
@@ -217,6 +220,7 @@ void finishVerse(OsisState& s) {
     if (s.bible->textsWanted()) {
         const std::string& folded = s.text.finish();
         s.verse.text = fromUtf8Text(QByteArrayView(folded.data(), qsizetype(folded.size())));
+        s.verse.withoutControls = !s.text.holdsControl();
     }
     s.text.clear();
     s.bible->addVerse(std::move(s.verse));

@@ -519,6 +519,8 @@ public:
             return false;
         const QString& name = files_[next_++];
         throwIfCancelled(u"reading \"%1\""_s.arg(name));
+        const EntryFacts facts = entryFacts(dir_.filePath(name));
+        bible_.fileRead({name, facts.size, facts.modified});
         const QByteArray bytes = readBookBytes(dir_.filePath(name), name, total_);
         QString notice;
         QString text = decodeBookFile(bytes, name, notice);

@@ -58,6 +58,7 @@ void finishVerse(UsfxState& s) {
     if (s.bible->textsWanted()) {
         const std::string& folded = s.text.finish();
         s.verse.text = fromUtf8Text(QByteArrayView(folded.data(), qsizetype(folded.size())));
+        s.verse.withoutControls = !s.text.holdsControl();
     }
     s.text.clear();
     s.bible->addVerse(std::move(s.verse), s.versePart);

@@ -92,6 +92,7 @@ private slots:
     void corpusSameAsHeld();
     void changedSourceRefused_data();
     void changedSourceRefused();
+    void changedBookFileOfAFolderRefused();
     void heldWhileSmall();
 };
 
@@ -109,6 +110,15 @@ void StreamedMarkupVersesTest::sameVersesAsHeld_data() {
         << osis("<div type=\"book\" osisID=\"Gen\"><p><verse sID=\"a\" osisID=\"Gen.1.1\"/>one"
                 "</p><p>more<verse eID=\"a\"/><verse sID=\"b\" osisID=\"Gen.1.2 Gen.1.3\"/>" +
                 QByteArray(70000, 'x') + "<verse eID=\"b\"/></p></div>");
+    // a DEL, which the run blanks: the readers say which texts hold one
+    QTest::newRow("OSIS control character")
+        << Kind::Osis << QString()
+        << osis("<div type=\"book\" osisID=\"Gen\"><verse osisID=\"Gen.1.1\">a\x7F b</verse>"
+                "<verse osisID=\"Gen.1.2\">c</verse></div>");
+    QTest::newRow("USFX control character in a part")
+        << Kind::Usfx << QString()
+        << usfx("<book id=\"GEN\"><c id=\"1\"/><v id=\"1a\"/>a<v id=\"1b\"/>b\x7F<v id=\"2\"/>c"
+                "</book>");
     // verse 1's first part ends in the first piece the file is read in, its second part in the
     // next one: the part that comes later is joined to the verse held back
     QTest::newRow("USFX parts across pieces")
@@ -145,6 +155,12 @@ void StreamedMarkupVersesTest::sameVersesAsHeld() {
     QCOMPARE(walk(*streamed), heldVerses);
     QCOMPARE(streamed->fractionRead(), 1.0);
     QCOMPARE(qint64(heldVerses.size()), held->verseTotal());
+    // every verse with its numbers; a control character where the text holds one (the USFM
+    // reader does not look: the run does)
+    QCOMPARE(heldVerses.filter(u"numbers differ"_s), QStringList());
+    QCOMPARE(heldVerses.filter(u"(texts only)"_s), QStringList());
+    for (const QString& verse : kind == Kind::Usfm ? QStringList() : heldVerses)
+        QVERIFY2(verse.endsWith(u" with controls"_s) == verse.contains(u'\x7F'), qPrintable(verse));
 }
 
 // The real bibles, verse for verse.
@@ -203,6 +219,27 @@ void StreamedMarkupVersesTest::changedSourceRefused() {
         QCOMPARE(verses.last(), changedText);
     else
         QCOMPARE(verses.size(), 3);
+}
+
+// A USFM folder's book file whose text changed after the folder was counted, its verses as
+// many as before: the run refuses it, naming the file.
+void StreamedMarkupVersesTest::changedBookFileOfAFolderRefused() {
+    QTemporaryDir dir;
+    for (const QString& name : {u"01-GEN.usfm"_s, u"02-EXO.usfm"_s})
+        QVERIFY(QFile::copy(QStringLiteral(KORV_FIXTURES_DIR "/pages/usfm/") + name,
+                            dir.filePath(name)));
+    const auto unchanged = streamedSource(Kind::Usfm, dir.path());
+    QCOMPARE(walk(*unchanged).filter(u"error: "_s), QStringList());
+    const auto source = streamedSource(Kind::Usfm, dir.path());
+    const QString exodus = dir.filePath(u"02-EXO.usfm"_s);
+    QFile file(exodus);
+    QVERIFY(file.open(QIODevice::Append));
+    QVERIFY(file.write(" more") == 5); // the last verse's text grows
+    file.close();
+    const QStringList verses = walk(*source);
+    QCOMPARE(verses.last(), u"error: The bible file \"%1\" has changed since it was chosen."_s.arg(
+                                QDir::toNativeSeparators(exodus)));
+    QCOMPARE(verses.filter(u"error: "_s).size(), 1);
 }
 
 // Verse texts up to the limit are held; the first verse past it lets all of them go, and the
