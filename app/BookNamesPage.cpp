@@ -315,7 +315,7 @@ void BookNamesPage::build() {
 }
 
 std::shared_ptr<BoundXmlBible> BookNamesPage::xmlBible() const {
-    return shownXml_ ? shownXml_->xml : nullptr;
+    return shownBible_ ? shownBible_->xml : nullptr;
 }
 
 bool BookNamesPage::eventFilter(QObject* watched, QEvent* event) {
@@ -394,7 +394,7 @@ void BookNamesPage::forget() {
     xmlFilesListed_ = false;
     bibleDbFilesListed_ = false;
     listedJob_.reset();
-    shownXml_.reset();
+    shownBible_.reset();
     shownLanguage_.reset();
     confirmedFile_.reset();
 }
@@ -515,7 +515,7 @@ void BookNamesPage::fileSelected() {
     if (!bibleDbFilesListed_) { // a file that fails to load shows no details of the one before
         bibleName_->clear();
         bibleLanguage_->clear();
-        shownXml_.reset();
+        shownBible_.reset();
     }
     korv::LoadedBible shown;
     try {
@@ -525,8 +525,8 @@ void BookNamesPage::fileSelected() {
     } catch (const korv::Error& e) {
         throw explained(e, listedJob_->pathOf(entry));
     }
-    if (shown.xml)
-        shownXml_ = shown;
+    if (shown.xml || shown.markup)
+        shownBible_ = shown;
     shownLanguage_ = shown.bookNamesLanguage;
     showDetails(shown);
 }
@@ -705,7 +705,7 @@ void BookNamesPage::next() {
         });
         const BusyCursor busy(busyText_);
         try {
-            result.bible = job.confirm(entry, shownXml_ ? &*shownXml_ : nullptr);
+            result.bible = job.confirm(entry, shownBible_ ? &*shownBible_ : nullptr);
         } catch (const korv::Error& e) {
             throw explained(e, job.pathOf(entry));
         }
@@ -713,12 +713,14 @@ void BookNamesPage::next() {
     if (bookListsLoaded_)
         result.savedBeforeRun << korv::ImportJob::saveBookNames(
             korv::DataLayout(context_.dataFolder), bookListsShown());
-    // The XML bible shown is converted as it was shown, and page 3 made from what it
-    // proposed.
-    const bool asShown = shownXml_ && result.bible.xml && shownXml_->xml == result.bible.xml;
-    result.proposals = asShown ? *shownXml_ : result.bible;
-    if (result.bible.xml && !asShown)
-        shownXml_ = result.bible;
+    // The bible shown is converted as it was shown (not read again), and page 3 made from what
+    // it proposed.
+    const bool asShown =
+        shownBible_ && ((result.bible.xml && shownBible_->xml == result.bible.xml) ||
+                        (result.bible.markup && shownBible_->markup == result.bible.markup));
+    result.proposals = asShown ? *shownBible_ : result.bible;
+    if ((result.bible.xml || result.bible.markup) && !asShown)
+        shownBible_ = result.bible;
     showDetails(result.proposals);
     result.books = bookListsShown();
     result.bibleName = bibleName_->text();

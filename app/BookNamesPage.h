@@ -92,10 +92,11 @@ private:
     bool xmlFilesListed_ = false;
     bool bibleDbFilesListed_ = false;
     std::optional<korv::ImportJob> listedJob_; // the format and folder the file list was filled for
-    std::optional<korv::LoadedBible> shownXml_; // the XML bible shown for the selected file
-    std::optional<QString> shownLanguage_;      // what the selected bible states, for book names
-    QString proposedNames_;                     // the code of the list proposed, empty for none
-    bool bookListsLoaded_ = false;              // the book lists hold what the files hold
-    bool namesTypedByHand_ = false;             // a name was changed in the editor
-    std::optional<QString> confirmedFile_;      // the file the last Next confirmed
+    // the XML, OSIS, USFX or USFM bible shown for the selected file, read when it was selected
+    std::optional<korv::LoadedBible> shownBible_;
+    std::optional<QString> shownLanguage_; // what the selected bible states, for book names
+    QString proposedNames_;                // the code of the list proposed, empty for none
+    bool bookListsLoaded_ = false;         // the book lists hold what the files hold
+    bool namesTypedByHand_ = false;        // a name was changed in the editor
+    std::optional<QString> confirmedFile_; // the file the last Next confirmed
 };

@@ -72,6 +72,7 @@ private slots:
     void bookRowsStandSideBySide();
     void keyboardSelectsAnotherXmlFile();
     void xmlFileLoadedByNextShowsItsDetails();
+    void markupBibleShownIsConfirmedAsShown();
     void bibleDatabaseFileShowsItsName();
     void keyboardSelectsTheUnboundFile_data();
     void keyboardSelectsTheUnboundFile();
@@ -606,6 +607,23 @@ void PageTwoTest::xmlFileLoadedByNextShowsItsDetails() {
     QCOMPARE(world.get<QLineEdit>("Taalkeus")->text(), u"GER"_s);
     QCOMPARE(world.get<QLineEdit>("BoekAfko")->text(), u"ZB"_s);
     QCOMPARE(PagesWorld::entries(world.get<QListWidget>("ListBox2")), matthewOnRow40());
+}
+
+// An OSIS bible read when it was selected is the one "Next" confirms, not read a second time:
+// the file gone since still leads to page 3 with what was shown.
+void PageTwoTest::markupBibleShownIsConfirmedAsShown() {
+    PagesWorld world;
+    MainWindow& window = world.start();
+    const QString folder = world.sourceFolder(u"osis"_s, {u"osis/first.osis.xml"_s});
+    world.passPageOne(4, folder);
+    world.clickEntry("ListBox4", 0);
+    QCOMPARE(world.get<QLineEdit>("BibleName")->text(), u"First OSIS Bible"_s);
+    QVERIFY(QFile::remove(QDir(folder).filePath(u"first.osis.xml"_s)));
+    world.click("Button2");
+    QVERIFY2(world.user.errors.isEmpty(), qPrintable(world.user.errors.join(u'\n')));
+    QCOMPARE(world.currentPage(), 2);
+    QCOMPARE(window.confirmPage().bibleKey(), u"first.osis"_s);
+    QCOMPARE(world.get<QLineEdit>("BoekAfko")->text(), u"FO"_s);
 }
 
 void PageTwoTest::keyboardSelectsAnotherXmlFile() {
