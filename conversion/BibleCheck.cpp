@@ -700,7 +700,8 @@ void BibleCheck::decided(int book, qsizetype line, const ErrorText& text) {
                          {text.english()},
                          book > 0 ? book : -1};
     finding.reason = text;
-    s.keep(std::move(finding));
+    // each note says something of its own: all are listed
+    s.findings.push_back(std::move(finding));
 }
 
 BibleCheckResult BibleCheck::finish() {

@@ -26,8 +26,9 @@ struct CheckOptions {
 // One finding. book is the book's name (its number when the list has none, empty for a
 // finding about the whole bible); chapter, verse and line are 0 where there is no such
 // position. rule names the rule, and so the text that says what was found; arguments fill it.
-// At most a thousand findings of one rule are listed; the rest are one finding of the rule
-// "More" after all others, its arguments the number not listed and the rule's name.
+// At most the first thousand findings of one rule found are listed (the source's notes all);
+// the rest are one finding of the rule "More" after all others, its arguments the number not
+// listed and the rule's name.
 struct CheckFinding {
     QString book;
     int chapter = 0;

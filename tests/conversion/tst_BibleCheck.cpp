@@ -344,9 +344,9 @@ void tst_BibleCheck::versesGivenTwiceAreFoundWhereverTheChapterComesAgain() {
                      u"Genesis 2:1: verse given twice"_s, u"Exodus 1:1: verse given twice"_s}));
 }
 
-// A file given twice over: every verse of the second copy is a finding. A rule lists its
-// first thousand, in the order of the bible, and one line after all others says how many
-// more there are; the counts in the summaries count them all.
+// A file given twice over: every verse of the second copy is a finding. A rule lists the first
+// thousand it finds, and one line after all others says how many more there are; the counts
+// in the summaries count them all. The source's notes are all listed.
 void tst_BibleCheck::aRuleListsAThousandFindingsAndCountsTheRest_data() {
     QTest::addColumn<korv::UiLanguageCode>("language");
     QTest::addColumn<QString>("duplicates");
@@ -392,6 +392,13 @@ void tst_BibleCheck::aRuleListsAThousandFindingsAndCountsTheRest() {
     QVERIFY2(found[1000].startsWith(u"Exodus 1:1: "_s), qPrintable(found[1000]));
     QVERIFY2(found[1999].startsWith(u"Exodus 1:1000: "_s), qPrintable(found[1999]));
     QCOMPARE(found.mid(2000), (QStringList{duplicates, tags}));
+
+    korv::BibleCheck notes({false, {}});
+    for (int chapter = 1; chapter <= 1001; ++chapter)
+        notes.decided(1, 0, korv::ErrorText("XmlChapterTwice", {chapter}));
+    const korv::BibleCheckResult noted = notes.finish();
+    QCOMPARE(countRule(noted, "Note"), 1001);
+    QCOMPARE(countRule(noted, "More"), 0);
 }
 
 // The book, chapter and verse of a record are numbers however they are written.
