@@ -257,6 +257,16 @@ bool foldXmlWhiteSpace(std::string& text) {
     if (afterBlank)
         --out; // the blank that ended the text
     text.resize(out);
+    // Byte-order marks at the start go, each with the blank after it: the decoding drops a
+    // leading mark and would leave the text beginning with that blank.
+    size_t marks = 0;
+    while (text.compare(marks, 3, "\xEF\xBB\xBF") == 0) {
+        marks += 3;
+        if (marks < text.size() && text[marks] == ' ')
+            ++marks;
+    }
+    if (marks > 0)
+        text.erase(0, marks);
     return control;
 }
 

@@ -56,7 +56,7 @@ private:
 };
 
 // Folds runs of blank, tab, CR and LF into one blank and trims, in place (UTF-8 or any
-// ASCII-compatible text). Returns holdsVerseControl of the folded text, looked for on the way.
+// ASCII-compatible text); byte-order marks at the start go too. Returns holdsVerseControl of the folded text, looked for on the way.
 bool foldXmlWhiteSpace(std::string& text);
 // The same for a text that is held decoded.
 QString foldedXmlWhiteSpace(QStringView text);

@@ -338,6 +338,10 @@ void TestMarkupReaders::usfmVerses_data() {
         << QByteArray("\\id RUT Open English Bible\n\\h Ruth\n\\c 1\n\\p\n\\v 1 In the time\n"
                       "\\v 2 His name\nwas Elimelech\n\\c 2\n\\v 1 Now")
         << QStringList{u"8 1:1 In the time"_s, u"8 1:2 His name was Elimelech"_s, u"8 2:1 Now"_s};
+    // a zero-width no-break space (U+FEFF) that starts a verse goes, with the blank after it
+    QTest::newRow("a byte-order mark starts a verse")
+        << QByteArray("\\id GEN\n\\c 1\n\\v 1 \xEF\xBB\xBF Hand Bible\n\\v 2 a \xEF\xBB\xBF b")
+        << QStringList{u"1 1:1 Hand Bible"_s, u"1 1:2 a \uFEFF b"_s};
     QTest::newRow("paragraph and poetry markers give a blank")
         << QByteArray("\\id PSA\n\\c 3\n\\q\n\\v 1 How many\n\\q2 are my foes!\\q1 Those\\b\n\\m "
                       "more\\li1 and\\pi2 end")

@@ -19,6 +19,8 @@ private slots:
     void folding_data();
     void folding();
     void foldingEveryPlace();
+    void byteOrderMarksAtTheStart_data();
+    void byteOrderMarksAtTheStart();
     void decoding_data();
     void decoding();
 };
@@ -110,6 +112,28 @@ void VerseTextFoldingTest::folding() {
     const bool control = korv::foldXmlWhiteSpace(utf8);
     QCOMPARE(QString::fromStdString(utf8), folded);
     QCOMPARE(control, korv::holdsVerseControl(utf8));
+}
+
+// Byte-order marks (U+FEFF) that start a text go, each with the blank after it (the decoding
+// would drop the first and leave the text starting with that blank); elsewhere they stay.
+void VerseTextFoldingTest::byteOrderMarksAtTheStart_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("folded");
+    QTest::newRow("a mark and a blank") << u"\uFEFF a"_s << u"a"_s;
+    QTest::newRow("after blanks") << u"  \uFEFF  a b"_s << u"a b"_s;
+    QTest::newRow("two marks") << u"\uFEFF\uFEFF a"_s << u"a"_s;
+    QTest::newRow("two marks, blanks between") << u"\uFEFF \uFEFF\n a"_s << u"a"_s;
+    QTest::newRow("a mark alone") << u"\uFEFF"_s << QString();
+    QTest::newRow("a mark in the middle stays") << u"a \uFEFF b"_s << u"a \uFEFF b"_s;
+    QTest::newRow("a mark at the end stays") << u"a \uFEFF"_s << u"a \uFEFF"_s;
+}
+
+void VerseTextFoldingTest::byteOrderMarksAtTheStart() {
+    QFETCH(QString, text);
+    QFETCH(QString, folded);
+    std::string utf8 = text.toStdString();
+    korv::foldXmlWhiteSpace(utf8);
+    QCOMPARE(QString::fromStdString(utf8), folded);
 }
 
 // Texts of 1 to 48 bytes with one or two blanks, a tab, CR or LF or a control character at
