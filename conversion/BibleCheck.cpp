@@ -448,7 +448,7 @@ struct BibleCheck::State {
         qsizetype line = 0;
     };
     std::vector<CheckFinding> findings;
-    // How many findings of each kind were found and how many of them are listed.
+    // How many findings of each kind were found (the first kListedPerRule are listed).
     struct RuleTally {
         const char* rule;
         qint64 found = 0;

@@ -13,10 +13,6 @@ namespace korv {
 
 namespace {
 
-// The verse texts (UTF-16) a bible may take and still be held from its look to the end of the
-// run: many times those of the largest bibles in use.
-constexpr qsizetype kHeldVerseText = qsizetype(16) << 20;
-
 // A proposal only where the bible says something: an empty one leaves the field as it is.
 std::optional<QString> said(const QString& text) {
     return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
@@ -26,11 +22,7 @@ std::optional<QString> said(const QString& text) {
 
 void MarkupFormat::look(LoadedBible& bible) const {
     bible.lookedAt = SourceStamp::of(bible.path);
-    // a file four times that size is read for its counts alone from the start: its texts
-    // would pass the limit anyway, and what they took before would stay with the process
-    const QFileInfo file(bible.path);
-    const bool large = file.isFile() && file.size() > 4 * kHeldVerseText;
-    std::shared_ptr<MarkupBible> read = this->read(bible, large ? 0 : kHeldVerseText);
+    std::shared_ptr<MarkupBible> read = this->read(bible.path, heldVerseTextLimit(bible.path));
     if (read->title.isEmpty())
         read->title = QFileInfo(bible.fileName).completeBaseName();
     bible.name = read->title;
@@ -62,7 +54,7 @@ std::unique_ptr<VerseSource> MarkupFormat::verses(const ConversionInput& input) 
         return markupVerseSource(input.markupBible);
     const QString path = bibleIsOneFile() ? input.sourcePath() : input.sourceFolder;
     return streamedMarkupVerseSource(
-        input.markupBible, [this, input] { return stream(input); }, path, bibleIsOneFile());
+        input.markupBible, [this, path] { return stream(path); }, path, bibleIsOneFile());
 }
 
 } // namespace korv

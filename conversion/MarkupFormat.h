@@ -12,7 +12,6 @@ namespace korv {
 
 class MarkupBible;
 class MarkupStream;
-struct ConversionInput;
 
 // The names a markup format is known by.
 struct MarkupFormatNames {
@@ -42,12 +41,12 @@ public:
     std::unique_ptr<VerseSource> verses(const ConversionInput& input) const override;
 
 protected:
-    // Reads the bible a listed entry stands for (its path, or for a folder format the folder),
-    // holding its verses while their texts take at most heldTextLimit bytes.
-    virtual std::shared_ptr<MarkupBible> read(const LoadedBible& bible,
+    // Reads the bible at path (a file, or for a folder format the folder), holding its verses
+    // while their texts take at most heldTextLimit bytes.
+    virtual std::shared_ptr<MarkupBible> read(const QString& path,
                                               qsizetype heldTextLimit) const = 0;
     // The same bible read a piece at a time, for the run when its verses were not held.
-    virtual std::unique_ptr<MarkupStream> stream(const ConversionInput& input) const = 0;
+    virtual std::unique_ptr<MarkupStream> stream(const QString& path) const = 0;
     // Whether the bible is one file, the run's source path (not a folder of them).
     virtual bool bibleIsOneFile() const { return true; }
 

@@ -17,9 +17,9 @@ namespace {
 void fill(VerseRecord& record, const MarkupBible::Verse& verse, const MarkupBible& bible,
           NumberTexts& numberText) {
     const int book = bible.books()[size_t(verse.book)].number;
-    record.book = numberText(book);
-    record.chapter = numberText(verse.chapter);
-    record.verse = numberText(verse.verse);
+    numberText.assign(record.book, book);
+    numberText.assign(record.chapter, verse.chapter);
+    numberText.assign(record.verse, verse.verse);
     record.setNumbers(book, verse.chapter, verse.verse);
     record.text = verse.text;
     record.textWithoutControls = verse.withoutControls;

@@ -15,8 +15,24 @@ inline bool sharesText(const QString& a, const QString& b) {
 class NumberTexts {
 public:
     QString operator()(int number) {
-        if (number < 0 || number >= 1000)
-            return QString::number(number);
+        return usual(number) ? made(number) : QString::number(number);
+    }
+    // Sets to the text of number. A text that shares the one made already is left as it is:
+    // the next verse of a chapter gives its book and chapter texts without touching them.
+    void assign(QString& to, int number) {
+        if (!usual(number)) {
+            to = QString::number(number);
+            return;
+        }
+        const QString& text = made(number);
+        if (!sharesText(to, text))
+            to = text;
+    }
+
+private:
+    static bool usual(int number) { return number >= 0 && number < 1000; }
+    // The text of a usual number, made at its first use.
+    const QString& made(int number) {
         if (qsizetype(number) >= texts_.size())
             texts_.resize(number + 1);
         QString& text = texts_[number];
@@ -24,23 +40,7 @@ public:
             text = QString::number(number);
         return text;
     }
-    // Sets to the text of number. A text that shares the one made already is left as it is:
-    // the next verse of a chapter gives its book and chapter texts without touching them.
-    void assign(QString& to, int number) {
-        if (number < 0 || number >= 1000) {
-            to = QString::number(number);
-            return;
-        }
-        if (qsizetype(number) >= texts_.size())
-            texts_.resize(number + 1);
-        QString& text = texts_[number];
-        if (text.isEmpty())
-            text = QString::number(number);
-        if (!sharesText(to, text))
-            to = text;
-    }
 
-private:
     QList<QString> texts_;
 };
 

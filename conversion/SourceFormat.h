@@ -88,6 +88,13 @@ public:
     virtual std::optional<QString> conversionNotice() const { return std::nullopt; }
 };
 
+// How much of a bible's verse texts a format holds from the look to the end of the run, in
+// bytes of the form it holds them in: the limit the reading of the bible at path is given. A
+// bible whose texts pass it keeps its books and counts, and its verses are read again; a file
+// four times that size gets 0 (its counts alone are read from the start: its texts would pass
+// the limit anyway, and what they took before would stay with the process).
+qsizetype heldVerseTextLimit(const QString& path);
+
 // The descriptors of the formats this program reads (each in its own file).
 const FormatDescriptor& unboundFormat();
 const FormatDescriptor& xmlFormat();

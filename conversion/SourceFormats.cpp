@@ -3,7 +3,16 @@
 
 #include "sources/SourceFolder.h"
 
+#include <QFileInfo>
+
 namespace korv {
+
+qsizetype heldVerseTextLimit(const QString& path) {
+    // many times the verse texts of the largest bibles in use
+    constexpr qsizetype kHeld = qsizetype(16) << 20;
+    const QFileInfo file(path);
+    return file.isFile() && file.size() > 4 * kHeld ? 0 : kHeld;
+}
 
 const SourceFormat SourceFormat::Unbound{&unboundFormat};
 const SourceFormat SourceFormat::Xml{&xmlFormat};

@@ -1,6 +1,5 @@
 // USFM bibles: a folder of book files (.usfm, .sfm, .ptx), one book each, read as one bible
 // named after the folder.
-#include "conversion/ConvertBible.h"
 #include "conversion/ImportJob.h"
 #include "conversion/MarkupFormat.h"
 #include "sources/MarkupBible.h"
@@ -44,12 +43,11 @@ public:
     }
 
 protected:
-    std::shared_ptr<MarkupBible> read(const LoadedBible& bible,
-                                      qsizetype heldTextLimit) const override {
-        return readUsfmFolder(bible.folder, heldTextLimit);
+    std::shared_ptr<MarkupBible> read(const QString& path, qsizetype heldTextLimit) const override {
+        return readUsfmFolder(path, heldTextLimit);
     }
-    std::unique_ptr<MarkupStream> stream(const ConversionInput& input) const override {
-        return streamUsfmFolder(input.sourceFolder);
+    std::unique_ptr<MarkupStream> stream(const QString& path) const override {
+        return streamUsfmFolder(path);
     }
     bool bibleIsOneFile() const override { return false; }
 };

@@ -1,5 +1,4 @@
 // USFX bibles: one XML file a bible, root element usfx.
-#include "conversion/ConvertBible.h"
 #include "conversion/ImportJob.h"
 #include "conversion/MarkupFormat.h"
 #include "sources/MarkupBible.h"
@@ -19,12 +18,11 @@ public:
                         SourceKind::UsfxDocument}) {}
 
 protected:
-    std::shared_ptr<MarkupBible> read(const LoadedBible& bible,
-                                      qsizetype heldTextLimit) const override {
-        return readUsfxBible(bible.path, heldTextLimit);
+    std::shared_ptr<MarkupBible> read(const QString& path, qsizetype heldTextLimit) const override {
+        return readUsfxBible(path, heldTextLimit);
     }
-    std::unique_ptr<MarkupStream> stream(const ConversionInput& input) const override {
-        return streamUsfxBible(input.sourcePath());
+    std::unique_ptr<MarkupStream> stream(const QString& path) const override {
+        return streamUsfxBible(path);
     }
 };
 

@@ -8,17 +8,12 @@
 #include "sources/XmlBibleBinding.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
 namespace korv {
 
 namespace {
-
-// The verse texts a bible may take and still be held in memory from its look to the end of
-// the run: a few times those of the largest bibles in use.
-constexpr qsizetype kHeldVerseText = qsizetype(16) << 20;
 
 class XmlFormat final : public FormatDescriptor {
 public:
@@ -36,13 +31,10 @@ public:
 
     // The bible is read whole when it is selected and proposes its title, language, rights,
     // identifier and books. Its verses are kept for the check and the run unless their texts
-    // pass kHeldVerseText; those of a larger bible are read from the file again.
+    // pass heldVerseTextLimit; those of a larger bible are read from the file again.
     void look(LoadedBible& bible) const override {
         bible.lookedAt = SourceStamp::of(bible.path);
-        // a file four times that size is read for its counts alone from the start: its texts
-        // would pass the limit anyway, and what they took before would stay with the process
-        const bool large = QFileInfo(bible.path).size() > 4 * kHeldVerseText;
-        bible.xml = BindXmlBible(LoadXmlBibleDocument(bible.path, large ? 0 : kHeldVerseText));
+        bible.xml = BindXmlBible(LoadXmlBibleDocument(bible.path, heldVerseTextLimit(bible.path)));
         const BoundXmlInformation& information = bible.xml->INFORMATION();
         bible.name = information.title();
         bible.shownLanguage = information.language();

@@ -59,10 +59,8 @@ public:
         heldTextLimit_ = textBytes;
         versesHeld_ = textBytes != 0;
     }
+    // While false, a reader need not make the verses' texts: none is kept.
     bool versesHeld() const { return versesHeld_; }
-    // Whether the verses' texts are kept: a reader need not make those of a bible counted
-    // only.
-    bool textsWanted() const { return versesHeld_; }
     // Moves out the verses added so far but the last (a further part of it may follow, or
     // all of them once the source is read to its end).
     void takeVerses(std::vector<Verse>& into, bool all);

@@ -217,7 +217,7 @@ void finishVerse(OsisState& s) {
     if (!s.verseOpen)
         return;
     s.verseOpen = false;
-    if (s.bible->textsWanted()) {
+    if (s.bible->versesHeld()) {
         const std::string& folded = s.text.finish();
         s.verse.text = fromUtf8Text(QByteArrayView(folded.data(), qsizetype(folded.size())));
         s.verse.withoutControls = !s.text.holdsControl();
@@ -448,7 +448,7 @@ void onText(void* ctx, const xmlChar* text, int length) {
             break;
         }
         if (s.verseOpen && s.leftOutDepth == 0) {
-            if (s.bible->textsWanted())
+            if (s.bible->versesHeld())
                 s.text.text(piece);
             s.verseHadText = true;
         }

@@ -55,7 +55,7 @@ void finishVerse(UsfxState& s) {
     if (!s.verseOpen)
         return;
     s.verseOpen = false;
-    if (s.bible->textsWanted()) {
+    if (s.bible->versesHeld()) {
         const std::string& folded = s.text.finish();
         s.verse.text = fromUtf8Text(QByteArrayView(folded.data(), qsizetype(folded.size())));
         s.verse.withoutControls = !s.text.holdsControl();
@@ -250,7 +250,7 @@ void onText(void* ctx, const xmlChar* text, int length) {
             return;
         }
         if (s.verseOpen && s.leftOutDepth == 0) {
-            if (s.bible->textsWanted())
+            if (s.bible->versesHeld())
                 s.text.text(piece);
             s.verseHadText = true;
         }
@@ -275,14 +275,10 @@ XmlStreamCallbacks callbacks() {
     return callbacks;
 }
 
-void finishDocument(UsfxState& s) {
-    finishVerse(s);
-}
-
 } // namespace
 
 std::unique_ptr<MarkupStream> streamUsfxBible(const QString& path) {
-    return std::make_unique<XmlMarkupStream<UsfxState>>(path, callbacks(), finishDocument);
+    return std::make_unique<XmlMarkupStream<UsfxState>>(path, callbacks(), finishVerse);
 }
 
 std::shared_ptr<MarkupBible> readUsfxBible(const QString& path, qsizetype heldTextLimit) {
