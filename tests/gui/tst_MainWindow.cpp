@@ -40,6 +40,7 @@ private slots:
     void initialStateOfControls();
     void lookAndFixedLayout();
     void windowFitsTheScreen();
+    void longAddressEndsInAnEllipsis();
     void tabReachesNextLast();
     void menu();
     void folderListingShowsEveryEntry();
@@ -214,6 +215,34 @@ void MainWindowTest::windowFitsTheScreen() {
             QVERIFY(content->height() >= area->viewport()->height());
         }
     }
+}
+
+// An address wider than its button is shown up to an ellipsis that fits; the button's text,
+// which a click opens, stays the whole address, and a window wide enough shows all of it.
+void MainWindowTest::longAddressEndsInAnEllipsis() {
+    WindowFixture world;
+    auto window = world.startInstalled();
+    const WindowControls form(*window);
+    window->resize(800 - 16, 600 - 40);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    FormatRadioButton* xml = form.LMDRadioButton2;
+    const QString address = xml->text();
+    QVERIFY(address.startsWith(u"https://sourceforge.net/"_s));
+
+    const QString shown = xml->shownCaption();
+    QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
+    QVERIFY(address.startsWith(shown.chopped(1)));
+    QVERIFY(xml->fontMetrics().horizontalAdvance(shown) <
+            xml->fontMetrics().horizontalAdvance(address));
+    QVERIFY(xml->fontMetrics().horizontalAdvance(shown) <= xml->width());
+    QCOMPARE(xml->text(), address);
+    // A short address is shown whole.
+    QCOMPARE(form.LMDRadioButton3->shownCaption(), form.LMDRadioButton3->text());
+
+    window->resize(1600, 900);
+    QTRY_VERIFY(xml->width() > xml->fontMetrics().horizontalAdvance(address) + 40);
+    QCOMPARE(xml->shownCaption(), address);
 }
 
 // Tab walks a page's controls in their order on the page and reaches its Next last, although
