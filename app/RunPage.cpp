@@ -20,6 +20,8 @@
 #include <QScopeGuard>
 #include <QVBoxLayout>
 
+#include <cstring>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -245,6 +247,11 @@ void RunPage::run(const ConfirmedBible& confirmed, const korv::ImportFields& fie
             return error.kind() == korv::ErrorKind::Cancelled ? context_.ownText("RunStopped")
                                                               : context_.shownMessage(error);
         });
+        // A USFM folder has no stamp of its own: the run that read it again says which of its
+        // files changed.
+        const char* key = error.text().key();
+        if (key != nullptr && std::strcmp(key, "SourceChanged") == 0)
+            runFailure_->fileChanged = true;
         showRunFailure();
         throw korv::Error(error.kind(), failedRunText(*runFailure_));
     } catch (const std::bad_alloc&) {

@@ -58,6 +58,7 @@ class RunEndsTest : public QObject {
 private slots:
     void failedRunSaysWhatStands_data();
     void failedRunSaysWhatStands();
+    void largeUsfmFolderChangedSincePageTwo();
 };
 
 void RunEndsTest::failedRunSaysWhatStands_data() {
@@ -163,6 +164,48 @@ void RunEndsTest::failedRunSaysWhatStands() {
     QCOMPARE(world.currentPage(), 3);
     QVERIFY(!world.get<QLabel>("Label20")->isVisible());
     QVERIFY(!world.get<QLabel>("Label22")->isVisible());
+}
+
+// A USFM folder too large to hold from page 2 is read again by the run; a book file changed
+// meanwhile is refused as a changed bible file is: to be chosen again in step 2.
+void RunEndsTest::largeUsfmFolderChangedSincePageTwo() {
+    PagesWorld world;
+    world.start();
+    const QString folder = world.sourceFolder(u"large"_s);
+    const QByteArray text = QByteArray(3000, 'a') + '\n';
+    for (const char* book : {"GEN", "EXO"}) {
+        QByteArray usfm = QByteArray("\\id ") + book + "\n";
+        for (int chapter = 1; chapter <= 50; ++chapter) {
+            usfm += "\\c " + QByteArray::number(chapter) + "\n";
+            for (int verse = 1; verse <= 60; ++verse)
+                usfm += "\\v " + QByteArray::number(verse) + ' ' + text;
+        }
+        PagesWorld::touch(
+            QDir(folder).filePath(book == QByteArray("GEN") ? u"01-GEN.usfm"_s : u"02-EXO.usfm"_s),
+            usfm);
+    }
+    world.passPageOne(6, folder);
+    QCOMPARE(world.currentPage(), 1);
+    world.click("Button2");
+    QCOMPARE(world.currentPage(), 2);
+    world.typeInto("BoekAfko", u"BIG"_s);
+    const QString exodus = QDir(folder).filePath(u"02-EXO.usfm"_s);
+    {
+        QFile grown(exodus);
+        QVERIFY(grown.open(QIODevice::Append));
+        grown.write("\\v 61 A verse added meanwhile.\n");
+    }
+    world.click("Button4");
+
+    QCOMPARE(world.user.errors.size(), 1);
+    const QString shown = world.user.errors.constFirst();
+    QVERIFY2(shown.startsWith(u"The bible file \"%1\" has changed since it was chosen.\n\n"_s.arg(
+                 QDir::toNativeSeparators(exodus))),
+             qPrintable(shown));
+    QVERIFY2(shown.contains(u"\n\nChoose the bible file again in step 2 to convert it as it is "
+                            "now.\n\n"_s),
+             qPrintable(shown));
+    QCOMPARE(world.currentPage(), 3);
 }
 
 QTEST_MAIN(RunEndsTest)
