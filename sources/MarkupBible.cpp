@@ -126,6 +126,17 @@ void MarkupBible::addVerse(Verse verse, bool part) {
     }
 }
 
+void MarkupBible::reserveVersesFor(qint64 sourceBytes) {
+    // A verse takes 150 bytes of the file or more in the public bibles (its text and the
+    // markup around it); the largest bible has fewer than 40,000 verses: room that is not
+    // used is never touched.
+    constexpr qint64 kFewestBytesPerVerse = 64;
+    constexpr qint64 kMostVerses = 40000;
+    if (!versesHeld_ || sourceBytes <= 0)
+        return;
+    verses_.reserve(size_t(std::min(sourceBytes / kFewestBytesPerVerse + 1, kMostVerses)));
+}
+
 void MarkupBible::takeVerses(std::vector<Verse>& into, bool all) {
     const size_t count = all || verses_.empty() ? verses_.size() : verses_.size() - 1;
     into.insert(into.end(), std::make_move_iterator(verses_.begin()),

@@ -2,7 +2,7 @@
 
 #include "base/Errors.h"
 #include "base/PlainText.h"
-#include "sources/Utf8Bytes.h"
+#include "sources/SharedTextBlocks.h"
 #include "sources/VerseTextFolding.h"
 #include "sources/XmlMarkupStream.h"
 #include "sources/XmlStream.h"
@@ -205,6 +205,7 @@ struct OsisState final : XmlStreamState {
     bool containerHadElements = false;
     MarkupBible::Verse verse;
     VerseTextFolding text;
+    SharedTextBlocks texts; // the verses' texts
     bool verseHadText = false;
 };
 
@@ -219,7 +220,7 @@ void finishVerse(OsisState& s) {
     s.verseOpen = false;
     if (s.bible->versesHeld()) {
         const std::string& folded = s.text.finish();
-        s.verse.text = fromUtf8Text(QByteArrayView(folded.data(), qsizetype(folded.size())));
+        s.verse.text = s.texts.fromUtf8(QByteArrayView(folded.data(), qsizetype(folded.size())));
         s.verse.withoutControls = !s.text.holdsControl();
     }
     s.text.clear();

@@ -2,9 +2,9 @@
 
 #include "base/Errors.h"
 #include "base/PlainText.h"
+#include "sources/SharedTextBlocks.h"
 #include "sources/TextFile.h"
 #include "sources/UsfmMarkers.h"
-#include "sources/Utf8Bytes.h"
 #include "sources/VerseTextFolding.h"
 #include "sources/XmlMarkupStream.h"
 #include "sources/XmlStream.h"
@@ -43,6 +43,7 @@ struct UsfxState final : XmlStreamState {
     bool versePart = false;
     MarkupBible::Verse verse;
     VerseTextFolding text;
+    SharedTextBlocks texts; // the verses' texts
     bool verseHadText = false;
 };
 
@@ -57,7 +58,7 @@ void finishVerse(UsfxState& s) {
     s.verseOpen = false;
     if (s.bible->versesHeld()) {
         const std::string& folded = s.text.finish();
-        s.verse.text = fromUtf8Text(QByteArrayView(folded.data(), qsizetype(folded.size())));
+        s.verse.text = s.texts.fromUtf8(QByteArrayView(folded.data(), qsizetype(folded.size())));
         s.verse.withoutControls = !s.text.holdsControl();
     }
     s.text.clear();

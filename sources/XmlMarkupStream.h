@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <memory>
+#include <utility>
 
 namespace korv {
 
@@ -18,7 +19,8 @@ template <typename State> class XmlMarkupStream final : public MarkupStream {
 public:
     XmlMarkupStream(const QString& path, const XmlStreamCallbacks& callbacks,
                     void (*finish)(State&))
-        : bible_(QFileInfo(path).fileName()), callbacks_(callbacks), finish_(finish) {
+        : bible_(QFileInfo(path).fileName()), callbacks_(callbacks), finish_(finish),
+          sourceBytes_(QFileInfo(path).size()) {
         state_.bible = &bible_;
         state_.fileName = bible_.sourceName();
         state_.stack.reserve(32);
@@ -29,6 +31,8 @@ public:
     bool readMore() override {
         if (ended_)
             return false;
+        if (std::exchange(first_, false))
+            bible_.reserveVersesFor(sourceBytes_);
         if (parser_->parseNextPiece())
             return true;
         ended_ = true;
@@ -43,6 +47,8 @@ private:
     XmlStreamCallbacks callbacks_;
     void (*finish_)(State&);
     std::unique_ptr<XmlStreamParser> parser_;
+    qint64 sourceBytes_ = 0;
+    bool first_ = true; // no piece read yet
     bool ended_ = false;
 };
 
