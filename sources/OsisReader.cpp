@@ -9,7 +9,6 @@
 
 #include <QFileInfo>
 
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -146,7 +145,7 @@ Name nameOf(const xmlChar* localname) {
     if (!localname)
         return Name::Other;
     const auto* name = reinterpret_cast<const char*>(localname);
-    auto is = [&](const char* text) { return std::strcmp(name, text) == 0; };
+    auto is = [&](const auto& text) { return markupNameIs(name, text); };
     switch (name[0]) {
     case 'c':
         return is("chapter")                ? Name::Chapter
@@ -199,6 +198,11 @@ struct OsisState final : XmlStreamState {
     int leftOutDepth = 0;
     QString textLanguage; // the xml:lang of osisText: the language when the header names none
 
+    // The book the last verse's osisID named (its code and its index in the bible's books):
+    // verse after verse names the same one.
+    std::u16string verseBookCode;
+    int verseBook = -1;
+
     // The verse being read.
     bool verseOpen = false;
     bool container = false;
@@ -229,24 +233,46 @@ void finishVerse(OsisState& s) {
 }
 
 void startVerse(OsisState& s, int count, const xmlChar** attributes) {
-    QString id;
-    xmlAttribute(count, attributes, "osisID", id);
-    const bool milestone = xmlHasAttribute(count, attributes, "sID");
-    if (xmlHasAttribute(count, attributes, "eID")) {
+    // the attributes looked at, found in one pass (an attribute with a prefix is another one)
+    const xmlChar** osisId = nullptr;
+    const xmlChar** startId = nullptr;
+    bool endId = false;
+    for (int i = 0; i < count; ++i) {
+        const xmlChar** a = attributes + 5 * i;
+        if (a[1] != nullptr || !a[0])
+            continue;
+        const auto* name = reinterpret_cast<const char*>(a[0]);
+        if (!osisId && markupNameIs(name, "osisID"))
+            osisId = a;
+        else if (!startId && markupNameIs(name, "sID"))
+            startId = a;
+        else if (markupNameIs(name, "eID"))
+            endId = true;
+    }
+    if (endId) {
         if (!s.container)
             finishVerse(s);
         s.stack.push_back({Kind::Other});
         return;
     }
+    const bool milestone = startId != nullptr;
     finishVerse(s); // a verse begins where the one before had no end
+    char16_t buffer[256];
+    QString text;
+    QStringView id = markupAttributeText(count, attributes, osisId, "osisID", buffer, text);
     if (id.isEmpty())
-        xmlAttribute(count, attributes, "sID", id);
+        id = markupAttributeText(count, attributes, startId, "sID", buffer, text);
     OsisRef ref;
     int lastVerse = 0;
     if (!parseVerseId(id, ref, lastVerse))
-        refuseHere(s, "OsisVerseId", {oneLine(id)});
+        refuseHere(s, "OsisVerseId", {oneLine(id.toString())});
+    if (const std::u16string_view code(ref.book.utf16(), size_t(ref.book.size()));
+        s.verseBook < 0 || code != s.verseBookCode) {
+        s.verseBook = s.bible->bookFor(ref.book, s.fileName, s.currentLine());
+        s.verseBookCode = code;
+    }
     s.verse = {};
-    s.verse.book = s.bible->bookFor(ref.book, s.fileName, s.currentLine());
+    s.verse.book = s.verseBook;
     s.verse.chapter = ref.chapter;
     s.verse.verse = ref.verse;
     s.verse.lastVerse = lastVerse;
