@@ -11,6 +11,20 @@ namespace korv {
 
 namespace {
 
+constexpr qsizetype kShortCode = 16; // the codes of the books are shorter
+
+bool isAscii(QStringView text) {
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+char16_t asciiLower(char16_t c) {
+    return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+}
+
 bool sameCode(QStringView a, const char* b) {
     return a.compare(QLatin1StringView(b), Qt::CaseInsensitive) == 0;
 }
@@ -66,9 +80,25 @@ int MarkupBible::bookFor(QStringView code, const QString& file, int line) {
         (books_[size_t(lastFound_)].code == code ||
          books_[size_t(lastFound_)].code.compare(code, Qt::CaseInsensitive) == 0))
         return lastFound_;
-    for (size_t i = 0; i < books_.size(); ++i) {
-        if (books_[i].code.compare(code, Qt::CaseInsensitive) == 0)
-            return lastFound_ = int(i);
+    const bool ascii = isAscii(code);
+    if (ascii && !nonAsciiCode_) {
+        // the code in lower case, made in place where it is short (the key is not kept)
+        char16_t lower[kShortCode] = {};
+        QString key;
+        if (code.size() <= kShortCode) {
+            for (qsizetype i = 0; i < code.size(); ++i)
+                lower[i] = asciiLower(code[i].unicode());
+            key = QString::fromRawData(reinterpret_cast<const QChar*>(lower), code.size());
+        } else {
+            key = code.toString().toLower();
+        }
+        if (const auto found = booksByAsciiCode_.constFind(key); found != booksByAsciiCode_.cend())
+            return lastFound_ = found.value();
+    } else {
+        for (size_t i = 0; i < books_.size(); ++i) {
+            if (books_[i].code.compare(code, Qt::CaseInsensitive) == 0)
+                return lastFound_ = int(i);
+        }
     }
     Book book;
     book.code = code.toString();
@@ -90,6 +120,10 @@ int MarkupBible::bookFor(QStringView code, const QString& file, int line) {
                 return int(i);
         }
     }
+    if (ascii)
+        booksByAsciiCode_.insert(book.code.toLower(), int(books_.size()));
+    else
+        nonAsciiCode_ = true;
     books_.push_back(std::move(book));
     return int(books_.size()) - 1;
 }

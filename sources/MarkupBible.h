@@ -5,6 +5,7 @@
 // verses one by one. A verse costs its text and about 50 bytes.
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -102,6 +103,11 @@ private:
     QString sourceName_;
     std::vector<Book> books_;
     int lastFound_ = -1; // the book bookFor found by its code last
+    // The books by their codes in lower case, while every code is ASCII (where the lower case
+    // of a code is what a comparison without case compares); a source of many books (several
+    // bibles in one file) would otherwise compare its code with each book's.
+    QHash<QString, int> booksByAsciiCode_;
+    bool nonAsciiCode_ = false;
     std::vector<Verse> verses_;
     std::vector<FileRead> filesRead_;
     qint64 verseTotal_ = 0;

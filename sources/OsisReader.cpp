@@ -85,6 +85,37 @@ bool parseRef(QStringView id, OsisRef& ref) {
 // The first verse an osisID names and the last verse of that chapter it stands for: a range
 // "Gen.1.1-Gen.1.3" or a list "Gen.1.1 Gen.1.2" ends at its last verse.
 bool parseVerseId(QStringView id, OsisRef& first, int& lastVerse) {
+    // A lone "Gen.1.1", as nearly every osisID is, is read in one pass: no blank, range, work
+    // or part, and two dots. The reading below gives the same for it.
+    qsizetype dots[2] = {-1, -1};
+    int dotCount = 0;
+    bool plain = true;
+    for (qsizetype i = 0; plain && i < id.size(); ++i) {
+        switch (id[i].unicode()) {
+        case u'.':
+            plain = dotCount < 2;
+            if (plain)
+                dots[dotCount++] = i;
+            break;
+        case u' ':
+        case u'-':
+        case u':':
+        case u'!':
+            plain = false;
+            break;
+        default:
+            break;
+        }
+    }
+    if (plain && dotCount == 2) {
+        first.book = id.first(dots[0]);
+        if (dots[0] == 0 ||
+            !numberIn(id.sliced(dots[0] + 1, dots[1] - dots[0] - 1), first.chapter) ||
+            !numberIn(id.sliced(dots[1] + 1), first.verse))
+            return false;
+        lastVerse = first.verse;
+        return true;
+    }
     // the items between blanks, one after the other
     qsizetype at = 0;
     auto nextItem = [&](QStringView& item) {
