@@ -33,17 +33,20 @@ bool sameCode(QStringView a, const char* b) {
 
 bool parseVerseNumber(QStringView text, VerseNumber& number) {
     text = text.trimmed();
-    const auto digits = [&](qsizetype from) {
+    // at most nine digits, whose value is summed on the way (no overflow)
+    const auto digits = [&](qsizetype from, int& value) {
         qsizetype at = from;
+        value = 0;
         while (at < text.size() && at - from < 9 && text[at] >= u'0' && text[at] <= u'9')
-            ++at;
+            value = value * 10 + (text[at++].unicode() - u'0');
         return at;
     };
-    const qsizetype end = digits(0);
+    int first = 0;
+    const qsizetype end = digits(0, first);
     if (end == 0)
         return false;
     number = {};
-    number.first = text.first(end).toInt();
+    number.first = first;
     number.last = number.first;
     qsizetype at = end;
     if (at < text.size() && text[at].isLetter()) {
@@ -51,12 +54,10 @@ bool parseVerseNumber(QStringView text, VerseNumber& number) {
         ++at;
     }
     if (at < text.size() && (text[at] == u'-' || text[at] == u'\u2013')) {
-        const qsizetype lastEnd = digits(at + 1);
-        if (lastEnd > at + 1) {
-            const int last = text.sliced(at + 1, lastEnd - at - 1).toInt();
-            if (last > number.first)
-                number.last = last;
-        }
+        int last = 0;
+        const qsizetype lastEnd = digits(at + 1, last);
+        if (lastEnd > at + 1 && last > number.first)
+            number.last = last;
     }
     return true;
 }
