@@ -11,6 +11,20 @@ namespace korv {
 
 namespace {
 
+constexpr qsizetype kShortCode = 16; // the codes of the books are shorter
+
+bool isAscii(QStringView text) {
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+char16_t asciiLower(char16_t c) {
+    return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+}
+
 bool sameCode(QStringView a, const char* b) {
     return a.compare(QLatin1StringView(b), Qt::CaseInsensitive) == 0;
 }
@@ -19,17 +33,20 @@ bool sameCode(QStringView a, const char* b) {
 
 bool parseVerseNumber(QStringView text, VerseNumber& number) {
     text = text.trimmed();
-    const auto digits = [&](qsizetype from) {
+    // at most nine digits, whose value is summed on the way (no overflow)
+    const auto digits = [&](qsizetype from, int& value) {
         qsizetype at = from;
+        value = 0;
         while (at < text.size() && at - from < 9 && text[at] >= u'0' && text[at] <= u'9')
-            ++at;
+            value = value * 10 + (text[at++].unicode() - u'0');
         return at;
     };
-    const qsizetype end = digits(0);
+    int first = 0;
+    const qsizetype end = digits(0, first);
     if (end == 0)
         return false;
     number = {};
-    number.first = text.first(end).toInt();
+    number.first = first;
     number.last = number.first;
     qsizetype at = end;
     if (at < text.size() && text[at].isLetter()) {
@@ -37,12 +54,10 @@ bool parseVerseNumber(QStringView text, VerseNumber& number) {
         ++at;
     }
     if (at < text.size() && (text[at] == u'-' || text[at] == u'\u2013')) {
-        const qsizetype lastEnd = digits(at + 1);
-        if (lastEnd > at + 1) {
-            const int last = text.sliced(at + 1, lastEnd - at - 1).toInt();
-            if (last > number.first)
-                number.last = last;
-        }
+        int last = 0;
+        const qsizetype lastEnd = digits(at + 1, last);
+        if (lastEnd > at + 1 && last > number.first)
+            number.last = last;
     }
     return true;
 }
@@ -66,9 +81,25 @@ int MarkupBible::bookFor(QStringView code, const QString& file, int line) {
         (books_[size_t(lastFound_)].code == code ||
          books_[size_t(lastFound_)].code.compare(code, Qt::CaseInsensitive) == 0))
         return lastFound_;
-    for (size_t i = 0; i < books_.size(); ++i) {
-        if (books_[i].code.compare(code, Qt::CaseInsensitive) == 0)
-            return lastFound_ = int(i);
+    const bool ascii = isAscii(code);
+    if (ascii && !nonAsciiCode_) {
+        // the code in lower case, made in place where it is short (the key is not kept)
+        char16_t lower[kShortCode] = {};
+        QString key;
+        if (code.size() <= kShortCode) {
+            for (qsizetype i = 0; i < code.size(); ++i)
+                lower[i] = asciiLower(code[i].unicode());
+            key = QString::fromRawData(reinterpret_cast<const QChar*>(lower), code.size());
+        } else {
+            key = code.toString().toLower();
+        }
+        if (const auto found = booksByAsciiCode_.constFind(key); found != booksByAsciiCode_.cend())
+            return lastFound_ = found.value();
+    } else {
+        for (size_t i = 0; i < books_.size(); ++i) {
+            if (books_[i].code.compare(code, Qt::CaseInsensitive) == 0)
+                return lastFound_ = int(i);
+        }
     }
     Book book;
     book.code = code.toString();
@@ -90,6 +121,10 @@ int MarkupBible::bookFor(QStringView code, const QString& file, int line) {
                 return int(i);
         }
     }
+    if (ascii)
+        booksByAsciiCode_.insert(book.code.toLower(), int(books_.size()));
+    else
+        nonAsciiCode_ = true;
     books_.push_back(std::move(book));
     return int(books_.size()) - 1;
 }
@@ -124,6 +159,17 @@ void MarkupBible::addVerse(Verse verse, bool part) {
         std::vector<Verse>().swap(verses_);
         verses_.push_back(std::move(last));
     }
+}
+
+void MarkupBible::reserveVersesFor(qint64 sourceBytes) {
+    // A verse takes 150 bytes of the file or more in the public bibles (its text and the
+    // markup around it); the largest bible has fewer than 40,000 verses: room that is not
+    // used is never touched.
+    constexpr qint64 kFewestBytesPerVerse = 64;
+    constexpr qint64 kMostVerses = 40000;
+    if (!versesHeld_ || sourceBytes <= 0)
+        return;
+    verses_.reserve(size_t(std::min(sourceBytes / kFewestBytesPerVerse + 1, kMostVerses)));
 }
 
 void MarkupBible::takeVerses(std::vector<Verse>& into, bool all) {

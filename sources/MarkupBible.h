@@ -2,9 +2,10 @@
 // A bible read from one of the markup formats (OSIS, USFX, USFM): what its header proposes,
 // its books under their standard numbers and its verses in the order the source gives them.
 // A reader fills it in one pass over the source; the run, the check and the preview take its
-// verses one by one. A verse costs its text and about 40 bytes.
+// verses one by one. A verse costs its text and about 50 bytes.
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -29,10 +30,10 @@ public:
         int verse = 0;
         int lastVerse = 0; // the last verse it stands for: a range "3-4" gives 4; else verse
         int line = 0;      // in the book's file
-        QString text;
         // The reader found no control character in the text (see holdsVerseControl); false
         // where it does not look.
         bool withoutControls = false;
+        QString text;
     };
 
     explicit MarkupBible(QString sourceName = {}) : sourceName_(std::move(sourceName)) {}
@@ -59,6 +60,9 @@ public:
         heldTextLimit_ = textBytes;
         versesHeld_ = textBytes != 0;
     }
+    // Makes room for the verses of a source of that many bytes while they are held, as many
+    // as a bible has at most; more are still added as they come.
+    void reserveVersesFor(qint64 sourceBytes);
     // While false, a reader need not make the verses' texts: none is kept.
     bool versesHeld() const { return versesHeld_; }
     // Moves out the verses added so far but the last (a further part of it may follow, or
@@ -99,6 +103,11 @@ private:
     QString sourceName_;
     std::vector<Book> books_;
     int lastFound_ = -1; // the book bookFor found by its code last
+    // The books by their codes in lower case, while every code is ASCII (where the lower case
+    // of a code is what a comparison without case compares); a source of many books (several
+    // bibles in one file) would otherwise compare its code with each book's.
+    QHash<QString, int> booksByAsciiCode_;
+    bool nonAsciiCode_ = false;
     std::vector<Verse> verses_;
     std::vector<FileRead> filesRead_;
     qint64 verseTotal_ = 0;

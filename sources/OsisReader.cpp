@@ -2,14 +2,13 @@
 
 #include "base/Errors.h"
 #include "base/PlainText.h"
-#include "sources/Utf8Bytes.h"
+#include "sources/SharedTextBlocks.h"
 #include "sources/VerseTextFolding.h"
 #include "sources/XmlMarkupStream.h"
 #include "sources/XmlStream.h"
 
 #include <QFileInfo>
 
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -86,6 +85,37 @@ bool parseRef(QStringView id, OsisRef& ref) {
 // The first verse an osisID names and the last verse of that chapter it stands for: a range
 // "Gen.1.1-Gen.1.3" or a list "Gen.1.1 Gen.1.2" ends at its last verse.
 bool parseVerseId(QStringView id, OsisRef& first, int& lastVerse) {
+    // A lone "Gen.1.1", as nearly every osisID is, is read in one pass: no blank, range, work
+    // or part, and two dots. The reading below gives the same for it.
+    qsizetype dots[2] = {-1, -1};
+    int dotCount = 0;
+    bool plain = true;
+    for (qsizetype i = 0; plain && i < id.size(); ++i) {
+        switch (id[i].unicode()) {
+        case u'.':
+            plain = dotCount < 2;
+            if (plain)
+                dots[dotCount++] = i;
+            break;
+        case u' ':
+        case u'-':
+        case u':':
+        case u'!':
+            plain = false;
+            break;
+        default:
+            break;
+        }
+    }
+    if (plain && dotCount == 2) {
+        first.book = id.first(dots[0]);
+        if (dots[0] == 0 ||
+            !numberIn(id.sliced(dots[0] + 1, dots[1] - dots[0] - 1), first.chapter) ||
+            !numberIn(id.sliced(dots[1] + 1), first.verse))
+            return false;
+        lastVerse = first.verse;
+        return true;
+    }
     // the items between blanks, one after the other
     qsizetype at = 0;
     auto nextItem = [&](QStringView& item) {
@@ -146,7 +176,7 @@ Name nameOf(const xmlChar* localname) {
     if (!localname)
         return Name::Other;
     const auto* name = reinterpret_cast<const char*>(localname);
-    auto is = [&](const char* text) { return std::strcmp(name, text) == 0; };
+    auto is = [&](const auto& text) { return markupNameIs(name, text); };
     switch (name[0]) {
     case 'c':
         return is("chapter")                ? Name::Chapter
@@ -199,12 +229,18 @@ struct OsisState final : XmlStreamState {
     int leftOutDepth = 0;
     QString textLanguage; // the xml:lang of osisText: the language when the header names none
 
+    // The book the last verse's osisID named (its code and its index in the bible's books):
+    // verse after verse names the same one.
+    std::u16string verseBookCode;
+    int verseBook = -1;
+
     // The verse being read.
     bool verseOpen = false;
     bool container = false;
     bool containerHadElements = false;
     MarkupBible::Verse verse;
     VerseTextFolding text;
+    SharedTextBlocks texts; // the verses' texts
     bool verseHadText = false;
 };
 
@@ -219,7 +255,7 @@ void finishVerse(OsisState& s) {
     s.verseOpen = false;
     if (s.bible->versesHeld()) {
         const std::string& folded = s.text.finish();
-        s.verse.text = fromUtf8Text(QByteArrayView(folded.data(), qsizetype(folded.size())));
+        s.verse.text = s.texts.fromUtf8(QByteArrayView(folded.data(), qsizetype(folded.size())));
         s.verse.withoutControls = !s.text.holdsControl();
     }
     s.text.clear();
@@ -228,24 +264,46 @@ void finishVerse(OsisState& s) {
 }
 
 void startVerse(OsisState& s, int count, const xmlChar** attributes) {
-    QString id;
-    xmlAttribute(count, attributes, "osisID", id);
-    const bool milestone = xmlHasAttribute(count, attributes, "sID");
-    if (xmlHasAttribute(count, attributes, "eID")) {
+    // the attributes looked at, found in one pass (an attribute with a prefix is another one)
+    const xmlChar** osisId = nullptr;
+    const xmlChar** startId = nullptr;
+    bool endId = false;
+    for (int i = 0; i < count; ++i) {
+        const xmlChar** a = attributes + 5 * i;
+        if (a[1] != nullptr || !a[0])
+            continue;
+        const auto* name = reinterpret_cast<const char*>(a[0]);
+        if (!osisId && markupNameIs(name, "osisID"))
+            osisId = a;
+        else if (!startId && markupNameIs(name, "sID"))
+            startId = a;
+        else if (markupNameIs(name, "eID"))
+            endId = true;
+    }
+    if (endId) {
         if (!s.container)
             finishVerse(s);
         s.stack.push_back({Kind::Other});
         return;
     }
+    const bool milestone = startId != nullptr;
     finishVerse(s); // a verse begins where the one before had no end
+    char16_t buffer[256];
+    QString text;
+    QStringView id = markupAttributeText(count, attributes, osisId, "osisID", buffer, text);
     if (id.isEmpty())
-        xmlAttribute(count, attributes, "sID", id);
+        id = markupAttributeText(count, attributes, startId, "sID", buffer, text);
     OsisRef ref;
     int lastVerse = 0;
     if (!parseVerseId(id, ref, lastVerse))
-        refuseHere(s, "OsisVerseId", {oneLine(id)});
+        refuseHere(s, "OsisVerseId", {oneLine(id.toString())});
+    if (const std::u16string_view code(ref.book.utf16(), size_t(ref.book.size()));
+        s.verseBook < 0 || code != s.verseBookCode) {
+        s.verseBook = s.bible->bookFor(ref.book, s.fileName, s.currentLine());
+        s.verseBookCode = code;
+    }
     s.verse = {};
-    s.verse.book = s.bible->bookFor(ref.book, s.fileName, s.currentLine());
+    s.verse.book = s.verseBook;
     s.verse.chapter = ref.chapter;
     s.verse.verse = ref.verse;
     s.verse.lastVerse = lastVerse;

@@ -2,9 +2,9 @@
 
 #include "base/Errors.h"
 #include "base/PlainText.h"
+#include "sources/SharedTextBlocks.h"
 #include "sources/TextFile.h"
 #include "sources/UsfmMarkers.h"
-#include "sources/Utf8Bytes.h"
 #include "sources/VerseTextFolding.h"
 #include "sources/XmlMarkupStream.h"
 #include "sources/XmlStream.h"
@@ -43,6 +43,7 @@ struct UsfxState final : XmlStreamState {
     bool versePart = false;
     MarkupBible::Verse verse;
     VerseTextFolding text;
+    SharedTextBlocks texts; // the verses' texts
     bool verseHadText = false;
 };
 
@@ -57,7 +58,7 @@ void finishVerse(UsfxState& s) {
     s.verseOpen = false;
     if (s.bible->versesHeld()) {
         const std::string& folded = s.text.finish();
-        s.verse.text = fromUtf8Text(QByteArrayView(folded.data(), qsizetype(folded.size())));
+        s.verse.text = s.texts.fromUtf8(QByteArrayView(folded.data(), qsizetype(folded.size())));
         s.verse.withoutControls = !s.text.holdsControl();
     }
     s.text.clear();
@@ -89,8 +90,10 @@ void startChapter(UsfxState& s, int count, const xmlChar** attributes) {
 
 void startVerse(UsfxState& s, int count, const xmlChar** attributes) {
     finishVerse(s);
-    QString id;
-    xmlAttribute(count, attributes, "id", id);
+    char16_t buffer[64];
+    QString text;
+    const QStringView id = markupAttributeText(
+        count, attributes, markupAttributeEntry(count, attributes, "id"), "id", buffer, text);
     VerseNumber number;
     if (!parseVerseNumber(id, number))
         refuseHere(s, "UsfxNotANumber", {u"v"_s, quotedForMessage(id)});
@@ -113,7 +116,7 @@ void startVerse(UsfxState& s, int count, const xmlChar** attributes) {
 void startElement(UsfxState& s, const xmlChar* localname, int count, const xmlChar** attributes) {
     if (!s.rootSeen) {
         s.rootSeen = true;
-        if (!xmlNameIs(localname, "usfx"))
+        if (!markupNameIs(localname, "usfx"))
             throw Error(ErrorKind::Xml,
                         ErrorText("UsfxNotUsfx",
                                   {s.fileName,
@@ -127,27 +130,27 @@ void startElement(UsfxState& s, const xmlChar* localname, int count, const xmlCh
         return;
     }
     const char* name = reinterpret_cast<const char*>(localname);
-    if (xmlNameIs(localname, "book")) {
+    if (markupNameIs(localname, "book")) {
         startBook(s, count, attributes);
         s.stack.push_back(Kind::Other);
         return;
     }
-    if (xmlNameIs(localname, "c")) {
+    if (markupNameIs(localname, "c")) {
         startChapter(s, count, attributes);
         s.stack.push_back(Kind::Other);
         return;
     }
-    if (xmlNameIs(localname, "v")) {
+    if (markupNameIs(localname, "v")) {
         startVerse(s, count, attributes);
         s.stack.push_back(Kind::Other);
         return;
     }
-    if (xmlNameIs(localname, "ve")) {
+    if (markupNameIs(localname, "ve")) {
         finishVerse(s);
         s.stack.push_back(Kind::Other);
         return;
     }
-    if (xmlNameIs(localname, "languageCode")) {
+    if (markupNameIs(localname, "languageCode")) {
         s.captured.clear();
         s.stack.push_back(Kind::Language);
         return;
@@ -159,8 +162,8 @@ void startElement(UsfxState& s, const xmlChar* localname, int count, const xmlCh
         marker = sfm;
     QString level;
     xmlAttribute(count, attributes, "level", level);
-    if (xmlNameIs(localname, "toc") || xmlNameIs(localname, "h")) {
-        const bool names = xmlNameIs(localname, "h") || level == u"2"_s;
+    if (markupNameIs(localname, "toc") || markupNameIs(localname, "h")) {
+        const bool names = markupNameIs(localname, "h") || level == u"2"_s;
         if (names && s.book >= 0 && s.bible->book(s.book).name.isEmpty() && s.leftOutDepth == 0) {
             s.captured.clear();
             s.stack.push_back(Kind::Name);
@@ -187,8 +190,8 @@ void startElement(UsfxState& s, const xmlChar* localname, int count, const xmlCh
     case UsfmMarker::Character:
         break;
     }
-    if (xmlNameIs(localname, "table") || xmlNameIs(localname, "tr") ||
-        xmlNameIs(localname, "generated")) {
+    if (markupNameIs(localname, "table") || markupNameIs(localname, "tr") ||
+        markupNameIs(localname, "generated")) {
         s.text.lineBreak();
         s.stack.push_back(Kind::Block);
         return;
@@ -221,7 +224,7 @@ void endElement(UsfxState& s, const xmlChar* localname) {
         s.text.lineBreak();
         break;
     case Kind::Other:
-        if (xmlNameIs(localname, "book")) {
+        if (markupNameIs(localname, "book")) {
             finishVerse(s);
             s.book = -1;
             s.inBook = false;
