@@ -11,13 +11,17 @@
 #include <QStringEncoder>
 #include <QVariant>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -38,9 +42,38 @@ namespace {
 
 std::atomic<RowWriterGate> writerGate{nullptr};
 
+// A row's text as UTF-8, in storage that is filled again row after row. It grows without
+// being cleared first: a string's resize would write every byte of the room before the text
+// is written there.
+struct RowText {
+    std::unique_ptr<char[]> bytes;
+    size_t size = 0;
+    size_t capacity = 0;
+
+    // Room for n bytes; what it held is not kept.
+    char* room(size_t n) {
+        if (n > capacity) {
+            bytes.reset();
+            capacity = 0;
+            // a verse's size rounded up, so that a slot grows a few times at most; a long
+            // text's exactly
+            const size_t grown = n < 4096 ? std::max<size_t>(std::bit_ceil(n), 64) : n;
+            bytes = std::make_unique_for_overwrite<char[]>(grown);
+            capacity = grown;
+        }
+        return bytes.get();
+    }
+    // Never a null pointer: that would store a null instead of an empty text.
+    const char* data() const { return bytes ? bytes.get() : ""; }
+    void release() {
+        bytes.reset();
+        size = capacity = 0;
+    }
+};
+
 struct Row {
     ColumnValue book, chapter, verse;
-    std::string text; // UTF-8
+    RowText text;
 };
 
 // One INSERT's worth of rows, made ready on the run's thread.
@@ -83,24 +116,32 @@ public:
 
     void append(ColumnValue book, ColumnValue chapter, ColumnValue verse, const QString& text,
                 bool lineEnd) override {
-        if (failed_.load(std::memory_order_acquire))
-            throwWriteError();
-        Row& row = current_->rows[size_t(held_)];
-        row.book = book;
-        row.chapter = chapter;
-        row.verse = verse;
+        Row& row = nextRow(book, chapter, verse);
         const qsizetype end = lineEnd ? 2 : 0;
-        row.text.resize(size_t(utf8Room(text) + end));
-        char* out = encoder_.appendToBuffer(row.text.data(), text);
+        char* const begin = row.text.room(size_t(utf8Room(text) + end));
+        char* out = encoder_.appendToBuffer(begin, text);
         if (lineEnd) {
             *out++ = '\r';
             *out++ = '\n';
         }
-        row.text.resize(size_t(out - row.text.data()));
-        if (++held_ == rowWriterGroupRows) {
-            handOver();
-            held_ = 0;
+        row.text.size = size_t(out - begin);
+        rowMade();
+    }
+
+    // The bytes as they are: no decoding and encoding again.
+    void appendUtf8(ColumnValue book, ColumnValue chapter, ColumnValue verse, std::string_view text,
+                    bool lineEnd) override {
+        Row& row = nextRow(book, chapter, verse);
+        const size_t size = text.size() + (lineEnd ? 2 : 0);
+        char* const out = row.text.room(size);
+        if (!text.empty())
+            std::memcpy(out, text.data(), text.size());
+        if (lineEnd) {
+            out[text.size()] = '\r';
+            out[text.size() + 1] = '\n';
         }
+        row.text.size = size;
+        rowMade();
     }
 
     void flush() override {
@@ -137,6 +178,24 @@ public:
     }
 
 private:
+    // The row to fill next, its numbers set; a failure of the writer is thrown here.
+    Row& nextRow(ColumnValue book, ColumnValue chapter, ColumnValue verse) {
+        if (failed_.load(std::memory_order_acquire))
+            throwWriteError();
+        Row& row = current_->rows[size_t(held_)];
+        row.book = book;
+        row.chapter = chapter;
+        row.verse = verse;
+        return row;
+    }
+    // The row filled: a full group is handed to the writer.
+    void rowMade() {
+        if (++held_ == rowWriterGroupRows) {
+            handOver();
+            held_ = 0;
+        }
+    }
+
     // Room for text in UTF-8: the encoder's three bytes a character for the usual verse; for a
     // long one, which would take that room filled with zeros for its whole length, the most its
     // characters can take (three for a surrogate, so a pair gets six where it takes four).
@@ -152,8 +211,8 @@ private:
     // A long text's UTF-8 is let go once its row is stored: the group is filled again.
     static void releaseLongTexts(Row* rows, int count) {
         for (int i = 0; i < count; ++i)
-            if (rows[i].text.capacity() >= size_t(kLongTextUnits))
-                std::string().swap(rows[i].text);
+            if (rows[i].text.capacity >= size_t(kLongTextUnits))
+                rows[i].text.release();
     }
 
     static constexpr qsizetype kLongTextUnits = qsizetype(1) << 16;
@@ -309,8 +368,7 @@ private:
             bind(statement, 4 * i + 1, row.book);
             bind(statement, 4 * i + 2, row.chapter);
             bind(statement, 4 * i + 3, row.verse);
-            // Never a null pointer: that would store a null instead of an empty text.
-            sqlite3_bind_text(statement, 4 * i + 4, row.text.c_str(), int(row.text.size()),
+            sqlite3_bind_text(statement, 4 * i + 4, row.text.data(), int(row.text.size),
                               SQLITE_STATIC);
         }
     }
