@@ -1,6 +1,8 @@
 #include "conversion/BibleTable.h"
 
 #include "base/Errors.h"
+#include "sources/TextDecoding.h"
+#include "sources/VerseRecord.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -166,6 +168,21 @@ void BibleTable::append(ColumnValue book, ColumnValue chapter, ColumnValue verse
     rows_->append(book, chapter, verse, text, lineEnd);
     if (keepingKeys_ && book && chapter && verse)
         keys_.insert(*book, *chapter, *verse);
+}
+
+void BibleTable::appendUtf8(ColumnValue book, ColumnValue chapter, ColumnValue verse,
+                            std::string_view text, bool lineEnd) {
+    rows_->appendUtf8(book, chapter, verse, text, lineEnd);
+    if (keepingKeys_ && book && chapter && verse)
+        keys_.insert(*book, *chapter, *verse);
+}
+
+void BibleRows::appendUtf8(ColumnValue book, ColumnValue chapter, ColumnValue verse,
+                           std::string_view text, bool lineEnd) {
+    decodeUtf8Into(QByteArrayView(text.data(), qsizetype(text.size())), decoded_);
+    append(book, chapter, verse, decoded_, lineEnd);
+    if (decoded_.capacity() >= kLongTextChars)
+        decoded_ = QString(); // a long text's storage is not kept for the rest of the run
 }
 
 bool BibleTable::exists(ColumnValue book, ColumnValue chapter, ColumnValue verse) const {

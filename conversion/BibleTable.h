@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 namespace korv {
 
@@ -40,6 +41,9 @@ public:
     // or null text is stored as an empty text, never as a null.
     void append(ColumnValue book, ColumnValue chapter, ColumnValue verse, const QString& text,
                 bool lineEnd);
+    // The same for a text given as UTF-8 (valid UTF-8, as the XML parser hands it out).
+    void appendUtf8(ColumnValue book, ColumnValue chapter, ColumnValue verse, std::string_view text,
+                    bool lineEnd);
     // True when a row with these three values is stored (a null equals nothing).
     bool exists(ColumnValue book, ColumnValue chapter, ColumnValue verse) const;
     // The caller asks exists() no more: the keys are forgotten and no longer kept, and a
@@ -65,12 +69,19 @@ public:
     virtual ~BibleRows() = default;
     virtual void append(ColumnValue book, ColumnValue chapter, ColumnValue verse,
                         const QString& text, bool lineEnd) = 0;
+    // The same for a text given as valid UTF-8; by default decoded and appended as above. A
+    // store that keeps its texts as UTF-8 takes the bytes as they are.
+    virtual void appendUtf8(ColumnValue book, ColumnValue chapter, ColumnValue verse,
+                            std::string_view text, bool lineEnd);
     virtual void flush() = 0;
     // Sends every row and completes the table; by default a flush.
     virtual void finish() { flush(); }
     // Calls f(book, chapter, verse) for every row of the table with three non-null values.
     virtual void forEachKey(const std::function<void(int, int, int)>& f) = 0;
     virtual qint64 rowCount() = 0;
+
+private:
+    QString decoded_; // appendUtf8's text, in storage used again row after row
 };
 
 // Rows written into the table bible of the Jet file at path (a copy of a template that

@@ -5,6 +5,7 @@
 #include "base/PlainText.h"
 #include "conversion/ConversionLog.h"
 #include "conversion/VerseSource.h"
+#include "sources/TextDecoding.h"
 #include "sources/VerseRecord.h"
 #include "sources/VerseTextFolding.h"
 
@@ -49,16 +50,43 @@ bool sameValue(const ColumnValue& a, const ColumnValue& b) {
 
 } // namespace
 
+WrittenVerse& WrittenVerse::operator=(const WrittenVerse& other) {
+    if (this == &other)
+        return *this;
+    book_ = other.book();
+    chapter_ = other.chapter();
+    verse_ = other.verse();
+    text_ = other.text();
+    ownNames_ = *other.userBookNames_;
+    userBookNames_ = &ownNames_;
+    record_ = nullptr;
+    textMade_ = false;
+    return *this;
+}
+
 QString WrittenVerse::bookName() const {
-    return bookNameIn(userBookNames_, book_);
+    return bookNameIn(*userBookNames_, book());
+}
+
+const QString& WrittenVerse::text() const {
+    if (!record_)
+        return text_;
+    if (!record_->textIsUtf8)
+        return record_->text;
+    if (!textMade_) {
+        const std::string_view utf8 = record_->utf8Text;
+        decodeUtf8Into(QByteArrayView(utf8.data(), qsizetype(utf8.size())), text_);
+        textMade_ = true;
+    }
+    return text_;
 }
 
 QString WrittenVerse::chapter4() const {
-    return fourWide(chapter_);
+    return fourWide(chapter());
 }
 
 QString WrittenVerse::verse4() const {
-    return fourWide(verse_);
+    return fourWide(verse());
 }
 
 QString UnboundNotice() {
@@ -206,6 +234,10 @@ private:
         if (rules.readsFileItself)
             checkSourceUnchanged();
         source.begin();
+        // The texts as UTF-8 where the source holds them so: a store of UTF-8 then takes them
+        // as they are. Not where a verse is held back while the source reads on.
+        if (!rules.splitVersesJoined)
+            source.handTextsAsUtf8();
         for (const QString& note : source.logNotes())
             log_.logNote(note);
         KeyedVerse verse;
@@ -220,6 +252,8 @@ private:
             }
             verse.key = keyOf(verse.record, rules);
             if (held && !verse.record.subverse.isEmpty() && sameVerse(held->key, verse.key)) {
+                decodeText(held->record);
+                decodeText(verse.record);
                 held->record.text.append(u' ').append(verse.record.text);
                 held->record.textWithoutControls =
                     held->record.textWithoutControls && verse.record.textWithoutControls;
@@ -283,14 +317,28 @@ private:
 
     // Stores one verse row and reports it.
     void store(KeyedVerse& verse, const VerseRowRules& rules) {
-        if (!verse.record.textWithoutControls)
+        if (!verse.record.textWithoutControls) {
+            decodeText(verse.record);
             blankControls(verse.record);
-        db_.AppendBibleRow(verse.key, verse.record.text, rules.textMode);
+        }
+        if (verse.record.textIsUtf8)
+            db_.AppendBibleRowUtf8(verse.key, verse.record.utf8Text, rules.textMode);
+        else
+            db_.AppendBibleRow(verse.key, verse.record.text, rules.textMode);
         ++result_.versesWritten;
         verseWritten(verse.record, verse.fraction);
         // the next verse would keep a long one's storage to the end of the run
         if (verse.record.text.capacity() >= kLongTextChars)
             verse.record.text = QString();
+    }
+
+    // A text handed out as UTF-8 decoded into the verse's text, for the run to change it.
+    static void decodeText(VerseRecord& verse) {
+        if (!verse.textIsUtf8)
+            return;
+        decodeUtf8Into(QByteArrayView(verse.utf8Text.data(), qsizetype(verse.utf8Text.size())),
+                       verse.text);
+        verse.textIsUtf8 = false;
     }
 
     // Control characters in the text become one blank a run, each verse named in the log.

@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <optional>
+#include <string_view>
 
 class BoundXmlBible;
 
@@ -55,24 +56,35 @@ struct ConversionInput {
     QString sourcePath() const;
 };
 
-// One verse row written, as the progress shows it. Its texts are made only when asked for;
-// a copy is cheap (the strings are shared), so a sink may keep the latest one and ask later.
+// One verse row written, as the progress shows it. Its texts are made only when asked for.
+// It looks at the run's verse, which is the run's only while the sink is called; a copy holds
+// the verse's texts itself (shared strings), so a sink may keep the latest one and ask later.
 class WrittenVerse {
 public:
     WrittenVerse() = default;
     WrittenVerse(const VerseRecord& verse, const QStringList& userBookNames)
-        : book_(verse.book), chapter_(verse.chapter), verse_(verse.verse), text_(verse.text),
-          userBookNames_(userBookNames) {}
+        : record_(&verse), userBookNames_(&userBookNames) {}
+    WrittenVerse(const WrittenVerse& other) { *this = other; }
+    WrittenVerse& operator=(const WrittenVerse& other);
 
     // The user's name of the book, or the number when the list has no entry for it.
     QString bookName() const;
     QString chapter4() const; // the chapter in the four-wide form
     QString verse4() const;   // the verse in the four-wide form
-    const QString& text() const { return text_; }
+    // (a text the source handed out as UTF-8 is decoded when it is first asked for)
+    const QString& text() const;
 
 private:
-    QString book_, chapter_, verse_, text_;
-    QStringList userBookNames_;
+    const QString& book() const { return record_ ? record_->book : book_; }
+    const QString& chapter() const { return record_ ? record_->chapter : chapter_; }
+    const QString& verse() const { return record_ ? record_->verse : verse_; }
+
+    const VerseRecord* record_ = nullptr;           // the run's verse, or null for a copy
+    const QStringList* userBookNames_ = &ownNames_; // the run's list, or ownNames_
+    QString book_, chapter_, verse_;                // a copy's
+    mutable QString text_;                          // a copy's text, or the decoded one
+    mutable bool textMade_ = false;                 // text_ holds the run's verse's text
+    QStringList ownNames_;
 };
 
 // What a front end (the window, the command line) shows while a run goes on.

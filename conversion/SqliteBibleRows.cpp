@@ -11,13 +11,17 @@
 #include <QStringEncoder>
 #include <QVariant>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -40,12 +44,51 @@ std::atomic<RowWriterGate> writerGate{nullptr};
 
 struct Row {
     ColumnValue book, chapter, verse;
-    std::string text; // UTF-8
+    size_t offset = 0; // of the text in its group's bytes
+    size_t size = 0;
+};
+
+// The texts of a group's rows as UTF-8, one after the other in one piece of storage that is
+// filled again group after group. It grows without being cleared first (a string's resize
+// would write every byte of the room before the text is written there), and the writer
+// reads it from start to end, bytes that were written on the run's thread.
+struct GroupBytes {
+    std::unique_ptr<char[]> bytes;
+    size_t size = 0;
+    size_t capacity = 0;
+
+    // Room for n bytes after those held.
+    char* room(size_t n) {
+        if (capacity - size < n)
+            grow(size + n);
+        return bytes.get() + size;
+    }
+    // Never a null pointer: that would store a null instead of an empty text.
+    const char* at(size_t offset) const { return bytes ? bytes.get() + offset : ""; }
+    void release() {
+        bytes.reset();
+        size = capacity = 0;
+    }
+
+private:
+    void grow(size_t needed) {
+        // a group's usual size rounded up, so that it grows a few times at most; past that by
+        // half, so that long texts one after the other are not copied again and again
+        constexpr size_t kRounded = size_t(1) << 20;
+        const size_t grown = needed <= kRounded ? std::max<size_t>(std::bit_ceil(needed), 16384)
+                                                : std::max(needed, capacity + capacity / 2);
+        std::unique_ptr<char[]> larger = std::make_unique_for_overwrite<char[]>(grown);
+        if (size > 0)
+            std::memcpy(larger.get(), bytes.get(), size);
+        bytes = std::move(larger);
+        capacity = grown;
+    }
 };
 
 // One INSERT's worth of rows, made ready on the run's thread.
 struct Batch {
     std::array<Row, rowWriterGroupRows> rows;
+    GroupBytes text;
 };
 
 // The rows are stored by a thread of their own, so that reading the source and storing its
@@ -83,31 +126,38 @@ public:
 
     void append(ColumnValue book, ColumnValue chapter, ColumnValue verse, const QString& text,
                 bool lineEnd) override {
-        if (failed_.load(std::memory_order_acquire))
-            throwWriteError();
-        Row& row = current_->rows[size_t(held_)];
-        row.book = book;
-        row.chapter = chapter;
-        row.verse = verse;
+        checkWriter();
         const qsizetype end = lineEnd ? 2 : 0;
-        row.text.resize(size_t(utf8Room(text) + end));
-        char* out = encoder_.appendToBuffer(row.text.data(), text);
+        char* const begin = current_->text.room(size_t(utf8Room(text) + end));
+        char* out = encoder_.appendToBuffer(begin, text);
         if (lineEnd) {
             *out++ = '\r';
             *out++ = '\n';
         }
-        row.text.resize(size_t(out - row.text.data()));
-        if (++held_ == rowWriterGroupRows) {
-            handOver();
-            held_ = 0;
+        rowMade(book, chapter, verse, size_t(out - begin));
+    }
+
+    // The bytes as they are: no decoding and encoding again.
+    void appendUtf8(ColumnValue book, ColumnValue chapter, ColumnValue verse, std::string_view text,
+                    bool lineEnd) override {
+        checkWriter();
+        const size_t size = text.size() + (lineEnd ? 2 : 0);
+        char* const out = current_->text.room(size);
+        if (!text.empty())
+            std::memcpy(out, text.data(), text.size());
+        if (lineEnd) {
+            out[text.size()] = '\r';
+            out[text.size() + 1] = '\n';
         }
+        rowMade(book, chapter, verse, size);
     }
 
     void flush() override {
         drain();
         for (int i = 0; i < held_; ++i)
-            send(single_, &current_->rows[size_t(i)], 1);
-        releaseLongTexts(current_->rows.data(), held_);
+            send(single_, *current_, i);
+        releaseLongTexts(*current_);
+        current_->text.size = 0;
         held_ = 0;
     }
 
@@ -137,9 +187,30 @@ public:
     }
 
 private:
+    // A failure of the writer is thrown by the next row.
+    void checkWriter() const {
+        if (failed_.load(std::memory_order_acquire))
+            throwWriteError();
+    }
+    // The row whose text the group's bytes have just been given: a full group is handed to
+    // the writer.
+    void rowMade(ColumnValue book, ColumnValue chapter, ColumnValue verse, size_t size) {
+        Row& row = current_->rows[size_t(held_)];
+        row.book = book;
+        row.chapter = chapter;
+        row.verse = verse;
+        row.offset = current_->text.size;
+        row.size = size;
+        current_->text.size += size;
+        if (++held_ == rowWriterGroupRows) {
+            handOver();
+            held_ = 0;
+        }
+    }
+
     // Room for text in UTF-8: the encoder's three bytes a character for the usual verse; for a
-    // long one, which would take that room filled with zeros for its whole length, the most its
-    // characters can take (three for a surrogate, so a pair gets six where it takes four).
+    // long one, whose group's bytes would grow to that room, the most its characters can take
+    // (three for a surrogate, so a pair gets six where it takes four).
     qsizetype utf8Room(const QString& text) {
         if (text.size() < kLongTextUnits)
             return encoder_.requiredSpace(text.size());
@@ -149,13 +220,13 @@ private:
         return room;
     }
 
-    // A long text's UTF-8 is let go once its row is stored: the group is filled again.
-    static void releaseLongTexts(Row* rows, int count) {
-        for (int i = 0; i < count; ++i)
-            if (rows[i].text.capacity() >= size_t(kLongTextUnits))
-                std::string().swap(rows[i].text);
+    // The bytes of a group that held a long text are let go once it is stored: the group is
+    // filled again.
+    static void releaseLongTexts(Batch& batch) {
+        if (batch.text.capacity > kKeptGroupBytes)
+            batch.text.release();
     }
-
+    static constexpr size_t kKeptGroupBytes = size_t(1) << 20;
     static constexpr qsizetype kLongTextUnits = qsizetype(1) << 16;
 
     // The statements are finalized before Qt closes the connection, which it could not
@@ -204,6 +275,7 @@ private:
             current_ = std::move(spare_.back());
             spare_.pop_back();
         }
+        current_->text.size = 0;
         const bool wake = writerWaiting_;
         lock.unlock();
         if (wake)
@@ -246,7 +318,7 @@ private:
                 gate();
             QString reason;
             const bool written = !failed_.load() && write(*batch, reason);
-            releaseLongTexts(batch->rows.data(), rowWriterGroupRows);
+            releaseLongTexts(*batch);
             lock.lock();
             writing_ = false;
             if (!written && !failed_.load()) {
@@ -263,7 +335,8 @@ private:
     // One group through the INSERT of 64 rows; false with the database's reason when it
     // fails.
     bool write(const Batch& batch, QString& reason) {
-        bindRows(group_, batch.rows.data(), rowWriterGroupRows);
+        prefetch(batch.text);
+        bindRows(group_, batch, 0, rowWriterGroupRows);
         const int step = sqlite3_step(group_);
         if (step != SQLITE_DONE)
             reason = errorText();
@@ -303,21 +376,32 @@ private:
             sqlite3_bind_null(statement, index);
     }
 
-    static void bindRows(sqlite3_stmt* statement, const Row* rows, int count) {
+    // The group's bytes asked for at once: SQLite copies each text into its record, and those
+    // bytes were written on the run's thread (no longer in this one's caches).
+    static void prefetch(const GroupBytes& text) {
+#if defined(__GNUC__)
+        for (size_t at = 0; at < text.size; at += 64)
+            __builtin_prefetch(text.bytes.get() + at);
+#else
+        Q_UNUSED(text);
+#endif
+    }
+
+    // Rows first to first + count - 1 of the group.
+    static void bindRows(sqlite3_stmt* statement, const Batch& batch, int first, int count) {
         for (int i = 0; i < count; ++i) {
-            const Row& row = rows[i];
+            const Row& row = batch.rows[size_t(first + i)];
             bind(statement, 4 * i + 1, row.book);
             bind(statement, 4 * i + 2, row.chapter);
             bind(statement, 4 * i + 3, row.verse);
-            // Never a null pointer: that would store a null instead of an empty text.
-            sqlite3_bind_text(statement, 4 * i + 4, row.text.c_str(), int(row.text.size()),
+            sqlite3_bind_text(statement, 4 * i + 4, batch.text.at(row.offset), int(row.size),
                               SQLITE_STATIC);
         }
     }
 
-    // Rows sent on the run's own thread (after drain()).
-    void send(sqlite3_stmt* statement, const Row* rows, int count) {
-        bindRows(statement, rows, count);
+    // Row i of the group sent on the run's own thread (after drain()).
+    void send(sqlite3_stmt* statement, const Batch& batch, int i) {
+        bindRows(statement, batch, i, 1);
         const int step = sqlite3_step(statement);
         const QString reason = step == SQLITE_DONE ? QString() : errorText();
         sqlite3_reset(statement);
@@ -326,10 +410,14 @@ private:
             fail("DbCannotWriteRows", reason);
     }
 
-    QString errorText() const { return QString::fromUtf8(sqlite3_errmsg(db_)).trimmed(); }
+    QString errorText() const {
+        return QString::fromUtf8(sqlite3_errmsg(db_)).trimmed();
+    }
 
     // what: the key of the message, which names the database and gives the reason
-    [[noreturn]] void fail(const char* what) const { fail(what, errorText()); }
+    [[noreturn]] void fail(const char* what) const {
+        fail(what, errorText());
+    }
     [[noreturn]] void fail(const char* what, const QString& reason) const {
         throw Error(ErrorKind::Database,
                     ErrorText(what, {name_, reason.isEmpty() ? ErrorValue(ErrorText("DbNoReason"))

@@ -400,6 +400,14 @@ void TargetDatabase::AppendBibleRow(const VerseKey& key, const QString& text, Ro
     ++d->rows;
 }
 
+void TargetDatabase::AppendBibleRowUtf8(const VerseKey& key, std::string_view text,
+                                        RowTextMode mode) {
+    if (!d->table)
+        throw Error(ErrorKind::Database, ErrorText("NothingOpenForWriting"));
+    d->table->appendUtf8(key.book, key.chapter, key.verse, text, mode == RowTextMode::AsLines);
+    ++d->rows;
+}
+
 void TargetDatabase::AppendBibleRow(const QString& book, const QString& chapter,
                                     const QString& verse, const QStringList& lines) {
     QString text;

@@ -19,6 +19,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <string_view>
 
 namespace korv {
 
@@ -90,6 +91,8 @@ public:
                         const QStringList& lines); // AsLines
     // The same for a row whose columns are read already (verseKey).
     void AppendBibleRow(const VerseKey& key, const QString& text, RowTextMode mode);
+    // The same for a text given as valid UTF-8, stored as its decoded text would be.
+    void AppendBibleRowUtf8(const VerseKey& key, std::string_view text, RowTextMode mode);
 
     // True when table bible already holds a row with these three values (a null never
     // equals anything). Answered from memory: the keys of the rows the template held and of

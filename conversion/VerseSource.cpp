@@ -158,7 +158,22 @@ public:
         return notes;
     }
 
+    bool handTextsAsUtf8() override {
+        utf8_ = true;
+        return true;
+    }
+
 protected:
+    // The verse's text: as UTF-8 where it was asked for so, else decoded into text.
+    void setText(VerseRecord& verse, std::string_view utf8) {
+        verse.textIsUtf8 = utf8_;
+        if (utf8_)
+            verse.utf8Text = utf8;
+        else
+            decodeUtf8Into(QByteArrayView(utf8.data(), qsizetype(utf8.size())), verse.text,
+                           LeadingMark::Dropped);
+    }
+
     // The verse's numbers, as texts and as the numbers themselves.
     void setNumbers(VerseRecord& verse, int book, int chapter, int number) {
         numberText.assign(verse.verse, number);
@@ -166,6 +181,7 @@ protected:
     }
 
     NumberTexts numberText;
+    bool utf8_ = false; // the texts are handed out as UTF-8
     const BoundXmlBible& bible_;
     const BoundXmlBooks& books_;
     int bookCount_ = 0;
@@ -202,8 +218,9 @@ public:
             verse.book = bookText_;
             verse.chapter = chapterText_;
             setNumbers(verse, bookNumber_, chapterNumber_, vers.vnumber());
-            verse.textWithoutControls = !holdsVerseControl(vers.utf8Text());
-            vers.textInto(verse.text);
+            const std::string_view text = vers.utf8Text();
+            verse.textWithoutControls = !holdsVerseControl(text);
+            setText(verse, text);
             verse.lastVerse = vers.lastVerse();
             verse.line = 0;
             ++done_;
@@ -287,8 +304,7 @@ public:
         setNumbers(verse, bookNumber_, chapterNumber_,
                    model.verseNumber(read_.verse, read_.chapter, read_.inChapter));
         verse.textWithoutControls = !read_.holdsControl;
-        decodeUtf8Into(QByteArrayView(read_.text.data(), qsizetype(read_.text.size())), verse.text,
-                       LeadingMark::Dropped);
+        setText(verse, read_.text);
         verse.lastVerse = read_.verse.lastVerse;
         verse.line = 0;
         return Read::Verse;

@@ -71,6 +71,9 @@ public:
     // The decisions the source made about its bible (none by default).
     virtual std::vector<SourceNote> sourceNotes() const { return {}; }
     virtual Read next(VerseRecord& verse) = 0;
+    // Asks for the verses' texts as UTF-8 (VerseRecord::textIsUtf8) where the source holds
+    // them so, from the next verse on; true when it will hand them so. By default it will not.
+    virtual bool handTextsAsUtf8() { return false; }
     // How much of the source has been read, from 0 to 1.
     virtual double fractionRead() const = 0;
     // What the run tells about the source once its verses are read: bytes that did not fit

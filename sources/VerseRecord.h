@@ -4,6 +4,7 @@
 #include <QStringView>
 
 #include <cstring>
+#include <string_view>
 
 namespace korv {
 
@@ -30,6 +31,11 @@ struct VerseRecord {
     int bookNumber = 0;
     int chapterNumber = 0;
     int verseNumber = 0;
+    // The text as valid UTF-8 in utf8Text instead of in text, from a source that holds it so
+    // and was asked for it (VerseSource::handTextsAsUtf8): text is then left as it was, and
+    // utf8Text is valid until the source reads the next verse. False otherwise.
+    bool textIsUtf8 = false;
+    std::string_view utf8Text = {};
 
     // Gives the numbers whose texts book, chapter and verse hold (QString::number of each).
     void setNumbers(int b, int c, int v) {

@@ -10,6 +10,7 @@
 #include <libxml/parser.h>
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <array>
@@ -573,6 +574,16 @@ XmlStreamCallbacks bibleCallbacks() {
     return callbacks;
 }
 
+// Room for the verses of a file of that size, so that the list is seldom moved as it grows:
+// a verse with its tags takes some 64 bytes of a file at least (the public bibles' take well
+// over 100). Room that is not filled costs address space only.
+void reserveVerses(XmlBibleModel& model, qint64 fileSize) {
+    constexpr qint64 kBytesPerVerse = 64;
+    constexpr qint64 kLargest = qint64(64) << 20; // a larger file's verses are seldom held
+    if (model.versesHeld && fileSize > 0)
+        model.verses.reserve(size_t(std::min(fileSize, kLargest) / kBytesPerVerse));
+}
+
 } // namespace
 
 void parseXmlBibleFile(const QString& path, XmlBibleModel& model) {
@@ -580,6 +591,7 @@ void parseXmlBibleFile(const QString& path, XmlBibleModel& model) {
     state.model = &model;
     state.fileName = model.fileName;
     state.stack.reserve(32);
+    reserveVerses(model, QFileInfo(path).size());
     parseXmlStream(path, bibleCallbacks(), state);
 }
 

@@ -261,6 +261,8 @@ private slots:
     void unboundFirstLineAndNoTitle_data();
     void unboundFirstLineAndNoTitle();
     void xmlBible();
+    void keptVersesKeepTheirTexts_data();
+    void keptVersesKeepTheirTexts();
     void xmlBookAndChapterNumbers_data();
     void xmlBookAndChapterNumbers();
     void bibleDatabaseBible();
@@ -670,6 +672,48 @@ void ConvertBibleTest::xmlBible() {
     QCOMPARE(sink.shown.size(), 4);
     QCOMPARE(sink.shown.first(), (Shown{u"Matth\u00e4us"_s, u"   2"_s, u"   1"_s}));
     QCOMPARE(sink.shown.last(), (Shown{u"Markus"_s, u"   1"_s, u"   1"_s}));
+}
+
+// Keeps a copy of every verse written, as a window that shows the latest one later does.
+class KeepingSink : public korv::ProgressSink {
+public:
+    bool verseWritten(const korv::WrittenVerse& verse) override {
+        kept << verse;
+        return true;
+    }
+    QList<korv::WrittenVerse> kept;
+};
+
+void ConvertBibleTest::keptVersesKeepTheirTexts_data() {
+    QTest::addColumn<QString>("driver");
+    QTest::addColumn<bool>("held");
+    QTest::newRow("held, Jet") << u"JET"_s << true;
+    QTest::newRow("held, SQLite") << u"QSQLITE"_s << true;
+    QTest::newRow("read again, SQLite") << u"QSQLITE"_s << false;
+}
+
+// The XML verses reach the store as UTF-8, which is the source's only until it reads on: a
+// copy of a written verse that a sink keeps still gives its own text once the run has ended,
+// whether the verses were held or read again from the file.
+void ConvertBibleTest::keptVersesKeepTheirTexts() {
+    QFETCH(QString, driver);
+    QFETCH(bool, held);
+    World world(SourceFormat::Xml, u"xml"_s, u"sample.xml"_s);
+    world.useStore(driver);
+    if (!held)
+        world.input.xmlBible =
+            BindXmlBible(LoadXmlBibleDocument(world.source + u"/sample.xml"_s, 0));
+    QCOMPARE(world.input.xmlBible->versesHeld(), held);
+    KeepingSink sink;
+    korv::ConvertBible(world.input, sink);
+    QStringList texts, verses;
+    for (const korv::WrittenVerse& verse : std::as_const(sink.kept)) {
+        texts << verse.text();
+        verses << verse.bookName() + verse.chapter4() + verse.verse4();
+    }
+    QCOMPARE(texts, (QStringList{u"Matthew one."_s, u"Two"_s, u"Five"_s, u"Mark one."_s}));
+    QCOMPARE(verses,
+             (QStringList{u"40   2   1"_s, u"40   2   2"_s, u"40   3   5"_s, u"41   1   1"_s}));
 }
 
 void ConvertBibleTest::bibleDatabaseBible() {

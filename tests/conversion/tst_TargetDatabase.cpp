@@ -76,6 +76,8 @@ private slots:
     void storedTexts();
     void storedLongTexts_data();
     void storedLongTexts();
+    void storedUtf8Texts_data();
+    void storedUtf8Texts();
     void conversionErrorStopsNothingElse();
     void verseLookup_data();
     void verseLookup();
@@ -292,6 +294,49 @@ void TargetDatabaseTest::storedLongTexts() {
     expected << row(1, 3, 2, mixed);
     db.AppendBibleRow(u"1"_s, u"3"_s, u"3"_s, u"after"_s, RowTextMode::Direct);
     expected << row(1, 3, 3, u"after"_s);
+    db.finish();
+
+    const QList<Row> rows = readRows(TargetDatabase::targetPath(data, u"kjv"_s));
+    QCOMPARE(rows.size(), expected.size());
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        QVERIFY2(rows[i] == expected[i], qPrintable(u"row %1 differs"_s.arg(i)));
+}
+
+void TargetDatabaseTest::storedUtf8Texts_data() {
+    storedTexts_data();
+}
+
+// A text handed over as UTF-8 is stored as the same text handed over decoded, among rows given
+// either way: empty, one to four bytes a character, longer than a group of rows holds together,
+// with and without a line end, in full groups and in the last part group.
+void TargetDatabaseTest::storedUtf8Texts() {
+    QFETCH(QString, driver);
+    QString longText;
+    while (longText.size() < 1200000)
+        longText += u"a\u00fc\u4e2d\U0001F600 "_s;
+    const QList<QString> texts{u"In the beginning"_s, QString(), u"\u00fc\U0001F600 \u548c"_s,
+                               u"v"_s};
+    QTemporaryDir dir;
+    const QString data = makeDataFolder(dir.path());
+    TargetDatabase db(storeNamed(driver));
+    db.CreateTargetDatabase(data, templateFor(driver, dir.path()), u"kjv"_s);
+    QList<Row> expected;
+    for (int i = 0; i < 150; ++i) {
+        // a long one in a full group and in the last part group, both as UTF-8
+        const QString& text = i == 70 || i == 140 ? longText : texts[i % texts.size()];
+        const bool lines = i % 3 != 0;
+        const RowTextMode mode = lines ? RowTextMode::AsLines : RowTextMode::Direct;
+        const VerseKey key{1, 1 + i / 100, i + 1};
+        if (i % 2 == 0) {
+            const QByteArray utf8 = text.toUtf8();
+            db.AppendBibleRowUtf8(key, std::string_view(utf8.constData(), size_t(utf8.size())),
+                                  mode);
+        } else {
+            db.AppendBibleRow(key, text, mode);
+        }
+        expected << row(1, 1 + i / 100, i + 1, lines ? text + u"\r\n"_s : text);
+    }
+    QCOMPARE(db.rowsWritten(), 150);
     db.finish();
 
     const QList<Row> rows = readRows(TargetDatabase::targetPath(data, u"kjv"_s));
