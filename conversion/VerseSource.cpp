@@ -324,6 +324,9 @@ public:
     Read next(VerseRecord& verse) override {
         return reader_->next(verse) ? Read::Verse : Read::End;
     }
+    Read nextAsBytes(VerseRecord& verse, Utf8Verse& bytes, bool& asBytes) override {
+        return reader_->next(verse, bytes, asBytes) ? Read::Verse : Read::End;
+    }
     double fractionRead() const override { return reader_->fractionRead(); }
     QStringList notices() const override { return reader_ ? reader_->notices() : QStringList(); }
 

@@ -71,6 +71,13 @@ public:
     // The decisions the source made about its bible (none by default).
     virtual std::vector<SourceNote> sourceNotes() const { return {}; }
     virtual Read next(VerseRecord& verse) = 0;
+    // The same, but a verse the source reads as the valid UTF-8 of its line may be handed out
+    // as those bytes (Read::Verse with asBytes true, verse then left as it was) for a reader
+    // that needs no record of each verse. By default every verse is a record.
+    virtual Read nextAsBytes(VerseRecord& verse, Utf8Verse& /*bytes*/, bool& asBytes) {
+        asBytes = false;
+        return next(verse);
+    }
     // How much of the source has been read, from 0 to 1.
     virtual double fractionRead() const = 0;
     // What the run tells about the source once its verses are read: bytes that did not fit

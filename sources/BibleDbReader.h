@@ -41,6 +41,10 @@ public:
     // (an empty file gives no verse). False at the end of the file. A damaged line is
     // refused (checkBibleDbLine), never passed on as a verse.
     bool next(VerseRecord& out);
+    // The same, but a usual line (valid UTF-8 as it stands, shorter than kLongTextChars, each
+    // number starting with a digit) is handed out as its bytes: asBytes is true then and out
+    // is left as it was.
+    bool next(VerseRecord& out, Utf8Verse& bytes, bool& asBytes);
 
     // What the run tells about the file once it has been read: bytes that did not fit its
     // encoding (which lines hold U+FFFD now), CRs on their own that were dropped, a Ctrl-Z
@@ -51,6 +55,7 @@ public:
     double fractionRead() const;     // 0..1, for progress displays
 
 private:
+    bool read(VerseRecord& out, Utf8Verse* fields, bool& asBytes);
     struct Impl;
     std::unique_ptr<Impl> d;
 };

@@ -78,6 +78,9 @@ private slots:
     void theQuickPassAndTheFullOneFindAlike_data();
     void theQuickPassAndTheFullOneFindAlike();
     void versesGivenTwiceAmongManyAreFound();
+    void gapsAreFoundWhereverAChaptersVersesCome();
+    void aVerseAsItsBytesIsCheckedAsItsRecord_data();
+    void aVerseAsItsBytesIsCheckedAsItsRecord();
     void versesGivenTwiceAreFoundWhereverTheChapterComesAgain();
     void aRuleListsAThousandFindingsAndCountsTheRest_data();
     void aRuleListsAThousandFindingsAndCountsTheRest();
@@ -308,6 +311,95 @@ void tst_BibleCheck::theQuickPassAndTheFullOneFindAlike() {
     QFETCH(QString, verse);
     QFETCH(QStringList, expected);
     QCOMPARE(lines(check({v(1, 1, 1, verse)})), expected);
+}
+
+// The gaps of a chapter whose verses come out of order, some twice, below and above verse 256,
+// with the chapter coming again after others; the summary counts every verse line.
+void tst_BibleCheck::gapsAreFoundWhereverAChaptersVersesCome() {
+    QList<VerseRecord> verses;
+    for (const int verse : {3, 1, 300, 2, 255, 258, 1, 257, 300, 9})
+        verses << v(1, 2, verse, u"a b"_s);
+    verses << v(1, 1, 1, u"a b"_s) << v(2, 4, 1, u"a b"_s);
+    for (const int verse : {254, 256, 0, 299, 4, 5, 6, 7, 8})
+        verses << v(1, 2, verse, u"a b"_s);
+    verses << v(1, 1, 2, u"a b"_s);
+    const auto result = check(verses);
+    QCOMPARE(
+        lines(result),
+        (QStringList{u"Genesis 2:1: verse given twice"_s, u"Genesis 2: verses 10 to 253 missing"_s,
+                     u"Genesis 2: verses 259 to 298 missing"_s,
+                     u"Genesis 2:300: verse given twice"_s, u"Exodus: chapters 1 to 3 missing"_s}));
+    QCOMPARE(result.books.size(), size_t(2));
+    QCOMPARE(result.books[0].chapters, 2);
+    QCOMPARE(result.books[0].verses, 21);
+    QCOMPARE(result.chapters, 3);
+}
+
+// A verse a reader hands out as the bytes of its line is checked as the record it would have
+// made of them: the same findings, summary and preview.
+void tst_BibleCheck::aVerseAsItsBytesIsCheckedAsItsRecord_data() {
+    QTest::addColumn<QByteArray>("book");
+    QTest::addColumn<QByteArray>("verse");
+    QTest::addColumn<QByteArray>("text");
+    const QByteArray plain = "And God said, Let there be light: and there was light.";
+    QTest::addRow("plain") << QByteArray("1") << QByteArray("2") << plain;
+    QTest::addRow("short") << QByteArray("1") << QByteArray("2") << QByteArray("a b");
+    QTest::addRow("empty") << QByteArray("1") << QByteArray("2") << QByteArray();
+    QTest::addRow("blanks") << QByteArray("1") << QByteArray("2") << QByteArray(40, ' ');
+    QTest::addRow("no spaces") << QByteArray("1") << QByteArray("2") << QByteArray(200, 'x');
+    QTest::addRow("a tab") << QByteArray("1") << QByteArray("2") << plain + "	" + plain;
+    QTest::addRow("a tag at the end") << QByteArray("1") << QByteArray("2") << plain + "<b>";
+    QTest::addRow("Strong's") << QByteArray("1") << QByteArray("2") << plain + "{G5}" + plain;
+    QTest::addRow("a code") << QByteArray("1") << QByteArray("2") << "\\pard " + plain;
+    QTest::addRow("a control") << QByteArray("1") << QByteArray("2") << plain + "\x7F";
+    QTest::addRow("beyond ASCII") << QByteArray("1") << QByteArray("2")
+                                  << "\xC3\xA9t\xC3\xA9 " + plain + " \xE4\xB8\xAD";
+    QTest::addRow("mis-decoded") << QByteArray("1") << QByteArray("2")
+                                 << QByteArray("\xC3\x83\xC2\xA9 a");
+    QTest::addRow("merged") << QByteArray("1") << QByteArray("2") << QByteArray(1500, 'y') + " z";
+    QTest::addRow("given twice") << QByteArray("1") << QByteArray("1") << plain;
+    QTest::addRow("a verse missing") << QByteArray("1") << QByteArray("4") << plain;
+    QTest::addRow("numbers with blanks") << QByteArray(" 1") << QByteArray("2 ") << plain;
+    QTest::addRow("no number") << QByteArray("1") << QByteArray("a") << plain;
+    QTest::addRow("a long number") << QByteArray("1") << QByteArray("0000000002") << plain;
+    QTest::addRow("Arabic-Indic digit") << QByteArray("1") << QByteArray("\xD9\xA3") << plain;
+    QTest::addRow("Psalm 23:1") << QByteArray("19") << QByteArray("1") << plain;
+}
+
+void tst_BibleCheck::aVerseAsItsBytesIsCheckedAsItsRecord() {
+    QFETCH(QByteArray, book);
+    QFETCH(QByteArray, verse);
+    QFETCH(QByteArray, text);
+    const QByteArray chapter = book == "19" ? "23" : "1";
+    const QByteArray first = "In the beginning God created the heaven and the earth.";
+    const auto asRecord = [](QByteArrayView b, QByteArrayView c, QByteArrayView v, QByteArrayView t,
+                             qsizetype line) {
+        return VerseRecord{QString::fromUtf8(b),
+                           QString::fromUtf8(c),
+                           QString::fromUtf8(v),
+                           QString::fromUtf8(t),
+                           line,
+                           QString()};
+    };
+    korv::BibleCheck records({false, {u"01O\tGenesis"_s}});
+    korv::BibleCheck bytes({false, {u"01O\tGenesis"_s}});
+    records.add(asRecord("1", "1", "1", first, 1));
+    bytes.add(korv::Utf8Verse{"1", "1", "1", first, 1});
+    records.add(asRecord(book, chapter, verse, text, 2));
+    bytes.add(korv::Utf8Verse{book, chapter, verse, text, 2});
+    const auto a = records.finish(), b = bytes.finish();
+    QCOMPARE(lines(b), lines(a));
+    QCOMPARE(b.verses, a.verses);
+    QCOMPARE(b.chapters, a.chapters);
+    QCOMPARE(b.books.size(), a.books.size());
+    QCOMPARE(b.preview.size(), a.preview.size());
+    for (size_t i = 0; i < a.preview.size(); ++i) {
+        QCOMPARE(b.preview[i].book, a.preview[i].book);
+        QCOMPARE(b.preview[i].chapter, a.preview[i].chapter);
+        QCOMPARE(b.preview[i].verse, a.preview[i].verse);
+        QCOMPARE(b.preview[i].text, a.preview[i].text);
+        QCOMPARE(b.preview[i].line, a.preview[i].line);
+    }
 }
 
 // Verses given twice among thousands, and at the largest positions.
