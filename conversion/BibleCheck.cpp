@@ -627,7 +627,7 @@ VerseRecord recordOf(const Utf8Verse& verse) {
     decodeUtf8Into(verse.book, record.book);
     decodeUtf8Into(verse.chapter, record.chapter);
     decodeUtf8Into(verse.verse, record.verse);
-    decodeUtf8Into({}, record.subverse);
+    decodeUtf8Into(verse.subverse, record.subverse);
     decodeUtf8Into(verse.text, record.text);
     record.line = verse.line;
     return record;
@@ -653,7 +653,7 @@ void BibleCheck::add(const Utf8Verse& verse) {
     const State::Place at{number(verse.book), number(verse.chapter), number(verse.verse),
                           verse.line};
     const State::Place shown = shownPlace(at);
-    const int wanted = addPlace(s, at, shown, 0, false);
+    const int wanted = addPlace(s, at, shown, 0, !verse.subverse.isEmpty());
     if (wanted >= 0 || s.first.size() < 3) {
         const VerseRecord record = recordOf(verse);
         if (wanted >= 0)
@@ -751,20 +751,67 @@ qint64 BibleCheckResult::findingCount(bool skipNoSpaces) const {
     return count;
 }
 
+namespace {
+
+// The bytes of a verse copied, with the verse's views into the copy: a verse held while the
+// source reads on.
+class HeldUtf8Verse {
+public:
+    void hold(const Utf8Verse& verse) {
+        const QByteArrayView parts[] = {verse.book, verse.chapter, verse.verse, verse.text,
+                                        verse.subverse};
+        qsizetype size = 0;
+        for (const QByteArrayView part : parts)
+            size += part.size();
+        storage_.resize(size);
+        char* at = storage_.data();
+        QByteArrayView copies[5];
+        for (size_t k = 0; k < 5; ++k) {
+            std::copy(parts[k].begin(), parts[k].end(), at);
+            copies[k] = QByteArrayView(at, parts[k].size());
+            at += parts[k].size();
+        }
+        verse_ = {copies[0], copies[1], copies[2], copies[3], verse.line, copies[4]};
+    }
+    const Utf8Verse& verse() const { return verse_; }
+
+private:
+    QByteArray storage_;
+    Utf8Verse verse_;
+};
+
+// A verse's book, chapter and verse as the check reads them.
+struct Position {
+    int book = 0, chapter = 0, verse = 0;
+    bool operator==(const Position&) const = default;
+};
+
+Position positionOf(const VerseRecord& verse) {
+    return {number(verse.book), number(verse.chapter), number(verse.verse)};
+}
+
+Position positionOf(const Utf8Verse& verse) {
+    return {number(verse.book), number(verse.chapter), number(verse.verse)};
+}
+
+} // namespace
+
 BibleCheckResult checkBible(VerseSource& source, const CheckOptions& options) {
     BibleCheck check(options);
     int unreadable = 0;
     // Where the run joins the further parts of a split verse to it, the check sees the verse
-    // as the run stores it: held back until a line that is not one of its parts comes.
+    // as the run stores it: held back until a line that is not one of its parts comes. It is
+    // held as its bytes while no part has been joined to it.
     const bool joined = source.rules().splitVersesJoined;
     std::optional<VerseRecord> held;
-    const auto samePosition = [](const VerseRecord& a, const VerseRecord& b) {
-        return number(a.book) == number(b.book) && number(a.chapter) == number(b.chapter) &&
-               number(a.verse) == number(b.verse) && number(a.verse) >= 0;
-    };
+    HeldUtf8Verse heldBytes;
+    bool holding = false, heldAsBytes = false;
+    Position heldPosition; // read when a further part may follow
+    bool heldPositionRead = false;
     source.begin();
     VerseRecord verse;
     Utf8Verse bytes;
+    QString partText;
     // A bible held in memory asks no reader whether to stop: the walk asks itself.
     constexpr int kCancelEvery = 1000;
     int sinceAsked = 0;
@@ -774,26 +821,49 @@ BibleCheckResult checkBible(VerseSource& source, const CheckOptions& options) {
                 sinceAsked = 0;
                 throwIfCancelled(QStringLiteral("checking the bible"));
             }
-            // (a verse that may be joined to the next is taken as a record)
             bool asBytes = false;
-            const VerseSource::Read read =
-                joined ? source.next(verse) : source.nextAsBytes(verse, bytes, asBytes);
+            const VerseSource::Read read = source.nextAsBytes(verse, bytes, asBytes);
             if (read == VerseSource::Read::End)
                 break;
             if (read != VerseSource::Read::Verse)
                 continue;
-            if (asBytes) {
-                check.add(bytes);
-                continue;
-            }
-            if (joined && held && !verse.subverse.isEmpty() && samePosition(*held, verse)) {
-                held->text.append(u' ').append(verse.text);
-                continue;
-            }
-            if (held)
-                check.add(*held);
             if (!joined) {
-                check.add(verse);
+                if (asBytes)
+                    check.add(bytes);
+                else
+                    check.add(verse);
+                continue;
+            }
+            const bool further =
+                holding && (asBytes ? !bytes.subverse.isEmpty() : !verse.subverse.isEmpty());
+            if (further) {
+                if (!heldPositionRead) {
+                    heldPosition = heldAsBytes ? positionOf(heldBytes.verse()) : positionOf(*held);
+                    heldPositionRead = true;
+                }
+                const Position at = asBytes ? positionOf(bytes) : positionOf(verse);
+                if (at == heldPosition && at.verse >= 0) {
+                    if (heldAsBytes) { // the held verse becomes a record, to join the part to
+                        held = recordOf(heldBytes.verse());
+                        heldAsBytes = false;
+                    }
+                    if (asBytes)
+                        decodeUtf8Into(bytes.text, partText);
+                    held->text.append(u' ').append(asBytes ? partText : verse.text);
+                    continue;
+                }
+            }
+            if (holding) {
+                if (heldAsBytes)
+                    check.add(heldBytes.verse());
+                else
+                    check.add(*held);
+            }
+            holding = true;
+            heldPositionRead = false;
+            heldAsBytes = asBytes;
+            if (asBytes) {
+                heldBytes.hold(bytes);
             } else if (held) {
                 // the verse is held in the record of the one just checked, whose strings the
                 // source then fills again
@@ -809,8 +879,12 @@ BibleCheckResult checkBible(VerseSource& source, const CheckOptions& options) {
                 break;
         }
     }
-    if (held)
-        check.add(*held);
+    if (holding) {
+        if (heldAsBytes)
+            check.add(heldBytes.verse());
+        else
+            check.add(*held);
+    }
     for (const SourceNote& note : source.sourceNotes())
         check.decided(note.book, note.line, note.text);
     return check.finish();

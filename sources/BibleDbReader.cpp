@@ -170,7 +170,7 @@ bool plainBibleDbBytes(QByteArrayView line, qsizetype lineNumber, Utf8Verse& out
     const QByteArrayView book = field(1), chapter = field(2), verse = field(3);
     if (!startsWithDigit(book) || !startsWithDigit(chapter) || !startsWithDigit(verse))
         return false;
-    out = {book, chapter, verse, line.sliced(tabs.first[3] + 1), lineNumber};
+    out = {book, chapter, verse, line.sliced(tabs.first[3] + 1), lineNumber, {}};
     return true;
 }
 

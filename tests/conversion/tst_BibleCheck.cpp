@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <array>
 
 using namespace Qt::StringLiterals;
 using korv::VerseRecord;
@@ -57,6 +58,44 @@ korv::BibleCheckResult checkXml(const QString& name, bool noSpaces = false) {
     return korv::checkBible(*source, {noSpaces, BookNamesByNumber(*bible)});
 }
 
+// A source whose verses are split as Unbound verses are (their further parts joined by the
+// run) and which hands out the verses marked so as their bytes, the others as records.
+class MixedSource final : public korv::VerseSource {
+public:
+    MixedSource(QList<VerseRecord> verses, quint32 asBytes)
+        : verses_(std::move(verses)), asBytes_(asBytes) {}
+
+    korv::VerseRowRules rules() const override {
+        korv::VerseRowRules rules;
+        rules.splitVersesJoined = true;
+        return rules;
+    }
+    std::optional<QString> title() const override { return std::nullopt; }
+    Read next(VerseRecord& verse) override {
+        if (at_ >= verses_.size())
+            return Read::End;
+        verse = verses_[at_++];
+        return Read::Verse;
+    }
+    Read nextAsBytes(VerseRecord& verse, korv::Utf8Verse& bytes, bool& asBytes) override {
+        asBytes = at_ < verses_.size() && (asBytes_ >> at_ & 1) != 0;
+        if (!asBytes)
+            return next(verse);
+        const VerseRecord& given = verses_[at_++];
+        utf8_ = {given.book.toUtf8(), given.chapter.toUtf8(), given.verse.toUtf8(),
+                 given.text.toUtf8(), given.subverse.toUtf8()};
+        bytes = {utf8_[0], utf8_[1], utf8_[2], utf8_[3], given.line, utf8_[4]};
+        return Read::Verse;
+    }
+    double fractionRead() const override { return 0; }
+
+private:
+    QList<VerseRecord> verses_;
+    quint32 asBytes_;
+    qsizetype at_ = 0;
+    std::array<QByteArray, 5> utf8_;
+};
+
 QString text(const QList<int>& codes) {
     QString s;
     for (const int c : codes)
@@ -91,6 +130,7 @@ private slots:
     void countsSaySingularAfterOne();
     void furtherPartsOfASplitVerseAreNoDuplicates();
     void aSplitVerseIsCheckedAndPreviewedAsTheRunJoinsIt();
+    void aSplitVerseIsJoinedWhetherItsPartsComeAsBytesOrAsRecords();
     void previewShowsTheThreeVersesOrTheFirstOnes();
     void noSpacesTickedIsNoFinding();
     void anUnreadableLineIsAFindingAndTheWalkGoesOn();
@@ -384,9 +424,9 @@ void tst_BibleCheck::aVerseAsItsBytesIsCheckedAsItsRecord() {
     korv::BibleCheck records({false, {u"01O\tGenesis"_s}});
     korv::BibleCheck bytes({false, {u"01O\tGenesis"_s}});
     records.add(asRecord("1", "1", "1", first, 1));
-    bytes.add(korv::Utf8Verse{"1", "1", "1", first, 1});
+    bytes.add(korv::Utf8Verse{"1", "1", "1", first, 1, {}});
     records.add(asRecord(book, chapter, verse, text, 2));
-    bytes.add(korv::Utf8Verse{book, chapter, verse, text, 2});
+    bytes.add(korv::Utf8Verse{book, chapter, verse, text, 2, {}});
     const auto a = records.finish(), b = bytes.finish();
     QCOMPARE(lines(b), lines(a));
     QCOMPARE(b.verses, a.verses);
@@ -541,6 +581,44 @@ void tst_BibleCheck::aSplitVerseIsCheckedAndPreviewedAsTheRunJoinsIt() {
     QCOMPARE(result.preview[2].text, u" And God said"_s);
     // 1:2 is empty; 1:3 begins empty but is not, once joined
     QCOMPARE(lines(result), QStringList{u"1 1:2 (line 4): empty verse"_s});
+}
+
+// The parts of split verses joined alike whichever of them come as bytes: every choice of them
+// gives the findings and the preview of the verses all given as records.
+void tst_BibleCheck::aSplitVerseIsJoinedWhetherItsPartsComeAsBytesOrAsRecords() {
+    const auto part = [](int verse, const char* subverse, QString text, qsizetype line) {
+        VerseRecord record = v(1, 1, verse, std::move(text), line);
+        record.subverse = QString::fromLatin1(subverse);
+        return record;
+    };
+    const QList<VerseRecord> verses = {
+        part(1, "a", u"In the"_s, 1),   part(1, "b", u"beginning"_s, 2),
+        part(2, "", u" "_s, 3),         part(3, "a", QString(), 4),
+        part(3, "b", u"And God"_s, 5),  part(3, "c", u"said <b>"_s, 6),
+        part(4, "", u"x y"_s, 7),       part(4, "", u"x y"_s, 8),
+        part(6, "a", u"\u00E9 z"_s, 9), part(6, "", u"again"_s, 10)};
+    const auto walk = [&](quint32 asBytes) {
+        MixedSource source(verses, asBytes);
+        return korv::checkBible(source, {false, {u"01O\tGenesis"_s}});
+    };
+    const korv::BibleCheckResult records = walk(0);
+    QCOMPARE(lines(records), (QStringList{u"Genesis 1:2 (line 3): empty verse"_s,
+                                          u"Genesis 1:3 (line 4): markup tag \"<b>\" in the text"_s,
+                                          u"Genesis 1:4 (line 8): verse given twice"_s,
+                                          u"Genesis 1:5: verse missing"_s,
+                                          u"Genesis 1:6 (line 10): verse given twice"_s}));
+    QCOMPARE(records.preview[0].text, u"In the beginning"_s);
+    for (quint32 asBytes = 1; asBytes < (1u << verses.size()); ++asBytes) {
+        const korv::BibleCheckResult mixed = walk(asBytes);
+        QCOMPARE(lines(mixed), lines(records));
+        QCOMPARE(mixed.verses, records.verses);
+        QCOMPARE(mixed.preview.size(), records.preview.size());
+        for (size_t i = 0; i < records.preview.size(); ++i) {
+            QCOMPARE(mixed.preview[i].text, records.preview[i].text);
+            QCOMPARE(mixed.preview[i].subverse, records.preview[i].subverse);
+            QCOMPARE(mixed.preview[i].line, records.preview[i].line);
+        }
+    }
 }
 
 void tst_BibleCheck::summaryCountsBooksChaptersAndVerses() {
