@@ -197,6 +197,9 @@ void TestTextFile::readsAFileLineByLineAsWhole_data() {
     QByteArray ctrlZ = verses;
     ctrlZ.insert(ctrlZ.indexOf('\t', 100000), '\x1A'); // between characters
     QTest::newRow("ctrl-z in the middle") << ctrlZ;
+    // a CR LF cut by the end of the first piece, a lone CR at the end of the second
+    QByteArray pieceEnds = QByteArray(65535, 'a') + "\r\n" + QByteArray(65534, 'b') + "\rc\n";
+    QTest::newRow("crs where pieces end") << pieceEnds;
     QTest::newRow("no final line end") << QByteArray(verses + "last");
     QTest::newRow("empty") << QByteArray();
     QTest::newRow("utf-16") << QByteArray("\xFF\xFEG\0\xFC\0\r\0\n\0x\0", 12);
@@ -407,6 +410,11 @@ void TestTextFile::findsLineEndsWhereverTheyStand_data() {
         QByteArray ctrlZ = lf;
         ctrlZ.insert(lf.indexOf(letters.left(38)) + at, '\x1A');
         QTest::addRow("text: a ctrl-z at byte %d of a line", int(at)) << ctrlZ << false;
+    }
+    for (const qsizetype at : {0, 1, 15, 16, 17, 31, 32, 33, 38}) {
+        QByteArray cr = crLf;
+        cr.insert(crLf.indexOf(letters.left(38)) + at, '\r');
+        QTest::addRow("text: a lone cr at byte %d of a line", int(at)) << cr << false;
     }
 }
 
