@@ -6,6 +6,7 @@
 #include "conversion/VerseSource.h"
 #include "sources/TextDecoding.h"
 #include "sources/TextFile.h"
+#include "sources/TextFileLineReader.h"
 
 #include <QRegularExpression>
 
@@ -796,7 +797,10 @@ Position positionOf(const Utf8Verse& verse) {
 
 } // namespace
 
-BibleCheckResult checkBible(VerseSource& source, const CheckOptions& options) {
+namespace {
+
+// The walk of checkBible, the source begun so (see VerseSource::beginReadingOnce).
+BibleCheckResult walk(VerseSource& source, const CheckOptions& options, bool readingOnce) {
     BibleCheck check(options);
     int unreadable = 0;
     // Where the run joins the further parts of a split verse to it, the check sees the verse
@@ -808,7 +812,10 @@ BibleCheckResult checkBible(VerseSource& source, const CheckOptions& options) {
     bool holding = false, heldAsBytes = false;
     Position heldPosition; // read when a further part may follow
     bool heldPositionRead = false;
-    source.begin();
+    if (readingOnce)
+        source.beginReadingOnce();
+    else
+        source.begin();
     VerseRecord verse;
     Utf8Verse bytes;
     QString partText;
@@ -888,6 +895,17 @@ BibleCheckResult checkBible(VerseSource& source, const CheckOptions& options) {
     for (const SourceNote& note : source.sourceNotes())
         check.decided(note.book, note.line, note.text);
     return check.finish();
+}
+
+} // namespace
+
+BibleCheckResult checkBible(VerseSource& source, const CheckOptions& options) {
+    try {
+        return walk(source, options, true);
+    } catch (const TextFileLineReader::ReadAgain&) {
+        // a file in the ANSI code page, found so only after lines beyond ASCII
+        return walk(source, options, false);
+    }
 }
 
 } // namespace korv

@@ -354,6 +354,9 @@ public:
     std::optional<QString> title() const override { return title_; }
 
     void begin() override { reader_ = std::make_unique<BibleDbReader>(path_); }
+    void beginReadingOnce() override {
+        reader_ = std::make_unique<BibleDbReader>(path_, TextFileLineReader::ReadOnce{});
+    }
     Read next(VerseRecord& verse) override {
         return reader_->next(verse) ? Read::Verse : Read::End;
     }

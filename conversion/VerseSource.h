@@ -65,6 +65,11 @@ public:
     virtual std::optional<QString> title() const = 0;
     // Called once when the verse rows begin: a source that reads its file opens it here.
     virtual void begin() {}
+    // The same for a walk that can start again: a source that reads a text file may read it
+    // once, its encoding found while its lines are read, and throw
+    // TextFileLineReader::ReadAgain when lines it handed out would have been decoded
+    // otherwise. The walk then starts again from begin().
+    virtual void beginReadingOnce() { begin(); }
     // Lines for the conversion log about how the source's verses are stored, written before
     // the verses: by default the log lines of sourceNotes().
     virtual QStringList logNotes() const;

@@ -84,6 +84,12 @@ BibleDbReader::BibleDbReader(const QString& path) : d(std::make_unique<Impl>()) 
     d->lines = std::make_unique<TextFileLineReader>(path); // line by line, never held whole
 }
 
+BibleDbReader::BibleDbReader(const QString& path, TextFileLineReader::ReadOnce once)
+    : d(std::make_unique<Impl>()) {
+    d->fileName = bareFileName(path);
+    d->lines = std::make_unique<TextFileLineReader>(path, once);
+}
+
 QStringList BibleDbReader::notices() const {
     return d->lines->notices(d->fileName);
 }

@@ -2,6 +2,7 @@
 // The bible database text format: files "b_*.txt", one verse per line,
 // "<field>\t<book>\t<chapter>\t<verse>\t<text>".
 
+#include "sources/TextFileLineReader.h"
 #include "sources/VerseRecord.h"
 
 #include <QString>
@@ -33,6 +34,9 @@ public:
     // code page); lines end at LF or CR LF, a lone CR is dropped, Ctrl-Z ends the file.
     // Throws Error(File) naming the file.
     explicit BibleDbReader(const QString& path);
+    // The same, the file read once (see TextFileLineReader::ReadOnce: a file in the ANSI code
+    // page may make it throw TextFileLineReader::ReadAgain).
+    BibleDbReader(const QString& path, TextFileLineReader::ReadOnce once);
     ~BibleDbReader();
     BibleDbReader(const BibleDbReader&) = delete;
     BibleDbReader& operator=(const BibleDbReader&) = delete;

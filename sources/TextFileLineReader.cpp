@@ -114,6 +114,25 @@ private:
     QByteArray carry_;
 };
 
+// The encoding decodeText's rule gives a file of that census, after marks byte-order marks.
+TextDecoding::Encoding encodingOf(const Utf8Census& c, qsizetype marks) {
+    if (marks > 0)
+        return c.invalid > 0 ? TextDecoding::Encoding::Utf8Repaired : TextDecoding::Encoding::Utf8;
+    if (c.invalid == 0)
+        return TextDecoding::Encoding::Utf8;
+    if (mostlyUtf8(c))
+        return TextDecoding::Encoding::Utf8Repaired;
+    return TextDecoding::Encoding::Ansi;
+}
+
+// The byte-order marks at the start of the file's first piece.
+qsizetype marksAtStart(QByteArrayView piece) {
+    qsizetype marks = 0;
+    while (piece.sliced(std::min(marks * 3, piece.size())).startsWith("\xEF\xBB\xBF"))
+        ++marks;
+    return marks;
+}
+
 // Where the first CR or LF of the n bytes at p stands, -1 without any: one look sixteen bytes
 // at a time.
 qsizetype firstCrOrLf(const char* p, qsizetype n) {
@@ -259,6 +278,9 @@ struct TextFileLineReader::Impl {
     QString wholeNotice;
     std::vector<std::pair<qsizetype, qsizetype>> wholeUnbound; // for unbound rules
     QString wholeText;
+    // a file read once: the census of the bytes read so far, until the encoding is decided
+    std::unique_ptr<Utf8FileSurvey> survey;
+    qsizetype marks = 0;
     // next()'s long line: the part decoded while it was read, the bytes that part came from
     QString longLine;
     qsizetype longLineBytes = 0;
@@ -303,7 +325,36 @@ struct TextFileLineReader::Impl {
         buffer.resize(old + qsizetype(n));
         if (n == 0)
             eof = true;
+        if (survey) {
+            // every line handed out lies before these bytes
+            const bool handedAscii = survey->census.nonAscii == 0;
+            survey->feed(QByteArrayView(buffer).sliced(old));
+            if (n == 0 || survey->census.invalid > 0)
+                decide(handedAscii);
+        }
         return n > 0;
+    }
+
+    // A file read once: the rest of it is looked at, and the encoding decided as the first
+    // pass would have decided it.
+    void decide(bool handedAscii) {
+        const qint64 resume = file.pos();
+        for (;;) {
+            throwIfCancelled(doing());
+            const QByteArray piece = file.read(kPiece);
+            if (piece.isEmpty())
+                break;
+            survey->feed(piece);
+        }
+        survey->finish();
+        encoding = encodingOf(survey->census, marks);
+        survey.reset();
+        file.seek(resume);
+        // The lines handed out were decoded as UTF-8, as the repairing decoding decodes them
+        // too; in the ANSI code page only ASCII would be the same. (A file in the ANSI code
+        // page has no marks skipped, and a long line is not decoded in it as it is read.)
+        if (encoding == TextDecoding::Encoding::Ansi && (!handedAscii || longLineBytes > 0))
+            throw ReadAgain{};
     }
 
     QString decode(QByteArrayView bytes, qsizetype line) {
@@ -440,6 +491,19 @@ TextFileLineReader::TextFileLineReader(const QString& path, bool unboundLines)
     d->file.seek(marks * 3);
     d->consumed = marks * 3;
     d->skipped = marks * 3;
+}
+
+TextFileLineReader::TextFileLineReader(const QString& path, ReadOnce)
+    : d(std::make_unique<Impl>()) {
+    open(path, false);
+    if (d->whole)
+        return;
+    d->marks = marksAtStart(d->file.read(kPiece));
+    d->encoding = TextDecoding::Encoding::Utf8; // until a byte says otherwise
+    d->survey = std::make_unique<Utf8FileSurvey>();
+    d->file.seek(d->marks * 3);
+    d->consumed = d->marks * 3;
+    d->skipped = d->marks * 3;
 }
 
 TextFileLineReader::TextFileLineReader(const QString& path, bool unboundLines,

@@ -3,12 +3,15 @@
 
 #include "conversion/BibleCheck.h"
 #include "conversion/VerseSource.h"
+#include "sources/BibleDbReader.h"
 #include "sources/BookNames.h"
 #include "sources/UnboundReader.h"
 #include "sources/XmlBibleBinding.h"
 #include "texts/DownloadCheckTexts.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -131,6 +134,8 @@ private slots:
     void furtherPartsOfASplitVerseAreNoDuplicates();
     void aSplitVerseIsCheckedAndPreviewedAsTheRunJoinsIt();
     void aSplitVerseIsJoinedWhetherItsPartsComeAsBytesOrAsRecords();
+    void aBibleDatabaseFileIsCheckedAsItsReaderReadsIt_data();
+    void aBibleDatabaseFileIsCheckedAsItsReaderReadsIt();
     void previewShowsTheThreeVersesOrTheFirstOnes();
     void noSpacesTickedIsNoFinding();
     void anUnreadableLineIsAFindingAndTheWalkGoesOn();
@@ -619,6 +624,47 @@ void tst_BibleCheck::aSplitVerseIsJoinedWhetherItsPartsComeAsBytesOrAsRecords() 
             QCOMPARE(mixed.preview[i].line, records.preview[i].line);
         }
     }
+}
+
+// A bible database file checked as its reader reads it verse by verse, whatever the check
+// learns of its encoding only as it reads (the file is read once where it can be).
+void tst_BibleCheck::aBibleDatabaseFileIsCheckedAsItsReaderReadsIt_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    const auto verses = [](const QByteArray& word, int from, int count) {
+        QByteArray lines;
+        for (int i = from; i < from + count; ++i)
+            lines += QByteArray::number(i) + "\t1\t" + QByteArray::number(1 + i / 100) + "\t" +
+                     QByteArray::number(1 + i % 100) + "\tcaf" + word + " <b>word</b>\r\n";
+        return lines;
+    };
+    const QByteArray utf8 = verses("\xC3\xA9", 0, 4000), ansi = verses("\xE9", 4000, 2000);
+    QTest::addRow("utf-8") << utf8;
+    QTest::addRow("utf-8, then ansi") << utf8 + ansi;
+    QTest::addRow("ascii, then ansi") << verses("e", 0, 4000) + ansi;
+    QTest::addRow("utf-8 with a stray byte late") << utf8 + "\xFF" + utf8;
+    QTest::addRow("ansi") << ansi;
+}
+
+void tst_BibleCheck::aBibleDatabaseFileIsCheckedAsItsReaderReadsIt() {
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"b_x.txt"_s);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    korv::BibleCheck expected({false, {u"01O\tGenesis"_s}});
+    korv::BibleDbReader reader(path);
+    for (VerseRecord verse; reader.next(verse);)
+        expected.add(verse);
+    const auto want = expected.finish();
+    const auto source = korv::bibleDbVerseSource(path, u"b_x.txt"_s);
+    const auto got = korv::checkBible(*source, {false, {u"01O\tGenesis"_s}});
+    QCOMPARE(lines(got), lines(want));
+    QCOMPARE(got.verses, want.verses);
+    QCOMPARE(got.preview.size(), want.preview.size());
+    for (size_t i = 0; i < want.preview.size(); ++i)
+        QCOMPARE(got.preview[i].text, want.preview[i].text);
 }
 
 void tst_BibleCheck::summaryCountsBooksChaptersAndVerses() {
