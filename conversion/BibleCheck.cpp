@@ -2,19 +2,21 @@
 
 #include "base/Cancellation.h"
 #include "base/Errors.h"
+#include "conversion/CheckedPlaces.h"
 #include "conversion/VerseSource.h"
+#include "sources/TextDecoding.h"
 #include "sources/TextFile.h"
+#include "sources/TextFileLineReader.h"
 
 #include <QRegularExpression>
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <limits>
 #include <map>
 #include <optional>
 #include <tuple>
-#include <unordered_map>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -30,7 +32,6 @@ constexpr qsizetype kMergedLength = 1000; // a verse longer than this ...
 constexpr qsizetype kMergedFactor = 10;   // ... and this many times the median
 constexpr qint64 kCharsPerBlank = 50;     // fewer blanks than one per this many characters
 constexpr int kMaxUnreadable = 1000;      // the walk gives up after this many
-constexpr size_t kChapterVerses = 32;     // room made for a chapter's verses at once
 // The findings of one kind listed at most; the rest are counted in one line at the end. A
 // file given twice over holds a finding for every verse, more than anyone reads or a list
 // shows well.
@@ -60,8 +61,12 @@ struct TextScan {
     qint64 wordBlanks = 0;
 
     explicit TextScan(const QString& text) {
-        if (plainAscii(text))
+        const auto* units = reinterpret_cast<const char16_t*>(text.constData());
+        if (const std::optional<qint64> blanks = plainAsciiBlanks(units, text.size())) {
+            blank = *blanks == text.size();
+            wordBlanks = *blanks;
             return;
+        }
         qsizetype run = 0;
         bool afterWithoutSpaces = false;
         for (const QChar c : text) {
@@ -107,13 +112,13 @@ struct TextScan {
         return blank || backslash || angle || brace || replacement || aTilde || control;
     }
 
-private:
     // The common case in one quick pass: a text of printable ASCII and blanks, without the
-    // characters a rule looks for. Then every blank parts words and nothing else is set. Any
-    // other text takes the pass above.
-    bool plainAscii(const QString& text) {
-        const auto* p = reinterpret_cast<const char16_t*>(text.constData());
-        const qsizetype n = text.size();
+    // characters a rule looks for; its blanks then, each of which parts words (and nothing
+    // else is set). Any other text takes the pass above: nullopt. The n units at p are the
+    // text's UTF-16 or its UTF-8 bytes, which are the same units for such a text.
+    template <typename Unit>
+    static std::optional<qint64> plainAsciiBlanks(const Unit* p, const qsizetype n) {
+        static_assert(sizeof(Unit) <= 2 && std::is_unsigned_v<Unit>);
         qsizetype i = 0;
         qint64 blanks = 0;
 #if defined(__SSE2__)
@@ -127,8 +132,12 @@ private:
                       braces = _mm_set1_epi8('{'), spaces = _mm_set1_epi8(' ');
         const __m128i zero = _mm_setzero_si128();
         const auto packed = [&](qsizetype at) {
-            return _mm_packus_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at)),
-                                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at + 8)));
+            if constexpr (sizeof(Unit) == 1)
+                return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+            else
+                return _mm_packus_epi16(
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at)),
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at + 8)));
         };
         const auto oddOnes = [&](__m128i v) {
             const __m128i unprintable = _mm_cmpgt_epi8(_mm_add_epi8(v, shift), printableEnd);
@@ -150,7 +159,7 @@ private:
             counted = _mm_sub_epi8(counted, _mm_cmpeq_epi8(v, spaces));
             if (++rounds == 255) {
                 if (_mm_movemask_epi8(odd) != 0)
-                    return false;
+                    return std::nullopt;
                 addUp();
             }
         }
@@ -171,23 +180,22 @@ private:
             i = n;
         }
         if (_mm_movemask_epi8(odd) != 0)
-            return false;
+            return std::nullopt;
         addUp();
 #endif
         for (; i < n; ++i) {
             const char16_t u = p[i];
             if (u >= 0x80)
-                return false;
+                return std::nullopt;
             const AsciiClass kind = kAscii[u];
             if (kind == AsciiClass::Special)
-                return false;
+                return std::nullopt;
             blanks += kind == AsciiClass::Blank;
         }
-        blank = blanks == n;
-        wordBlanks = blanks;
-        return true;
+        return blanks;
     }
 
+private:
     enum class AsciiClass : unsigned char { Plain, Blank, Special };
     static constexpr std::array<AsciiClass, 128> kAscii = [] {
         std::array<AsciiClass, 128> table{};
@@ -294,95 +302,6 @@ constexpr TextRule kTextRules[] = {
     {"Control", controlCharacter},
 };
 
-// Keys of positions in one open table, each probed from its hash.
-class KeySet {
-public:
-    // true when the key is new
-    bool insert(quint64 key) {
-        if (key == kFree) {
-            const bool added = !hasFree_;
-            hasFree_ = true;
-            return added;
-        }
-        if (2 * (count_ + 1) > slots_.size())
-            grow();
-        if (!place(key))
-            return false;
-        ++count_;
-        return true;
-    }
-
-private:
-    static constexpr quint64 kFree = ~quint64(0);
-
-    bool place(quint64 key) {
-        // the top bits of the product, which every bit of the key reaches (the book's too)
-        const size_t mask = slots_.size() - 1;
-        for (size_t at = size_t((key * 0x9E3779B97F4A7C15ull) >> shift_);; at = (at + 1) & mask) {
-            if (slots_[at] == key)
-                return false;
-            if (slots_[at] == kFree) {
-                slots_[at] = key;
-                return true;
-            }
-        }
-    }
-    void grow() {
-        std::vector<quint64> old(std::max<size_t>(4096, 2 * slots_.size()), kFree);
-        old.swap(slots_);
-        shift_ = 64 - std::countr_zero(slots_.size());
-        for (const quint64 key : old) {
-            if (key != kFree)
-                place(key);
-        }
-    }
-
-    std::vector<quint64> slots_; // a power of two of them
-    int shift_ = 64;             // from a product to a slot
-    size_t count_ = 0;
-    bool hasFree_ = false;
-};
-
-// The positions seen so far. A key parts into its chapter (the bits above the verse's 21) and
-// its verse: the verses below 256 of a chapter are the bits of one small block, held at hand
-// while that chapter's verses follow one another, and any other key goes to an open table.
-class PlaceSet {
-public:
-    // true when the key is new
-    bool insert(quint64 key) {
-        const quint64 verse = key & 0x1FFFFF;
-        if (verse >= kBlockVerses)
-            return others_.insert(key);
-        const quint64 chapter = key >> 21;
-        if (blocks_.empty() || chapter != chapter_)
-            find(chapter);
-        quint64& word = blocks_[current_][size_t(verse / 64)];
-        const quint64 bit = quint64(1) << (verse % 64);
-        if ((word & bit) != 0)
-            return false;
-        word |= bit;
-        return true;
-    }
-
-private:
-    static constexpr quint64 kBlockVerses = 256;
-    using Block = std::array<quint64, kBlockVerses / 64>;
-
-    void find(quint64 chapter) {
-        const auto [entry, added] = index_.try_emplace(chapter, blocks_.size());
-        if (added)
-            blocks_.push_back({});
-        chapter_ = chapter;
-        current_ = entry->second;
-    }
-
-    std::unordered_map<quint64, size_t> index_; // a chapter's block
-    std::vector<Block> blocks_;
-    quint64 chapter_ = 0; // the chapter of the block at hand
-    size_t current_ = 0;
-    KeySet others_;
-};
-
 int number(const QString& text) {
     // the common case by hand: up to nine ASCII digits and nothing else
     if (const qsizetype n = text.size(); n > 0 && n <= 9) {
@@ -400,6 +319,25 @@ int number(const QString& text) {
     bool ok = false;
     const int n = QStringView(text).trimmed().toInt(&ok);
     return ok ? n : -1;
+}
+
+// The same for a number's UTF-8 bytes.
+int number(QByteArrayView bytes) {
+    if (const qsizetype n = bytes.size(); n > 0 && n <= 9) {
+        int value = 0;
+        qsizetype i = 0;
+        for (; i < n; ++i) {
+            const char c = bytes[i];
+            if (c < '0' || c > '9')
+                break;
+            value = value * 10 + int(c - '0');
+        }
+        if (i == n)
+            return value;
+    }
+    QString text;
+    decodeUtf8Into(bytes, text);
+    return number(text);
 }
 
 // How many verses have each length, for the median of the lengths without keeping them all (a
@@ -454,11 +392,8 @@ struct BibleCheck::State {
         qint64 found = 0;
     };
     std::vector<RuleTally> tallies;
-    std::map<int, std::map<int, std::vector<int>>> books; // book -> chapter -> verse numbers
-    // the verse numbers of the chapter added last (a map's entries stay where they are)
-    std::vector<int>* chapterVerses = nullptr;
-    quint64 lastChapter = 0; // chapterOf(book, chapter) of the chapter added last
-    PlaceSet seen;
+    CheckedPlaces places; // every verse's place: each chapter's verses, those given twice
+    std::vector<CheckedPlaces::Chapter*> chapters; // by book and chapter, once all are added
     std::optional<quint64> lastKey; // of the verse added last, whose further parts may follow
     std::map<quint64, int> spans;   // a verse that stands for several: its key -> its last
     LengthCounts lengths;
@@ -466,6 +401,7 @@ struct BibleCheck::State {
     qint64 characters = 0;
     qint64 blanks = 0;
     qint64 verses = 0;
+    QString text;                         // a verse's text made from its bytes
     std::vector<VerseRecord> first;       // the first three verses
     std::optional<VerseRecord> wanted[3]; // Genesis 1:1, Psalm 23:1, John 3:16
 
@@ -477,10 +413,14 @@ struct BibleCheck::State {
         return QString::number(book);
     }
 
-    // Counts a finding of that kind; true while such findings are still listed.
+    // Counts a finding of that kind; true while such findings are still listed. (A rule's
+    // name is one text each time: its address is compared first.)
     bool listed(const char* rule) {
         auto tally = std::find_if(tallies.begin(), tallies.end(),
-                                  [&](const RuleTally& t) { return qstrcmp(t.rule, rule) == 0; });
+                                  [&](const RuleTally& t) { return t.rule == rule; });
+        if (tally == tallies.end())
+            tally = std::find_if(tallies.begin(), tallies.end(),
+                                 [&](const RuleTally& t) { return qstrcmp(t.rule, rule) == 0; });
         if (tally == tallies.end())
             tally = tallies.insert(tallies.end(), {rule});
         return ++tally->found <= kListedPerRule;
@@ -532,19 +472,22 @@ using State = BibleCheck::State;
 // ---- rules over the whole bible, run when every verse has been seen ---------------------
 
 void missingChapters(State& s) {
-    for (const auto& [book, chapters] : s.books) {
-        int expected = 1;
-        for (const auto& entry : chapters) {
-            const int chapter = entry.first;
-            if (chapter > expected) {
-                if (chapter - 1 == expected)
-                    s.found({book, expected, 0, 0}, "MissingChapter");
-                else
-                    s.foundRange({book, 0, 0, 0}, {book, expected, 0, 0}, "MissingChapters",
-                                 expected, chapter - 1);
-            }
-            expected = std::max(expected, chapter + 1);
+    int book = -1;
+    int expected = 1;
+    for (const CheckedPlaces::Chapter* entry : s.chapters) {
+        if (entry->book != book) {
+            book = entry->book;
+            expected = 1;
         }
+        const int chapter = entry->chapter;
+        if (chapter > expected) {
+            if (chapter - 1 == expected)
+                s.found({book, expected, 0, 0}, "MissingChapter");
+            else
+                s.foundRange({book, 0, 0, 0}, {book, expected, 0, 0}, "MissingChapters", expected,
+                             chapter - 1);
+        }
+        expected = std::max(expected, chapter + 1);
     }
 }
 
@@ -554,30 +497,27 @@ quint64 placeKey(int book, int chapter, int verse) {
 }
 
 void missingVerses(State& s) {
-    for (auto& [book, chapters] : s.books) {
-        for (auto& [chapter, verses] : chapters) {
-            // in order already, as in nearly every bible; only their count is needed later
-            if (!std::is_sorted(verses.begin(), verses.end()))
-                std::sort(verses.begin(), verses.end());
-            int expected = 1;
-            for (const int verse : verses) {
-                // a verse that stands for several (verses 2 to 4 in one) counts as all of them
-                int last = verse;
-                if (!s.spans.empty()) {
-                    const auto span = s.spans.find(placeKey(book, chapter, verse));
-                    if (span != s.spans.end())
-                        last = std::max(last, span->second);
-                }
-                if (verse > expected) {
-                    if (verse - 1 == expected)
-                        s.found({book, chapter, expected, 0}, "MissingVerse");
-                    else
-                        s.foundRange({book, chapter, 0, 0}, {book, chapter, expected, 0},
-                                     "MissingVerses", expected, verse - 1);
-                }
-                expected = std::max(expected, last + 1);
+    for (CheckedPlaces::Chapter* entry : s.chapters) {
+        const int book = entry->book, chapter = entry->chapter;
+        int expected = 1;
+        // each verse number once, in order (one given again adds nothing here)
+        entry->forEachVerse([&](const int verse) {
+            // a verse that stands for several (verses 2 to 4 in one) counts as all of them
+            int last = verse;
+            if (!s.spans.empty()) {
+                const auto span = s.spans.find(placeKey(book, chapter, verse));
+                if (span != s.spans.end())
+                    last = std::max(last, span->second);
             }
-        }
+            if (verse > expected) {
+                if (verse - 1 == expected)
+                    s.found({book, chapter, expected, 0}, "MissingVerse");
+                else
+                    s.foundRange({book, chapter, 0, 0}, {book, chapter, expected, 0},
+                                 "MissingVerses", expected, verse - 1);
+            }
+            expected = std::max(expected, last + 1);
+        });
     }
 }
 
@@ -618,11 +558,6 @@ constexpr BibleRule kBibleRules[] = {
     {"Merged", mergedVerses},
 };
 
-// A chapter as one number, so that each verse of the chapter at hand costs one comparison.
-quint64 chapterOf(int book, int chapter) {
-    return (quint64(uint(book)) << 32) | uint(chapter);
-}
-
 bool samePlace(const VerseRecord& a, const VerseRecord& b) {
     return a.book == b.book && a.chapter == b.chapter && a.verse == b.verse && a.line == b.line;
 }
@@ -635,53 +570,109 @@ BibleCheck::BibleCheck(CheckOptions options) : state_(std::make_unique<State>())
 
 BibleCheck::~BibleCheck() = default;
 
-void BibleCheck::add(const VerseRecord& verse) {
-    State& s = *state_;
-    ++s.verses;
-    const State::Place at{number(verse.book), number(verse.chapter), number(verse.verse),
-                          verse.line};
-    const State::Place shown{at.book, std::max(at.chapter, 0), std::max(at.verse, 0), at.line};
-    if (at.book >= 0 && at.chapter >= 0 && at.verse >= 0) {
-        const quint64 key = placeKey(at.book, at.chapter, at.verse);
-        if (verse.lastVerse > at.verse)
-            s.spans[key] = verse.lastVerse;
-        // A further part of a split verse (a sub-verse line of the verse before it) is joined
-        // to that verse by the run, not stored twice.
-        const bool furtherPart = !verse.subverse.isEmpty() && s.lastKey == key;
-        if (!s.seen.insert(key) && !furtherPart)
-            s.found(shown, "Duplicate");
-        s.lastKey = key;
-        const quint64 chapter = chapterOf(at.book, at.chapter);
-        if (!s.chapterVerses || chapter != s.lastChapter) {
-            s.chapterVerses = &s.books[at.book][at.chapter];
-            if (s.chapterVerses->empty())
-                s.chapterVerses->reserve(kChapterVerses);
-            s.lastChapter = chapter;
-        }
-        s.chapterVerses->push_back(at.verse);
-        static constexpr int wantedPlaces[3][3] = {{1, 1, 1}, {19, 23, 1}, {43, 3, 16}};
-        for (int w = 0; w < 3; ++w) {
-            if (!s.wanted[w] && at.book == wantedPlaces[w][0] && at.chapter == wantedPlaces[w][1] &&
-                at.verse == wantedPlaces[w][2])
-                s.wanted[w] = verse;
-        }
-    }
-    if (s.first.size() < 3)
-        s.first.push_back(verse);
+namespace {
 
-    const TextScan scan(verse.text);
-    if (scan.flagged()) {
-        for (const TextRule& rule : kTextRules) {
-            if (const Sample sample = rule.find(verse.text, scan))
-                s.found(shown, rule.name, sample->isEmpty() ? QStringList{} : QStringList{*sample});
-        }
+// What add() does with a verse's place once its numbers are read: the verse counted, a
+// verse given twice found. Gives which of the wanted verses it is, -1 for none.
+int addPlace(State& s, const State::Place& at, const State::Place& shown, int lastVerse,
+             bool hasSubverse) {
+    ++s.verses;
+    if (at.book < 0 || at.chapter < 0 || at.verse < 0)
+        return -1;
+    const quint64 key = placeKey(at.book, at.chapter, at.verse);
+    if (lastVerse > at.verse)
+        s.spans[key] = lastVerse;
+    // A further part of a split verse (a sub-verse line of the verse before it) is joined
+    // to that verse by the run, not stored twice.
+    const bool furtherPart = hasSubverse && s.lastKey == key;
+    if (!s.places.add(at.book, at.chapter, at.verse) && !furtherPart)
+        s.found(shown, "Duplicate");
+    s.lastKey = key;
+    static constexpr int wantedPlaces[3][3] = {{1, 1, 1}, {19, 23, 1}, {43, 3, 16}};
+    for (int w = 0; w < 3; ++w) {
+        if (!s.wanted[w] && at.book == wantedPlaces[w][0] && at.chapter == wantedPlaces[w][1] &&
+            at.verse == wantedPlaces[w][2])
+            return w;
     }
-    const qsizetype length = verse.text.size();
+    return -1;
+}
+
+// A verse's length and word blanks counted, for the merged verses and the text without
+// spaces.
+void addLength(State& s, const State::Place& shown, qsizetype length, qint64 wordBlanks) {
     s.lengths.add(length);
     if (length > kMergedLength)
         s.longVerses.push_back({shown, length});
     s.characters += length;
-    s.blanks += scan.wordBlanks;
+    s.blanks += wordBlanks;
+}
+
+void addText(State& s, const State::Place& shown, const QString& text) {
+    const TextScan scan(text);
+    if (scan.flagged()) {
+        for (const TextRule& rule : kTextRules) {
+            if (const Sample sample = rule.find(text, scan))
+                s.found(shown, rule.name, sample->isEmpty() ? QStringList{} : QStringList{*sample});
+        }
+    }
+    addLength(s, shown, text.size(), scan.wordBlanks);
+}
+
+State::Place shownPlace(const State::Place& at) {
+    return {at.book, std::max(at.chapter, 0), std::max(at.verse, 0), at.line};
+}
+
+// The record a reader would have made of the verse's bytes.
+VerseRecord recordOf(const Utf8Verse& verse) {
+    VerseRecord record;
+    decodeUtf8Into(verse.book, record.book);
+    decodeUtf8Into(verse.chapter, record.chapter);
+    decodeUtf8Into(verse.verse, record.verse);
+    decodeUtf8Into(verse.subverse, record.subverse);
+    decodeUtf8Into(verse.text, record.text);
+    record.line = verse.line;
+    return record;
+}
+
+} // namespace
+
+void BibleCheck::add(const VerseRecord& verse) {
+    State& s = *state_;
+    const State::Place at{number(verse.book), number(verse.chapter), number(verse.verse),
+                          verse.line};
+    const State::Place shown = shownPlace(at);
+    if (const int wanted = addPlace(s, at, shown, verse.lastVerse, !verse.subverse.isEmpty());
+        wanted >= 0)
+        s.wanted[wanted] = verse;
+    if (s.first.size() < 3)
+        s.first.push_back(verse);
+    addText(s, shown, verse.text);
+}
+
+void BibleCheck::add(const Utf8Verse& verse) {
+    State& s = *state_;
+    const State::Place at{number(verse.book), number(verse.chapter), number(verse.verse),
+                          verse.line};
+    const State::Place shown = shownPlace(at);
+    const int wanted = addPlace(s, at, shown, 0, !verse.subverse.isEmpty());
+    if (wanted >= 0 || s.first.size() < 3) {
+        const VerseRecord record = recordOf(verse);
+        if (wanted >= 0)
+            s.wanted[wanted] = record;
+        if (s.first.size() < 3)
+            s.first.push_back(record);
+    }
+    // The usual text is looked at in its bytes, as its characters would be; where a rule
+    // could find something (or the quick pass cannot say), in the text itself.
+    const qsizetype n = verse.text.size();
+    const std::optional<qint64> blanks =
+        TextScan::plainAsciiBlanks(reinterpret_cast<const uchar*>(verse.text.data()), n);
+    if (blanks && *blanks != n) {
+        addLength(s, shown, n, *blanks);
+        return;
+    }
+    decodeUtf8Into(verse.text, s.text);
+    addText(s, shown, s.text);
 }
 
 void BibleCheck::unreadable(qsizetype line, const ErrorText& reason) {
@@ -706,18 +697,19 @@ void BibleCheck::decided(int book, qsizetype line, const ErrorText& text) {
 
 BibleCheckResult BibleCheck::finish() {
     State& s = *state_;
+    s.chapters = s.places.chapters();
     for (const BibleRule& rule : kBibleRules)
         rule.check(s);
     s.countUnlisted();
 
     BibleCheckResult result;
     result.verses = s.verses;
-    for (const auto& [book, chapters] : s.books) {
-        CheckedBook checked{book, s.bookName(book), int(chapters.size()), 0};
-        for (const auto& entry : chapters)
-            checked.verses += qint64(entry.second.size());
-        result.chapters += checked.chapters;
-        result.books.push_back(checked);
+    for (const CheckedPlaces::Chapter* entry : s.chapters) {
+        if (result.books.empty() || result.books.back().number != entry->book)
+            result.books.push_back({entry->book, s.bookName(entry->book), 0, 0});
+        ++result.books.back().chapters;
+        result.books.back().verses += entry->lines;
+        ++result.chapters;
     }
     // the whole bible's findings first, then by position, each place in the order found
     std::stable_sort(s.findings.begin(), s.findings.end(),
@@ -760,19 +752,73 @@ qint64 BibleCheckResult::findingCount(bool skipNoSpaces) const {
     return count;
 }
 
-BibleCheckResult checkBible(VerseSource& source, const CheckOptions& options) {
+namespace {
+
+// The bytes of a verse copied, with the verse's views into the copy: a verse held while the
+// source reads on.
+class HeldUtf8Verse {
+public:
+    void hold(const Utf8Verse& verse) {
+        const QByteArrayView parts[] = {verse.book, verse.chapter, verse.verse, verse.text,
+                                        verse.subverse};
+        qsizetype size = 0;
+        for (const QByteArrayView part : parts)
+            size += part.size();
+        storage_.resize(size);
+        char* at = storage_.data();
+        QByteArrayView copies[5];
+        for (size_t k = 0; k < 5; ++k) {
+            std::copy(parts[k].begin(), parts[k].end(), at);
+            copies[k] = QByteArrayView(at, parts[k].size());
+            at += parts[k].size();
+        }
+        verse_ = {copies[0], copies[1], copies[2], copies[3], verse.line, copies[4]};
+    }
+    const Utf8Verse& verse() const { return verse_; }
+
+private:
+    QByteArray storage_;
+    Utf8Verse verse_;
+};
+
+// A verse's book, chapter and verse as the check reads them.
+struct Position {
+    int book = 0, chapter = 0, verse = 0;
+    bool operator==(const Position&) const = default;
+};
+
+Position positionOf(const VerseRecord& verse) {
+    return {number(verse.book), number(verse.chapter), number(verse.verse)};
+}
+
+Position positionOf(const Utf8Verse& verse) {
+    return {number(verse.book), number(verse.chapter), number(verse.verse)};
+}
+
+} // namespace
+
+namespace {
+
+// The walk of checkBible, the source begun so (see VerseSource::beginReadingOnce).
+BibleCheckResult walk(VerseSource& source, const CheckOptions& options, bool readingOnce) {
     BibleCheck check(options);
     int unreadable = 0;
     // Where the run joins the further parts of a split verse to it, the check sees the verse
-    // as the run stores it: held back until a line that is not one of its parts comes.
+    // as the run stores it: held back until a line that is not one of its parts comes. It is
+    // held as its bytes while no part has been joined to it.
     const bool joined = source.rules().splitVersesJoined;
     std::optional<VerseRecord> held;
-    const auto samePosition = [](const VerseRecord& a, const VerseRecord& b) {
-        return number(a.book) == number(b.book) && number(a.chapter) == number(b.chapter) &&
-               number(a.verse) == number(b.verse) && number(a.verse) >= 0;
-    };
-    source.begin();
+    HeldUtf8Verse heldBytes;
+    bool holding = false, heldAsBytes = false;
+    Position heldPosition; // read when a further part may follow
+    bool heldPositionRead = false;
+    if (readingOnce)
+        source.beginReadingOnce();
+    else
+        source.begin();
     VerseRecord verse;
+    Utf8Verse bytes;
+    QString partText;
     // A bible held in memory asks no reader whether to stop: the walk asks itself.
     constexpr int kCancelEvery = 1000;
     int sinceAsked = 0;
@@ -782,19 +828,49 @@ BibleCheckResult checkBible(VerseSource& source, const CheckOptions& options) {
                 sinceAsked = 0;
                 throwIfCancelled(QStringLiteral("checking the bible"));
             }
-            const VerseSource::Read read = source.next(verse);
+            bool asBytes = false;
+            const VerseSource::Read read = source.nextAsBytes(verse, bytes, asBytes);
             if (read == VerseSource::Read::End)
                 break;
             if (read != VerseSource::Read::Verse)
                 continue;
-            if (joined && held && !verse.subverse.isEmpty() && samePosition(*held, verse)) {
-                held->text.append(u' ').append(verse.text);
+            if (!joined) {
+                if (asBytes)
+                    check.add(bytes);
+                else
+                    check.add(verse);
                 continue;
             }
-            if (held)
-                check.add(*held);
-            if (!joined) {
-                check.add(verse);
+            const bool further =
+                holding && (asBytes ? !bytes.subverse.isEmpty() : !verse.subverse.isEmpty());
+            if (further) {
+                if (!heldPositionRead) {
+                    heldPosition = heldAsBytes ? positionOf(heldBytes.verse()) : positionOf(*held);
+                    heldPositionRead = true;
+                }
+                const Position at = asBytes ? positionOf(bytes) : positionOf(verse);
+                if (at == heldPosition && at.verse >= 0) {
+                    if (heldAsBytes) { // the held verse becomes a record, to join the part to
+                        held = recordOf(heldBytes.verse());
+                        heldAsBytes = false;
+                    }
+                    if (asBytes)
+                        decodeUtf8Into(bytes.text, partText);
+                    held->text.append(u' ').append(asBytes ? partText : verse.text);
+                    continue;
+                }
+            }
+            if (holding) {
+                if (heldAsBytes)
+                    check.add(heldBytes.verse());
+                else
+                    check.add(*held);
+            }
+            holding = true;
+            heldPositionRead = false;
+            heldAsBytes = asBytes;
+            if (asBytes) {
+                heldBytes.hold(bytes);
             } else if (held) {
                 // the verse is held in the record of the one just checked, whose strings the
                 // source then fills again
@@ -810,11 +886,26 @@ BibleCheckResult checkBible(VerseSource& source, const CheckOptions& options) {
                 break;
         }
     }
-    if (held)
-        check.add(*held);
+    if (holding) {
+        if (heldAsBytes)
+            check.add(heldBytes.verse());
+        else
+            check.add(*held);
+    }
     for (const SourceNote& note : source.sourceNotes())
         check.decided(note.book, note.line, note.text);
     return check.finish();
+}
+
+} // namespace
+
+BibleCheckResult checkBible(VerseSource& source, const CheckOptions& options) {
+    try {
+        return walk(source, options, true);
+    } catch (const TextFileLineReader::ReadAgain&) {
+        // a file in the ANSI code page, found so only after lines beyond ASCII
+        return walk(source, options, false);
+    }
 }
 
 } // namespace korv

@@ -75,6 +75,9 @@ public:
     BibleCheck& operator=(const BibleCheck&) = delete;
 
     void add(const VerseRecord& verse);
+    // The same for a verse as its line's bytes: the check makes a record of it only where it
+    // needs one, and looks at its text as the record's text.
+    void add(const Utf8Verse& verse);
     // A verse line the source could not read; reason says why.
     void unreadable(qsizetype line, const ErrorText& reason);
     // What the source decided about book (its number, 0 for the whole bible) where the file

@@ -48,20 +48,36 @@ public:
     std::optional<QString> title() const override { return readUnboundTitle(path_); }
 
     Read next(VerseRecord& verse) override {
+        bool asBytes = false;
+        return read(verse, nullptr, asBytes);
+    }
+    Read nextAsBytes(VerseRecord& verse, Utf8Verse& bytes, bool& asBytes) override {
+        return read(verse, &bytes, asBytes);
+    }
+    double fractionRead() const override { return double(next_) / double(count_); }
+    QStringList notices() const override { return lines_.notices(); }
+
+private:
+    // The next line into verse, or with bytes into those.
+    Read read(VerseRecord& verse, Utf8Verse* bytes, bool& asBytes) {
+        asBytes = false;
         if (next_ >= count_)
             return Read::End;
         const qsizetype index = next_++;
         const QByteArrayView line = lines_.lineBytes(index);
         if (!isUnboundDataLine(line))
             return Read::NoVerse;
+        if (bytes) {
+            readUnboundUtf8Line(line, index + 1, lines_.fileName(), *bytes, lines_.fieldsNeeded(),
+                                lines_.columns());
+            asBytes = true;
+            return Read::Verse;
+        }
         readUnboundUtf8LineInto(line, index + 1, lines_.fileName(), verse, lines_.fieldsNeeded(),
                                 lines_.columns());
         return Read::Verse;
     }
-    double fractionRead() const override { return double(next_) / double(count_); }
-    QStringList notices() const override { return lines_.notices(); }
 
-private:
     const UnboundLineStore& lines_;
     QString path_;
     qsizetype count_ = 0;
@@ -93,6 +109,20 @@ public:
         lines_ = std::make_unique<UnboundFileLines>(path_, *facts_);
     }
     Read next(VerseRecord& verse) override {
+        bool asBytes = false;
+        return read(verse, nullptr, asBytes);
+    }
+    Read nextAsBytes(VerseRecord& verse, Utf8Verse& bytes, bool& asBytes) override {
+        return read(verse, &bytes, asBytes);
+    }
+    double fractionRead() const override { return lines_ ? lines_->fractionRead() : 0.0; }
+    QStringList notices() const override { return lines_ ? lines_->notices() : QStringList(); }
+
+private:
+    // The next line into verse, or (but for a long line, decoded as it was read) with bytes
+    // into those.
+    Read read(VerseRecord& verse, Utf8Verse* bytes, bool& asBytes) {
+        asBytes = false;
         QByteArrayView line;
         QString longLine;
         if (!lines_->next(line, longLine))
@@ -106,14 +136,17 @@ public:
         }
         if (!isUnboundDataLine(line))
             return Read::NoVerse;
+        if (bytes) {
+            readUnboundUtf8Line(line, lines_->lineNumber(), facts_->fileName, *bytes,
+                                facts_->fieldsNeeded(), facts_->columns);
+            asBytes = true;
+            return Read::Verse;
+        }
         readUnboundUtf8LineInto(line, lines_->lineNumber(), facts_->fileName, verse,
                                 facts_->fieldsNeeded(), facts_->columns);
         return Read::Verse;
     }
-    double fractionRead() const override { return lines_ ? lines_->fractionRead() : 0.0; }
-    QStringList notices() const override { return lines_ ? lines_->notices() : QStringList(); }
 
-private:
     std::shared_ptr<const UnboundFileFacts> facts_;
     QString path_;
     std::optional<SourceStamp> chosen_;
@@ -337,8 +370,14 @@ public:
     std::optional<QString> title() const override { return title_; }
 
     void begin() override { reader_ = std::make_unique<BibleDbReader>(path_); }
+    void beginReadingOnce() override {
+        reader_ = std::make_unique<BibleDbReader>(path_, TextFileLineReader::ReadOnce{});
+    }
     Read next(VerseRecord& verse) override {
         return reader_->next(verse) ? Read::Verse : Read::End;
+    }
+    Read nextAsBytes(VerseRecord& verse, Utf8Verse& bytes, bool& asBytes) override {
+        return reader_->next(verse, bytes, asBytes) ? Read::Verse : Read::End;
     }
     double fractionRead() const override { return reader_->fractionRead(); }
     QStringList notices() const override { return reader_ ? reader_->notices() : QStringList(); }

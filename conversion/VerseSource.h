@@ -65,6 +65,11 @@ public:
     virtual std::optional<QString> title() const = 0;
     // Called once when the verse rows begin: a source that reads its file opens it here.
     virtual void begin() {}
+    // The same for a walk that can start again: a source that reads a text file may read it
+    // once, its encoding found while its lines are read, and throw
+    // TextFileLineReader::ReadAgain when lines it handed out would have been decoded
+    // otherwise. The walk then starts again from begin().
+    virtual void beginReadingOnce() { begin(); }
     // Lines for the conversion log about how the source's verses are stored, written before
     // the verses: by default the log lines of sourceNotes().
     virtual QStringList logNotes() const;
@@ -74,6 +79,13 @@ public:
     // Asks for the verses' texts as UTF-8 (VerseRecord::textIsUtf8) where the source holds
     // them so, from the next verse on; true when it will hand them so. By default it will not.
     virtual bool handTextsAsUtf8() { return false; }
+    // The same, but a verse the source reads as the valid UTF-8 of its line may be handed out
+    // as those bytes (Read::Verse with asBytes true, verse then left as it was) for a reader
+    // that needs no record of each verse. By default every verse is a record.
+    virtual Read nextAsBytes(VerseRecord& verse, Utf8Verse& /*bytes*/, bool& asBytes) {
+        asBytes = false;
+        return next(verse);
+    }
     // How much of the source has been read, from 0 to 1.
     virtual double fractionRead() const = 0;
     // What the run tells about the source once its verses are read: bytes that did not fit

@@ -84,6 +84,12 @@ BibleDbReader::BibleDbReader(const QString& path) : d(std::make_unique<Impl>()) 
     d->lines = std::make_unique<TextFileLineReader>(path); // line by line, never held whole
 }
 
+BibleDbReader::BibleDbReader(const QString& path, TextFileLineReader::ReadOnce once)
+    : d(std::make_unique<Impl>()) {
+    d->fileName = bareFileName(path);
+    d->lines = std::make_unique<TextFileLineReader>(path, once);
+}
+
 QStringList BibleDbReader::notices() const {
     return d->lines->notices(d->fileName);
 }
@@ -157,6 +163,23 @@ bool splitAndCheckBibleDbBytes(QByteArrayView line, qsizetype lineNumber, const 
     return true;
 }
 
+// A line of the file's own bytes (valid UTF-8) that holds four tabs at least and whose numbers
+// each start with a digit (so checkBibleDbLine refuses nothing), as its fields' bytes; false
+// for another line, out then untouched.
+bool plainBibleDbBytes(QByteArrayView line, qsizetype lineNumber, Utf8Verse& out) {
+    const LineTabs tabs = findTabs(line, 4);
+    if (tabs.count < 4)
+        return false;
+    const auto field = [&](size_t k) {
+        return line.sliced(tabs.first[k - 1] + 1, tabs.first[k] - tabs.first[k - 1] - 1);
+    };
+    const QByteArrayView book = field(1), chapter = field(2), verse = field(3);
+    if (!startsWithDigit(book) || !startsWithDigit(chapter) || !startsWithDigit(verse))
+        return false;
+    out = {book, chapter, verse, line.sliced(tabs.first[3] + 1), lineNumber, {}};
+    return true;
+}
+
 } // namespace
 
 void checkBibleDbLine(QStringView line, const VerseRecord& split, qsizetype lineNumber,
@@ -175,15 +198,31 @@ void checkBibleDbLine(QStringView line, const VerseRecord& split, qsizetype line
 }
 
 bool BibleDbReader::next(VerseRecord& out) {
-    QByteArrayView bytes;
     bool asBytes = false;
-    while (d->lines->next(d->line, bytes, asBytes)) {
-        if (asBytes) {
-            // The usual line: split in its bytes, only the fields decoded. A long one, or one
-            // cut short, is decoded whole first.
-            if (bytes.size() < kLongTextChars &&
-                splitAndCheckBibleDbBytes(bytes, d->lines->lineNumber(), d->fileName, out))
-                return true;
+    return read(out, nullptr, asBytes);
+}
+
+bool BibleDbReader::next(VerseRecord& out, Utf8Verse& bytes, bool& asBytes) {
+    return read(out, &bytes, asBytes);
+}
+
+bool BibleDbReader::read(VerseRecord& out, Utf8Verse* fields, bool& asBytes) {
+    asBytes = false;
+    QByteArrayView bytes;
+    bool lineAsBytes = false;
+    while (d->lines->next(d->line, bytes, lineAsBytes)) {
+        if (lineAsBytes) {
+            // The usual line: split in its bytes, only the fields decoded (or none, for a
+            // caller that takes the bytes). A long one, or one cut short, is decoded whole
+            // first.
+            if (bytes.size() < kLongTextChars) {
+                if (fields && plainBibleDbBytes(bytes, d->lines->lineNumber(), *fields)) {
+                    asBytes = true;
+                    return true;
+                }
+                if (splitAndCheckBibleDbBytes(bytes, d->lines->lineNumber(), d->fileName, out))
+                    return true;
+            }
             decodeUtf8Into(bytes, d->line);
         }
         if (d->line.isEmpty())

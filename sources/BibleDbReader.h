@@ -2,6 +2,7 @@
 // The bible database text format: files "b_*.txt", one verse per line,
 // "<field>\t<book>\t<chapter>\t<verse>\t<text>".
 
+#include "sources/TextFileLineReader.h"
 #include "sources/VerseRecord.h"
 
 #include <QString>
@@ -33,6 +34,9 @@ public:
     // code page); lines end at LF or CR LF, a lone CR is dropped, Ctrl-Z ends the file.
     // Throws Error(File) naming the file.
     explicit BibleDbReader(const QString& path);
+    // The same, the file read once (see TextFileLineReader::ReadOnce: a file in the ANSI code
+    // page may make it throw TextFileLineReader::ReadAgain).
+    BibleDbReader(const QString& path, TextFileLineReader::ReadOnce once);
     ~BibleDbReader();
     BibleDbReader(const BibleDbReader&) = delete;
     BibleDbReader& operator=(const BibleDbReader&) = delete;
@@ -41,6 +45,10 @@ public:
     // (an empty file gives no verse). False at the end of the file. A damaged line is
     // refused (checkBibleDbLine), never passed on as a verse.
     bool next(VerseRecord& out);
+    // The same, but a usual line (valid UTF-8 as it stands, shorter than kLongTextChars, each
+    // number starting with a digit) is handed out as its bytes: asBytes is true then and out
+    // is left as it was.
+    bool next(VerseRecord& out, Utf8Verse& bytes, bool& asBytes);
 
     // What the run tells about the file once it has been read: bytes that did not fit its
     // encoding (which lines hold U+FFFD now), CRs on their own that were dropped, a Ctrl-Z
@@ -51,6 +59,7 @@ public:
     double fractionRead() const;     // 0..1, for progress displays
 
 private:
+    bool read(VerseRecord& out, Utf8Verse* fields, bool& asBytes);
     struct Impl;
     std::unique_ptr<Impl> d;
 };

@@ -114,6 +114,25 @@ private:
     QByteArray carry_;
 };
 
+// The encoding decodeText's rule gives a file of that census, after marks byte-order marks.
+TextDecoding::Encoding encodingOf(const Utf8Census& c, qsizetype marks) {
+    if (marks > 0)
+        return c.invalid > 0 ? TextDecoding::Encoding::Utf8Repaired : TextDecoding::Encoding::Utf8;
+    if (c.invalid == 0)
+        return TextDecoding::Encoding::Utf8;
+    if (mostlyUtf8(c))
+        return TextDecoding::Encoding::Utf8Repaired;
+    return TextDecoding::Encoding::Ansi;
+}
+
+// The byte-order marks at the start of the file's first piece.
+qsizetype marksAtStart(QByteArrayView piece) {
+    qsizetype marks = 0;
+    while (piece.sliced(std::min(marks * 3, piece.size())).startsWith("\xEF\xBB\xBF"))
+        ++marks;
+    return marks;
+}
+
 // Where the first CR or LF of the n bytes at p stands, -1 without any: one look sixteen bytes
 // at a time.
 qsizetype firstCrOrLf(const char* p, qsizetype n) {
@@ -140,6 +159,45 @@ qsizetype firstCrOrLf(const char* p, qsizetype n) {
             return i;
     }
     return -1;
+}
+
+// Where the first LF of the n bytes at p stands, -1 without any, and whether a CR or a Ctrl-Z
+// stands before it (a CR just before the LF aside): then plain is set false, and so it is when
+// the bytes end in a CR. One look sixteen bytes at a time, and past such a byte a plain search.
+qsizetype firstLf(const char* p, qsizetype n, bool& plain) {
+    qsizetype i = 0;
+    qsizetype odd = -1; // the first LF, CR or Ctrl-Z
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'), ctrlZ = _mm_set1_epi8('\x1A');
+    const auto bits = [&](qsizetype at) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+        return unsigned(_mm_movemask_epi8(_mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)), _mm_cmpeq_epi8(v, ctrlZ))));
+    };
+    for (; n - i >= 16; i += 16) {
+        if (const unsigned found = bits(i); found != 0) {
+            odd = i + std::countr_zero(found);
+            break;
+        }
+    }
+    if (odd < 0 && i > 0 && i < n) {
+        // the last few with the sixteen bytes up to the end (those before i hold none)
+        if (const unsigned found = bits(n - 16); found != 0)
+            odd = n - 16 + std::countr_zero(found);
+        i = n;
+    }
+#endif
+    for (; odd < 0 && i < n; ++i) {
+        if (p[i] == '\n' || p[i] == '\r' || p[i] == '\x1A')
+            odd = i;
+    }
+    if (odd < 0 || p[odd] == '\n')
+        return odd;
+    if (p[odd] == '\r' && odd + 1 < n && p[odd + 1] == '\n')
+        return odd + 1; // CR LF
+    plain = false;
+    const auto* found = static_cast<const char*>(std::memchr(p + odd, '\n', size_t(n - odd)));
+    return found ? found - p : -1;
 }
 
 // Whether bytes hold a CR or a Ctrl-Z: one look sixteen bytes at a time.
@@ -205,6 +263,9 @@ struct TextFileLineReader::Impl {
     bool eof = false;
     bool ended = false; // by a Ctrl-Z
     qsizetype lineNumber = 0;
+    // No CR (but the one of its CR LF) and no Ctrl-Z was found while the end of the line
+    // handed out last was looked for (outside the Unbound rules); false when not known.
+    bool lineWithoutCr = false;
     // what the rules did
     qsizetype replaced = 0;
     std::vector<qsizetype> replacedLines;
@@ -217,6 +278,9 @@ struct TextFileLineReader::Impl {
     QString wholeNotice;
     std::vector<std::pair<qsizetype, qsizetype>> wholeUnbound; // for unbound rules
     QString wholeText;
+    // a file read once: the census of the bytes read so far, until the encoding is decided
+    std::unique_ptr<Utf8FileSurvey> survey;
+    qsizetype marks = 0;
     // next()'s long line: the part decoded while it was read, the bytes that part came from
     QString longLine;
     qsizetype longLineBytes = 0;
@@ -261,7 +325,36 @@ struct TextFileLineReader::Impl {
         buffer.resize(old + qsizetype(n));
         if (n == 0)
             eof = true;
+        if (survey) {
+            // every line handed out lies before these bytes
+            const bool handedAscii = survey->census.nonAscii == 0;
+            survey->feed(QByteArrayView(buffer).sliced(old));
+            if (n == 0 || survey->census.invalid > 0)
+                decide(handedAscii);
+        }
         return n > 0;
+    }
+
+    // A file read once: the rest of it is looked at, and the encoding decided as the first
+    // pass would have decided it.
+    void decide(bool handedAscii) {
+        const qint64 resume = file.pos();
+        for (;;) {
+            throwIfCancelled(doing());
+            const QByteArray piece = file.read(kPiece);
+            if (piece.isEmpty())
+                break;
+            survey->feed(piece);
+        }
+        survey->finish();
+        encoding = encodingOf(survey->census, marks);
+        survey.reset();
+        file.seek(resume);
+        // The lines handed out were decoded as UTF-8, as the repairing decoding decodes them
+        // too; in the ANSI code page only ASCII would be the same. (A file in the ANSI code
+        // page has no marks skipped, and a long line is not decoded in it as it is read.)
+        if (encoding == TextDecoding::Encoding::Ansi && (!handedAscii || longLineBytes > 0))
+            throw ReadAgain{};
     }
 
     QString decode(QByteArrayView bytes, qsizetype line) {
@@ -400,6 +493,19 @@ TextFileLineReader::TextFileLineReader(const QString& path, bool unboundLines)
     d->skipped = marks * 3;
 }
 
+TextFileLineReader::TextFileLineReader(const QString& path, ReadOnce)
+    : d(std::make_unique<Impl>()) {
+    open(path, false);
+    if (d->whole)
+        return;
+    d->marks = marksAtStart(d->file.read(kPiece));
+    d->encoding = TextDecoding::Encoding::Utf8; // until a byte says otherwise
+    d->survey = std::make_unique<Utf8FileSurvey>();
+    d->file.seek(d->marks * 3);
+    d->consumed = d->marks * 3;
+    d->skipped = d->marks * 3;
+}
+
 TextFileLineReader::TextFileLineReader(const QString& path, bool unboundLines,
                                        const Decision& known)
     : d(std::make_unique<Impl>()) {
@@ -427,6 +533,7 @@ bool TextFileLineReader::Impl::nextLine(qsizetype& lineStart, qsizetype& stop, q
     // the end of the next line: in the buffer, or after more of the file is read
     end = -1;
     qsizetype from = at;
+    lineWithoutCr = !unbound;
     for (;;) {
         const char* data = buffer.constData();
         const qsizetype filled = buffer.size();
@@ -434,9 +541,9 @@ bool TextFileLineReader::Impl::nextLine(qsizetype& lineStart, qsizetype& stop, q
             if (unbound) { // by the Unbound rules a CR alone ends a line as well
                 if (const qsizetype found = firstCrOrLf(data + from, filled - from); found >= 0)
                     end = from + found;
-            } else if (const auto* lf = static_cast<const char*>(
-                           std::memchr(data + from, '\n', size_t(filled - from)))) {
-                end = lf - data;
+            } else if (const qsizetype found = firstLf(data + from, filled - from, lineWithoutCr);
+                       found >= 0) {
+                end = from + found;
             }
         }
         if (end >= 0)
@@ -541,7 +648,8 @@ bool TextFileLineReader::Impl::plainUtf8Line(qsizetype lineStart, qsizetype stop
     plain = QByteArrayView(buffer).sliced(lineStart, stop - lineStart);
     if (!unbound && end >= 0 && plain.endsWith('\r'))
         plain.chop(1);
-    return unbound || !holdsCrOrCtrlZ(plain);
+    // (the search for the line's end looked for the CRs and Ctrl-Zs already, where it could)
+    return unbound || lineWithoutCr || !holdsCrOrCtrlZ(plain);
 }
 
 QString TextFileLineReader::Impl::decodeLine(qsizetype lineStart, qsizetype stop, qsizetype end) {

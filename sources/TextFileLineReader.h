@@ -29,6 +29,14 @@ public:
 
     // Throws Error(File) naming the file when it cannot be read.
     explicit TextFileLineReader(const QString& path, bool unboundLines = false);
+    // The same by the text rules, but read once: the lines are decoded as UTF-8 while the
+    // encoding is found in the bytes read for them. At the first byte that is not UTF-8 the
+    // rest of the file is looked at to decide; the lines then go on in the encoding decided.
+    // When that is the ANSI code page and lines beyond ASCII have been handed out already,
+    // ReadAgain is thrown: the file is to be read by a reader of the constructor above.
+    struct ReadOnce {};
+    TextFileLineReader(const QString& path, ReadOnce);
+    struct ReadAgain {};
     // The same without the first pass: decoded as known says (a file with a UTF-16
     // byte-order mark is still decoded whole).
     TextFileLineReader(const QString& path, bool unboundLines, const Decision& known);

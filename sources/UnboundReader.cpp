@@ -394,10 +394,18 @@ void readUnboundDataLineInto(QStringView line, qsizetype lineNumber, const QStri
     out.line = lineNumber;
 }
 
-void readUnboundUtf8LineInto(QByteArrayView line, qsizetype lineNumber, const QString& fileName,
-                             VerseRecord& out, qsizetype fieldsNeeded, const QStringList& columns) {
-    // Tabs are found in the bytes (a tab never stands inside a multi-byte character), and
-    // only the fields a verse keeps are decoded.
+namespace {
+
+// The fields of a line in valid UTF-8 a verse keeps, checked: tabs are found in the bytes (a
+// tab never stands inside a multi-byte character).
+struct Utf8LineFields {
+    int book = 0;
+    QByteArrayView chapter, verse, subverse, text;
+};
+
+Utf8LineFields splitUnboundUtf8Line(QByteArrayView line, qsizetype lineNumber,
+                                    const QString& fileName, qsizetype fieldsNeeded,
+                                    const QStringList& columns) {
     const LineTabs tabs = findTabs(line);
     const qsizetype count = tabs.count + 1;
     std::array<QByteArrayView, 4> first;
@@ -410,13 +418,41 @@ void readUnboundUtf8LineInto(QByteArrayView line, qsizetype lineNumber, const QS
     const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
     checkUnboundFields(line.size() >= 2 && isDigit(line[0]) && isDigit(line[1]), count, first[0],
                        first[1], first[2], fieldsNeeded, columns, lineNumber, fileName);
+    return {(line[0] - '0') * 10 + (line[1] - '0'), first[1], first[2],
+            count >= 6 ? first[3] : QByteArrayView(), last};
+}
 
-    out.book = bookNumberText((line[0] - '0') * 10 + (line[1] - '0'));
-    decodeUtf8Into(first[1], out.chapter);
-    decodeUtf8Into(first[2], out.verse);
-    decodeUtf8Into(last, out.text);
-    decodeUtf8Into(count >= 6 ? first[3] : QByteArrayView(), out.subverse);
+} // namespace
+
+void readUnboundUtf8LineInto(QByteArrayView line, qsizetype lineNumber, const QString& fileName,
+                             VerseRecord& out, qsizetype fieldsNeeded, const QStringList& columns) {
+    // only the fields a verse keeps are decoded
+    const Utf8LineFields fields =
+        splitUnboundUtf8Line(line, lineNumber, fileName, fieldsNeeded, columns);
+    out.book = bookNumberText(fields.book);
+    decodeUtf8Into(fields.chapter, out.chapter);
+    decodeUtf8Into(fields.verse, out.verse);
+    decodeUtf8Into(fields.text, out.text);
+    decodeUtf8Into(fields.subverse, out.subverse);
     out.line = lineNumber;
+}
+
+void readUnboundUtf8Line(QByteArrayView line, qsizetype lineNumber, const QString& fileName,
+                         Utf8Verse& out, qsizetype fieldsNeeded, const QStringList& columns) {
+    static const std::array<QByteArray, 100> bookTexts = [] {
+        std::array<QByteArray, 100> list;
+        for (int i = 0; i < 100; ++i)
+            list[size_t(i)] = QByteArray::number(i);
+        return list;
+    }();
+    const Utf8LineFields fields =
+        splitUnboundUtf8Line(line, lineNumber, fileName, fieldsNeeded, columns);
+    out = {bookTexts[size_t(fields.book)],
+           fields.chapter,
+           fields.verse,
+           fields.text,
+           lineNumber,
+           fields.subverse};
 }
 
 void readUnboundLongLineInto(QString&& line, qsizetype lineNumber, const QString& fileName,

@@ -144,6 +144,11 @@ void readUnboundDataLineInto(QStringView line, qsizetype lineNumber, const QStri
 void readUnboundUtf8LineInto(QByteArrayView line, qsizetype lineNumber, const QString& fileName,
                              VerseRecord& out, qsizetype fieldsNeeded = 4,
                              const QStringList& columns = {});
+// The same, checked alike, as the bytes of the fields (the book as the ASCII digits of its
+// number), nothing decoded.
+void readUnboundUtf8Line(QByteArrayView line, qsizetype lineNumber, const QString& fileName,
+                         Utf8Verse& out, qsizetype fieldsNeeded = 4,
+                         const QStringList& columns = {});
 
 // The same for a long line held decoded (UnboundFileLines::next): the fields before the last
 // are checked and kept as the file's bytes would give them, and the line itself becomes the

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -46,6 +47,19 @@ struct VerseRecord {
         chapterNumber = c;
         verseNumber = v;
     }
+};
+
+// A verse line as the valid UTF-8 bytes of its fields, where a reader hands them out as they
+// stand in its file (for the check, which makes a record of them only where it needs one):
+// what the record's book, chapter, verse, text and sub-verse would hold, decoded; no numbers
+// given, no last verse. The views hold until the reader reads on.
+struct Utf8Verse {
+    QByteArrayView book;
+    QByteArrayView chapter;
+    QByteArrayView verse;
+    QByteArrayView text;
+    qsizetype line = 0; // 1-based line of the source file
+    QByteArrayView subverse;
 };
 
 // A text at least this long (1 Mi characters, far over any verse of the public bibles) is

@@ -3,15 +3,19 @@
 
 #include "conversion/BibleCheck.h"
 #include "conversion/VerseSource.h"
+#include "sources/BibleDbReader.h"
 #include "sources/BookNames.h"
 #include "sources/UnboundReader.h"
 #include "sources/XmlBibleBinding.h"
 #include "texts/DownloadCheckTexts.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
+#include <array>
 
 using namespace Qt::StringLiterals;
 using korv::VerseRecord;
@@ -57,6 +61,44 @@ korv::BibleCheckResult checkXml(const QString& name, bool noSpaces = false) {
     return korv::checkBible(*source, {noSpaces, BookNamesByNumber(*bible)});
 }
 
+// A source whose verses are split as Unbound verses are (their further parts joined by the
+// run) and which hands out the verses marked so as their bytes, the others as records.
+class MixedSource final : public korv::VerseSource {
+public:
+    MixedSource(QList<VerseRecord> verses, quint32 asBytes)
+        : verses_(std::move(verses)), asBytes_(asBytes) {}
+
+    korv::VerseRowRules rules() const override {
+        korv::VerseRowRules rules;
+        rules.splitVersesJoined = true;
+        return rules;
+    }
+    std::optional<QString> title() const override { return std::nullopt; }
+    Read next(VerseRecord& verse) override {
+        if (at_ >= verses_.size())
+            return Read::End;
+        verse = verses_[at_++];
+        return Read::Verse;
+    }
+    Read nextAsBytes(VerseRecord& verse, korv::Utf8Verse& bytes, bool& asBytes) override {
+        asBytes = at_ < verses_.size() && (asBytes_ >> at_ & 1) != 0;
+        if (!asBytes)
+            return next(verse);
+        const VerseRecord& given = verses_[at_++];
+        utf8_ = {given.book.toUtf8(), given.chapter.toUtf8(), given.verse.toUtf8(),
+                 given.text.toUtf8(), given.subverse.toUtf8()};
+        bytes = {utf8_[0], utf8_[1], utf8_[2], utf8_[3], given.line, utf8_[4]};
+        return Read::Verse;
+    }
+    double fractionRead() const override { return 0; }
+
+private:
+    QList<VerseRecord> verses_;
+    quint32 asBytes_;
+    qsizetype at_ = 0;
+    std::array<QByteArray, 5> utf8_;
+};
+
 QString text(const QList<int>& codes) {
     QString s;
     for (const int c : codes)
@@ -78,6 +120,9 @@ private slots:
     void theQuickPassAndTheFullOneFindAlike_data();
     void theQuickPassAndTheFullOneFindAlike();
     void versesGivenTwiceAmongManyAreFound();
+    void gapsAreFoundWhereverAChaptersVersesCome();
+    void aVerseAsItsBytesIsCheckedAsItsRecord_data();
+    void aVerseAsItsBytesIsCheckedAsItsRecord();
     void versesGivenTwiceAreFoundWhereverTheChapterComesAgain();
     void aRuleListsAThousandFindingsAndCountsTheRest_data();
     void aRuleListsAThousandFindingsAndCountsTheRest();
@@ -88,6 +133,9 @@ private slots:
     void countsSaySingularAfterOne();
     void furtherPartsOfASplitVerseAreNoDuplicates();
     void aSplitVerseIsCheckedAndPreviewedAsTheRunJoinsIt();
+    void aSplitVerseIsJoinedWhetherItsPartsComeAsBytesOrAsRecords();
+    void aBibleDatabaseFileIsCheckedAsItsReaderReadsIt_data();
+    void aBibleDatabaseFileIsCheckedAsItsReaderReadsIt();
     void previewShowsTheThreeVersesOrTheFirstOnes();
     void noSpacesTickedIsNoFinding();
     void anUnreadableLineIsAFindingAndTheWalkGoesOn();
@@ -310,6 +358,95 @@ void tst_BibleCheck::theQuickPassAndTheFullOneFindAlike() {
     QCOMPARE(lines(check({v(1, 1, 1, verse)})), expected);
 }
 
+// The gaps of a chapter whose verses come out of order, some twice, below and above verse 256,
+// with the chapter coming again after others; the summary counts every verse line.
+void tst_BibleCheck::gapsAreFoundWhereverAChaptersVersesCome() {
+    QList<VerseRecord> verses;
+    for (const int verse : {3, 1, 300, 2, 255, 258, 1, 257, 300, 9})
+        verses << v(1, 2, verse, u"a b"_s);
+    verses << v(1, 1, 1, u"a b"_s) << v(2, 4, 1, u"a b"_s);
+    for (const int verse : {254, 256, 0, 299, 4, 5, 6, 7, 8})
+        verses << v(1, 2, verse, u"a b"_s);
+    verses << v(1, 1, 2, u"a b"_s);
+    const auto result = check(verses);
+    QCOMPARE(
+        lines(result),
+        (QStringList{u"Genesis 2:1: verse given twice"_s, u"Genesis 2: verses 10 to 253 missing"_s,
+                     u"Genesis 2: verses 259 to 298 missing"_s,
+                     u"Genesis 2:300: verse given twice"_s, u"Exodus: chapters 1 to 3 missing"_s}));
+    QCOMPARE(result.books.size(), size_t(2));
+    QCOMPARE(result.books[0].chapters, 2);
+    QCOMPARE(result.books[0].verses, 21);
+    QCOMPARE(result.chapters, 3);
+}
+
+// A verse a reader hands out as the bytes of its line is checked as the record it would have
+// made of them: the same findings, summary and preview.
+void tst_BibleCheck::aVerseAsItsBytesIsCheckedAsItsRecord_data() {
+    QTest::addColumn<QByteArray>("book");
+    QTest::addColumn<QByteArray>("verse");
+    QTest::addColumn<QByteArray>("text");
+    const QByteArray plain = "And God said, Let there be light: and there was light.";
+    QTest::addRow("plain") << QByteArray("1") << QByteArray("2") << plain;
+    QTest::addRow("short") << QByteArray("1") << QByteArray("2") << QByteArray("a b");
+    QTest::addRow("empty") << QByteArray("1") << QByteArray("2") << QByteArray();
+    QTest::addRow("blanks") << QByteArray("1") << QByteArray("2") << QByteArray(40, ' ');
+    QTest::addRow("no spaces") << QByteArray("1") << QByteArray("2") << QByteArray(200, 'x');
+    QTest::addRow("a tab") << QByteArray("1") << QByteArray("2") << plain + "	" + plain;
+    QTest::addRow("a tag at the end") << QByteArray("1") << QByteArray("2") << plain + "<b>";
+    QTest::addRow("Strong's") << QByteArray("1") << QByteArray("2") << plain + "{G5}" + plain;
+    QTest::addRow("a code") << QByteArray("1") << QByteArray("2") << "\\pard " + plain;
+    QTest::addRow("a control") << QByteArray("1") << QByteArray("2") << plain + "\x7F";
+    QTest::addRow("beyond ASCII") << QByteArray("1") << QByteArray("2")
+                                  << "\xC3\xA9t\xC3\xA9 " + plain + " \xE4\xB8\xAD";
+    QTest::addRow("mis-decoded") << QByteArray("1") << QByteArray("2")
+                                 << QByteArray("\xC3\x83\xC2\xA9 a");
+    QTest::addRow("merged") << QByteArray("1") << QByteArray("2") << QByteArray(1500, 'y') + " z";
+    QTest::addRow("given twice") << QByteArray("1") << QByteArray("1") << plain;
+    QTest::addRow("a verse missing") << QByteArray("1") << QByteArray("4") << plain;
+    QTest::addRow("numbers with blanks") << QByteArray(" 1") << QByteArray("2 ") << plain;
+    QTest::addRow("no number") << QByteArray("1") << QByteArray("a") << plain;
+    QTest::addRow("a long number") << QByteArray("1") << QByteArray("0000000002") << plain;
+    QTest::addRow("Arabic-Indic digit") << QByteArray("1") << QByteArray("\xD9\xA3") << plain;
+    QTest::addRow("Psalm 23:1") << QByteArray("19") << QByteArray("1") << plain;
+}
+
+void tst_BibleCheck::aVerseAsItsBytesIsCheckedAsItsRecord() {
+    QFETCH(QByteArray, book);
+    QFETCH(QByteArray, verse);
+    QFETCH(QByteArray, text);
+    const QByteArray chapter = book == "19" ? "23" : "1";
+    const QByteArray first = "In the beginning God created the heaven and the earth.";
+    const auto asRecord = [](QByteArrayView b, QByteArrayView c, QByteArrayView v, QByteArrayView t,
+                             qsizetype line) {
+        return VerseRecord{QString::fromUtf8(b),
+                           QString::fromUtf8(c),
+                           QString::fromUtf8(v),
+                           QString::fromUtf8(t),
+                           line,
+                           QString()};
+    };
+    korv::BibleCheck records({false, {u"01O\tGenesis"_s}});
+    korv::BibleCheck bytes({false, {u"01O\tGenesis"_s}});
+    records.add(asRecord("1", "1", "1", first, 1));
+    bytes.add(korv::Utf8Verse{"1", "1", "1", first, 1, {}});
+    records.add(asRecord(book, chapter, verse, text, 2));
+    bytes.add(korv::Utf8Verse{book, chapter, verse, text, 2, {}});
+    const auto a = records.finish(), b = bytes.finish();
+    QCOMPARE(lines(b), lines(a));
+    QCOMPARE(b.verses, a.verses);
+    QCOMPARE(b.chapters, a.chapters);
+    QCOMPARE(b.books.size(), a.books.size());
+    QCOMPARE(b.preview.size(), a.preview.size());
+    for (size_t i = 0; i < a.preview.size(); ++i) {
+        QCOMPARE(b.preview[i].book, a.preview[i].book);
+        QCOMPARE(b.preview[i].chapter, a.preview[i].chapter);
+        QCOMPARE(b.preview[i].verse, a.preview[i].verse);
+        QCOMPARE(b.preview[i].text, a.preview[i].text);
+        QCOMPARE(b.preview[i].line, a.preview[i].line);
+    }
+}
+
 // Verses given twice among thousands, and at the largest positions.
 void tst_BibleCheck::versesGivenTwiceAmongManyAreFound() {
     QList<VerseRecord> verses;
@@ -449,6 +586,85 @@ void tst_BibleCheck::aSplitVerseIsCheckedAndPreviewedAsTheRunJoinsIt() {
     QCOMPARE(result.preview[2].text, u" And God said"_s);
     // 1:2 is empty; 1:3 begins empty but is not, once joined
     QCOMPARE(lines(result), QStringList{u"1 1:2 (line 4): empty verse"_s});
+}
+
+// The parts of split verses joined alike whichever of them come as bytes: every choice of them
+// gives the findings and the preview of the verses all given as records.
+void tst_BibleCheck::aSplitVerseIsJoinedWhetherItsPartsComeAsBytesOrAsRecords() {
+    const auto part = [](int verse, const char* subverse, QString text, qsizetype line) {
+        VerseRecord record = v(1, 1, verse, std::move(text), line);
+        record.subverse = QString::fromLatin1(subverse);
+        return record;
+    };
+    const QList<VerseRecord> verses = {
+        part(1, "a", u"In the"_s, 1),   part(1, "b", u"beginning"_s, 2),
+        part(2, "", u" "_s, 3),         part(3, "a", QString(), 4),
+        part(3, "b", u"And God"_s, 5),  part(3, "c", u"said <b>"_s, 6),
+        part(4, "", u"x y"_s, 7),       part(4, "", u"x y"_s, 8),
+        part(6, "a", u"\u00E9 z"_s, 9), part(6, "", u"again"_s, 10)};
+    const auto walk = [&](quint32 asBytes) {
+        MixedSource source(verses, asBytes);
+        return korv::checkBible(source, {false, {u"01O\tGenesis"_s}});
+    };
+    const korv::BibleCheckResult records = walk(0);
+    QCOMPARE(lines(records), (QStringList{u"Genesis 1:2 (line 3): empty verse"_s,
+                                          u"Genesis 1:3 (line 4): markup tag \"<b>\" in the text"_s,
+                                          u"Genesis 1:4 (line 8): verse given twice"_s,
+                                          u"Genesis 1:5: verse missing"_s,
+                                          u"Genesis 1:6 (line 10): verse given twice"_s}));
+    QCOMPARE(records.preview[0].text, u"In the beginning"_s);
+    for (quint32 asBytes = 1; asBytes < (1u << verses.size()); ++asBytes) {
+        const korv::BibleCheckResult mixed = walk(asBytes);
+        QCOMPARE(lines(mixed), lines(records));
+        QCOMPARE(mixed.verses, records.verses);
+        QCOMPARE(mixed.preview.size(), records.preview.size());
+        for (size_t i = 0; i < records.preview.size(); ++i) {
+            QCOMPARE(mixed.preview[i].text, records.preview[i].text);
+            QCOMPARE(mixed.preview[i].subverse, records.preview[i].subverse);
+            QCOMPARE(mixed.preview[i].line, records.preview[i].line);
+        }
+    }
+}
+
+// A bible database file checked as its reader reads it verse by verse, whatever the check
+// learns of its encoding only as it reads (the file is read once where it can be).
+void tst_BibleCheck::aBibleDatabaseFileIsCheckedAsItsReaderReadsIt_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    const auto verses = [](const QByteArray& word, int from, int count) {
+        QByteArray lines;
+        for (int i = from; i < from + count; ++i)
+            lines += QByteArray::number(i) + "\t1\t" + QByteArray::number(1 + i / 100) + "\t" +
+                     QByteArray::number(1 + i % 100) + "\tcaf" + word + " <b>word</b>\r\n";
+        return lines;
+    };
+    const QByteArray utf8 = verses("\xC3\xA9", 0, 4000), ansi = verses("\xE9", 4000, 2000);
+    QTest::addRow("utf-8") << utf8;
+    QTest::addRow("utf-8, then ansi") << utf8 + ansi;
+    QTest::addRow("ascii, then ansi") << verses("e", 0, 4000) + ansi;
+    QTest::addRow("utf-8 with a stray byte late") << utf8 + "\xFF" + utf8;
+    QTest::addRow("ansi") << ansi;
+}
+
+void tst_BibleCheck::aBibleDatabaseFileIsCheckedAsItsReaderReadsIt() {
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"b_x.txt"_s);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    korv::BibleCheck expected({false, {u"01O\tGenesis"_s}});
+    korv::BibleDbReader reader(path);
+    for (VerseRecord verse; reader.next(verse);)
+        expected.add(verse);
+    const auto want = expected.finish();
+    const auto source = korv::bibleDbVerseSource(path, u"b_x.txt"_s);
+    const auto got = korv::checkBible(*source, {false, {u"01O\tGenesis"_s}});
+    QCOMPARE(lines(got), lines(want));
+    QCOMPARE(got.verses, want.verses);
+    QCOMPARE(got.preview.size(), want.preview.size());
+    for (size_t i = 0; i < want.preview.size(); ++i)
+        QCOMPARE(got.preview[i].text, want.preview[i].text);
 }
 
 void tst_BibleCheck::summaryCountsBooksChaptersAndVerses() {

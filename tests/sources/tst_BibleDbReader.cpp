@@ -21,11 +21,38 @@ std::vector<VerseRecord> readAll(const QString& path) {
     return records;
 }
 
+// The same, with the usual lines taken as their bytes and made records of here.
+std::vector<VerseRecord> readAllAsBytes(const QString& path) {
+    BibleDbReader reader(path);
+    std::vector<VerseRecord> records;
+    VerseRecord record;
+    Utf8Verse bytes;
+    bool asBytes = false;
+    while (reader.next(record, bytes, asBytes)) {
+        if (!asBytes) {
+            records.push_back(record);
+            continue;
+        }
+        records.push_back({QString::fromUtf8(bytes.book), QString::fromUtf8(bytes.chapter),
+                           QString::fromUtf8(bytes.verse), QString::fromUtf8(bytes.text),
+                           bytes.line, QString()});
+    }
+    return records;
+}
+
 std::vector<VerseRecord> readAllBytes(const QByteArray& bytes) {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"b_test.txt"_qs);
     korvtest::writeBytes(path, bytes);
     return readAll(path);
+}
+
+// Each verse's fields and line, to compare the two ways of reading.
+QList<QStringList> fieldsOf(const std::vector<VerseRecord>& records) {
+    QList<QStringList> out;
+    for (const VerseRecord& r : records)
+        out.append({r.book, r.chapter, r.verse, r.subverse, r.text, QString::number(r.line)});
+    return out;
 }
 
 } // namespace
@@ -105,6 +132,9 @@ void TestBibleDbReader::readsFiles_data() {
                                           << QStringList{u"A"_qs};
     QTest::newRow("empty file") << QByteArray() << QStringList{};
     QTest::newRow("only empty lines") << QByteArray("\r\n\n\r\n") << QStringList{};
+    QTest::newRow("numbers with blanks, a letter beyond ASCII")
+        << QByteArray("1\t 1\t1\t1\tA\r\n2\t1\t1 \t2\t\xC3\xA9\r\n3\t1\t1\t3\tC\r\n")
+        << QStringList{u"A"_qs, u"\u00E9"_qs, u"C"_qs};
     QTest::newRow("same verse twice")
         << QByteArray("1\t1\t1\t1\tA\r\n1\t1\t1\t1\tA\r\n") << QStringList{u"A"_qs, u"A"_qs};
     // verses of a few MiB, handed on whole rather than copied
@@ -125,6 +155,11 @@ void TestBibleDbReader::readsFiles() {
     for (const VerseRecord& r : readAllBytes(bytes))
         got.append(r.text);
     QCOMPARE(got, texts);
+    // a reader that takes the usual lines as their bytes reads the same verses
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"b_test.txt"_qs);
+    korvtest::writeBytes(path, bytes);
+    QCOMPARE(fieldsOf(readAllAsBytes(path)), fieldsOf(readAll(path)));
 }
 
 void TestBibleDbReader::refusesDamagedLines_data() {

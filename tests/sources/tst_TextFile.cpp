@@ -180,26 +180,36 @@ void TestTextFile::tellsOfCtrlZAndLoneCr() {
 
 void TestTextFile::readsAFileLineByLineAsWhole_data() {
     QTest::addColumn<QByteArray>("bytes");
+    // read once, the lines of the first piece beyond ASCII turn out to be in the ANSI code page
+    QTest::addColumn<bool>("readAgain");
     // Lines cross the pieces of 64 KiB the reader takes: its lines and notices must be those
     // of the whole file decoded at once.
     QByteArray verses;
     for (int i = 0; i < 9000; ++i)
         verses += "x\t1\t1\t" + QByteArray::number(i) + "\t\xE8\xB5\xB7\xE5\x88\x9D " +
                   (i % 3 == 0 ? "\r\n" : "\n");
-    QTest::newRow("utf-8 over many pieces") << verses;
-    QTest::newRow("utf-8 with a bom") << QByteArray("\xEF\xBB\xBF" + verses);
+    QTest::newRow("utf-8 over many pieces") << verses << false;
+    QTest::newRow("utf-8 with a bom") << QByteArray("\xEF\xBB\xBF" + verses) << false;
     QByteArray stray = verses;
     stray[70000] = '\xFF';
     stray[140001] = '\xFE';
-    QTest::newRow("utf-8 with stray bytes") << stray;
-    QTest::newRow("ansi") << QByteArray(verses).replace("\xE8\xB5\xB7\xE5\x88\x9D", "Gr\xFC\xDF");
-    QTest::newRow("lone crs") << QByteArray(verses).replace("\t1\t1", "\t1\r\t1");
+    QTest::newRow("utf-8 with stray bytes") << stray << false;
+    QTest::newRow("ansi") << QByteArray(verses).replace("\xE8\xB5\xB7\xE5\x88\x9D", "Gr\xFC\xDF")
+                          << false;
+    QTest::newRow("lone crs") << QByteArray(verses).replace("\t1\t1", "\t1\r\t1") << false;
     QByteArray ctrlZ = verses;
     ctrlZ.insert(ctrlZ.indexOf('\t', 100000), '\x1A'); // between characters
-    QTest::newRow("ctrl-z in the middle") << ctrlZ;
-    QTest::newRow("no final line end") << QByteArray(verses + "last");
-    QTest::newRow("empty") << QByteArray();
-    QTest::newRow("utf-16") << QByteArray("\xFF\xFEG\0\xFC\0\r\0\n\0x\0", 12);
+    QTest::newRow("ctrl-z in the middle") << ctrlZ << false;
+    // a CR LF cut by the end of the first piece, a lone CR at the end of the second
+    QByteArray pieceEnds = QByteArray(65535, 'a') + "\r\n" + QByteArray(65534, 'b') + "\rc\n";
+    QTest::newRow("crs where pieces end") << pieceEnds << false;
+    QTest::newRow("no final line end") << QByteArray(verses + "last") << false;
+    QTest::newRow("empty") << QByteArray() << false;
+    const QByteArray ansi = QByteArray(verses).replace("\xE8\xB5\xB7\xE5\x88\x9D", "Gr\xFC\xDF");
+    QTest::newRow("utf-8, then ansi after the first piece") << verses + ansi << true;
+    QTest::newRow("ascii, then ansi after the first piece")
+        << QByteArray(verses).replace("\xE8\xB5\xB7\xE5\x88\x9D", "ab") + ansi << false;
+    QTest::newRow("utf-16") << QByteArray("\xFF\xFEG\0\xFC\0\r\0\n\0x\0", 12) << false;
 }
 
 void TestTextFile::readsAFileLineByLineAsWhole() {
@@ -229,6 +239,24 @@ void TestTextFile::readsAFileLineByLineAsWhole() {
     QCOMPARE(got, expected);
     QCOMPARE(reader.notices(u"b_lines.txt"_qs), expectedNotices);
     QCOMPARE(reader.fractionRead(), 1.0);
+
+    // Read once, the encoding found as the lines are read: the same lines and notices, or
+    // (the file in the ANSI code page, found so after lines beyond ASCII) a reading again.
+    QFETCH(bool, readAgain);
+    QStringList once;
+    try {
+        TextFileLineReader onceReader(path, TextFileLineReader::ReadOnce{});
+        while (onceReader.next(line))
+            once << line;
+        QVERIFY(!readAgain);
+        QCOMPARE(once, expected);
+        QCOMPARE(onceReader.notices(u"b_lines.txt"_qs), expectedNotices);
+        QCOMPARE(onceReader.decision().encoding, how.encoding);
+        QCOMPARE(onceReader.fractionRead(), 1.0);
+    } catch (const TextFileLineReader::ReadAgain&) {
+        QVERIFY(readAgain);
+        QCOMPARE(how.encoding, TextDecoding::Encoding::Ansi);
+    }
 }
 
 // The lines of text by the Unbound store's rules: CR LF, LF or a CR alone ends a line.
@@ -407,6 +435,11 @@ void TestTextFile::findsLineEndsWhereverTheyStand_data() {
         QByteArray ctrlZ = lf;
         ctrlZ.insert(lf.indexOf(letters.left(38)) + at, '\x1A');
         QTest::addRow("text: a ctrl-z at byte %d of a line", int(at)) << ctrlZ << false;
+    }
+    for (const qsizetype at : {0, 1, 15, 16, 17, 31, 32, 33, 38}) {
+        QByteArray cr = crLf;
+        cr.insert(crLf.indexOf(letters.left(38)) + at, '\r');
+        QTest::addRow("text: a lone cr at byte %d of a line", int(at)) << cr << false;
     }
 }
 

@@ -313,6 +313,17 @@ void TestUnboundReader::readsDataLines() {
     QCOMPARE(reused.subverse, record.subverse);
     QCOMPARE(reused.line, 42);
 
+    // And as the bytes of its fields: those of the same fields.
+    const QByteArray utf8 = line.toUtf8();
+    Utf8Verse bytes;
+    readUnboundUtf8Line(utf8, 42, u"x_utf8.txt"_qs, bytes);
+    QCOMPARE(QString::fromUtf8(bytes.book), record.book);
+    QCOMPARE(QString::fromUtf8(bytes.chapter), record.chapter);
+    QCOMPARE(QString::fromUtf8(bytes.verse), record.verse);
+    QCOMPARE(QString::fromUtf8(bytes.text), record.text);
+    QCOMPARE(QString::fromUtf8(bytes.subverse), record.subverse);
+    QCOMPARE(bytes.line, 42);
+
     // And as a long line comes, decoded: the same fields, the line itself the text.
     VerseRecord fromLong =
         readUnboundDataLine(u"02O\t9\t9\tz\t99\tan older, longer verse"_qs, 1, u"x_utf8.txt"_qs);
@@ -370,10 +381,14 @@ void TestUnboundReader::refusesBadDataLines() {
     QFETCH(QString, line);
     QFETCH(ErrorKind, kind);
     QFETCH(QString, message);
-    for (const int way : {0, 1, 2}) { // decoded, in UTF-8, decoded as a long line
+    // decoded, in UTF-8, decoded as a long line, as the bytes of the fields
+    for (const int way : {0, 1, 2, 3}) {
         try {
             VerseRecord record;
-            if (way == 1)
+            Utf8Verse bytes;
+            if (way == 3)
+                readUnboundUtf8Line(line.toUtf8(), 1207, u"kjv_utf8.txt"_qs, bytes);
+            else if (way == 1)
                 readUnboundUtf8LineInto(line.toUtf8(), 1207, u"kjv_utf8.txt"_qs, record);
             else if (way == 2)
                 readUnboundLongLineInto(QString(line), 1207, u"kjv_utf8.txt"_qs, record);
