@@ -491,11 +491,6 @@ void missingChapters(State& s) {
     }
 }
 
-quint64 placeKey(int book, int chapter, int verse) {
-    return (quint64(uint(book)) << 42) | (quint64(uint(chapter)) << 21) |
-           quint64(uint(verse) & 0x1FFFFF);
-}
-
 void missingVerses(State& s) {
     for (CheckedPlaces::Chapter* entry : s.chapters) {
         const int book = entry->book, chapter = entry->chapter;
@@ -505,7 +500,7 @@ void missingVerses(State& s) {
             // a verse that stands for several (verses 2 to 4 in one) counts as all of them
             int last = verse;
             if (!s.spans.empty()) {
-                const auto span = s.spans.find(placeKey(book, chapter, verse));
+                const auto span = s.spans.find(CheckedPlaces::placeKey(book, chapter, verse));
                 if (span != s.spans.end())
                     last = std::max(last, span->second);
             }
@@ -579,7 +574,7 @@ int addPlace(State& s, const State::Place& at, const State::Place& shown, int la
     ++s.verses;
     if (at.book < 0 || at.chapter < 0 || at.verse < 0)
         return -1;
-    const quint64 key = placeKey(at.book, at.chapter, at.verse);
+    const quint64 key = CheckedPlaces::placeKey(at.book, at.chapter, at.verse);
     if (lastVerse > at.verse)
         s.spans[key] = lastVerse;
     // A further part of a split verse (a sub-verse line of the verse before it) is joined

@@ -10,11 +10,6 @@ constexpr quint64 kNumberBits = 21;
 constexpr quint64 kNumberMask = (quint64(1) << kNumberBits) - 1;
 constexpr quint64 kBlockVerses = 256; // the verses of a chapter's block
 
-quint64 placeKey(int book, int chapter, int verse) {
-    return (quint64(uint(book)) << 42) | (quint64(uint(chapter)) << kNumberBits) |
-           (quint64(uint(verse)) & kNumberMask);
-}
-
 // Sets the bit of n (below 256); false when it was set already.
 bool setBit(std::array<quint64, 4>& bits, quint64 n) {
     quint64& word = bits[size_t(n / 64)];
@@ -129,6 +124,11 @@ private:
     int shift_ = 64;
     size_t count_ = 0;
 };
+
+quint64 CheckedPlaces::placeKey(int book, int chapter, int verse) {
+    return (quint64(uint(book)) << 42) | (quint64(uint(chapter)) << kNumberBits) |
+           (quint64(uint(verse)) & kNumberMask);
+}
 
 void CheckedPlaces::Chapter::sortHigh() {
     if (highSorted)

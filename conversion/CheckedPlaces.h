@@ -55,6 +55,9 @@ public:
     CheckedPlaces(const CheckedPlaces&) = delete;
     CheckedPlaces& operator=(const CheckedPlaces&) = delete;
 
+    // The key of a place (see above); none of the numbers negative.
+    static quint64 placeKey(int book, int chapter, int verse);
+
     // Adds a verse line at that place (none of the numbers negative); false when its key was
     // seen before.
     bool add(int book, int chapter, int verse);
