@@ -114,7 +114,8 @@ private:
     QByteArray carry_;
 };
 
-// The encoding decodeText's rule gives a file of that census, after marks byte-order marks.
+// The encoding decodeText's rule gives a file of that census, whose bytes follow that many
+// byte-order marks.
 TextDecoding::Encoding encodingOf(const Utf8Census& c, qsizetype marks) {
     if (marks > 0)
         return c.invalid > 0 ? TextDecoding::Encoding::Utf8Repaired : TextDecoding::Encoding::Utf8;
@@ -468,24 +469,14 @@ TextFileLineReader::TextFileLineReader(const QString& path, bool unboundLines)
         if (piece.isEmpty())
             break;
         if (first) {
-            while (piece.mid(marks * 3, 3) == "\xEF\xBB\xBF")
-                ++marks;
+            marks = marksAtStart(piece);
             piece.remove(0, marks * 3);
             first = false;
         }
         survey.feed(piece);
     }
     survey.finish();
-    const Utf8Census& c = survey.census;
-    if (marks > 0)
-        d->encoding =
-            c.invalid > 0 ? TextDecoding::Encoding::Utf8Repaired : TextDecoding::Encoding::Utf8;
-    else if (c.invalid == 0)
-        d->encoding = TextDecoding::Encoding::Utf8;
-    else if (mostlyUtf8(c))
-        d->encoding = TextDecoding::Encoding::Utf8Repaired;
-    else
-        d->encoding = TextDecoding::Encoding::Ansi;
+    d->encoding = encodingOf(survey.census, marks);
     if (d->encoding == TextDecoding::Encoding::Ansi)
         marks = 0; // not UTF-8 after all: the whole file goes in
     d->file.seek(marks * 3);
