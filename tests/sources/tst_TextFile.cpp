@@ -209,6 +209,11 @@ void TestTextFile::readsAFileLineByLineAsWhole_data() {
     QTest::newRow("utf-8, then ansi after the first piece") << verses + ansi << true;
     QTest::newRow("ascii, then ansi after the first piece")
         << QByteArray(verses).replace("\xE8\xB5\xB7\xE5\x88\x9D", "ab") + ansi << false;
+    // The bytes after a Ctrl-Z count for the encoding as well, though no line is read there:
+    // here those of a piece that is never read for a line.
+    const QByteArray ascii = QByteArray(verses).replace("\xE8\xB5\xB7\xE5\x88\x9D", "ab");
+    QTest::newRow("utf-8, a ctrl-z, ansi after the first piece")
+        << verses.left(verses.indexOf('\t', 1000)) + "\x1A" + ascii + ansi << true;
     QTest::newRow("utf-16") << QByteArray("\xFF\xFEG\0\xFC\0\r\0\n\0x\0", 12) << false;
 }
 
