@@ -1,6 +1,7 @@
 #include "sources/MarkupBible.h"
 
 #include "sources/BookIdentification.h"
+#include "sources/VerseReservation.h"
 
 #include <algorithm>
 #include <array>
@@ -162,14 +163,8 @@ void MarkupBible::addVerse(Verse verse, bool part) {
 }
 
 void MarkupBible::reserveVersesFor(qint64 sourceBytes) {
-    // A verse takes 150 bytes of the file or more in the public bibles (its text and the
-    // markup around it); the largest bible has fewer than 40,000 verses: room that is not
-    // used is never touched.
-    constexpr qint64 kFewestBytesPerVerse = 64;
-    constexpr qint64 kMostVerses = 40000;
-    if (!versesHeld_ || sourceBytes <= 0)
-        return;
-    verses_.reserve(size_t(std::min(sourceBytes / kFewestBytesPerVerse + 1, kMostVerses)));
+    if (versesHeld_)
+        verses_.reserve(versesToReserve(sourceBytes));
 }
 
 void MarkupBible::takeVerses(std::vector<Verse>& into, bool all) {

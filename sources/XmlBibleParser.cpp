@@ -3,6 +3,7 @@
 
 #include "base/Errors.h"
 #include "base/PlainText.h"
+#include "sources/VerseReservation.h"
 #include "sources/VerseTextFolding.h"
 #include "sources/XmlBibleModel.h"
 #include "sources/XmlStream.h"
@@ -574,14 +575,10 @@ XmlStreamCallbacks bibleCallbacks() {
     return callbacks;
 }
 
-// Room for the verses of a file of that size, so that the list is seldom moved as it grows:
-// a verse with its tags takes some 64 bytes of a file at least (the public bibles' take well
-// over 100). Room that is not filled costs address space only.
+// Room for the verses of a file of that size, so that the list is seldom moved as it grows.
 void reserveVerses(XmlBibleModel& model, qint64 fileSize) {
-    constexpr qint64 kBytesPerVerse = 64;
-    constexpr qint64 kLargest = qint64(64) << 20; // a larger file's verses are seldom held
-    if (model.versesHeld && fileSize > 0)
-        model.verses.reserve(size_t(std::min(fileSize, kLargest) / kBytesPerVerse));
+    if (model.versesHeld)
+        model.verses.reserve(versesToReserve(fileSize));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "sources/OsisReader.h"
 #include "sources/UsfmReader.h"
 #include "sources/UsfxReader.h"
+#include "sources/VerseReservation.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -49,6 +50,8 @@ class TestMarkupReaders : public QObject {
     Q_OBJECT
 
 private slots:
+    void versesReserved_data();
+    void versesReserved();
     void bookCodes();
     void verseNumbers_data();
     void verseNumbers();
@@ -467,6 +470,25 @@ void TestMarkupReaders::usfmRefused() {
     // an empty folder
     QTemporaryDir empty;
     QVERIFY_THROWS_EXCEPTION(Error, readUsfmFolder(empty.path()));
+}
+
+// The room a reader makes for the verses of a source: as many as its size can hold, never
+// more than a bible has (a large file of few long verses reserves no more than the KJV needs).
+void TestMarkupReaders::versesReserved_data() {
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<qint64>("verses");
+    QTest::newRow("unknown size") << qint64(0) << qint64(0);
+    QTest::newRow("a few verses") << qint64(640) << qint64(11);
+    QTest::newRow("a New Testament") << qint64(640000) << qint64(10001);
+    QTest::newRow("the KJV as XML") << qint64(4700000) << qint64(40000);
+    QTest::newRow("64 MiB") << qint64(64) * 1024 * 1024 << qint64(40000);
+    QTest::newRow("past 4 GiB") << (qint64(5) << 30) << qint64(40000);
+}
+
+void TestMarkupReaders::versesReserved() {
+    QFETCH(qint64, bytes);
+    QFETCH(qint64, verses);
+    QCOMPARE(qint64(korv::versesToReserve(bytes)), verses);
 }
 
 QTEST_GUILESS_MAIN(TestMarkupReaders)
