@@ -807,6 +807,12 @@ BibleCheckResult walk(VerseSource& source, const CheckOptions& options, bool rea
     bool holding = false, heldAsBytes = false;
     Position heldPosition; // read when a further part may follow
     bool heldPositionRead = false;
+    const auto addHeld = [&] {
+        if (heldAsBytes)
+            check.add(heldBytes.verse());
+        else
+            check.add(*held);
+    };
     if (readingOnce)
         source.beginReadingOnce();
     else
@@ -855,12 +861,8 @@ BibleCheckResult walk(VerseSource& source, const CheckOptions& options, bool rea
                     continue;
                 }
             }
-            if (holding) {
-                if (heldAsBytes)
-                    check.add(heldBytes.verse());
-                else
-                    check.add(*held);
-            }
+            if (holding)
+                addHeld();
             holding = true;
             heldPositionRead = false;
             heldAsBytes = asBytes;
@@ -881,12 +883,8 @@ BibleCheckResult walk(VerseSource& source, const CheckOptions& options, bool rea
                 break;
         }
     }
-    if (holding) {
-        if (heldAsBytes)
-            check.add(heldBytes.verse());
-        else
-            check.add(*held);
-    }
+    if (holding)
+        addHeld();
     for (const SourceNote& note : source.sourceNotes())
         check.decided(note.book, note.line, note.text);
     return check.finish();

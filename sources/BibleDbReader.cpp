@@ -8,6 +8,7 @@
 #include "sources/Utf8Bytes.h"
 
 #include <algorithm>
+#include <array>
 
 using namespace Qt::StringLiterals;
 
@@ -142,24 +143,33 @@ void checkBibleDbFields(const VerseRecord& split, qsizetype lineNumber, const QS
         refuse(ErrorText("NegativeVerseNumber", {quotedForMessage(split.verse)}));
 }
 
+// The book, chapter and verse fields and the text of a line that holds four tabs at least, as
+// its bytes; false for a line of fewer tabs.
+bool bibleDbFieldBytes(QByteArrayView line, std::array<QByteArrayView, 4>& fields) {
+    const LineTabs tabs = findTabs(line, 4);
+    if (tabs.count < 4)
+        return false;
+    for (size_t k = 1; k < 4; ++k)
+        fields[k - 1] = line.sliced(tabs.first[k - 1] + 1, tabs.first[k] - tabs.first[k - 1] - 1);
+    fields[3] = line.sliced(tabs.first[3] + 1);
+    return true;
+}
+
 // A line of the file's own bytes (valid UTF-8) that holds four tabs at least, split as
 // splitBibleDbLineInto splits its text and checked as checkBibleDbLine checks it; false for
 // another line, out then untouched.
 bool splitAndCheckBibleDbBytes(QByteArrayView line, qsizetype lineNumber, const QString& fileName,
                                VerseRecord& out) {
-    const LineTabs tabs = findTabs(line, 4);
-    if (tabs.count < 4)
+    std::array<QByteArrayView, 4> fields;
+    if (!bibleDbFieldBytes(line, fields))
         return false;
-    const auto field = [&](size_t k) {
-        return line.sliced(tabs.first[k - 1] + 1, tabs.first[k] - tabs.first[k - 1] - 1);
-    };
-    decodeUtf8Into(field(1), out.book);
-    decodeUtf8Into(field(2), out.chapter);
-    decodeUtf8Into(field(3), out.verse);
+    decodeUtf8Into(fields[0], out.book);
+    decodeUtf8Into(fields[1], out.chapter);
+    decodeUtf8Into(fields[2], out.verse);
     decodeUtf8Into({}, out.subverse);
     out.line = lineNumber;
     checkBibleDbFields(out, lineNumber, fileName);
-    decodeUtf8Into(line.sliced(tabs.first[3] + 1), out.text);
+    decodeUtf8Into(fields[3], out.text);
     return true;
 }
 
@@ -167,16 +177,11 @@ bool splitAndCheckBibleDbBytes(QByteArrayView line, qsizetype lineNumber, const 
 // each start with a digit (so checkBibleDbLine refuses nothing), as its fields' bytes; false
 // for another line, out then untouched.
 bool plainBibleDbBytes(QByteArrayView line, qsizetype lineNumber, Utf8Verse& out) {
-    const LineTabs tabs = findTabs(line, 4);
-    if (tabs.count < 4)
+    std::array<QByteArrayView, 4> fields;
+    if (!bibleDbFieldBytes(line, fields) || !startsWithDigit(fields[0]) ||
+        !startsWithDigit(fields[1]) || !startsWithDigit(fields[2]))
         return false;
-    const auto field = [&](size_t k) {
-        return line.sliced(tabs.first[k - 1] + 1, tabs.first[k] - tabs.first[k - 1] - 1);
-    };
-    const QByteArrayView book = field(1), chapter = field(2), verse = field(3);
-    if (!startsWithDigit(book) || !startsWithDigit(chapter) || !startsWithDigit(verse))
-        return false;
-    out = {book, chapter, verse, line.sliced(tabs.first[3] + 1), lineNumber, {}};
+    out = {fields[0], fields[1], fields[2], fields[3], lineNumber, {}};
     return true;
 }
 

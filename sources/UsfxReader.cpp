@@ -93,7 +93,7 @@ void startVerse(UsfxState& s, int count, const xmlChar** attributes) {
     char16_t buffer[64];
     QString text;
     const QStringView id = markupAttributeText(
-        count, attributes, markupAttributeEntry(count, attributes, "id"), "id", buffer, text);
+        count, attributes, xmlAttributeEntry(count, attributes, "id"), "id", buffer, text);
     VerseNumber number;
     if (!parseVerseNumber(id, number))
         refuseHere(s, "UsfxNotANumber", {u"v"_s, quotedForMessage(id)});

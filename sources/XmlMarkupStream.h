@@ -51,18 +51,6 @@ QStringView markupAttributeText(int count, const xmlChar** attributes, const xml
     return QStringView(buffer, size);
 }
 
-// The entry of the attribute of that name without a prefix among the tag's attributes, or
-// null (see xmlAttribute).
-template <size_t N>
-const xmlChar** markupAttributeEntry(int count, const xmlChar** attributes, const char (&name)[N]) {
-    for (int i = 0; i < count; ++i) {
-        const xmlChar** a = attributes + 5 * i;
-        if (a[1] == nullptr && markupNameIs(a[0], name))
-            return a;
-    }
-    return nullptr;
-}
-
 // State: the reader's XmlStreamState, with a MarkupBible* bible and a stack to reserve.
 // finish: what the reader does once the document has ended (the last verse, say).
 template <typename State> class XmlMarkupStream final : public MarkupStream {

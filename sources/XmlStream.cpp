@@ -43,17 +43,6 @@ void XmlStreamState::refuse(ErrorText message) {
 
 namespace {
 
-// The attribute entry (five pointers, as startElementNs gives them) of that name, or null.
-const xmlChar** attributeEntry(int count, const xmlChar** attributes, const char* name,
-                               const char* prefix) {
-    for (int i = 0; i < count; ++i) {
-        const xmlChar** a = attributes + 5 * i;
-        if (xmlNameIs(a[0], name) && (prefix ? xmlNameIs(a[1], prefix) : a[1] == nullptr))
-            return a;
-    }
-    return nullptr;
-}
-
 // True for a byte that QString::trimmed might take away when it ends a value: an ASCII blank
 // or control character, or any byte of a character outside ASCII (some of them are spaces).
 bool mayTrim(char byte) {
@@ -63,9 +52,19 @@ bool mayTrim(char byte) {
 
 } // namespace
 
+const xmlChar** xmlAttributeEntry(int count, const xmlChar** attributes, const char* name,
+                                  const char* prefix) {
+    for (int i = 0; i < count; ++i) {
+        const xmlChar** a = attributes + 5 * i;
+        if (xmlNameIs(a[0], name) && (prefix ? xmlNameIs(a[1], prefix) : a[1] == nullptr))
+            return a;
+    }
+    return nullptr;
+}
+
 bool xmlAttribute(int count, const xmlChar** attributes, const char* name, QString& out,
                   const char* prefix) {
-    const xmlChar** a = attributeEntry(count, attributes, name, prefix);
+    const xmlChar** a = xmlAttributeEntry(count, attributes, name, prefix);
     if (!a)
         return false;
     const QByteArrayView value(reinterpret_cast<const char*>(a[3]), qsizetype(a[4] - a[3]));
@@ -82,7 +81,7 @@ bool xmlAttribute(int count, const xmlChar** attributes, const char* name, QStri
 }
 
 bool xmlHasAttribute(int count, const xmlChar** attributes, const char* name, const char* prefix) {
-    return attributeEntry(count, attributes, name, prefix) != nullptr;
+    return xmlAttributeEntry(count, attributes, name, prefix) != nullptr;
 }
 
 namespace {

@@ -65,6 +65,10 @@ template <typename State, typename Body> void xmlGuarded(State* s, Body&& body) 
     }
 }
 
+// The entry (five pointers, as startElementNs gives them) of the attribute of that name in a
+// start tag's attributes, without a prefix or with the prefix given; null for none.
+const xmlChar** xmlAttributeEntry(int count, const xmlChar** attributes, const char* name,
+                                  const char* prefix = nullptr);
 // The value of the attribute of that name in a start tag's attributes (as startElementNs gets
 // them), without a prefix or with the prefix given; trimmed. An "&" the parser wrote as
 // "&#38;" is decoded. False when the tag has no such attribute.
